@@ -1,0 +1,45 @@
+#pragma once
+// The process-wide error call stack and the catch convention.
+//
+// Every method that calls something that can fail wraps its whole body as
+//
+//     ENGINE_TRY
+//         ... body ...
+//     ENGINE_CATCH("void cLogic::process()")
+//
+// The signature text is written by hand, exactly as the method is known in
+// failure reports. A sub-step can be wrapped the same way with a label of its own
+// ("cLogic::process() >> draw"); its line then stands below the method's line.
+
+#include "engine/util/cString.h"
+
+namespace Engine {
+
+// Created empty on first use; never emptied again, so after a failure of a type
+// that no clause names, the text keeps what an earlier failure left in it.
+String& getErrorCallStack();
+
+namespace detail {
+[[noreturn]] void rethrowWithMessage(const char* signature, const String& message);
+[[noreturn]] void rethrowWithCharMessage(const char* signature, const char* message);
+[[noreturn]] void rethrowAppendingSignature(const char* signature);
+} // namespace detail
+
+} // namespace Engine
+
+#define ENGINE_TRY try {
+
+#define ENGINE_CATCH(signature)                                                        \
+    }                                                                                  \
+    catch (const ::Engine::cString& engine_catch_e) {                                  \
+        ::Engine::detail::rethrowWithMessage((signature), engine_catch_e);             \
+    }                                                                                  \
+    catch (const ::Engine::String& engine_catch_e) {                                   \
+        ::Engine::detail::rethrowWithMessage((signature), engine_catch_e);             \
+    }                                                                                  \
+    catch (const char* engine_catch_e) {                                               \
+        ::Engine::detail::rethrowWithCharMessage((signature), engine_catch_e);         \
+    }                                                                                  \
+    catch (...) {                                                                      \
+        ::Engine::detail::rethrowAppendingSignature(signature);                        \
+    }

@@ -1,0 +1,98 @@
+#include "engine/util/ErrorCallStack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Engine;
+
+namespace {
+
+struct WideThrow {};
+
+void innermost(int kind)
+{
+    ENGINE_TRY
+        switch (kind) {
+        case 0: throw "M";
+        case 1: throw String("plain");
+        case 2: throw cString("engine");
+        case 3: throw cWString(L"wide");
+        default: throw WideThrow{};
+        }
+    ENGINE_CATCH("void C()")
+}
+
+void middle(int kind)
+{
+    ENGINE_TRY
+        innermost(kind);
+    ENGINE_CATCH("void B()")
+}
+
+void outer(int kind)
+{
+    ENGINE_TRY
+        middle(kind);
+    ENGINE_CATCH("void A(int kind)")
+}
+
+String failureOf(int kind)
+{
+    try {
+        outer(kind);
+    } catch (const cString& e) {
+        EXPECT_EQ(e, getErrorCallStack()) << "the thrown text always equals the stack";
+        return e;
+    }
+    ADD_FAILURE() << "no failure left the call";
+    return {};
+}
+
+} // namespace
+
+TEST(ErrorCallStack, NestedFailuresListMethodsOutermostFirstThenTheMessage)
+{
+    EXPECT_EQ(failureOf(0), "void A(int kind)\nvoid B()\nvoid C()\nM");
+    EXPECT_EQ(failureOf(1), "void A(int kind)\nvoid B()\nvoid C()\nplain");
+    EXPECT_EQ(failureOf(2), "void A(int kind)\nvoid B()\nvoid C()\nengine");
+}
+
+TEST(ErrorCallStack, UnnamedTypesAppendTheSignatureToTheStaleStack)
+{
+    getErrorCallStack() = "older\n";
+    EXPECT_EQ(failureOf(3), "void A(int kind)\nvoid B()\nolder\nvoid C()\n");
+    getErrorCallStack() = "older\n";
+    EXPECT_EQ(failureOf(4), "void A(int kind)\nvoid B()\nolder\nvoid C()\n");
+}
+
+TEST(ErrorCallStack, LabelledInnerBlockStandsBelowTheMethod)
+{
+    auto method = [] {
+        ENGINE_TRY
+            ENGINE_TRY
+                throw "boom";
+            ENGINE_CATCH("cLogic::process() >> draw")
+        ENGINE_CATCH("void cLogic::process()")
+    };
+    try {
+        method();
+        FAIL();
+    } catch (const cString& e) {
+        EXPECT_EQ(e, "void cLogic::process()\ncLogic::process() >> draw\nboom");
+    }
+}
+
+TEST(ErrorCallStack, OverlongCharacterMessageIsCutAtTheBuffer)
+{
+    const String longText(10000, 'x');
+    try {
+        ENGINE_TRY
+            throw longText.c_str();
+        ENGINE_CATCH("S")
+    } catch (const cString& e) {
+        EXPECT_EQ(e, "S\n" + String(4095, 'x'));
+        return;
+    }
+    FAIL();
+}
