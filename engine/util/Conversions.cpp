@@ -1,0 +1,68 @@
+#include "engine/util/Conversions.h"
+
+namespace Engine {
+
+namespace {
+template <class Char>
+std::basic_string<Char> formatInt(Int value)
+{
+    // Hand-made so that no locale can add grouping or change the sign.
+    std::basic_string<Char> digits;
+    const bool negative = value < 0;
+    ULongLong magnitude = negative ? static_cast<ULongLong>(-static_cast<LongLong>(value))
+                                   : static_cast<ULongLong>(value);
+    do {
+        digits.insert(digits.begin(), static_cast<Char>('0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        digits.insert(digits.begin(), static_cast<Char>('-'));
+    return digits;
+}
+} // namespace
+
+String toString(Int value) { return formatInt<char>(value); }
+WString toWString(Int value) { return formatInt<wchar_t>(value); }
+
+String wideToNarrow(const WString& text)
+{
+    String out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        const auto code = static_cast<std::uint32_t>(c);
+        out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+    }
+    return out;
+}
+
+String wideToNarrow(const wchar_t* text)
+{
+    return text ? wideToNarrow(WString(text)) : String();
+}
+
+WString narrowToWide(const String& text)
+{
+    WString out;
+    out.reserve(text.size());
+    for (char c : text)
+        out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return out;
+}
+
+WString narrowToWide(const char* text)
+{
+    return text ? narrowToWide(String(text)) : WString();
+}
+
+void replaceAll(WString& text, const WString& search, const WString& replacement)
+{
+    if (search.empty())
+        return;
+    WString::size_type position = 0;
+    while ((position = text.find(search, position)) != WString::npos) {
+        text.replace(position, search.size(), replacement);
+        position += replacement.size();
+    }
+}
+
+} // namespace Engine

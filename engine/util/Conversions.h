@@ -1,0 +1,24 @@
+#pragma once
+// Conversions between narrow and wide text and numbers.
+//
+// Narrow <-> wide is byte for byte for code points up to 255 (Latin-1); a code
+// point above 255 has no byte and becomes '?'. Numbers are formatted in the
+// classic "C" locale whatever the user's locale says.
+
+#include "engine/util/Types.h"
+
+namespace Engine {
+
+String toString(Int value);
+WString toWString(Int value);
+
+String wideToNarrow(const WString& text);
+String wideToNarrow(const wchar_t* text);
+WString narrowToWide(const String& text);
+WString narrowToWide(const char* text);
+
+// Replaces every occurrence of `search`, continuing after each inserted
+// replacement so that it is never searched again. An empty search changes nothing.
+void replaceAll(WString& text, const WString& search, const WString& replacement);
+
+} // namespace Engine
