@@ -29,6 +29,8 @@ String wideToNarrow(const WString& text)
     String out;
     out.reserve(text.size());
     for (wchar_t c : text) {
+        if (c == 0)
+            break;
         const auto code = static_cast<std::uint32_t>(c);
         out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
     }
@@ -44,8 +46,11 @@ WString narrowToWide(const String& text)
 {
     WString out;
     out.reserve(text.size());
-    for (char c : text)
+    for (char c : text) {
+        if (c == 0)
+            break;
         out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    }
     return out;
 }
 

@@ -2,8 +2,9 @@
 // Conversions between narrow and wide text and numbers.
 //
 // Narrow <-> wide is byte for byte for code points up to 255 (Latin-1); a code
-// point above 255 has no byte and becomes '?'. Numbers are formatted in the
-// classic "C" locale whatever the user's locale says.
+// point above 255 has no byte and becomes '?'. Both directions end at the first
+// zero element, so fixed-size fields read from files lose their zero padding.
+// Numbers are formatted in the classic "C" locale whatever the user's locale says.
 
 #include "engine/util/Types.h"
 

@@ -1,0 +1,204 @@
+#include "engine/xml/ValueParsers.h"
+
+#include "engine/util/Conversions.h"
+
+#include <locale>
+#include <sstream>
+
+namespace Engine {
+
+namespace {
+
+constexpr Float kByteToUnit = 0.003921569f;
+
+// Streams take the global locale when built; the data's numbers never do.
+std::wistringstream classicStream(const WString& text)
+{
+    std::wistringstream in(text);
+    in.imbue(std::locale::classic());
+    return in;
+}
+
+// The stream stores 0 or the type's limit on failure, so read into a
+// temporary and copy it out only when the read succeeded.
+template <class T, class Stream>
+bool readNumber(Stream& in, T& out)
+{
+    T tmp{};
+    if (!(in >> tmp))
+        return false;
+    out = tmp;
+    return true;
+}
+
+// The standard unsigned read accepts "-1" and wraps it around; refuse it.
+template <class T>
+bool readUnsigned(std::wistream& in, T& out)
+{
+    in >> std::ws;
+    if (!in || in.peek() == L'-')
+        return false;
+    return readNumber(in, out);
+}
+
+template <class T>
+T& parseSigned(const WString& text, T& value)
+{
+    if (text.empty())
+        return value;
+    auto in = classicStream(text);
+    readNumber(in, value);
+    return value;
+}
+
+// Reads `count` floats, each after the first preceded by exactly one
+// separator character taken as it comes.
+void parseFloats(const WString& text, Float* const* targets, int count)
+{
+    auto in = classicStream(text);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && in.get() == std::wistringstream::traits_type::eof())
+            return;
+        if (!readNumber(in, *targets[i]))
+            return;
+    }
+}
+
+void setChannels(DXColor& color, ULong argb, bool withAlpha)
+{
+    color.r = static_cast<Float>((argb >> 16) & 0xFF) * kByteToUnit;
+    color.g = static_cast<Float>((argb >> 8) & 0xFF) * kByteToUnit;
+    color.b = static_cast<Float>(argb & 0xFF) * kByteToUnit;
+    if (withAlpha)
+        color.a = static_cast<Float>((argb >> 24) & 0xFF) * kByteToUnit;
+}
+
+// Hexadecimal digits; like the C library's hexadecimal reading, a "0x"
+// prefix is accepted, which lets colours written as "0x" + AARRGGBB read back.
+bool readHexColor(const WString& text, ULong& argb)
+{
+    auto in = classicStream(text);
+    in >> std::hex;
+    return readUnsigned(in, argb);
+}
+
+} // namespace
+
+Bool& fromString(const WString& text, Bool& value)
+{
+    if (text.empty())
+        return value;
+    auto in = classicStream(text);
+    LongLong number = 0;
+    if (readNumber(in, number) && (number == 0 || number == 1))
+        value = number == 1;
+    return value;
+}
+
+Int& fromString(const WString& text, Int& value) { return parseSigned(text, value); }
+LongLong& fromString(const WString& text, LongLong& value) { return parseSigned(text, value); }
+
+UInt16& fromString(const WString& text, UInt16& value)
+{
+    if (text.empty())
+        return value;
+    auto in = classicStream(text);
+    readUnsigned(in, value);
+    return value;
+}
+
+ULong& fromString(const WString& text, ULong& value)
+{
+    if (text.empty())
+        return value;
+    if (text.size() >= 2 && text[0] == L'0' && text[1] == L'x') {
+        auto in = classicStream(text.substr(2));
+        in >> std::hex;
+        readUnsigned(in, value);
+    } else {
+        auto in = classicStream(text);
+        readUnsigned(in, value);
+    }
+    return value;
+}
+
+Float& fromString(const WString& text, Float& value)
+{
+    if (text.empty())
+        return value;
+    auto in = classicStream(text);
+    readNumber(in, value);
+    return value;
+}
+
+Float& fromString(const String& text, Float& value)
+{
+    if (text.empty())
+        return value;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    readNumber(in, value);
+    return value;
+}
+
+Double& fromString(const WString& text, Double& value)
+{
+    if (text.empty())
+        return value;
+    auto in = classicStream(text);
+    readNumber(in, value);
+    return value;
+}
+
+DXColor& fromString(const WString& text, DXColor& value)
+{
+    if (text.empty())
+        return value;
+    ULong argb = 0;
+    if (readHexColor(text, argb))
+        setChannels(value, argb, text.size() >= 7);
+    return value;
+}
+
+DXColor& parseDXColorFull(const WString& text, DXColor& value)
+{
+    ULong argb = 0;
+    if (!text.empty() && readHexColor(text, argb))
+        setChannels(value, argb, true);
+    return value;
+}
+
+Vector2& fromString(const WString& text, Vector2& value)
+{
+    Float* const targets[] = {&value.x, &value.y};
+    parseFloats(text, targets, 2);
+    return value;
+}
+
+Vector3& fromString(const WString& text, Vector3& value)
+{
+    Float* const targets[] = {&value.x, &value.y, &value.z};
+    parseFloats(text, targets, 3);
+    return value;
+}
+
+cRect& fromString(const WString& text, cRect& value)
+{
+    Float* const targets[] = {&value.left, &value.top, &value.right, &value.bottom};
+    parseFloats(text, targets, 4);
+    return value;
+}
+
+String& fromString(const WString& text, String& value)
+{
+    if (text.empty())
+        return value;
+    std::istringstream in(wideToNarrow(text));
+    in.imbue(std::locale::classic());
+    String word;
+    if (in >> word)
+        value = word;
+    return value;
+}
+
+} // namespace Engine

@@ -1,0 +1,53 @@
+#pragma once
+// The written forms of every value in the engine's data. Each `fromString`
+// reads a text into the value it is given and returns that value; whatever
+// cannot be read (an empty text, a malformed or out-of-range number) leaves the
+// value as it was, so a missing attribute keeps the caller's default. Numbers
+// are read in the classic "C" locale: "." is the decimal point, no grouping.
+//
+// Int and Long, and UInt and ULong, are the same types here, so each pair
+// shares one overload: the unsigned one accepts the "0x" hexadecimal prefix.
+
+#include "engine/util/DXColor.h"
+#include "engine/util/Types.h"
+#include "engine/util/Vector.h"
+#include "engine/util/cRect.h"
+
+namespace Engine {
+
+// 0 is false, 1 is true; any other number, or a word such as "true", is unreadable.
+Bool& fromString(const WString& text, Bool& value);
+
+// Leading white space and a sign, then decimal digits; the rest is ignored.
+Int& fromString(const WString& text, Int& value);
+LongLong& fromString(const WString& text, LongLong& value);
+UInt16& fromString(const WString& text, UInt16& value);
+
+// "0x" (lower-case x, as the first two characters) selects hexadecimal digits
+// of either case; otherwise decimal. A minus sign is unreadable.
+ULong& fromString(const WString& text, ULong& value);
+
+Float& fromString(const WString& text, Float& value);
+Float& fromString(const String& text, Float& value);
+Double& fromString(const WString& text, Double& value);
+
+// Hexadecimal RRGGBB when the text has fewer than 7 characters (alpha is kept),
+// AARRGGBB otherwise. The length counts white space too.
+DXColor& fromString(const WString& text, DXColor& value);
+
+// Numbers separated by exactly one character of any kind. Components are
+// written one by one: the first that cannot be read stops, keeping it and
+// every one after it, while those before keep their new values.
+Vector2& fromString(const WString& text, Vector2& value);
+Vector3& fromString(const WString& text, Vector3& value);
+cRect& fromString(const WString& text, cRect& value);
+
+// The first white-space-delimited word of the narrowed text.
+String& fromString(const WString& text, String& value);
+
+// One hexadecimal number that sets all four channels, alpha from the highest
+// byte, whatever the text's length ("FF0000" gives alpha 0). For a node's own
+// colour text, which starts from (0, 0, 0, 0): pass a zero colour.
+DXColor& parseDXColorFull(const WString& text, DXColor& value);
+
+} // namespace Engine
