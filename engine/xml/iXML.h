@@ -39,7 +39,7 @@ public:
     virtual Bool getNode(const String& _tag, Double& _value) = 0;
     virtual Bool getNode(const String& _tag, Float& _value) = 0;
     virtual Bool getNode(const String& _tag, ULong& _value) = 0;
-    virtual Bool getNode(const String& _tag, Long& _value) = 0;
+    // Long is Int on this platform, so one overload serves both.
     virtual Bool getNode(const String& _tag, Int& _value) = 0;
     virtual Bool getNode(const String& _tag, WString& _value) = 0;
     virtual Bool getNode(const String& _tag, String& _value) = 0;
