@@ -1,0 +1,91 @@
+#include "engine/Ui/ViewSets.h"
+
+#include "engine/util/Types.h"
+
+namespace Engine {
+namespace UI {
+
+namespace {
+
+// A set that may be walked while handlers change it.
+struct DeferredSet {
+    VIEW_SET views;
+    VIEW_SET added;
+    VIEW_SET removed;
+    Bool walking = false;
+
+    void add(cView* _view)
+    {
+        if (walking) {
+            removed.erase(_view);
+            added.insert(_view);
+        } else {
+            views.insert(_view);
+        }
+    }
+
+    void remove(cView* _view)
+    {
+        if (walking) {
+            added.erase(_view);
+            removed.insert(_view);
+        } else {
+            views.erase(_view);
+        }
+    }
+
+    void apply()
+    {
+        for (cView* view : added)
+            views.insert(view);
+        for (cView* view : removed)
+            views.erase(view);
+        added.clear();
+        removed.clear();
+        walking = false;
+    }
+};
+
+// Function-local statics: views built before main() reach fully built sets.
+DeferredSet& processSet()
+{
+    static DeferredSet set;
+    return set;
+}
+
+DeferredSet& absoluteProcessSet()
+{
+    static DeferredSet set;
+    return set;
+}
+
+} // namespace
+
+void addToProcess(cView* _view) { processSet().add(_view); }
+void removeFromProcess(cView* _view) { processSet().remove(_view); }
+void addToAbsoluteProcess(cView* _view) { absoluteProcessSet().add(_view); }
+void removeFromAbsoluteProcess(cView* _view) { absoluteProcessSet().remove(_view); }
+
+void beginProcess() { processSet().walking = true; }
+void beginAbsoluteProcess() { absoluteProcessSet().walking = true; }
+void applyProcessChanges() { processSet().apply(); }
+void applyAbsoluteProcessChanges() { absoluteProcessSet().apply(); }
+
+const VIEW_SET& getProcess() { return processSet().views; }
+const VIEW_SET& getProcessRemoved() { return processSet().removed; }
+const VIEW_SET& getAbsoluteProcess() { return absoluteProcessSet().views; }
+const VIEW_SET& getAbsoluteProcessRemoved() { return absoluteProcessSet().removed; }
+
+VIEW_SET& getTransparenty()
+{
+    static VIEW_SET set;
+    return set;
+}
+
+void drawControls()
+{
+    // Nothing is drawn until controls keep a draw list.
+}
+
+} // namespace UI
+} // namespace Engine

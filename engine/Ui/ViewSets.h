@@ -1,0 +1,41 @@
+#pragma once
+// The process-wide sets of views that the frame walks instead of the tree.
+//
+// Views join and leave these sets through their events. While a process set is
+// walked, additions and removals wait in its pending sets and are applied when
+// the walk ends, so a handler may enable or disable any view, itself included.
+
+#include <set>
+
+namespace Engine {
+
+class cView;
+
+namespace UI {
+
+using VIEW_SET = std::set<cView*>;
+
+void addToProcess(cView* _view);
+void removeFromProcess(cView* _view);
+void addToAbsoluteProcess(cView* _view);
+void removeFromAbsoluteProcess(cView* _view);
+
+void beginProcess();
+void beginAbsoluteProcess();
+void applyProcessChanges();
+void applyAbsoluteProcessChanges();
+
+// What the frame's passes walk; a view waiting in a removed set is skipped.
+const VIEW_SET& getProcess();
+const VIEW_SET& getProcessRemoved();
+const VIEW_SET& getAbsoluteProcess();
+const VIEW_SET& getAbsoluteProcessRemoved();
+
+// The views with a running fade.
+VIEW_SET& getTransparenty();
+
+// The draw pass over the controls' draw list.
+void drawControls();
+
+} // namespace UI
+} // namespace Engine

@@ -1,0 +1,124 @@
+#pragma once
+// The base of everything on screen or in the frame: a node of the view tree
+// with visible, enabled and absolute-enabled flag pairs, a lock flag and a
+// transparency that can fade.
+//
+// A view passes its state down the tree through walks and tells derived classes
+// about changes through the events (`showed` ... `absoluteDisabled`). An ancestor's
+// change can deliver the same event several times, so every override calls the
+// base version and is safe to repeat.
+
+#include "engine/util/Types.h"
+
+#include <set>
+#include <vector>
+
+namespace Engine {
+
+class iXML;
+class cScavenger;
+
+class cView {
+public:
+    using CHILDREN = std::set<cView*>;
+
+    explicit cView(cView* _parent = nullptr);
+    cView(const cView& _prototype);
+    cView& operator=(const cView&) = delete;
+    // May throw: a failing destruction is reported by the deferred deletion.
+    virtual ~cView() noexcept(false);
+
+    virtual UInt getType() const;
+    virtual void process();
+    virtual void absoluteProcess();
+    virtual void disable();
+    virtual void lock();
+    virtual void unlock();
+    virtual Bool isLocked() const;
+    virtual void addChild(cView* _child);
+    virtual void removeChild(cView* _child);
+    virtual Bool isEnabled() const;
+    virtual void loadXML(iXML* _xml_doc);
+    virtual void showed();
+    virtual void hid();
+    virtual void parentTransparenty();
+    virtual void enabled();
+    virtual void disabled();
+    virtual void absoluteEnabled();
+    virtual void absoluteDisabled();
+
+    void show();
+    void hide();
+    void enable();
+    void absoluteEnable();
+    void absoluteDisable();
+
+    void showTransparently();
+    void hideTransparently();
+    void discardTransparently();
+    void changeTransparency();
+
+    void setParent(cView* _parent);
+
+    static Bool isValid(const cView* _view);
+    Bool isVisible() const;
+    Float getAbsoluteTransparency() const;
+
+    cView* getParent() const { return parent; }
+    const CHILDREN& getChildren() const { return children; }
+    Float getTransparency() const { return transparency; }
+    Int getFadeState() const { return fadeState; }
+
+    // Calls a member function on every child. The children are taken as a snapshot
+    // first and a child that has left the tree meanwhile is skipped, so a handler
+    // that adds or removes children cannot break the walk.
+    template <class T>
+    void forEachChild(void (T::*_method)())
+    {
+        for (cView* child : childSnapshot())
+            if (children.count(child))
+                (static_cast<T*>(child)->*_method)();
+    }
+
+    template <class T, class P, class A>
+    void forEachChild(void (T::*_method)(P), const A& _arg)
+    {
+        for (cView* child : childSnapshot())
+            if (children.count(child))
+                (static_cast<T*>(child)->*_method)(_arg);
+    }
+
+protected:
+    // Each walk is applied to this view as the child of the view that started it.
+    void showWalk();
+    void hideWalk();
+    void enableWalk();
+    void disableWalk();
+    void absoluteEnableWalk();
+    void absoluteDisableWalk();
+
+    Float transparency = 0.0f;
+    Float transparencySpeed = 13.3f;
+    // 0 no fade, 1 fading in, 2 fading out, 3 fading out and then discarded.
+    Int fadeState = 0;
+    CHILDREN children;
+    cView* parent = nullptr;
+    Bool visibleFlag = false;
+    Bool parentVisibleFlag = true;
+    Bool enableFlag = false;
+    Bool parentEnableFlag = true;
+    Bool absoluteFlag = false;
+    Bool parentAbsoluteFlag = true;
+    Bool lockFlag = false;
+
+private:
+    friend class cScavenger;
+
+    std::vector<cView*> childSnapshot() const;
+    void attachTo(cView* _parent);
+    void setLockRecursive(Bool _lock);
+    // Leaves the parent without any walk or event; only for views about to be deleted.
+    void detachSilently();
+};
+
+} // namespace Engine
