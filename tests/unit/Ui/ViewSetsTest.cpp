@@ -1,0 +1,172 @@
+#include "UiTestSupport.h"
+
+#include "engine/Ui/ViewSets.h"
+#include "engine/util/ErrorCallStack.h"
+
+using namespace UiTest;
+using namespace Engine;
+
+namespace {
+
+class ViewSets : public UiFixture {
+protected:
+    // A shown, enabled root.
+    void start(RecordingView& _view)
+    {
+        _view.show();
+        _view.enable();
+    }
+};
+
+} // namespace
+
+TEST_F(ViewSets, ViewDisabledInItsProcessStopsAndAViewItEnablesStartsNextFrame)
+{
+    RecordingView self(log, "S");
+    RecordingView other(log, "O");
+    start(self);
+    other.show();
+    self.hooks["process"] = [&] {
+        self.disable();
+        other.enable();
+    };
+
+    frame();
+    EXPECT_EQ(only(log, {"process"}), (Log{"S.process"}));
+    log.clear();
+    frame();
+    EXPECT_EQ(only(log, {"process"}), (Log{"O.process"}));
+}
+
+TEST_F(ViewSets, ChangesDuringAWalkCancelEachOther)
+{
+    struct Case {
+        const char* what;
+        bool startsEnabled;
+        bool endsInSet;
+    };
+    for (const Case& c : {Case{"disabled then enabled", true, true}, Case{"enabled then disabled", false, false}}) {
+        RecordingView driver(log, "D");
+        RecordingView target(log, "T");
+        start(driver);
+        target.show();
+        if (c.startsEnabled)
+            target.enable();
+        driver.hooks["process"] = [&] {
+            if (c.startsEnabled) {
+                target.disable();
+                target.enable();
+            } else {
+                target.enable();
+                target.disable();
+            }
+        };
+        frame();
+        EXPECT_EQ(inProcess(&target), c.endsInSet) << c.what;
+        driver.hooks.clear();
+        log.clear();
+        frame();
+        EXPECT_EQ(countOf(log, "T.process"), c.endsInSet ? 1 : 0) << c.what;
+    }
+}
+
+// Each view disables the other; whichever runs first stops the other at once,
+// even when the walk has not reached it yet.
+TEST_F(ViewSets, ViewRemovedDuringTheWalkIsNotProcessedLaterInIt)
+{
+    RecordingView a(log, "A");
+    RecordingView b(log, "B");
+    start(a);
+    start(b);
+    a.hooks["process"] = [&] { b.disable(); };
+    b.hooks["process"] = [&] { a.disable(); };
+
+    frame();
+    EXPECT_EQ(only(log, {"process"}).size(), 1u);
+}
+
+TEST_F(ViewSets, FadingViewSkipsProcessButNotAbsoluteProcessUntilTheFadeEnds)
+{
+    RecordingView view(log, "V");
+    view.enable();
+    view.absoluteEnable();
+    view.showTransparently();
+    ASSERT_TRUE(inProcess(&view));
+
+    frame(0.1f);
+    EXPECT_EQ(only(log, {"process", "absoluteProcess"}), (Log{"V.absoluteProcess"}));
+    EXPECT_FALSE(fading(&view)) << "the fade ended in this frame and the view left the set";
+
+    log.clear();
+    frame(0.1f);
+    EXPECT_EQ(only(log, {"process", "absoluteProcess"}), (Log{"V.absoluteProcess", "V.process"}));
+}
+
+TEST_F(ViewSets, AbsoluteSetDefersChangesDuringItsWalkToo)
+{
+    RecordingView driver(log, "D");
+    RecordingView target(log, "T");
+    driver.absoluteEnable();
+    driver.hooks["absoluteProcess"] = [&] { target.absoluteEnable(); };
+
+    frame();
+    EXPECT_EQ(countOf(log, "T.absoluteProcess"), 0);
+    EXPECT_TRUE(inAbsoluteProcess(&target));
+    frame();
+    EXPECT_EQ(countOf(log, "T.absoluteProcess"), 1);
+}
+
+TEST_F(ViewSets, TransparencyPassFailureNamesTheLoop)
+{
+    RecordingView view(log, "V");
+    view.showTransparently();
+    view.hooks["parentTransparenty"] = [] { throw "boom"; };
+    try {
+        frame();
+        FAIL() << "the failure was swallowed";
+    } catch (const cString& e) {
+        EXPECT_EQ(e, "for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); "
+                     "it != UI::getTransparenty().end(); ++it)\n"
+                     "void cView::changeTransparency()\nboom");
+    }
+    view.hooks.clear();
+}
+
+TEST_F(ViewSets, StateOperationsReportFailuresUnderTheirNames)
+{
+    using Step = void (*)(RecordingView&);
+    struct Case {
+        Step prepare;
+        const char* failingEvent;
+        Step operation;
+        const char* signature;
+    };
+    const Step nothing = [](RecordingView&) {};
+    const Step shownAndEnabled = [](RecordingView& v) {
+        v.show();
+        v.enable();
+        v.absoluteEnable();
+    };
+    const Case cases[] = {
+        {nothing, "showed", [](RecordingView& v) { v.show(); }, "void cView::show()"},
+        {[](RecordingView& v) { v.show(); }, "enabled", [](RecordingView& v) { v.enable(); }, "void cView::enable()"},
+        {nothing, "absoluteEnabled", [](RecordingView& v) { v.absoluteEnable(); }, "void cView::absoluteEnable()"},
+        {nothing, "showed", [](RecordingView& v) { v.showTransparently(); }, "void cView::showTransparently()"},
+        {shownAndEnabled, "disabled", [](RecordingView& v) { v.hideTransparently(); },
+         "void cView::hideTransparently()"},
+        {shownAndEnabled, "absoluteDisabled", [](RecordingView& v) { v.discardTransparently(); },
+         "void cView::discardTransparently()"},
+    };
+    for (const Case& c : cases) {
+        RecordingView view(log, "V");
+        c.prepare(view);
+        view.hooks[c.failingEvent] = [] { throw "boom"; };
+        try {
+            c.operation(view);
+            ADD_FAILURE() << c.signature << " swallowed the failure";
+        } catch (const cString& e) {
+            EXPECT_EQ(e, std::string(c.signature) + "\nboom");
+        }
+        view.hooks.clear();
+    }
+}
