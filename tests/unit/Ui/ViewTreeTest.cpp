@@ -75,7 +75,7 @@ TEST_F(ViewTree, ShowAndHideWalksRepeatEventsByDepth)
     const std::vector<std::pair<std::string, int>> shown = {{"P", 1}, {"C", 1}, {"G", 2}, {"D", 4}, {"H", 0}, {"X", 0}};
     for (const auto& [name, times] : shown)
         EXPECT_EQ(countOf(log, name + ".showed"), times) << name;
-    EXPECT_TRUE(x->isVisible() == false) << "the walk never reached below the hidden H";
+    EXPECT_FALSE(x->isVisible()) << "the walk never reached below the hidden H";
 
     log.clear();
     p.hide();
