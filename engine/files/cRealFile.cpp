@@ -1,6 +1,6 @@
 #include "engine/files/cRealFile.h"
 
-#include "engine/files/Utf8Path.h"
+#include "engine/xml/TextEncoding.h"
 #include "engine/platform/PosixFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
@@ -10,7 +10,7 @@ namespace Engine {
 cRealFile::cRealFile(const WString& file_name, const ULong access, const ULong creating)
 {
     ENGINE_TRY
-        if (!open(toUtf8Path(file_name), access, creating))
+        if (!open(utf16ToUtf8(file_name), access, creating))
             throw WString(L"Can't open file \"" + file_name + L"\".");
     ENGINE_CATCH("cRealFile::cRealFile(const WString& file_name, const ULong access, const ULong creating)")
 }
@@ -18,7 +18,7 @@ cRealFile::cRealFile(const WString& file_name, const ULong access, const ULong c
 cRealFile::cRealFile(const String& file_name, const ULong access, const ULong creating)
 {
     ENGINE_TRY
-        if (!open(toUtf8Path(narrowToWide(file_name)), access, creating))
+        if (!open(utf16ToUtf8(narrowToWide(file_name)), access, creating))
             throw String("Can't open file \"" + file_name + "\".");
     ENGINE_CATCH("cRealFile::cRealFile(const String& file_name, const ULong access, const ULong creating)")
 }

@@ -1,6 +1,6 @@
 #include "engine/files/cZipFile.h"
 
-#include "engine/files/Utf8Path.h"
+#include "engine/xml/TextEncoding.h"
 #include "engine/platform/PosixFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
@@ -116,7 +116,7 @@ constexpr uLong NAME_BUFFER_SIZE = 256;
 cZipFile::ZIP_FILE cZipFile::findOpen(const String& pack_path)
 {
     ENGINE_TRY
-        ZIP_FILE zip = openArchive(toUtf8Path(narrowToWide(pack_path)));
+        ZIP_FILE zip = openArchive(utf16ToUtf8(narrowToWide(pack_path)));
         if (!zip)
             throw String(pack_path + " is cannot be opened.");
         return zip;
@@ -182,7 +182,7 @@ cZipFile::cZipFile(const cZipWrapper::ZIP_DIR& zip_dir, const String& file_name,
                    const unz_file_pos* position)
 {
     ENGINE_TRY
-        const String pack = toUtf8Path(zip_dir);
+        const String pack = utf16ToUtf8(zip_dir);
         auto fail = [this](const String& message) {
             if (handle) {
                 unzClose(handle);
