@@ -1,6 +1,7 @@
 #include "engine/xml/TextEncoding.h"
 
 #include "engine/files/iFile.h"
+#include "engine/platform/Utf8.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 
@@ -14,27 +15,6 @@ constexpr std::uint32_t kReplacement = 0xFFFD;
 // The largest value the four-byte form can carry.
 constexpr std::uint32_t kFourByteMax = 0x1FFFFF;
 constexpr std::uint32_t kUnicodeMax = 0x10FFFF;
-
-void appendUtf8(String& out, std::uint32_t cp)
-{
-    if (cp > kFourByteMax)
-        cp = kReplacement;
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // Subtracting these removes the length-prefix bits of every byte of a
 // sequence that was summed with a 6-bit shift after each byte.
@@ -51,7 +31,7 @@ String utf16ToUtf8(const wchar_t* data, ULong length)
     for (ULong i = 0; i < length; ++i) {
         const auto cp = static_cast<std::uint32_t>(data[i]);
         if (cp != 0)
-            appendUtf8(out, cp);
+            Platform::appendUtf8(out, cp);
     }
     return out;
 }

@@ -1,0 +1,118 @@
+#include "engine/files/cLog.h"
+
+#include "engine/files/cLogManager.h"
+#include "engine/platform/LocalTime.h"
+#include "engine/platform/LogStream.h"
+#include "engine/runtime/PlatformUtils.h"
+#include "engine/util/Conversions.h"
+#include "engine/util/ErrorCallStack.h"
+
+#include <cstdarg>
+#include <cwchar>
+#include <vector>
+
+namespace Engine {
+
+namespace {
+
+// Numbers entries across every log of the process.
+Int entryCounter = 0;
+
+constexpr std::size_t kNarrowEntrySize = 2048;
+constexpr std::size_t kFirstWideEntrySize = 512;
+constexpr std::size_t kLargestWideEntrySize = 65536;
+
+} // namespace
+
+cLog::cLog(const WString& log_name, Bool create_anew)
+{
+    ENGINE_TRY
+        const Platform::sLocalTime now = Platform::getLocalTime();
+
+        path = getLogDirectory() + L"/" + log_name + L".log";
+        file = Platform::openLogStream(path, create_anew);
+        if (!file) {
+            const cLogManager::UserFolderProvider userFolder = cLogManager::getUserFolderProvider();
+            if (userFolder)
+                path = userFolder() + log_name + L".log";
+            else
+                path = getAppDataFolder() + L"/" + log_name + L".log";
+            file = Platform::openLogStream(path, create_anew);
+        }
+        if (!file)
+            throw cWString(narrowToWide(getErrorCallStack()) + L"Unable to open [" + path +
+                           L"] log file.\n");
+
+        char header[96];
+        std::snprintf(header, sizeof(header), "%02d/%02d/%04d - %02d:%02d:%02d ", now.day,
+                      now.month, now.year, now.hour, now.minute, now.second);
+        writeText(String(header) + String(56, '-') + "\n");
+        std::fflush(file);
+    ENGINE_CATCH("cLog::cLog")
+}
+
+cLog::~cLog()
+{
+    if (file)
+        std::fclose(file);
+}
+
+void cLog::printf(const char* format, ...)
+{
+    ENGINE_TRY
+        char buffer[kNarrowEntrySize];
+        va_list arguments;
+        va_start(arguments, format);
+        const int length = std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+        va_end(arguments);
+        if (length < 0)
+            buffer[0] = '\0';
+        writeEntry(buffer);
+    ENGINE_CATCH("void cLog::printf (const char *str, ...)")
+}
+
+void cLog::printf(const wchar_t* format, ...)
+{
+    // vswprintf cannot say how much room it needs, so the buffer grows until the
+    // text fits; past the largest size the text is cut.
+    std::vector<wchar_t> buffer(kFirstWideEntrySize, L'\0');
+    for (;;) {
+        va_list arguments;
+        va_start(arguments, format);
+        const int length = std::vswprintf(buffer.data(), buffer.size(), format, arguments);
+        va_end(arguments);
+        if (length >= 0)
+            break;
+        if (buffer.size() >= kLargestWideEntrySize) {
+            buffer.back() = L'\0';
+            break;
+        }
+        buffer.assign(buffer.size() * 2, L'\0');
+    }
+    writeEntry(wideToNarrow(buffer.data()));
+}
+
+void cLog::writeEntry(const String& text)
+{
+    const Platform::sLocalTime now = Platform::getLocalTime();
+    const Int number = entryCounter++;
+    char prefix[48];
+    std::snprintf(prefix, sizeof(prefix), "[%02d:%02d:%02d - %05d]\t", now.hour, now.minute,
+                  now.second, number);
+    writeText(prefix + text + "\n");
+    std::fflush(file);
+}
+
+void cLog::writeText(const String& text)
+{
+    String out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\n')
+            out.push_back('\r');
+        out.push_back(c);
+    }
+    std::fwrite(out.data(), 1, out.size(), file);
+}
+
+} // namespace Engine

@@ -1,0 +1,90 @@
+#include "engine/files/cRealFile.h"
+
+#include "engine/xml/TextEncoding.h"
+#include "engine/platform/PosixFile.h"
+#include "engine/util/Conversions.h"
+#include "engine/util/ErrorCallStack.h"
+
+namespace Engine {
+
+cRealFile::cRealFile(const WString& file_name, const ULong access, const ULong creating)
+{
+    ENGINE_TRY
+        if (!open(utf16ToUtf8(file_name), access, creating))
+            throw WString(L"Can't open file \"" + file_name + L"\".");
+    ENGINE_CATCH("cRealFile::cRealFile(const WString& file_name, const ULong access, const ULong creating)")
+}
+
+cRealFile::cRealFile(const String& file_name, const ULong access, const ULong creating)
+{
+    ENGINE_TRY
+        if (!open(utf16ToUtf8(narrowToWide(file_name)), access, creating))
+            throw String("Can't open file \"" + file_name + "\".");
+    ENGINE_CATCH("cRealFile::cRealFile(const String& file_name, const ULong access, const ULong creating)")
+}
+
+cRealFile::~cRealFile()
+{
+    ENGINE_TRY
+        close();
+    ENGINE_CATCH("cRealFile::~cRealFile()")
+}
+
+Bool cRealFile::open(const String& utf8_name, const ULong access, const ULong creating)
+{
+    const Bool reading = (access & GENERIC_READ) != 0;
+    const Bool writing = (access & GENERIC_WRITE) != 0;
+    Platform::eFileAccess mode = Platform::eFileAccess::READ;
+    if (reading && writing)
+        mode = Platform::eFileAccess::READ_WRITE;
+    else if (writing)
+        mode = Platform::eFileAccess::WRITE;
+    descriptor = Platform::openFile(utf8_name, mode, creating == CREATE_ALWAYS);
+    return descriptor >= 0;
+}
+
+ULong cRealFile::getSize() const
+{
+    if (descriptor < 0)
+        return 0;
+    const LongLong position = Platform::seekFile(descriptor, 0, Platform::eSeekOrigin::CURRENT);
+    const LongLong size = Platform::seekFile(descriptor, 0, Platform::eSeekOrigin::END);
+    Platform::seekFile(descriptor, position, Platform::eSeekOrigin::BEGIN);
+    return static_cast<ULong>(size);
+}
+
+ULong cRealFile::seek(const Long _distance, const eSeekFrom _from)
+{
+    if (descriptor < 0)
+        return 0;
+    Platform::eSeekOrigin origin = Platform::eSeekOrigin::BEGIN;
+    if (_from == SEEK_FROM_CURRENT)
+        origin = Platform::eSeekOrigin::CURRENT;
+    else if (_from == SEEK_FROM_END)
+        origin = Platform::eSeekOrigin::END;
+    return static_cast<ULong>(Platform::seekFile(descriptor, _distance, origin));
+}
+
+ULong cRealFile::read(void* _buffer, const ULong _length)
+{
+    if (descriptor < 0)
+        return 0;
+    return Platform::readFile(descriptor, _buffer, _length);
+}
+
+ULong cRealFile::write(const void* _data, const ULong _length)
+{
+    if (descriptor < 0)
+        return 0;
+    return Platform::writeFile(descriptor, _data, _length);
+}
+
+void cRealFile::close()
+{
+    if (descriptor < 0)
+        return;
+    Platform::closeFile(descriptor);
+    descriptor = -1;
+}
+
+} // namespace Engine

@@ -1,0 +1,31 @@
+#pragma once
+// A file of the operating system: a loose data file, a file of the user folder
+// or a file at a path given directly.
+
+#include "engine/files/iFile.h"
+
+namespace Engine {
+
+class cRealFile : public iFile {
+public:
+    cRealFile(const WString& file_name, const ULong access, const ULong creating);
+    // Narrow names hold one code point per byte, like the rest of the engine's narrow text.
+    cRealFile(const String& file_name, const ULong access, const ULong creating);
+    ~cRealFile() override;
+
+    ULong getSize() const override;
+    ULong seek(const Long _distance, const eSeekFrom _from) override;
+    ULong read(void* _buffer, const ULong _length) override;
+    ULong write(const void* _data, const ULong _length) override;
+    void close() override;
+
+    cRealFile(const cRealFile&) = delete;
+    cRealFile& operator=(const cRealFile&) = delete;
+
+private:
+    Bool open(const String& utf8_name, const ULong access, const ULong creating);
+
+    Int descriptor = -1;
+};
+
+} // namespace Engine

@@ -1,0 +1,299 @@
+#include "engine/files/cZipFile.h"
+
+#include "engine/xml/TextEncoding.h"
+#include "engine/platform/PosixFile.h"
+#include "engine/util/Conversions.h"
+#include "engine/util/ErrorCallStack.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+std::map<String, unz_file_pos> zipEntryPositions;
+
+namespace {
+
+// The zip library reads packs through these functions, so packs are opened like
+// every other file: by UTF-8 name, through the platform layer.
+struct sPackStream {
+    Int descriptor;
+    Int error;
+};
+
+voidpf ZCALLBACK openPack(voidpf, const char* file_name, int mode)
+{
+    if (!file_name)
+        return nullptr;
+    Platform::eFileAccess access = Platform::eFileAccess::READ;
+    Bool create = false;
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ) {
+        access = Platform::eFileAccess::READ;
+    } else if (mode & ZLIB_FILEFUNC_MODE_EXISTING) {
+        access = Platform::eFileAccess::READ_WRITE;
+    } else if (mode & ZLIB_FILEFUNC_MODE_CREATE) {
+        access = Platform::eFileAccess::WRITE;
+        create = true;
+    } else {
+        return nullptr;
+    }
+    const Int descriptor = Platform::openFile(file_name, access, create);
+    if (descriptor < 0)
+        return nullptr;
+    return new sPackStream{descriptor, 0};
+}
+
+ULong clampLength(uLong size)
+{
+    return static_cast<ULong>(std::min<uLong>(size, 0xFFFFFFFFu));
+}
+
+uLong ZCALLBACK readPack(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* pack = static_cast<sPackStream*>(stream);
+    Int error = 0;
+    const ULong count = Platform::readFile(pack->descriptor, buffer, clampLength(size), &error);
+    if (error != 0)
+        pack->error = error;
+    return count;
+}
+
+uLong ZCALLBACK writePack(voidpf, voidpf stream, const void* data, uLong size)
+{
+    auto* pack = static_cast<sPackStream*>(stream);
+    Int error = 0;
+    const ULong count = Platform::writeFile(pack->descriptor, data, clampLength(size), &error);
+    if (error != 0)
+        pack->error = error;
+    return count;
+}
+
+long ZCALLBACK tellPack(voidpf, voidpf stream)
+{
+    auto* pack = static_cast<sPackStream*>(stream);
+    return static_cast<long>(Platform::seekFile(pack->descriptor, 0, Platform::eSeekOrigin::CURRENT));
+}
+
+long ZCALLBACK seekPack(voidpf, voidpf stream, uLong offset, int origin)
+{
+    auto* pack = static_cast<sPackStream*>(stream);
+    Platform::eSeekOrigin from = Platform::eSeekOrigin::BEGIN;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        from = Platform::eSeekOrigin::CURRENT;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        from = Platform::eSeekOrigin::END;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    const LongLong result =
+        Platform::seekFile(pack->descriptor, static_cast<LongLong>(offset), from);
+    return result < 0 ? -1 : 0;
+}
+
+int ZCALLBACK closePack(voidpf, voidpf stream)
+{
+    auto* pack = static_cast<sPackStream*>(stream);
+    Platform::closeFile(pack->descriptor);
+    delete pack;
+    return 0;
+}
+
+int ZCALLBACK testPackError(voidpf, voidpf stream)
+{
+    return static_cast<sPackStream*>(stream)->error;
+}
+
+unzFile openArchive(const String& utf8_path)
+{
+    zlib_filefunc_def functions = {openPack, readPack,  writePack,     tellPack,
+                                   seekPack, closePack, testPackError, nullptr};
+    return unzOpen2(utf8_path.c_str(), &functions);
+}
+
+// Longer names would not fit with their terminating zero and are refused.
+constexpr uLong NAME_BUFFER_SIZE = 256;
+
+} // namespace
+
+cZipFile::ZIP_FILE cZipFile::findOpen(const String& pack_path)
+{
+    ENGINE_TRY
+        ZIP_FILE zip = openArchive(utf16ToUtf8(narrowToWide(pack_path)));
+        if (!zip)
+            throw String(pack_path + " is cannot be opened.");
+        return zip;
+    ENGINE_CATCH("cZipFile::findOpen")
+}
+
+Bool cZipFile::readEntryName(ZIP_FILE zip, String& file_name)
+{
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    if (info.size_filename >= NAME_BUFFER_SIZE)
+        return false;
+    char buffer[NAME_BUFFER_SIZE];
+    // This version of the library writes the record whether or not it is asked for.
+    if (unzGetCurrentFileInfo(zip, &info, buffer, sizeof(buffer), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    buffer[info.size_filename] = '\0';
+    file_name = buffer;
+    return true;
+}
+
+Bool cZipFile::findFirstFile(cZipFile::ZIP_FILE zip_find, String& file_name)
+{
+    ENGINE_TRY
+        if (!zip_find)
+            throw "Pack finder raise error during begin of search.";
+        const int result = unzGoToFirstFile(zip_find);
+        if (result == UNZ_END_OF_LIST_OF_FILE)
+            return false;
+        if (result != UNZ_OK)
+            throw "Pack finder raise error during begin of search.";
+        if (!readEntryName(zip_find, file_name))
+            throw "Pack finder raise error during begin of search. (File name can't be obtained.)";
+        return true;
+    ENGINE_CATCH("Bool cZipFile::findFirstFile(cZipFile::ZIP_FILE zip_find, String& file_name)")
+}
+
+Bool cZipFile::findNextFile(cZipFile::ZIP_FILE zip_find, String& file_name)
+{
+    ENGINE_TRY
+        const int result = unzGoToNextFile(zip_find);
+        if (result == UNZ_END_OF_LIST_OF_FILE)
+            return false;
+        if (result != UNZ_OK)
+            throw "Pack finder raise error during search.";
+        if (!readEntryName(zip_find, file_name))
+            throw "Pack finder raise error during search. (File name can't be obtained.)";
+        return true;
+    ENGINE_CATCH("Bool cZipFile::findNextFile(cZipFile::ZIP_FILE zip_find, String& file_name)")
+}
+
+void cZipFile::findClose(cZipFile::ZIP_FILE zip_find)
+{
+    ENGINE_TRY
+        if (!zip_find)
+            throw cString("Error has occurred while closing zip find.");
+        unzClose(zip_find);
+    ENGINE_CATCH("void cZipFile::findClose(cZipFile::ZIP_FILE zip_find)")
+}
+
+cZipFile::cZipFile(const cZipWrapper::ZIP_DIR& zip_dir, const String& file_name,
+                   const unz_file_pos* position)
+{
+    ENGINE_TRY
+        const String pack = utf16ToUtf8(zip_dir);
+        auto fail = [this](const String& message) {
+            if (handle) {
+                unzClose(handle);
+                handle = nullptr;
+            }
+            getErrorCallStack() = message;
+            throw cString(message);
+        };
+
+        handle = openArchive(pack);
+        if (!handle)
+            fail("Cant't open pack file '" + pack + "'");
+
+        unz_file_pos target = {};
+        if (position)
+            target = *position;
+        if (!position || unzGoToFilePos(handle, &target) != UNZ_OK)
+            fail("Cant't find file '" + file_name + "' in the '" + pack + "' pack.");
+
+        if (unzOpenCurrentFile(handle) != UNZ_OK)
+            fail("Cant't open file '" + file_name + "' in the '" + pack + "' pack.");
+
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
+            size = static_cast<ULong>(info.uncompressed_size);
+    ENGINE_CATCH("cZipFile::cZipFile(const cZipWrapper::ZIP_DIR& zip_dir, const String& file_name)")
+}
+
+cZipFile::~cZipFile()
+{
+    ENGINE_TRY
+        close();
+    ENGINE_CATCH("cZipFile::~cZipFile()")
+}
+
+ULong cZipFile::getSize() const
+{
+    return size;
+}
+
+ULong cZipFile::seek(const Long distance, const eSeekFrom from)
+{
+    ENGINE_TRY
+        if (!handle)
+            return 0;
+        constexpr ULong REFUSED = 0xFFFFFFFFu;
+        const LongLong current = static_cast<LongLong>(unztell(handle));
+        LongLong target = distance;
+        if (from == SEEK_FROM_CURRENT)
+            target += current;
+        else if (from == SEEK_FROM_END)
+            target += size;
+        if (target < 0 || target > static_cast<LongLong>(size))
+            return REFUSED;
+
+        // A compressed stream only runs forwards: going back starts the entry again.
+        LongLong reached = current;
+        if (target < current) {
+            unzCloseCurrentFile(handle);
+            if (unzOpenCurrentFile(handle) != UNZ_OK)
+                return REFUSED;
+            reached = 0;
+        }
+        char skipped[4096];
+        while (reached < target) {
+            const unsigned chunk =
+                static_cast<unsigned>(std::min<LongLong>(target - reached, sizeof(skipped)));
+            const int result = unzReadCurrentFile(handle, skipped, chunk);
+            if (result <= 0)
+                return REFUSED;
+            reached += result;
+        }
+        return static_cast<ULong>(target);
+    ENGINE_CATCH("ULong cZipFile::seek(Long distance, eSeekFrom from)")
+}
+
+ULong cZipFile::read(void* buffer, const ULong length)
+{
+    ENGINE_TRY
+        if (!handle)
+            return 0;
+        ULong count = 0;
+        while (count < length) {
+            // The library counts in int; keep every call well inside it.
+            const unsigned chunk = std::min<ULong>(length - count, 0x40000000u);
+            const int result = unzReadCurrentFile(handle, static_cast<char*>(buffer) + count, chunk);
+            if (result < 0)
+                return 0;
+            if (result == 0)
+                break;
+            count += static_cast<ULong>(result);
+        }
+        return count;
+    ENGINE_CATCH("ULong cZipFile::read(void* buffer, const ULong length)")
+}
+
+ULong cZipFile::write(const void*, const ULong)
+{
+    return 0;
+}
+
+void cZipFile::close()
+{
+    ENGINE_TRY
+        if (!handle)
+            return;
+        // The entry was already delivered by read; its check verdict changes nothing now.
+        unzCloseCurrentFile(handle);
+        unzClose(handle);
+        handle = nullptr;
+    ENGINE_CATCH("void cZipFile::close()")
+}
+
+} // namespace Engine

@@ -1,0 +1,106 @@
+#include "engine/platform/PosixFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace Engine {
+namespace Platform {
+
+namespace {
+
+bool isTransient(int error_number)
+{
+    return error_number == EINTR || error_number == EAGAIN;
+}
+
+void report(Int* error, int error_number)
+{
+    if (error)
+        *error = error_number;
+}
+
+} // namespace
+
+Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, Int* error)
+{
+    int flags = O_CLOEXEC;
+    switch (access) {
+    case eFileAccess::READ: flags |= O_RDONLY; break;
+    case eFileAccess::WRITE: flags |= O_WRONLY; break;
+    case eFileAccess::READ_WRITE: flags |= O_RDWR; break;
+    }
+    if (create_always)
+        flags |= O_CREAT | O_TRUNC;
+
+    for (;;) {
+        const int descriptor = ::open(utf8_path.c_str(), flags, 0600);
+        if (descriptor >= 0) {
+            report(error, 0);
+            return descriptor;
+        }
+        const int error_number = errno;
+        if (!isTransient(error_number)) {
+            report(error, error_number);
+            return -1;
+        }
+    }
+}
+
+ULong readFile(Int descriptor, void* buffer, ULong length, Int* error)
+{
+    report(error, 0);
+    ULong count = 0;
+    while (count < length) {
+        const ssize_t result = ::read(descriptor, static_cast<char*>(buffer) + count, length - count);
+        if (result > 0) {
+            count += static_cast<ULong>(result);
+        } else if (result == 0) {
+            break;
+        } else if (!isTransient(errno)) {
+            report(error, errno);
+            break;
+        }
+    }
+    return count;
+}
+
+ULong writeFile(Int descriptor, const void* data, ULong length, Int* error)
+{
+    report(error, 0);
+    ULong count = 0;
+    while (count < length) {
+        const ssize_t result =
+            ::write(descriptor, static_cast<const char*>(data) + count, length - count);
+        if (result > 0) {
+            count += static_cast<ULong>(result);
+        } else if (result == 0) {
+            break;
+        } else if (!isTransient(errno)) {
+            report(error, errno);
+            break;
+        }
+    }
+    return count;
+}
+
+LongLong seekFile(Int descriptor, LongLong distance, eSeekOrigin origin)
+{
+    int whence = SEEK_SET;
+    if (origin == eSeekOrigin::CURRENT)
+        whence = SEEK_CUR;
+    else if (origin == eSeekOrigin::END)
+        whence = SEEK_END;
+    return static_cast<LongLong>(::lseek(descriptor, static_cast<off_t>(distance), whence));
+}
+
+void closeFile(Int descriptor)
+{
+    // Not repeated on EINTR: Linux has already released the descriptor by then,
+    // and a second close could hit a descriptor another thread just opened.
+    ::close(descriptor);
+}
+
+} // namespace Platform
+} // namespace Engine

@@ -1,0 +1,64 @@
+#include "engine/util/SysLog.h"
+
+#include "engine/files/cLogManager.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/util/ErrorCallStack.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace Engine {
+
+fFatalErrorHook fatalErrorCallback = nullptr;
+fFatalErrorHook fatalErrorQuitHook = nullptr;
+
+String getLastErrorText()
+{
+    const int code = errno;
+    if (code == 0)
+        return String();
+    const char* text = std::strerror(code);
+    return text ? String(text) : String();
+}
+
+void sysLog(const String& text)
+{
+    cLogManager::getInstance()->getLog(L"syslog")->printf("%s", text.c_str());
+}
+
+void sysLogf(const char* format, ...)
+{
+    char buffer[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    va_end(arguments);
+    if (length < 0)
+        buffer[0] = '\0';
+    sysLog(buffer);
+}
+
+void showFatalError(const String& text)
+{
+    const fFatalErrorHook callback = fatalErrorCallback;
+
+    // The log comes first: it must hold the text even if the box is never closed.
+    cLogManager::getInstance()->getLog(L"error")->printf("%s", text.c_str());
+
+    std::fputs(text.c_str(), stderr);
+    if (text.empty() || text.back() != '\n')
+        std::fputc('\n', stderr);
+    std::fflush(stderr);
+
+    if (Platform::canShowMessageBox())
+        Platform::showWarningMessageBox("Error", getErrorCallStack());
+
+    if (callback)
+        callback();
+    if (fatalErrorQuitHook)
+        fatalErrorQuitHook();
+}
+
+} // namespace Engine

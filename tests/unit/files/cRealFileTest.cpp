@@ -1,0 +1,197 @@
+#include "engine/files/cRealFile.h"
+
+#include "FileTestHelpers.h"
+
+#include "engine/util/ErrorCallStack.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+using namespace Engine;
+using FileTest::ScratchFolder;
+
+namespace {
+
+const char* const kTenBytes = "0123456789";
+
+class RealFile : public ::testing::Test {
+protected:
+    RealFile() { folder.writeBytes("ten.bin", kTenBytes); }
+
+    std::unique_ptr<cRealFile> openTen(ULong access = GENERIC_READ)
+    {
+        return std::make_unique<cRealFile>(folder.file("ten.bin"), access, OPEN_EXISTING);
+    }
+
+    static String readAll(iFile& file)
+    {
+        char buffer[64];
+        const ULong count = file.read(buffer, sizeof(buffer));
+        return String(buffer, count);
+    }
+
+    ScratchFolder folder;
+};
+
+String failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const cString& e) {
+        return e;
+    }
+    return "<no failure>";
+}
+
+} // namespace
+
+TEST_F(RealFile, ReadsInPiecesAndSizeDoesNotMoveThePosition)
+{
+    auto file = openTen();
+    char buffer[100];
+    ASSERT_EQ(file->read(buffer, 4), 4u);
+    EXPECT_EQ(String(buffer, 4), "0123");
+    EXPECT_EQ(file->getSize(), 10u);
+    ASSERT_EQ(file->read(buffer, 100), 6u);
+    EXPECT_EQ(String(buffer, 6), "456789");
+    EXPECT_EQ(file->read(buffer, 100), 0u);
+    EXPECT_EQ(file->getSize(), 10u);
+}
+
+TEST_F(RealFile, ReadOfNothingLeavesThePosition)
+{
+    auto file = openTen();
+    EXPECT_EQ(file->seek(3, SEEK_FROM_BEGIN), 3u);
+    EXPECT_EQ(file->read(nullptr, 0), 0u);
+    EXPECT_EQ(readAll(*file), "3456789");
+}
+
+TEST_F(RealFile, SeekMovesFromEachOrigin)
+{
+    struct Case {
+        Long start;
+        Long distance;
+        Int from;
+        ULong result;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {5, 0, SEEK_FROM_END, 10, ""},
+        {5, -2, SEEK_FROM_END, 8, "89"},
+        {5, 2, SEEK_FROM_CURRENT, 7, "789"},
+        {5, -5, SEEK_FROM_CURRENT, 0, kTenBytes},
+        {5, 1, SEEK_FROM_BEGIN, 1, "123456789"},
+        {5, 3, 7, 3, "3456789"}, // an unknown origin counts from the beginning
+        {5, -1, SEEK_FROM_BEGIN, 0xFFFFFFFFu, "56789"}, // refused, position kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "distance " << c.distance << " from " << c.from);
+        auto file = openTen();
+        ASSERT_EQ(file->seek(c.start, SEEK_FROM_BEGIN), static_cast<ULong>(c.start));
+        EXPECT_EQ(file->seek(c.distance, static_cast<eSeekFrom>(c.from)), c.result);
+        EXPECT_EQ(readAll(*file), c.rest);
+    }
+}
+
+TEST_F(RealFile, AccessFlagsChooseWhatTheDescriptorAllows)
+{
+    struct Case {
+        ULong access;
+        bool reads;
+        bool writes;
+    };
+    const Case cases[] = {
+        {GENERIC_READ | GENERIC_WRITE, true, true},
+        {GENERIC_READ, true, false},
+        {GENERIC_WRITE, false, true},
+        {0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "access 0x" << c.access);
+        folder.writeBytes("ten.bin", kTenBytes);
+        auto file = openTen(c.access);
+        EXPECT_EQ(file->write("ab", 2), c.writes ? 2u : 0u);
+        ASSERT_EQ(file->seek(0, SEEK_FROM_BEGIN), 0u);
+        EXPECT_EQ(readAll(*file), c.reads ? (c.writes ? "ab23456789" : kTenBytes) : "");
+        file->close();
+        EXPECT_EQ(folder.readBytes("ten.bin"), c.writes ? "ab23456789" : kTenBytes);
+    }
+}
+
+TEST_F(RealFile, WriteReplacesBytesAndGrowsTheFile)
+{
+    auto file = openTen(GENERIC_WRITE);
+    EXPECT_EQ(file->seek(8, SEEK_FROM_BEGIN), 8u);
+    EXPECT_EQ(file->write("XYZW", 4), 4u);
+    EXPECT_EQ(file->getSize(), 12u);
+    file.reset(); // the destructor closes
+    EXPECT_EQ(folder.readBytes("ten.bin"), "01234567XYZW");
+}
+
+TEST_F(RealFile, AfterCloseNothingHappens)
+{
+    auto file = openTen();
+    file->close();
+    char buffer[4];
+    EXPECT_EQ(file->getSize(), 0u);
+    EXPECT_EQ(file->seek(2, SEEK_FROM_BEGIN), 0u);
+    EXPECT_EQ(file->read(buffer, 4), 0u);
+    EXPECT_EQ(file->write("ab", 2), 0u);
+    file->close();
+    EXPECT_EQ(folder.readBytes("ten.bin"), kTenBytes);
+}
+
+TEST_F(RealFile, CreateAlwaysMakesAPrivateEmptyFile)
+{
+    namespace fs = std::filesystem;
+    for (const char* name : {"new.bin", "ten.bin"}) {
+        SCOPED_TRACE(name);
+        cRealFile file(folder.file(name), GENERIC_WRITE, CREATE_ALWAYS);
+        EXPECT_EQ(file.getSize(), 0u);
+        file.close();
+        EXPECT_EQ(fs::file_size(folder.root() / name), 0u);
+    }
+    EXPECT_EQ(fs::status(folder.root() / "new.bin").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(RealFile, OnlyCreateAlwaysCreates)
+{
+    const String missing = folder.file("missing.bin");
+    for (ULong creating : {OPEN_EXISTING, ULong(1), ULong(4)}) {
+        SCOPED_TRACE(creating);
+        EXPECT_EQ(failureOf([&] { cRealFile(missing, GENERIC_READ | GENERIC_WRITE, creating); }),
+                  "cRealFile::cRealFile(const String& file_name, const ULong access, const ULong "
+                  "creating)\nCan't open file \""
+                      + missing + "\".");
+        EXPECT_FALSE(std::filesystem::exists(missing));
+    }
+}
+
+TEST_F(RealFile, WideNameFailureLeavesOnlyTheSignatureOnTheStack)
+{
+    const WString missing = (folder.root() / "missing.bin").wstring();
+    getErrorCallStack() = "earlier\n";
+    EXPECT_EQ(failureOf([&] { cRealFile(missing, GENERIC_READ, OPEN_EXISTING); }),
+              "earlier\ncRealFile::cRealFile(const WString& file_name, const ULong access, const "
+              "ULong creating)\n");
+}
+
+TEST_F(RealFile, NamesReachTheSystemAsUtf8)
+{
+    namespace fs = std::filesystem;
+    const WString wide = (folder.root() / "").wstring() + L"pr\u00e9t \u20ac.bin";
+    {
+        cRealFile file(wide, GENERIC_WRITE, CREATE_ALWAYS);
+        EXPECT_EQ(file.write("wide", 4), 4u);
+    }
+    EXPECT_EQ(folder.readBytes(u8"pr\u00e9t \u20ac.bin"), "wide");
+
+    // A narrow name holds one code point per byte: 0xE9 is é.
+    folder.writeBytes(u8"caf\u00e9.bin", "narrow");
+    cRealFile file(folder.file("caf\xE9.bin"), GENERIC_READ, OPEN_EXISTING);
+    EXPECT_EQ(readAll(file), "narrow");
+}

@@ -1,0 +1,41 @@
+#include "engine/platform/Utf8.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+using namespace Engine::Platform;
+
+namespace {
+
+TEST(Utf8, EncodesEveryLengthAndReplacesWhatUtf8CannotCarry)
+{
+    const std::pair<std::wstring, std::string> cases[] = {
+        {L"A", "A"},
+        {L"\u00e9", "\xC3\xA9"},
+        {L"\u20ac", "\xE2\x82\xAC"},
+        {L"\U0001F600", "\xF0\x9F\x98\x80"},
+        {std::wstring(1, static_cast<wchar_t>(0xD800)), "\xEF\xBF\xBD"},
+        {std::wstring(1, static_cast<wchar_t>(0x110000)), "\xEF\xBF\xBD"},
+    };
+    for (const auto& [wide, bytes] : cases) {
+        EXPECT_EQ(encodeUtf8(wide), bytes);
+        if (bytes != "\xEF\xBF\xBD") {
+            EXPECT_EQ(decodeUtf8(bytes), wide) << "round trip";
+        }
+    }
+}
+
+TEST(Utf8, DecodingReplacesEachBadByte)
+{
+    const std::pair<std::string, std::wstring> cases[] = {
+        {"a\xC3", L"a\uFFFD"},                 // cut short at the end
+        {"\xC3(", L"\uFFFD("},                 // missing continuation
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},         // overlong form
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
+        {"\xFF", L"\uFFFD"},
+    };
+    for (const auto& [bytes, wide] : cases)
+        EXPECT_EQ(decodeUtf8(bytes), wide);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "engine/platform/MessageBox.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
+#include "unit/support/LogScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+using namespace TestSupport;
+
+namespace {
+
+// The text of every entry in a log file, without the time and number prefix.
+std::vector<std::string> entryTexts(const std::string& content)
+{
+    std::vector<std::string> texts;
+    const std::regex entry("\\[\\d{2}:\\d{2}:\\d{2} - \\d{5}\\]\t");
+    for (std::sregex_iterator it(content.begin(), content.end(), entry), end; it != end; ++it) {
+        const std::size_t start = it->position() + it->length();
+        std::sregex_iterator next = it;
+        ++next;
+        const std::size_t stop = next == end ? content.size() : next->position();
+        texts.push_back(content.substr(start, stop - start));
+    }
+    return texts;
+}
+
+class SysLogTest : public LogFolderTest {};
+
+TEST_F(SysLogTest, SysLogWritesTheTextUnchanged)
+{
+    const std::string texts[] = {"100% sure", "%s %d %n %%", "plain"};
+    for (const std::string& text : texts)
+        sysLog(text);
+    EXPECT_EQ(entryTexts(readFile(work / "syslog.log")),
+              (std::vector<std::string>{"100% sure\r\n", "%s %d %n %%\r\n", "plain\r\n"}));
+}
+
+TEST_F(SysLogTest, SysLogfFormatsAndCutsAt1023Characters)
+{
+    const std::string longText(3000, 'y');
+    sysLogf("%d-%s", 7, "x");
+    sysLogf("%s", longText.c_str());
+    EXPECT_EQ(entryTexts(readFile(work / "syslog.log")),
+              (std::vector<std::string>{"7-x\r\n", std::string(1023, 'y') + "\r\n"}));
+}
+
+std::vector<std::string>* hookCalls = nullptr;
+
+TEST_F(SysLogTest, FatalReportWritesErrorLogAndStderrThenCallsHooksWithoutABox)
+{
+    // With CI set no box may appear even with a display; a box would hang the test.
+    environment.set("CI", "true");
+    environment.set("DISPLAY", ":0");
+    std::vector<std::string> calls;
+    hookCalls = &calls;
+    fatalErrorCallback = [] { hookCalls->push_back("callback"); };
+    fatalErrorQuitHook = [] { hookCalls->push_back("quit"); };
+    getErrorCallStack() = "void A()\nboom";
+
+    testing::internal::CaptureStderr();
+    showFatalError(getErrorCallStack());
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    fatalErrorCallback = nullptr;
+    fatalErrorQuitHook = nullptr;
+    hookCalls = nullptr;
+    EXPECT_EQ(entryTexts(readFile(work / "error.log")),
+              (std::vector<std::string>{"void A()\r\nboom\r\n"}));
+    EXPECT_EQ(printed, "void A()\nboom\n");
+    EXPECT_EQ(calls, (std::vector<std::string>{"callback", "quit"}));
+}
+
+TEST_F(SysLogTest, FatalReportWhoseLogCannotOpenFailsBeforeAnythingElse)
+{
+    environment.set("CI", "true");
+    std::filesystem::create_directories(work / "error.log");
+    std::filesystem::create_directories(appData / "error.log");
+    static int calls;
+    calls = 0;
+    fatalErrorCallback = [] { ++calls; };
+
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(showFatalError("lost"), cString);
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    fatalErrorCallback = nullptr;
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(MessageBoxPolicy, BoxOnlyWithADisplayAndOutsideCi)
+{
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* ci;
+        bool expected;
+    };
+    const Case cases[] = {
+        {":0", nullptr, nullptr, true},
+        {nullptr, "wayland-0", nullptr, true},
+        {nullptr, nullptr, nullptr, false},
+        {"", "", nullptr, false},
+        {":0", nullptr, "true", false},
+        {nullptr, "wayland-0", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.display ? c.display : "-") << " "
+                                        << (c.wayland ? c.wayland : "-") << " "
+                                        << (c.ci ? c.ci : "-"));
+        ScopedEnvironment environment;
+        environment.set("DISPLAY", c.display);
+        environment.set("WAYLAND_DISPLAY", c.wayland);
+        environment.set("CI", c.ci);
+        EXPECT_EQ(Platform::canShowMessageBox(), c.expected);
+    }
+}
+
+TEST(LastErrorText, IsTheSystemTextOfErrnoAndEmptyForNoError)
+{
+    const std::pair<int, std::string> cases[] = {
+        {0, ""},
+        {ENOENT, "No such file or directory"},
+        {EACCES, "Permission denied"},
+    };
+    for (const auto& [code, text] : cases) {
+        errno = code;
+        EXPECT_EQ(getLastErrorText(), text) << code;
+    }
+}
+
+} // namespace
