@@ -7,7 +7,7 @@ namespace Engine {
 template <class T>
 class cSingleton {
 public:
-    static T* getInstance() { return instance; }
+    static T* getInstance() { return static_cast<T*>(instance); }
     static bool exists() { return instance != nullptr; }
 
     cSingleton(const cSingleton&) = delete;
@@ -18,12 +18,13 @@ protected:
     {
         if (instance)
             throw "Object already exist.";
-        instance = static_cast<T*>(this);
+        // Kept as the base until asked for: the derived object is not built yet.
+        instance = this;
     }
     virtual ~cSingleton() { instance = nullptr; }
 
 private:
-    static inline T* instance = nullptr;
+    static inline cSingleton* instance = nullptr;
 };
 
 } // namespace Engine
