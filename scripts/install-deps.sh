@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libopenal-dev libexpat1-dev zlib1g-dev libminizip-dev
   libjpeg-dev libstb-dev libmng-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev
+  libgtest-dev python3
   xvfb xauth xdotool libgl1-mesa-dri locales
 )
 

@@ -1,0 +1,72 @@
+#include "engine/platform/cSdlKeyboard.h"
+
+#include "engine/platform/SdlKeyCodes.h"
+#include "engine/platform/cSdlInputSystem.h"
+
+namespace Engine {
+namespace Platform {
+
+cSdlKeyboard::cSdlKeyboard(cSdlInputSystem& system) : m_system(system)
+{
+    m_system.attach(this);
+}
+
+cSdlKeyboard::~cSdlKeyboard()
+{
+    m_system.attach(static_cast<cSdlKeyboard*>(nullptr));
+}
+
+eInputResult cSdlKeyboard::acquire()
+{
+    if (!m_system.isFocused())
+        return INPUT_FAILED;
+    if (!m_queue.isAcquired())
+        m_queue.start();
+    return INPUT_OK;
+}
+
+eInputResult cSdlKeyboard::unacquire()
+{
+    m_queue.stop();
+    return INPUT_OK;
+}
+
+eInputResult cSdlKeyboard::setExclusive(Bool)
+{
+    return INPUT_OK;
+}
+
+eInputResult cSdlKeyboard::getDeviceData(sInputRecord* records, UInt& count)
+{
+    return m_queue.read(records, count);
+}
+
+eInputResult cSdlKeyboard::getState(Byte (&keys)[256])
+{
+    if (!m_queue.isAcquired())
+        return INPUT_NOT_ACQUIRED;
+    int count = 0;
+    const Uint8* held = SDL_GetKeyboardState(&count);
+    for (int i = 0; i < count; ++i) {
+        if (!held[i])
+            continue;
+        const Byte code = scanCodeFromSdl(SDL_Scancode(i));
+        if (code != 0)
+            keys[code] = kInputPressedBit;
+    }
+    return INPUT_OK;
+}
+
+void cSdlKeyboard::handleEvent(const SDL_Event& event)
+{
+    // Held keys repeat only in key-down messages, never in the device's records.
+    if (event.key.repeat)
+        return;
+    const Byte code = scanCodeFromSdl(event.key.keysym.scancode);
+    if (code == 0)
+        return;
+    m_queue.push(sInputRecord{code, event.type == SDL_KEYDOWN ? UInt(kInputPressedBit) : 0u});
+}
+
+} // namespace Platform
+} // namespace Engine

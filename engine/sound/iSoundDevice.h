@@ -1,0 +1,24 @@
+#pragma once
+// The audio output. Closed until open succeeds; deleting it does not close it.
+
+#include "engine/sound/iSoundBuffer.h"
+#include "engine/sound/iSoundSource.h"
+
+#include <memory>
+
+namespace Engine {
+
+class iSoundDevice {
+public:
+    virtual ~iSoundDevice() = default;
+    // False when there is no audio output.
+    virtual Bool open() = 0;
+    virtual void close() = 0;
+    // Null when the device has no voice left.
+    virtual std::unique_ptr<iSoundSource> createSource() = 0;
+    virtual std::unique_ptr<iSoundBuffer> createBuffer() = 0;
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+};
+
+} // namespace Engine
