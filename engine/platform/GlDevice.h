@@ -1,0 +1,133 @@
+#pragma once
+// The drawing device over OpenGL's fixed-function pipeline (compatibility profile),
+// on a context made for an SDL window that the caller owns.
+//
+// Every state is cached and reaches OpenGL only when it changes. Coordinates keep
+// Direct3D's meaning: row-vector matrices, depth 0..1, y down, and pixel centres on
+// whole numbers, so a quad placed half a pixel up-left maps texels 1:1. The
+// context never loses its contents, so present and the cooperative level never
+// report a lost device.
+
+#include "engine/platform/DeviceState.h"
+#include "engine/platform/iGraphicsDevice.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+struct SDL_Window;
+
+namespace Engine {
+namespace Platform {
+
+class GlObject;
+class GlTexture;
+
+class GlDevice final : public iGraphicsDevice {
+public:
+    // Asks for the pixel format the device needs (24-bit depth, 8-bit stencil,
+    // double buffer); must come before the window is created.
+    static void prepareWindowAttributes();
+
+    // Throws "Default video card dosn't support stensil buffer." when the window's
+    // pixel format has less than 8 stencil bits.
+    GlDevice(SDL_Window* window, const sPresentParameters& parameters);
+    ~GlDevice() override;
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    void getDisplayMode(sDisplayMode& mode) override;
+    Bool checkDepthStencilFormat(ULong format) override;
+    Bool checkMultiSampleType(ULong type, Bool windowed) override;
+
+    Long reset(const sPresentParameters& parameters) override;
+    Long testCooperativeLevel() override { return DR_OK; }
+    Long present() override;
+    Long beginScene() override;
+    Long endScene() override;
+    Long clear(ULong flags, ULong argb, Float z, ULong stencil) override;
+    Long setViewport(const sViewport& viewport) override;
+    Long getViewport(sViewport& viewport) override;
+
+    Long setRenderState(ULong state, ULong value) override;
+    Long getRenderState(ULong state, ULong& value) override;
+    Long setTextureStageState(UInt stage, ULong state, ULong value) override;
+    Long getTextureStageState(UInt stage, ULong state, ULong& value) override;
+    Long setTexture(UInt stage, iDeviceTexture* texture) override;
+    Long setTransform(ULong state, const Matrix4x4& matrix) override;
+    Long getTransform(ULong state, Matrix4x4& matrix) override;
+    Long setMaterial(const sMaterial& material) override;
+    Long getMaterial(sMaterial& material) override;
+    Long setLight(UInt index, const sLight& light) override;
+    Long getLight(UInt index, sLight& light) override;
+    Long lightEnable(UInt index, Bool enable) override;
+
+    Long setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride) override;
+    Long setIndices(iIndexBuffer* buffer, UInt baseVertexIndex) override;
+    Long setVertexShader(ULong handleOrFvf) override;
+    Long drawPrimitive(ULong primitiveType, UInt startVertex, UInt primitiveCount) override;
+    Long drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt vertexCount, UInt startIndex,
+                              UInt primitiveCount) override;
+
+    Long createVertexShader(const ULong* function, ULong& handle) override;
+    Long deleteVertexShader(ULong handle) override;
+    Long setVertexShaderConstant(UInt firstRegister, const void* data, UInt registerCount) override;
+
+    Long createTexture(UInt width, UInt height, UInt levels, ULong usage, ULong format, ULong pool,
+                       iDeviceTexture*& texture) override;
+    Long createVertexBuffer(UInt length, ULong usage, ULong fvf, ULong pool,
+                            iVertexBuffer*& buffer) override;
+    Long createIndexBuffer(UInt length, ULong usage, ULong format, ULong pool,
+                           iIndexBuffer*& buffer) override;
+
+    Long createStateBlock(ULong type, ULong& token) override;
+    Long applyStateBlock(ULong token) override;
+    Long deleteStateBlock(ULong token) override;
+
+    Long readBackBuffer(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
+
+    // OpenGL state calls made so far; unchanged states add nothing.
+    ULong glStateCalls() const { return stateCalls; }
+
+    // For the device objects.
+    void attach(GlObject* object) { objects.insert(object); }
+    void detach(GlObject* object) { objects.erase(object); }
+    void restoreTextureBinding();
+
+private:
+    void applyParameters(const sPresentParameters& parameters);
+    void restoreDefaults();
+    void sendRenderState(ULong state);
+    void sendColorOperation();
+    void sendAlphaOperation();
+    void bindTexture();
+    void sendSamplerStates(GlTexture& texture);
+    void sendTransforms(Bool skinned);
+    void sendLights();
+    void sendMaterial();
+    Long prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd, Bool& skinned);
+    void blendVertices(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd);
+    void counted(ULong calls = 1) { stateCalls += calls; }
+
+    SDL_Window* window;
+    void* context = nullptr;
+    sPresentParameters parameters;
+    UInt backBufferWidth = 0;
+    UInt backBufferHeight = 0;
+    Int depthBits = 0;
+    Int stencilBits = 0;
+    sDeviceState state;
+    GlTexture* white = nullptr;
+    std::set<GlObject*> objects;
+    std::map<ULong, std::unique_ptr<sDeviceState>> stateBlocks;
+    ULong nextStateBlock = 1;
+    Bool inScene = false;
+    Bool transformsDirty = true;
+    Bool lightsDirty = true;
+    ULong stateCalls = 0;
+    unsigned int boundTexture = 0;
+    std::vector<Float> blended;
+};
+
+} // namespace Platform
+} // namespace Engine

@@ -1,0 +1,122 @@
+#pragma once
+// The device objects of GlDevice. Each keeps its contents in memory; locking hands
+// that memory out and unlocking sends it to OpenGL, so nothing is lost on a reset
+// and a skinned mesh can be blended from the vertices in memory.
+
+#include "engine/platform/iGraphicsDevice.h"
+
+#include <vector>
+
+namespace Engine {
+namespace Platform {
+
+class GlDevice;
+
+class GlObject {
+public:
+    explicit GlObject(GlDevice* device);
+    virtual ~GlObject();
+    // The device is going away: forget it and the OpenGL names without touching OpenGL.
+    void orphan()
+    {
+        device = nullptr;
+        forgetGlNames();
+    }
+
+protected:
+    virtual void forgetGlNames() = 0;
+
+    GlDevice* device;
+    ULong references = 1;
+};
+
+class GlTexture final : public iDeviceTexture, public GlObject {
+public:
+    GlTexture(GlDevice* device, UInt width, UInt height, ULong format, ULong pool, UInt levels);
+    ~GlTexture() override;
+
+    ULong addRef() override { return ++references; }
+    ULong release() override;
+    Long lockRect(UInt level, sLockedRect& locked, ULong flags) override;
+    Long unlockRect(UInt level) override;
+    Long getLevelDesc(UInt level, sSurfaceDesc& desc) override;
+    UInt getLevelCount() override { return 1; }
+
+    unsigned int glName() const { return name; }
+    UInt width() const { return w; }
+    UInt height() const { return h; }
+    const Byte* pixels() const { return memory.data(); }
+
+    // Addressing and filters as last given to OpenGL (the stage states' numbers).
+    ULong addressU = TADDRESS_WRAP;
+    ULong addressV = TADDRESS_WRAP;
+    ULong magFilter = TEXF_POINT;
+    ULong minFilter = TEXF_POINT;
+
+private:
+    void forgetGlNames() override { name = 0; }
+
+    unsigned int name = 0;
+    UInt w;
+    UInt h;
+    ULong format;
+    ULong pool;
+    std::vector<Byte> memory;
+    Bool locked = false;
+    Bool lockedReadOnly = false;
+};
+
+class GlVertexBuffer final : public iVertexBuffer, public GlObject {
+public:
+    GlVertexBuffer(GlDevice* device, UInt length, ULong fvf);
+    ~GlVertexBuffer() override;
+
+    ULong addRef() override { return ++references; }
+    ULong release() override;
+    Long lock(UInt offset, UInt size, Byte*& data, ULong flags) override;
+    Long unlock() override;
+    UInt getLength() override { return UInt(memory.size()); }
+    ULong getFvf() override { return fvf; }
+
+    unsigned int glName() const { return name; }
+    const Byte* bytes() const { return memory.data(); }
+
+private:
+    void forgetGlNames() override { name = 0; }
+
+    unsigned int name = 0;
+    ULong fvf;
+    std::vector<Byte> memory;
+    Bool locked = false;
+    Bool lockedReadOnly = false;
+    UInt lockOffset = 0;
+    UInt lockSize = 0;
+};
+
+class GlIndexBuffer final : public iIndexBuffer, public GlObject {
+public:
+    GlIndexBuffer(GlDevice* device, UInt length);
+    ~GlIndexBuffer() override;
+
+    ULong addRef() override { return ++references; }
+    ULong release() override;
+    Long lock(UInt offset, UInt size, Byte*& data, ULong flags) override;
+    Long unlock() override;
+    UInt getLength() override { return UInt(memory.size()); }
+
+    unsigned int glName() const { return name; }
+    const Byte* bytes() const { return memory.data(); }
+
+private:
+    void forgetGlNames() override { name = 0; }
+
+    unsigned int name = 0;
+    std::vector<Byte> memory;
+    Bool locked = false;
+    Bool lockedReadOnly = false;
+    UInt lockOffset = 0;
+    UInt lockSize = 0;
+};
+
+} // namespace Platform
+} // namespace Engine

@@ -1,0 +1,608 @@
+// Pixel tests of the OpenGL drawing device: draws into a hidden 800×600 window
+// and reads the back buffer. Skipped where there is no display.
+
+#include "engine/platform/GlDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+using namespace Engine;
+using namespace Engine::Platform;
+
+namespace {
+
+constexpr UInt kWidth = 800;
+constexpr UInt kHeight = 600;
+
+struct Vertex {
+    Float x, y, z;
+    ULong color;
+    Float u, v;
+};
+static_assert(sizeof(Vertex) == 24, "the 2D vertex is 24 bytes");
+
+struct LitVertex {
+    Float x, y, z;
+    Float nx, ny, nz;
+    Float u, v;
+};
+
+struct SkinnedVertex {
+    Float x, y, z;
+    Float weights[3];
+    Byte bones[4];
+    Float nx, ny, nz;
+    Float u, v;
+};
+static_assert(sizeof(SkinnedVertex) == 48, "the skinned vertex is 48 bytes");
+
+sPresentParameters windowParameters()
+{
+    sPresentParameters p;
+    p.backBufferWidth = kWidth;
+    p.backBufferHeight = kHeight;
+    p.backBufferFormat = FMT_X8R8G8B8;
+    p.windowed = true;
+    p.autoDepthStencilFormat = FMT_D24S8;
+    return p;
+}
+
+// Left-handed orthographic projection over the back buffer, y down, z −8000..8000.
+Matrix4x4 screenProjection()
+{
+    Matrix4x4 m = identityMatrix();
+    m.m[0][0] = 2.0f / Float(kWidth);
+    m.m[1][1] = -2.0f / Float(kHeight);
+    m.m[2][2] = 1.0f / 16000.0f;
+    m.m[3][0] = -1.0f;
+    m.m[3][1] = 1.0f;
+    m.m[3][2] = 0.5f;
+    return m;
+}
+
+Matrix4x4 translation(Float x, Float y, Float z)
+{
+    Matrix4x4 m = identityMatrix();
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    return m;
+}
+
+int channel(ULong argb, int shift) { return int((argb >> shift) & 0xFF); }
+
+::testing::AssertionResult near(ULong actual, ULong expected, int tolerance = 2)
+{
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance)
+            return ::testing::AssertionFailure()
+                   << std::hex << "pixel 0x" << (actual & 0xFFFFFF) << " expected 0x" << (expected & 0xFFFFFF);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class GlDeviceTest : public ::testing::Test {
+protected:
+    static SDL_Window* window;
+    static GlDevice* device;
+
+    static void SetUpTestSuite()
+    {
+        if (!std::getenv("DISPLAY"))
+            return;
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        GlDevice::prepareWindowAttributes();
+        window = SDL_CreateWindow("device test", 0, 0, int(kWidth), int(kHeight),
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        device = new GlDevice(window, windowParameters());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete device;
+        device = nullptr;
+        if (window)
+            SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_Quit();
+    }
+
+    void SetUp() override
+    {
+        if (!device)
+            GTEST_SKIP() << "no display";
+        ASSERT_EQ(device->reset(windowParameters()), DR_OK);
+        // The states of 2D drawing.
+        device->setRenderState(RS_LIGHTING, 0);
+        device->setRenderState(RS_CULLMODE, CULL_NONE);
+        device->setRenderState(RS_ZENABLE, 0);
+        device->setRenderState(RS_ZWRITEENABLE, 0);
+        device->setTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+        device->setTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
+        device->setTextureStageState(0, TSS_COLORARG2, TA_TEXTURE);
+        device->setTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+        device->setTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+        device->setTextureStageState(0, TSS_ALPHAARG2, TA_TEXTURE);
+        device->setTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+        device->setTextureStageState(0, TSS_ADDRESSV, TADDRESS_CLAMP);
+        device->setTransform(TS_PROJECTION, screenProjection());
+        device->setVertexShader(kSpriteFvf);
+        ASSERT_EQ(device->createVertexBuffer(64 * sizeof(Vertex), USAGE_DYNAMIC | USAGE_WRITEONLY,
+                                             kSpriteFvf, POOL_DEFAULT, vertices),
+                  DR_OK);
+        ASSERT_EQ(device->createIndexBuffer(96 * 2, USAGE_WRITEONLY, FMT_INDEX16, POOL_DEFAULT, indices),
+                  DR_OK);
+        device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, 0xFF000000, 0.0f, 0);
+    }
+
+    void TearDown() override
+    {
+        if (!device)
+            return;
+        device->setStreamSource(0, nullptr, 0);
+        device->setIndices(nullptr, 0);
+        device->setTexture(0, nullptr);
+        for (iDeviceTexture* t : textures)
+            t->release();
+        if (vertices)
+            vertices->release();
+        if (indices)
+            indices->release();
+    }
+
+    template <class T> void fill(iVertexBuffer* buffer, const std::vector<T>& data)
+    {
+        Byte* out = nullptr;
+        ASSERT_EQ(buffer->lock(0, UInt(data.size() * sizeof(T)), out, LOCK_DISCARD), DR_OK);
+        std::memcpy(out, data.data(), data.size() * sizeof(T));
+        buffer->unlock();
+    }
+
+    void fillIndices(const std::vector<UInt16>& data)
+    {
+        Byte* out = nullptr;
+        ASSERT_EQ(indices->lock(0, UInt(data.size() * 2), out, LOCK_DISCARD), DR_OK);
+        std::memcpy(out, data.data(), data.size() * 2);
+        indices->unlock();
+    }
+
+    // A quad over the pixels [x0, x1) × [y0, y1) placed as the windowed renderer
+    // places it: half a pixel up and left.
+    void drawQuad(Float x0, Float y0, Float x1, Float y1, ULong color, Float u0 = 0, Float v0 = 0,
+                  Float u1 = 1, Float v1 = 1, Float z = 0.0f)
+    {
+        const Float o = -0.5f;
+        fill<Vertex>(vertices, {{x0 + o, y0 + o, z, color, u0, v0},
+                                {x1 + o, y0 + o, z, color, u1, v0},
+                                {x0 + o, y1 + o, z, color, u0, v1},
+                                {x1 + o, y1 + o, z, color, u1, v1}});
+        fillIndices({0, 2, 1, 1, 2, 3});
+        device->setStreamSource(0, vertices, sizeof(Vertex));
+        device->setIndices(indices, 0);
+        ASSERT_EQ(device->beginScene(), DR_OK);
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), DR_OK);
+        ASSERT_EQ(device->endScene(), DR_OK);
+    }
+
+    // Pixels in A8R8G8B8 order: argb[0] is the top-left texel.
+    iDeviceTexture* makeTexture(UInt w, UInt h, const std::vector<ULong>& argb)
+    {
+        iDeviceTexture* texture = nullptr;
+        EXPECT_EQ(device->createTexture(w, h, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, texture), DR_OK);
+        sLockedRect locked;
+        EXPECT_EQ(texture->lockRect(0, locked, 0), DR_OK);
+        for (UInt y = 0; y < h; ++y)
+            std::memcpy(static_cast<Byte*>(locked.bits) + y * locked.pitch, &argb[y * w], w * 4);
+        texture->unlockRect(0);
+        textures.push_back(texture);
+        return texture;
+    }
+
+    ULong pixel(Int x, Int y)
+    {
+        std::vector<Byte> bgra;
+        EXPECT_EQ(device->readBackBuffer(x, y, 1, 1, bgra), DR_OK);
+        return ULong(bgra[0]) | ULong(bgra[1]) << 8 | ULong(bgra[2]) << 16 | ULong(bgra[3]) << 24;
+    }
+
+    void setBlend(ULong source, ULong destination)
+    {
+        device->setRenderState(RS_ALPHABLENDENABLE, 1);
+        device->setRenderState(RS_SRCBLEND, source);
+        device->setRenderState(RS_DESTBLEND, destination);
+    }
+
+    iVertexBuffer* vertices = nullptr;
+    iIndexBuffer* indices = nullptr;
+    std::vector<iDeviceTexture*> textures;
+};
+
+SDL_Window* GlDeviceTest::window = nullptr;
+GlDevice* GlDeviceTest::device = nullptr;
+
+TEST_F(GlDeviceTest, UntexturedQuadCoversExactlyItsPixelsInItsVertexColour)
+{
+    drawQuad(10, 20, 20, 30, 0xFFFF0000);
+    EXPECT_TRUE(near(pixel(10, 20), 0xFF0000, 0));
+    EXPECT_TRUE(near(pixel(19, 29), 0xFF0000, 0));
+    for (auto [x, y] : {std::pair{9, 20}, {20, 20}, {10, 19}, {10, 30}})
+        EXPECT_TRUE(near(pixel(x, y), 0x000000, 0)) << x << "," << y;
+}
+
+TEST_F(GlDeviceTest, BlendFactorsMixSourceAndTarget)
+{
+    struct Case {
+        ULong source, destination, background, color, expected;
+    };
+    const Case cases[] = {
+        // Half-transparent red over blue.
+        {BLEND_SRCALPHA, BLEND_INVSRCALPHA, 0xFF0000FF, 0x80FF0000, 0x80007F},
+        // Multiply with alpha 0: only target × source, 0xC0 × 0x80 / 255.
+        {BLEND_DESTCOLOR, BLEND_SRCALPHA, 0xFFC0C0C0, 0x00808080, 0x606060},
+        // The mask pass: nothing of the source reaches the target.
+        {BLEND_ZERO, BLEND_ONE, 0xFF204060, 0xFFFFFFFF, 0x204060},
+    };
+    for (const Case& c : cases) {
+        device->clear(CLEAR_TARGET, c.background, 0.0f, 0);
+        setBlend(c.source, c.destination);
+        drawQuad(0, 0, 8, 8, c.color);
+        EXPECT_TRUE(near(pixel(4, 4), c.expected)) << "blend " << c.source << "/" << c.destination;
+    }
+    // With half alpha the multiply blend adds half the target to the product.
+    device->clear(CLEAR_TARGET, 0xFF808080, 0.0f, 0);
+    setBlend(BLEND_DESTCOLOR, BLEND_SRCALPHA);
+    drawQuad(0, 0, 8, 8, 0x80FFFFFF);
+    EXPECT_TRUE(near(pixel(4, 4), 0xC0C0C0));
+}
+
+TEST_F(GlDeviceTest, AlphaTestGreaterPassesOnlyAlphasAboveTheReference)
+{
+    const ULong alphas[] = {0x00, 0x01, 0x88, 0x89, 0xA0, 0xA1};
+    std::vector<ULong> texels;
+    for (ULong a : alphas)
+        texels.push_back(a << 24 | 0xFFFFFF);
+    device->setTexture(0, makeTexture(6, 1, texels));
+    device->setRenderState(RS_ALPHATESTENABLE, 1);
+    device->setRenderState(RS_ALPHAFUNC, CMP_GREATER);
+    struct Case {
+        ULong ref;
+        bool visible[6];
+    };
+    const Case cases[] = {
+        {0x00, {false, true, true, true, true, true}},
+        {0x88, {false, false, false, true, true, true}},
+        {0xA0, {false, false, false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        device->setRenderState(RS_ALPHAREF, c.ref);
+        drawQuad(0, 0, 6, 1, 0xFFFFFFFF);
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(near(pixel(x, 0), 0xFFFFFF, 0), c.visible[x])
+                << "ref 0x" << std::hex << c.ref << " alpha 0x" << alphas[x];
+    }
+}
+
+TEST_F(GlDeviceTest, StencilMaskFromAlphaLimitsALaterDraw)
+{
+    // Left half opaque, right half clear.
+    device->setTexture(0, makeTexture(2, 1, {0xFFFFFFFF, 0x00FFFFFF}));
+    device->clear(CLEAR_STENCIL, 0, 0.0f, 0);
+    device->setRenderState(RS_ALPHATESTENABLE, 1);
+    device->setRenderState(RS_ALPHAFUNC, CMP_GREATER);
+    device->setRenderState(RS_ALPHAREF, 0x88);
+    device->setRenderState(RS_STENCILENABLE, 1);
+    device->setRenderState(RS_STENCILFUNC, CMP_ALWAYS);
+    device->setRenderState(RS_STENCILREF, 1);
+    device->setRenderState(RS_STENCILPASS, STENCILOP_REPLACE);
+    setBlend(BLEND_ZERO, BLEND_ONE);
+    drawQuad(0, 0, 20, 10, 0xFFFFFFFF);
+    EXPECT_TRUE(near(pixel(5, 5), 0x000000, 0)) << "the mask pass leaves the colour alone";
+
+    device->setTexture(0, nullptr);
+    device->setRenderState(RS_ALPHAREF, 0);
+    device->setRenderState(RS_STENCILFUNC, CMP_EQUAL);
+    device->setRenderState(RS_STENCILPASS, STENCILOP_KEEP);
+    setBlend(BLEND_SRCALPHA, BLEND_INVSRCALPHA);
+    drawQuad(0, 0, 40, 10, 0xFF00FF00);
+    EXPECT_TRUE(near(pixel(5, 5), 0x00FF00, 0));
+    EXPECT_TRUE(near(pixel(15, 5), 0x000000, 0));
+    EXPECT_TRUE(near(pixel(30, 5), 0x000000, 0));
+}
+
+TEST_F(GlDeviceTest, AddressModesRepeatMirrorOrClampTheTexture)
+{
+    const ULong a = 0xFFFF0000;
+    const ULong b = 0xFF0000FF;
+    device->setTexture(0, makeTexture(2, 1, {a, b}));
+    struct Case {
+        ULong mode;
+        ULong expected[4];
+    };
+    const Case cases[] = {
+        {TADDRESS_WRAP, {a, b, a, b}},
+        {TADDRESS_MIRROR, {a, b, b, a}},
+        {TADDRESS_CLAMP, {a, b, b, b}},
+    };
+    for (const Case& c : cases) {
+        device->setTextureStageState(0, TSS_ADDRESSU, c.mode);
+        drawQuad(0, 0, 4, 1, 0xFFFFFFFF, 0, 0, 2, 1);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_TRUE(near(pixel(x, 0), c.expected[x], 0)) << "mode " << c.mode << " x " << x;
+    }
+}
+
+TEST_F(GlDeviceTest, PointFilterKeepsTexelsLinearFilterBlendsThem)
+{
+    device->setTexture(0, makeTexture(2, 1, {0xFF000000, 0xFFFFFFFF}));
+    struct Case {
+        ULong filter;
+        bool blended;
+    };
+    for (const Case& c : {Case{TEXF_POINT, false}, Case{TEXF_LINEAR, true}, Case{TEXF_ANISOTROPIC, true}}) {
+        device->setTextureStageState(0, TSS_MAGFILTER, c.filter);
+        device->setTextureStageState(0, TSS_MINFILTER, c.filter);
+        drawQuad(0, 0, 16, 1, 0xFFFFFFFF);
+        const int left = channel(pixel(6, 0), 0);
+        const int right = channel(pixel(9, 0), 0);
+        if (c.blended) {
+            EXPECT_GT(left, 0x10) << "filter " << c.filter;
+            EXPECT_LT(right, 0xF0) << "filter " << c.filter;
+        } else {
+            EXPECT_EQ(left, 0);
+            EXPECT_EQ(right, 0xFF);
+        }
+    }
+}
+
+TEST_F(GlDeviceTest, HalfPixelPlacementMapsTexelsOneToOneEvenWhenLinear)
+{
+    std::vector<ULong> texels;
+    for (ULong i = 0; i < 16; ++i)
+        texels.push_back(0xFF000000 | (i * 16) << 16 | (255 - i * 16) << 8 | (i * 7));
+    device->setTexture(0, makeTexture(4, 4, texels));
+    device->setTextureStageState(0, TSS_MAGFILTER, TEXF_LINEAR);
+    device->setTextureStageState(0, TSS_MINFILTER, TEXF_LINEAR);
+    drawQuad(101, 57, 105, 61, 0xFFFFFFFF);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_TRUE(near(pixel(101 + x, 57 + y), texels[y * 4 + x], 0)) << x << "," << y;
+}
+
+TEST_F(GlDeviceTest, ListStripAndFanFillTheSameSquare)
+{
+    struct Case {
+        ULong type;
+        std::vector<UInt16> order;
+        UInt primitives;
+    };
+    // Vertices 1..4 are the square's corners (top-left, top-right, bottom-left,
+    // bottom-right), drawn with base vertex 1 past a dummy vertex 0.
+    const Case cases[] = {
+        {PT_TRIANGLELIST, {0, 2, 1, 1, 2, 3}, 2},
+        {PT_TRIANGLESTRIP, {0, 2, 1, 3}, 2},
+        {PT_TRIANGLEFAN, {0, 1, 3, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        fill<Vertex>(vertices, {{500, 500, 0, 0xFFFF0000, 0, 0},
+                                {39.5f, 39.5f, 0, 0xFF00FF00, 0, 0},
+                                {49.5f, 39.5f, 0, 0xFF00FF00, 0, 0},
+                                {39.5f, 49.5f, 0, 0xFF00FF00, 0, 0},
+                                {49.5f, 49.5f, 0, 0xFF00FF00, 0, 0}});
+        fillIndices(c.order);
+        device->setStreamSource(0, vertices, sizeof(Vertex));
+        device->setIndices(indices, 1);
+        device->beginScene();
+        EXPECT_EQ(device->drawIndexedPrimitive(c.type, 0, 4, 0, c.primitives), DR_OK);
+        device->endScene();
+        for (auto [x, y] : {std::pair{40, 40}, {49, 40}, {40, 49}, {49, 49}, {44, 45}})
+            EXPECT_TRUE(near(pixel(x, y), 0x00FF00, 0)) << "type " << c.type << " at " << x << "," << y;
+        EXPECT_TRUE(near(pixel(50, 45), 0x000000, 0)) << "type " << c.type;
+    }
+}
+
+TEST_F(GlDeviceTest, IndexedDrawRefusesIndicesOutsideItsVertexRange)
+{
+    fill<Vertex>(vertices, {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {9, 0, 0, 0xFFFFFFFF, 0, 0}, {0, 9, 0, 0xFFFFFFFF, 0, 0}});
+    fillIndices({0, 1, 7});
+    device->setStreamSource(0, vertices, sizeof(Vertex));
+    device->setIndices(indices, 0);
+    device->beginScene();
+    EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 1), DR_INVALIDCALL);
+    // More indices than the buffer holds.
+    EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 95, 1), DR_INVALIDCALL);
+    device->endScene();
+    EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 1), DR_INVALIDCALL)
+        << "outside the scene";
+}
+
+TEST_F(GlDeviceTest, DepthTestGreaterAgainstDepthClearedToZero)
+{
+    device->clear(CLEAR_ZBUFFER, 0, 0.0f, 0);
+    device->setRenderState(RS_ZENABLE, 1);
+    device->setRenderState(RS_ZWRITEENABLE, 1);
+    device->setRenderState(RS_ZFUNC, CMP_GREATER);
+    // z 0 is depth 0.5 under the projection; larger z lies deeper (larger depth).
+    drawQuad(0, 0, 10, 10, 0xFFFF0000, 0, 0, 1, 1, 0.0f);
+    drawQuad(0, 0, 10, 10, 0xFF00FF00, 0, 0, 1, 1, -100.0f);
+    EXPECT_TRUE(near(pixel(5, 5), 0xFF0000, 0)) << "nearer depth fails GREATER";
+    drawQuad(0, 0, 10, 10, 0xFF0000FF, 0, 0, 1, 1, 100.0f);
+    EXPECT_TRUE(near(pixel(5, 5), 0x0000FF, 0));
+    // In front of the near plane (depth below 0) nothing is drawn, whatever the test says.
+    device->setRenderState(RS_ZENABLE, 0);
+    drawQuad(0, 0, 10, 10, 0xFFFFFFFF, 0, 0, 1, 1, -12000.0f);
+    EXPECT_TRUE(near(pixel(5, 5), 0x0000FF, 0)) << "clipped at depth 0";
+}
+
+TEST_F(GlDeviceTest, CullModeDropsTheWindingSeenOnScreen)
+{
+    // Top-left, bottom-left, top-right: counter-clockwise on the screen.
+    struct Case {
+        ULong cull;
+        bool drawn;
+    };
+    for (const Case& c : {Case{CULL_NONE, true}, Case{CULL_CCW, false}, Case{CULL_CW, true}}) {
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        device->setRenderState(RS_CULLMODE, c.cull);
+        fill<Vertex>(vertices, {{-0.5f, -0.5f, 0, 0xFFFFFFFF, 0, 0},
+                                {-0.5f, 19.5f, 0, 0xFFFFFFFF, 0, 0},
+                                {19.5f, -0.5f, 0, 0xFFFFFFFF, 0, 0}});
+        device->setStreamSource(0, vertices, sizeof(Vertex));
+        device->beginScene();
+        EXPECT_EQ(device->drawPrimitive(PT_TRIANGLELIST, 0, 1), DR_OK);
+        device->endScene();
+        EXPECT_EQ(near(pixel(3, 3), 0xFFFFFF, 0), c.drawn) << "cull " << c.cull;
+    }
+}
+
+TEST_F(GlDeviceTest, LightingFollowsTheDirectionTheLightTravels)
+{
+    iVertexBuffer* lit = nullptr;
+    ASSERT_EQ(device->createVertexBuffer(4 * sizeof(LitVertex), 0, 0x112, POOL_MANAGED, lit), DR_OK);
+    // A quad facing the viewer: its normal points out of the screen (−z).
+    fill<LitVertex>(lit, {{-0.5f, -0.5f, 0, 0, 0, -1, 0, 0},
+                          {9.5f, -0.5f, 0, 0, 0, -1, 1, 0},
+                          {-0.5f, 9.5f, 0, 0, 0, -1, 0, 1},
+                          {9.5f, 9.5f, 0, 0, 0, -1, 1, 1}});
+    fillIndices({0, 2, 1, 1, 2, 3});
+    sMaterial material;
+    material.diffuse = DXColor(1.0f, 1.0f, 1.0f, 1.0f);
+    device->setMaterial(material);
+    device->setRenderState(RS_LIGHTING, 1);
+    device->setVertexShader(0x112);
+    device->setStreamSource(0, lit, sizeof(LitVertex));
+    device->setIndices(indices, 0);
+    sLight light;
+    light.type = LIGHT_DIRECTIONAL;
+    light.diffuse = DXColor(0.0f, 1.0f, 0.0f, 1.0f);
+    struct Case {
+        Float dz;
+        ULong expected;
+    };
+    for (const Case& c : {Case{1.0f, 0x00FF00}, Case{-1.0f, 0x000000}}) {
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        light.direction = Vector3(0.0f, 0.0f, c.dz);
+        device->setLight(0, light);
+        device->lightEnable(0, true);
+        device->beginScene();
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), DR_OK);
+        device->endScene();
+        EXPECT_TRUE(near(pixel(5, 5), c.expected)) << "direction z " << c.dz;
+    }
+    device->setStreamSource(0, nullptr, 0);
+    lit->release();
+}
+
+TEST_F(GlDeviceTest, IndexedVertexBlendingMovesVerticesByTheirBones)
+{
+    iVertexBuffer* skinned = nullptr;
+    ASSERT_EQ(device->createVertexBuffer(4 * sizeof(SkinnedVertex), 0, 0x111C, POOL_MANAGED, skinned), DR_OK);
+    // Every vertex belongs wholly to bone 2 (weights 0, 0, 0 leave 1 for the fourth slot).
+    auto v = [](Float x, Float y) {
+        return SkinnedVertex{x, y, 0, {0, 0, 0}, {0, 0, 0, 2}, 0, 0, -1, 0, 0};
+    };
+    fill<SkinnedVertex>(skinned, {v(-0.5f, -0.5f), v(9.5f, -0.5f), v(-0.5f, 9.5f), v(9.5f, 9.5f)});
+    fillIndices({0, 2, 1, 1, 2, 3});
+    device->setVertexShader(0x111C);
+    device->setStreamSource(0, skinned, sizeof(SkinnedVertex));
+    device->setIndices(indices, 0);
+    device->setRenderState(RS_INDEXEDVERTEXBLENDENABLE, 1);
+    device->setRenderState(RS_VERTEXBLEND, VBF_3WEIGHTS);
+    device->setTransform(worldMatrix(2), translation(200, 100, 0));
+    device->beginScene();
+    EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), DR_OK);
+    device->endScene();
+    EXPECT_TRUE(near(pixel(205, 105), 0xFFFFFF, 0));
+    EXPECT_TRUE(near(pixel(5, 5), 0x000000, 0));
+    device->setStreamSource(0, nullptr, 0);
+    skinned->release();
+}
+
+TEST_F(GlDeviceTest, UnchangedStatesAreNotSentAgain)
+{
+    iDeviceTexture* texture = makeTexture(1, 1, {0xFFFFFFFF});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"alpha blend", [&] { device->setRenderState(RS_ALPHABLENDENABLE, 1); }},
+        {"source blend", [&] { device->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA); }},
+        {"alpha reference", [&] { device->setRenderState(RS_ALPHAREF, 0x88); }},
+        {"stencil function", [&] { device->setRenderState(RS_STENCILFUNC, CMP_EQUAL); }},
+        {"fill mode", [&] { device->setRenderState(RS_FILLMODE, FILL_WIREFRAME); }},
+        {"colour operation", [&] { device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1); }},
+        {"texture", [&] { device->setTexture(0, texture); }},
+        {"material", [&] {
+             sMaterial m;
+             m.power = 7.0f;
+             device->setMaterial(m);
+         }},
+    };
+    for (const Case& c : cases) {
+        const ULong before = device->glStateCalls();
+        c.change();
+        const ULong afterFirst = device->glStateCalls();
+        EXPECT_GT(afterFirst, before) << c.what;
+        c.change();
+        EXPECT_EQ(device->glStateCalls(), afterFirst) << c.what << " sent again";
+    }
+    // The texture's addressing and filters go to OpenGL with the first draw only.
+    device->setRenderState(RS_FILLMODE, FILL_SOLID);
+    device->setTextureStageState(0, TSS_MAGFILTER, TEXF_LINEAR);
+    drawQuad(0, 0, 4, 4, 0xFFFFFFFF);
+    const ULong afterDraw = device->glStateCalls();
+    drawQuad(0, 0, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(device->glStateCalls(), afterDraw);
+}
+
+TEST_F(GlDeviceTest, StateBlockPutsBackWhatWasCapturedAndResetRestoresDefaults)
+{
+    device->setRenderState(RS_ALPHABLENDENABLE, 1);
+    device->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+    ULong token = 0;
+    ASSERT_EQ(device->createStateBlock(SBT_ALL, token), DR_OK);
+    device->setRenderState(RS_SRCBLEND, BLEND_ZERO);
+    device->setRenderState(RS_FILLMODE, FILL_WIREFRAME);
+    device->setTransform(TS_PROJECTION, identityMatrix());
+    ASSERT_EQ(device->applyStateBlock(token), DR_OK);
+    EXPECT_EQ(device->deleteStateBlock(token), DR_OK);
+    EXPECT_EQ(device->applyStateBlock(token), DR_INVALIDCALL);
+    ULong value = 0;
+    device->getRenderState(RS_SRCBLEND, value);
+    EXPECT_EQ(value, BLEND_SRCALPHA);
+    device->getRenderState(RS_FILLMODE, value);
+    EXPECT_EQ(value, FILL_SOLID);
+    drawQuad(0, 0, 10, 10, 0xFFFFFFFF);
+    EXPECT_TRUE(near(pixel(5, 5), 0xFFFFFF, 0)) << "projection and fill mode are back";
+
+    ASSERT_EQ(device->reset(windowParameters()), DR_OK);
+    struct Case {
+        ULong state, value;
+    };
+    for (const Case& c : {Case{RS_ALPHABLENDENABLE, 0}, Case{RS_SRCBLEND, BLEND_ONE}, Case{RS_LIGHTING, 1},
+                          Case{RS_CULLMODE, CULL_CCW}, Case{RS_ZFUNC, CMP_LESSEQUAL},
+                          Case{RS_ALPHAFUNC, CMP_ALWAYS}, Case{RS_STENCILMASK, 0xFFFFFFFF}}) {
+        device->getRenderState(c.state, value);
+        EXPECT_EQ(value, c.value) << "state " << c.state;
+    }
+}
+
+TEST_F(GlDeviceTest, StencilBufferHasEightBits)
+{
+    EXPECT_TRUE(device->checkDepthStencilFormat(FMT_D24S8));
+    EXPECT_TRUE(device->checkMultiSampleType(MULTISAMPLE_NONE, true));
+    std::vector<Byte> out;
+    EXPECT_EQ(device->readBackBuffer(790, 0, 20, 1, out), DR_INVALIDCALL);
+}
+
+} // namespace

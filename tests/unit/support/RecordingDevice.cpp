@@ -1,0 +1,462 @@
+#include "unit/support/RecordingDevice.h"
+
+#include <cstring>
+
+namespace TestSupport {
+
+int RecordingDevice::liveObjects = 0;
+
+namespace {
+
+ULong floatBits(Float f)
+{
+    ULong bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+ULong pointerTag(const void* p)
+{
+    return ULong(reinterpret_cast<uintptr_t>(p));
+}
+
+template <class Base> class Counted : public Base {
+public:
+    ULong addRef() override { return ++references; }
+    ULong release() override
+    {
+        ULong left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    Counted() { ++RecordingDevice::liveObjects; }
+    ~Counted() override { --RecordingDevice::liveObjects; }
+    ULong references = 1;
+};
+
+class Texture final : public Counted<iDeviceTexture> {
+public:
+    Texture(UInt w, UInt h, ULong f, ULong p) : memory(size_t(w) * h * 4, 0)
+    {
+        desc.width = w;
+        desc.height = h;
+        desc.format = f;
+        desc.pool = p;
+    }
+    Long lockRect(UInt level, sLockedRect& locked, ULong) override
+    {
+        if (level != 0)
+            return DR_INVALIDCALL;
+        locked.pitch = Int(desc.width * 4);
+        locked.bits = memory.data();
+        return DR_OK;
+    }
+    Long unlockRect(UInt level) override { return level == 0 ? DR_OK : DR_INVALIDCALL; }
+    Long getLevelDesc(UInt level, sSurfaceDesc& out) override
+    {
+        if (level != 0)
+            return DR_INVALIDCALL;
+        out = desc;
+        return DR_OK;
+    }
+    UInt getLevelCount() override { return 1; }
+
+private:
+    sSurfaceDesc desc;
+    std::vector<Byte> memory;
+};
+
+template <class Base> class Buffer : public Counted<Base> {
+public:
+    explicit Buffer(UInt length) : memory(length, 0) {}
+    Long lock(UInt offset, UInt size, Byte*& data, ULong) override
+    {
+        if (offset > memory.size() || size > memory.size() - offset)
+            return DR_INVALIDCALL;
+        data = memory.data() + offset;
+        return DR_OK;
+    }
+    Long unlock() override { return DR_OK; }
+    UInt getLength() override { return UInt(memory.size()); }
+    const Byte* bytes() const { return memory.data(); }
+
+private:
+    std::vector<Byte> memory;
+};
+
+class VertexBuffer final : public Buffer<iVertexBuffer> {
+public:
+    VertexBuffer(UInt length, ULong f) : Buffer(length), fvf(f) {}
+    ULong getFvf() override { return fvf; }
+
+private:
+    ULong fvf;
+};
+
+class IndexBuffer final : public Buffer<iIndexBuffer> {
+public:
+    explicit IndexBuffer(UInt length) : Buffer(length) {}
+};
+
+template <class T> void hold(T*& slot, T* object)
+{
+    if (object)
+        object->addRef();
+    if (slot)
+        slot->release();
+    slot = object;
+}
+
+} // namespace
+
+const Byte* bufferBytes(iVertexBuffer* buffer) { return static_cast<VertexBuffer*>(buffer)->bytes(); }
+const Byte* bufferBytes(iIndexBuffer* buffer) { return static_cast<IndexBuffer*>(buffer)->bytes(); }
+
+RecordingDevice::RecordingDevice(UInt width, UInt height) : state(sDeviceState::defaults(width, height))
+{
+    parameters.backBufferWidth = width;
+    parameters.backBufferHeight = height;
+}
+
+RecordingDevice::~RecordingDevice()
+{
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blockAlive[i])
+            deleteStateBlock(ULong(i + 1));
+    hold<iDeviceTexture>(state.texture, nullptr);
+    hold<iVertexBuffer>(state.stream, nullptr);
+    hold<iIndexBuffer>(state.indices, nullptr);
+}
+
+void RecordingDevice::record(const char* name, std::vector<ULong> args)
+{
+    calls.push_back({name, std::move(args)});
+}
+
+std::vector<sDeviceCall> RecordingDevice::named(const std::string& name) const
+{
+    std::vector<sDeviceCall> found;
+    for (const sDeviceCall& c : calls)
+        if (c.name == name)
+            found.push_back(c);
+    return found;
+}
+
+Long RecordingDevice::takeCreateResult()
+{
+    Long result = nextCreateResult;
+    nextCreateResult = DR_OK;
+    return result;
+}
+
+void RecordingDevice::getDisplayMode(sDisplayMode& mode)
+{
+    record("getDisplayMode");
+    mode.width = parameters.backBufferWidth;
+    mode.height = parameters.backBufferHeight;
+    mode.refreshRate = 60;
+    mode.format = FMT_X8R8G8B8;
+}
+
+Bool RecordingDevice::checkDepthStencilFormat(ULong format)
+{
+    record("checkDepthStencilFormat", {format});
+    return format == FMT_D24S8 || format == FMT_D15S1;
+}
+
+Bool RecordingDevice::checkMultiSampleType(ULong type, Bool windowed)
+{
+    record("checkMultiSampleType", {type, windowed});
+    return type == MULTISAMPLE_NONE;
+}
+
+Long RecordingDevice::reset(const sPresentParameters& p)
+{
+    record("reset", {p.backBufferWidth, p.backBufferHeight, p.windowed, p.swapEffect});
+    parameters = p;
+    hold<iDeviceTexture>(state.texture, nullptr);
+    hold<iVertexBuffer>(state.stream, nullptr);
+    hold<iIndexBuffer>(state.indices, nullptr);
+    state = sDeviceState::defaults(p.backBufferWidth, p.backBufferHeight);
+    return DR_OK;
+}
+
+Long RecordingDevice::testCooperativeLevel() { record("testCooperativeLevel"); return DR_OK; }
+Long RecordingDevice::present() { record("present"); return DR_OK; }
+Long RecordingDevice::beginScene() { record("beginScene"); return DR_OK; }
+Long RecordingDevice::endScene() { record("endScene"); return DR_OK; }
+
+Long RecordingDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
+{
+    record("clear", {flags, argb, floatBits(z), stencil});
+    return DR_OK;
+}
+
+Long RecordingDevice::setViewport(const sViewport& v)
+{
+    record("setViewport", {v.x, v.y, v.width, v.height});
+    state.viewport = v;
+    return DR_OK;
+}
+
+Long RecordingDevice::getViewport(sViewport& v)
+{
+    v = state.viewport;
+    return DR_OK;
+}
+
+Long RecordingDevice::setRenderState(ULong rs, ULong value)
+{
+    record("setRenderState", {rs, value});
+    if (!isKnownRenderState(rs))
+        return DR_INVALIDCALL;
+    state.renderStates[rs] = value;
+    return DR_OK;
+}
+
+Long RecordingDevice::getRenderState(ULong rs, ULong& value)
+{
+    if (!isKnownRenderState(rs))
+        return DR_INVALIDCALL;
+    value = state.renderStates[rs];
+    return DR_OK;
+}
+
+Long RecordingDevice::setTextureStageState(UInt stage, ULong tss, ULong value)
+{
+    record("setTextureStageState", {stage, tss, value});
+    if (stage != 0 || !isKnownStageState(tss))
+        return DR_INVALIDCALL;
+    state.stageStates[tss] = value;
+    return DR_OK;
+}
+
+Long RecordingDevice::getTextureStageState(UInt stage, ULong tss, ULong& value)
+{
+    if (stage != 0 || !isKnownStageState(tss))
+        return DR_INVALIDCALL;
+    value = state.stageStates[tss];
+    return DR_OK;
+}
+
+Long RecordingDevice::setTexture(UInt stage, iDeviceTexture* texture)
+{
+    record("setTexture", {stage, pointerTag(texture)});
+    hold(state.texture, texture);
+    return DR_OK;
+}
+
+Long RecordingDevice::setTransform(ULong ts, const Matrix4x4& m)
+{
+    std::vector<ULong> args{ts};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            args.push_back(floatBits(m.m[r][c]));
+    record("setTransform", args);
+    if (ts == TS_VIEW)
+        state.view = m;
+    else if (ts == TS_PROJECTION)
+        state.projection = m;
+    else if (ts >= TS_WORLD && ts < TS_WORLD + kWorldMatrixCount)
+        state.world[ts - TS_WORLD] = m;
+    else
+        return DR_INVALIDCALL;
+    return DR_OK;
+}
+
+Long RecordingDevice::getTransform(ULong ts, Matrix4x4& m)
+{
+    if (ts == TS_VIEW)
+        m = state.view;
+    else if (ts == TS_PROJECTION)
+        m = state.projection;
+    else if (ts >= TS_WORLD && ts < TS_WORLD + kWorldMatrixCount)
+        m = state.world[ts - TS_WORLD];
+    else
+        return DR_INVALIDCALL;
+    return DR_OK;
+}
+
+Long RecordingDevice::setMaterial(const sMaterial& m)
+{
+    record("setMaterial", {m.diffuse.toARGB(), m.ambient.toARGB(), m.specular.toARGB(),
+                           m.emissive.toARGB(), floatBits(m.power)});
+    state.material = m;
+    return DR_OK;
+}
+
+Long RecordingDevice::getMaterial(sMaterial& m)
+{
+    m = state.material;
+    return DR_OK;
+}
+
+Long RecordingDevice::setLight(UInt index, const sLight& l)
+{
+    record("setLight", {index, l.type, l.diffuse.toARGB(), floatBits(l.direction.x),
+                        floatBits(l.direction.y), floatBits(l.direction.z)});
+    if (index >= kLightSlots)
+        return DR_INVALIDCALL;
+    state.lights[index] = l;
+    return DR_OK;
+}
+
+Long RecordingDevice::getLight(UInt index, sLight& l)
+{
+    if (index >= kLightSlots)
+        return DR_INVALIDCALL;
+    l = state.lights[index];
+    return DR_OK;
+}
+
+Long RecordingDevice::lightEnable(UInt index, Bool enable)
+{
+    record("lightEnable", {index, enable});
+    if (index >= kLightSlots)
+        return DR_INVALIDCALL;
+    state.lightEnabled[index] = enable;
+    return DR_OK;
+}
+
+Long RecordingDevice::setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride)
+{
+    record("setStreamSource", {stream, pointerTag(buffer), stride});
+    hold(state.stream, buffer);
+    state.stride = stride;
+    return DR_OK;
+}
+
+Long RecordingDevice::setIndices(iIndexBuffer* buffer, UInt base)
+{
+    record("setIndices", {pointerTag(buffer), base});
+    hold(state.indices, buffer);
+    state.baseVertexIndex = base;
+    return DR_OK;
+}
+
+Long RecordingDevice::setVertexShader(ULong handleOrFvf)
+{
+    record("setVertexShader", {handleOrFvf});
+    state.vertexShader = handleOrFvf;
+    return DR_OK;
+}
+
+Long RecordingDevice::drawPrimitive(ULong type, UInt start, UInt count)
+{
+    record("drawPrimitive", {type, start, count});
+    return DR_OK;
+}
+
+Long RecordingDevice::drawIndexedPrimitive(ULong type, UInt minIndex, UInt vertexCount, UInt startIndex,
+                                           UInt primitiveCount)
+{
+    record("drawIndexedPrimitive", {type, minIndex, vertexCount, startIndex, primitiveCount});
+    return DR_OK;
+}
+
+Long RecordingDevice::createVertexShader(const ULong* function, ULong& handle)
+{
+    record("createVertexShader");
+    if (!function)
+        return DR_INVALIDCALL;
+    handle = (nextShader++ << 1) | 1;
+    return DR_OK;
+}
+
+Long RecordingDevice::deleteVertexShader(ULong handle)
+{
+    record("deleteVertexShader", {handle});
+    return DR_OK;
+}
+
+Long RecordingDevice::setVertexShaderConstant(UInt first, const void* data, UInt count)
+{
+    record("setVertexShaderConstant", {first, pointerTag(data), count});
+    if (!data || first > kShaderConstantRegisters || count > kShaderConstantRegisters - first)
+        return DR_INVALIDCALL;
+    std::memcpy(&state.shaderConstants[first * 4], data, count * 4 * sizeof(Float));
+    return DR_OK;
+}
+
+Long RecordingDevice::createTexture(UInt width, UInt height, UInt levels, ULong usage, ULong format,
+                                    ULong pool, iDeviceTexture*& texture)
+{
+    record("createTexture", {width, height, levels, usage, format, pool});
+    Long result = takeCreateResult();
+    if (result == DR_OK)
+        texture = new Texture(width, height, format, pool);
+    return result;
+}
+
+Long RecordingDevice::createVertexBuffer(UInt length, ULong usage, ULong fvf, ULong pool, iVertexBuffer*& buffer)
+{
+    record("createVertexBuffer", {length, usage, fvf, pool});
+    Long result = takeCreateResult();
+    if (result == DR_OK)
+        buffer = new VertexBuffer(length, fvf);
+    return result;
+}
+
+Long RecordingDevice::createIndexBuffer(UInt length, ULong usage, ULong format, ULong pool, iIndexBuffer*& buffer)
+{
+    record("createIndexBuffer", {length, usage, format, pool});
+    Long result = takeCreateResult();
+    if (result == DR_OK)
+        buffer = new IndexBuffer(length);
+    return result;
+}
+
+Long RecordingDevice::createStateBlock(ULong type, ULong& token)
+{
+    record("createStateBlock", {type});
+    blocks.push_back(state);
+    blockAlive.push_back(true);
+    // The block keeps its objects alive, as the device's own bindings do.
+    for (iDeviceObject* object : {static_cast<iDeviceObject*>(state.texture),
+                                  static_cast<iDeviceObject*>(state.stream),
+                                  static_cast<iDeviceObject*>(state.indices)})
+        if (object)
+            object->addRef();
+    token = ULong(blocks.size());
+    return DR_OK;
+}
+
+Long RecordingDevice::applyStateBlock(ULong token)
+{
+    record("applyStateBlock", {token});
+    if (token == 0 || token > blocks.size() || !blockAlive[token - 1])
+        return DR_INVALIDCALL;
+    sDeviceState saved = blocks[token - 1];
+    hold(state.texture, saved.texture);
+    hold(state.stream, saved.stream);
+    hold(state.indices, saved.indices);
+    state = saved;
+    return DR_OK;
+}
+
+Long RecordingDevice::deleteStateBlock(ULong token)
+{
+    record("deleteStateBlock", {token});
+    if (token == 0 || token > blocks.size() || !blockAlive[token - 1])
+        return DR_INVALIDCALL;
+    blockAlive[token - 1] = false;
+    sDeviceState& block = blocks[token - 1];
+    hold<iDeviceTexture>(block.texture, nullptr);
+    hold<iVertexBuffer>(block.stream, nullptr);
+    hold<iIndexBuffer>(block.indices, nullptr);
+    return DR_OK;
+}
+
+Long RecordingDevice::readBackBuffer(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels)
+{
+    record("readBackBuffer", {ULong(x), ULong(y), ULong(width), ULong(height)});
+    if (width <= 0 || height <= 0)
+        return DR_INVALIDCALL;
+    pixels.assign(size_t(width) * height * 4, 0);
+    return DR_OK;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,91 @@
+#pragma once
+// A drawing device for unit tests: keeps the device state like the real one (from
+// the same defaults), hands out buffers and textures in plain memory, and records
+// every call with its arguments, so tests can check what the renderer sent.
+
+#include "engine/platform/DeviceState.h"
+
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+using namespace Engine;
+using namespace Engine::Platform;
+
+struct sDeviceCall {
+    std::string name;
+    std::vector<ULong> args;
+};
+
+class RecordingDevice : public iGraphicsDevice {
+public:
+    RecordingDevice(UInt width = 800, UInt height = 600);
+    ~RecordingDevice() override;
+
+    std::vector<sDeviceCall> calls;
+    sDeviceState state;
+    sPresentParameters parameters;
+    // Result of the next create call (then back to DR_OK), to exercise fallbacks.
+    Long nextCreateResult = DR_OK;
+    // Objects created and not yet released.
+    static int liveObjects;
+
+    std::vector<sDeviceCall> named(const std::string& name) const;
+    size_t count(const std::string& name) const { return named(name).size(); }
+
+    void getDisplayMode(sDisplayMode& mode) override;
+    Bool checkDepthStencilFormat(ULong format) override;
+    Bool checkMultiSampleType(ULong type, Bool windowed) override;
+    Long reset(const sPresentParameters& parameters) override;
+    Long testCooperativeLevel() override;
+    Long present() override;
+    Long beginScene() override;
+    Long endScene() override;
+    Long clear(ULong flags, ULong argb, Float z, ULong stencil) override;
+    Long setViewport(const sViewport& viewport) override;
+    Long getViewport(sViewport& viewport) override;
+    Long setRenderState(ULong state, ULong value) override;
+    Long getRenderState(ULong state, ULong& value) override;
+    Long setTextureStageState(UInt stage, ULong state, ULong value) override;
+    Long getTextureStageState(UInt stage, ULong state, ULong& value) override;
+    Long setTexture(UInt stage, iDeviceTexture* texture) override;
+    Long setTransform(ULong state, const Matrix4x4& matrix) override;
+    Long getTransform(ULong state, Matrix4x4& matrix) override;
+    Long setMaterial(const sMaterial& material) override;
+    Long getMaterial(sMaterial& material) override;
+    Long setLight(UInt index, const sLight& light) override;
+    Long getLight(UInt index, sLight& light) override;
+    Long lightEnable(UInt index, Bool enable) override;
+    Long setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride) override;
+    Long setIndices(iIndexBuffer* buffer, UInt baseVertexIndex) override;
+    Long setVertexShader(ULong handleOrFvf) override;
+    Long drawPrimitive(ULong primitiveType, UInt startVertex, UInt primitiveCount) override;
+    Long drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt vertexCount, UInt startIndex,
+                              UInt primitiveCount) override;
+    Long createVertexShader(const ULong* function, ULong& handle) override;
+    Long deleteVertexShader(ULong handle) override;
+    Long setVertexShaderConstant(UInt firstRegister, const void* data, UInt registerCount) override;
+    Long createTexture(UInt width, UInt height, UInt levels, ULong usage, ULong format, ULong pool,
+                       iDeviceTexture*& texture) override;
+    Long createVertexBuffer(UInt length, ULong usage, ULong fvf, ULong pool, iVertexBuffer*& buffer) override;
+    Long createIndexBuffer(UInt length, ULong usage, ULong format, ULong pool, iIndexBuffer*& buffer) override;
+    Long createStateBlock(ULong type, ULong& token) override;
+    Long applyStateBlock(ULong token) override;
+    Long deleteStateBlock(ULong token) override;
+    Long readBackBuffer(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
+
+private:
+    void record(const char* name, std::vector<ULong> args = {});
+    Long takeCreateResult();
+
+    std::vector<sDeviceState> blocks;
+    std::vector<Bool> blockAlive;
+    ULong nextShader = 1;
+};
+
+// The memory of a recording buffer, for checking what the renderer wrote.
+const Byte* bufferBytes(iVertexBuffer* buffer);
+const Byte* bufferBytes(iIndexBuffer* buffer);
+
+} // namespace TestSupport
