@@ -4,6 +4,7 @@
 #include "engine/platform/PosixFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 
 #include <algorithm>
 
@@ -208,6 +209,8 @@ cZipFile::cZipFile(const cZipWrapper::ZIP_DIR& zip_dir, const String& file_name,
         unz_file_info info;
         if (unzGetCurrentFileInfo(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
             size = static_cast<ULong>(info.uncompressed_size);
+        entryName = file_name;
+        packName = pack;
     ENGINE_CATCH("cZipFile::cZipFile(const cZipWrapper::ZIP_DIR& zip_dir, const String& file_name)")
 }
 
@@ -241,7 +244,7 @@ ULong cZipFile::seek(const Long distance, const eSeekFrom from)
         // A compressed stream only runs forwards: going back starts the entry again.
         LongLong reached = current;
         if (target < current) {
-            unzCloseCurrentFile(handle);
+            closeEntry();
             if (unzOpenCurrentFile(handle) != UNZ_OK)
                 return REFUSED;
             reached = 0;
@@ -279,6 +282,20 @@ ULong cZipFile::read(void* buffer, const ULong length)
     ENGINE_CATCH("ULong cZipFile::read(void* buffer, const ULong length)")
 }
 
+void cZipFile::closeEntry()
+{
+    // The library checks the sum only when the entry was read to its end. The
+    // bytes are delivered by then, so the damage can only be reported.
+    if (unzCloseCurrentFile(handle) != UNZ_CRCERROR)
+        return;
+    try {
+        sysLog("Check sum mismatch in the entry '" + entryName + "' of the '" + packName
+               + "' pack.");
+    } catch (...) {
+        // A log that can't be opened must not turn a closing file into a failure.
+    }
+}
+
 ULong cZipFile::write(const void*, const ULong)
 {
     return 0;
@@ -289,8 +306,7 @@ void cZipFile::close()
     ENGINE_TRY
         if (!handle)
             return;
-        // The entry was already delivered by read; its check verdict changes nothing now.
-        unzCloseCurrentFile(handle);
+        closeEntry();
         unzClose(handle);
         handle = nullptr;
     ENGINE_CATCH("void cZipFile::close()")

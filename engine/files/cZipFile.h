@@ -41,9 +41,14 @@ public:
 
 private:
     static Bool readEntryName(ZIP_FILE zip, String& file_name);
+    // Closes the open entry; an entry read to its end whose check sum does not
+    // match goes to "syslog".
+    void closeEntry();
 
     unzFile handle = nullptr;
     ULong size = 0;
+    String entryName;
+    String packName;
 };
 
 // Central-directory position of every indexed pack entry, by index key.

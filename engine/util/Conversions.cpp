@@ -24,6 +24,20 @@ std::basic_string<Char> formatInt(Int value)
 String toString(Int value) { return formatInt<char>(value); }
 WString toWString(Int value) { return formatInt<wchar_t>(value); }
 
+namespace {
+template <class Char>
+std::basic_string<Char> lowerAscii(std::basic_string<Char> text)
+{
+    for (Char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<Char>(c - 'A' + 'a');
+    return text;
+}
+} // namespace
+
+String toLowerAscii(const String& text) { return lowerAscii(text); }
+WString toLowerAscii(const WString& text) { return lowerAscii(text); }
+
 String wideToNarrow(const WString& text)
 {
     String out;

@@ -18,6 +18,10 @@ String wideToNarrow(const wchar_t* text);
 WString narrowToWide(const String& text);
 WString narrowToWide(const char* text);
 
+// Only A to Z change, whatever the user's locale says.
+String toLowerAscii(const String& text);
+WString toLowerAscii(const WString& text);
+
 // Replaces every occurrence of `search`, continuing after each inserted
 // replacement so that it is never searched again. An empty search changes nothing.
 void replaceAll(WString& text, const WString& search, const WString& replacement);

@@ -1,5 +1,6 @@
 #include "engine/xml/TextEncoding.h"
 
+#include "engine/files/cFileManager.h"
 #include "engine/files/iFile.h"
 #include "engine/platform/Utf8.h"
 #include "engine/util/Conversions.h"
@@ -89,6 +90,22 @@ WString utf8ToUtf16(const String& bytes)
     return utf8ToUtf16(bytes.data(), static_cast<ULong>(bytes.size()));
 }
 
+WString utf16UnitsToWString(const UInt16* units, std::size_t count)
+{
+    WString out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const wchar_t unit = units[i];
+        if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(units[i + 1])) {
+            out.push_back(joinSurrogates(unit, units[i + 1]));
+            ++i;
+        } else {
+            out.push_back(unit);
+        }
+    }
+    return out;
+}
+
 WString escapeXml(const WString& text)
 {
     static const WString kPairs[10] = {
@@ -125,6 +142,40 @@ ULong writeWStringAsRaw(iFile* _file, const wchar_t* _data, const ULong _length)
         }
         return _file->write(bytes.data(), static_cast<ULong>(bytes.size()));
     ENGINE_CATCH("ULong writeWStringAsRaw(iFile *_file , const wchar_t *_data, const ULong _length)")
+}
+
+namespace {
+
+// Collects what is written, so the document goes to disk in one atomic step.
+class cByteSink : public iFile {
+public:
+    ULong getSize() const override { return static_cast<ULong>(bytes.size()); }
+    ULong seek(const Long, const eSeekFrom) override { return 0xFFFFFFFFu; }
+    ULong read(void*, const ULong) override { return 0; }
+    ULong write(const void* _data, const ULong _length) override
+    {
+        bytes.append(static_cast<const char*>(_data), _length);
+        return _length;
+    }
+    void close() override {}
+
+    String bytes;
+};
+
+} // namespace
+
+ULong writeWStringAsXml(const WString& _text, const String& _path)
+{
+    ENGINE_TRY
+        cFileManager* files = cFileManager::getInstance();
+        if (!files)
+            throw "Files can't be written before the file manager exists.";
+        cByteSink sink;
+        sink.bytes = "\xFF\xFE";
+        writeWStringAsRaw(&sink, _text.data(), static_cast<ULong>(_text.size()));
+        files->writeWholeFile(_path, sink.bytes.data(), static_cast<ULong>(sink.bytes.size()));
+        return static_cast<ULong>(sink.bytes.size());
+    ENGINE_CATCH("writeWStringAsXml")
 }
 
 } // namespace Engine

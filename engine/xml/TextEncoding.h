@@ -5,6 +5,8 @@
 
 #include "engine/util/Types.h"
 
+#include <cstddef>
+
 namespace Engine {
 
 class iFile;
@@ -26,8 +28,24 @@ WString utf8ToUtf16(const String& bytes);
 // exactly once, including those of entities already in the text.
 WString escapeXml(const WString& text);
 
+// UTF-16 units (as the XML parser and the binary documents hand them over) to
+// characters: a high surrogate followed by a low one becomes one character; a
+// surrogate without its partner stays as it is.
+WString utf16UnitsToWString(const UInt16* units, std::size_t count);
+inline Bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+inline Bool isLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+inline wchar_t joinSurrogates(wchar_t high, wchar_t low)
+{
+    return static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+}
+
 // Writes the characters as UTF-16 little-endian, a code point above U+FFFF as
 // a surrogate pair, in one write; returns what the file's write returns.
 ULong writeWStringAsRaw(iFile* _file, const wchar_t* _data, const ULong _length);
+
+// Writes FF FE and the text as UTF-16LE into the user folder's file at `path`
+// (through a temporary file renamed over the old one), entering it into the
+// file manager's index. Returns the bytes written, 2 for an empty text.
+ULong writeWStringAsXml(const WString& _text, const String& _path);
 
 } // namespace Engine

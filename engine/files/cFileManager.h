@@ -1,0 +1,117 @@
+#pragma once
+// One name space of relative paths over the data folder, the packs below it,
+// the user folder ("#common#") and the packs below that. Paths are looked up in
+// lower case; each index entry keeps the real on-disk path to open. For one
+// path, strongest first: a loose user file, an entry of the last user pack (in
+// byte order), an entry of the last data pack, a loose data file. A pack's
+// entries sit at the root of the name space wherever the pack lies.
+
+#include "engine/files/iFile.h"
+#include "engine/util/Types.h"
+#include "engine/util/cSingleton.h"
+
+#include <list>
+#include <map>
+#include <set>
+
+namespace Engine {
+
+struct sFileLocation {
+    // Empty for a loose data file, "#common#" for a loose user file, else the
+    // relative path (as found) of the pack that holds the entry.
+    String source;
+    // 1 when `source` lies in the data folder, 0 in the user folder.
+    Int inDataFolder = 0;
+    // A loose file's path relative to its folder, in its case on disk.
+    String path;
+};
+
+using FILE_INDEX = std::map<String, sFileLocation>;
+// Gets a pack's relative path; true lets the pack in.
+using fPackFilter = Bool (*)(const String&);
+
+class cFileManager : public cSingleton<cFileManager> {
+public:
+    // Indexes the data folder and its packs, reads the user folder's name from
+    // "sys/constants.xml" (game/app_directory, else game/window_title), then
+    // indexes the user folder and its packs.
+    cFileManager(const WString& data_path, const String& pack_extension, fPackFilter pack_filter);
+    ~cFileManager() override;
+
+    // The data folder as given, with "/" separators and a final "/".
+    virtual const WString& getDataPath() const;
+    // The user folder, ending in "/".
+    virtual const WString& getCommonPath() const;
+    // Paths outside the index, relative to the current folder; their case is kept.
+    virtual iFile* createUnindexedW(const WString& path, Bool create_anew);
+    virtual Bool isExistUnindexedW(const WString& path);
+    // Appends the files of the folder (and of its subfolders when recursive) as
+    // full paths. Names that begin with "." are skipped; links to folders are
+    // not followed.
+    virtual void getFileList(const WString& folder, std::list<WString>& list, Bool recursive);
+    virtual void moveFileW(const WString& from, const WString& to);
+    virtual iFile* createUnindexed(const String& path, Bool create_anew);
+    // The file that serves the path; the caller closes and deletes it.
+    virtual iFile* open(const String& path);
+    // Creates (or, without create_anew, opens) the file in the user folder, for
+    // reading and writing; from now on it serves the path.
+    virtual iFile* create(const String& path, Bool create_anew);
+    // Removes the user folder's file; the data folder or a pack serves the
+    // path again when they have it. False when no user file was removed.
+    virtual Bool deleteFile(const String& path);
+    virtual Bool isExist(const String& path) const;
+    virtual Bool isExistUnindexed(const String& path);
+    // True when a loose file of the user folder serves the path.
+    virtual Bool isCommonExist(const String& path) const;
+    // Appends the index keys in the folder: without a final "/" its files (and,
+    // when recursive, those of its subfolders); with one, its own files only.
+    virtual void getIndexedFilenames(const String& folder, std::list<String>& list,
+                                     Bool recursive) const;
+    // Appends the names on disk in the user folder's folder (no recursion),
+    // leaving out packs.
+    virtual void getFilesNames(const String& folder, std::list<String>& list);
+    virtual void moveFile(const String& from, const String& to);
+
+    // Replaces the user folder's file at `path` with the bytes as a whole: they
+    // go to "<name>.tmp" beside it, which is then renamed over the file, so a
+    // crash never leaves half a file. The file then serves the path.
+    void writeWholeFile(const String& path, const void* data, ULong length);
+
+    void getRelativeFileList(std::list<String>& list, const WString& folder);
+    void toIndexFiles(const std::list<String>& files, const String& source);
+
+    // The text after the last "/" (or after the last "."), lower-cased. Each
+    // returns one shared string that its next call overwrites.
+    static const String& getFileName(const String& path);
+    static const String& getFileExt(const String& path);
+
+    // Makes every folder on the way to the last "/" (0700).
+    static void createDirectories(const String& path);
+    static void createDirectoriesW(const WString& path);
+
+private:
+    void walkPacks(const WString& folder, FILE_INDEX& target, Int in_data_folder);
+    WString readUserFolderName();
+    // The real relative path to write for a key: a user file that serves the
+    // key already keeps its case on disk.
+    String userFilePath(const String& key) const;
+    // Enters a moved file into the index when it landed in the user folder.
+    void indexMovedFile(const WString& target);
+
+    WString dataPath;
+    WString commonPath;
+    FILE_INDEX index;
+    FILE_INDEX baseIndex;
+    std::set<String> packs;
+    String packExtension;
+    fPackFilter packFilter = nullptr;
+};
+
+void toSlashes(String& path);
+void toSlashesW(WString& path);
+
+// True when a component of the path is "..".
+Bool climbsOut(const String& path);
+Bool climbsOutW(const WString& path);
+
+} // namespace Engine

@@ -1,0 +1,670 @@
+#include "engine/xml/cXML.h"
+
+#include "engine/files/cFileManager.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/util/Conversions.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/xml/TextEncoding.h"
+#include "engine/xml/ValueParsers.h"
+
+// The wide build of the parser hands over 16-bit units.
+#define XML_UNICODE
+#include <expat.h>
+
+#include <iterator>
+#include <memory>
+#include <set>
+#include <type_traits>
+
+static_assert(std::is_same<XML_Char, Engine::UInt16>::value,
+              "the parser must be the wide (16-bit) build");
+
+namespace Engine {
+
+namespace {
+
+const WString kCopy = L"copy";
+const WString kRemove = L"remove";
+const String kAtlasSuffix = ">xml_atlas";
+
+struct sReadBuffer {
+    std::vector<Byte> bytes = std::vector<Byte>(1048576);
+    Bool inUse = false;
+};
+
+sReadBuffer& readBuffer()
+{
+    static sReadBuffer buffer;
+    return buffer;
+}
+
+String& readErrorText()
+{
+    static String text;
+    return text;
+}
+
+const WString& emptyText()
+{
+    static const WString empty;
+    return empty;
+}
+
+// Files whose documents are being read right now: a `copy` that names one of
+// them would read it again and again without end.
+std::set<String>& documentsBeingRead()
+{
+    static std::set<String> names;
+    return names;
+}
+
+WString unitsToWString(const XML_Char* units)
+{
+    std::size_t count = 0;
+    while (units && units[count])
+        ++count;
+    return utf16UnitsToWString(units, count);
+}
+
+UInt readUInt32(const Byte* s)
+{
+    return static_cast<UInt>(s[0]) | static_cast<UInt>(s[1]) << 8 | static_cast<UInt>(s[2]) << 16
+         | static_cast<UInt>(s[3]) << 24;
+}
+
+} // namespace
+
+cXML::cXML(const String& _filename) : cResource(_filename)
+{
+    ENGINE_TRY
+        String path = _filename;
+        const std::size_t atlas = path.rfind(kAtlasSuffix);
+        if (atlas != String::npos)
+            path.erase(atlas);
+        try {
+            load(path);
+        } catch (...) {
+            deleteChildren();
+            throw;
+        }
+    ENGINE_CATCH("cXML::cXML(const String &_filename)")
+}
+
+cXML::cXML(PARSER _parser) : cResource(String()), parser(_parser) {}
+
+cXML::~cXML()
+{
+    ENGINE_TRY
+        deleteChildren();
+    ENGINE_CATCH("cXML::~cXML()")
+}
+
+void cXML::load(const String& _path)
+{
+    cFileManager* files = cFileManager::getInstance();
+    if (!files)
+        throw "Documents can't be read before the file manager exists.";
+
+    const String key = toLowerAscii(_path);
+    if (documentsBeingRead().count(key))
+        throw String("Document \"" + _path + "\" copies from itself.");
+    documentsBeingRead().insert(key);
+    struct sReadingGuard {
+        String key;
+        ~sReadingGuard() { documentsBeingRead().erase(key); }
+    } guard{key};
+
+    Bool inUserFolder = files->isCommonExist(_path);
+    for (;;) {
+        std::unique_ptr<iFile> file(files->open(_path));
+        String& error = readErrorText();
+        error.clear();
+        const Bool ok = readFromFile(error, file.get(), this);
+        file.reset();
+        if (ok)
+            return;
+        if (!inUserFolder)
+            throw String(error + " filename: " + _path);
+        // A damaged copy in the user folder must not stop the game: drop it and
+        // read the copy that ships with the data.
+        files->deleteFile(_path);
+        inUserFolder = false;
+        deleteChildren();
+        attributes.clear();
+        text.clear();
+        copied = false;
+    }
+}
+
+void cXML::deleteChildren()
+{
+    CHILD_MAP doomed;
+    doomed.swap(children);
+    for (auto& child : doomed)
+        delete child.second;
+}
+
+cXML& cXML::operator=(const cXML& _other)
+{
+    if (this == &_other)
+        return *this;
+    // The copy is built before anything is dropped, so a source inside this
+    // node's own subtree stays alive while it is read.
+    ATTRIBUTE_MAP newAttributes = _other.attributes;
+    CHILD_MAP newChildren;
+    try {
+        for (const auto& child : _other.children) {
+            std::unique_ptr<cXML> node(new cXML(static_cast<PARSER>(nullptr)));
+            *node = *static_cast<const cXML*>(child.second);
+            newChildren.emplace_hint(newChildren.end(), child.first, node.release());
+        }
+    } catch (...) {
+        for (auto& child : newChildren)
+            delete child.second;
+        throw;
+    }
+    deleteChildren();
+    children.swap(newChildren);
+    attributes.swap(newAttributes);
+    copied = true;
+    return *this;
+}
+
+// ---- reading ---------------------------------------------------------------
+
+Bool cXML::readFromFile(String& _error, iFile* _file, cXML* _document)
+{
+    ENGINE_TRY
+        const ULong size = _file->getSize();
+        if (size == 0)
+            return false;
+
+        // The shared buffer is busy while a `copy` reads another document in
+        // the middle of a parse; that nested read gets a buffer of its own.
+        sReadBuffer& shared = readBuffer();
+        std::vector<Byte> own;
+        Byte* data = nullptr;
+        const Bool useShared = !shared.inUse;
+        if (useShared) {
+            if (shared.bytes.size() < size)
+                shared.bytes.resize(size);
+            data = shared.bytes.data();
+        } else {
+            own.resize(size);
+            data = own.data();
+        }
+        struct sBufferGuard {
+            Bool active;
+            ~sBufferGuard()
+            {
+                if (active)
+                    readBuffer().inUse = false;
+            }
+        } guard{useShared};
+        shared.inUse = shared.inUse || useShared;
+
+        if (_file->read(data, size) != size) {
+            _error = "The file can't be read whole.";
+            return false;
+        }
+        if (data[0] == '>') {
+            if (_document->readBinary(data, size, true) == 0) {
+                _error = "Binary document is damaged: a count runs past the end of the data.";
+                return false;
+            }
+            return true;
+        }
+        if (size > 0x7FFFFFFFu) {
+            _error = "The document is too large.";
+            return false;
+        }
+        return readFromMemory(_error, _document, data, static_cast<Int>(size));
+    ENGINE_CATCH("cXML::readFromFile")
+}
+
+Bool cXML::readFromMemory(String& _error, cXML* _document, const Byte* _data, Int _length)
+{
+    ENGINE_TRY
+        if (_length == 0)
+            return true;
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        if (!parser)
+            throw "The XML parser can't be created.";
+        XML_SetUserData(parser, _document);
+        XML_SetElementHandler(parser, &cXML::onStartElement, &cXML::onEndElement);
+        XML_SetCharacterDataHandler(parser, &cXML::onDataElement);
+        _document->parser = parser;
+        _document->openElements.clear();
+        _document->siblingRuns.clear();
+        _document->handlerFailure = nullptr;
+
+        const Bool ok = XML_Parse(parser, reinterpret_cast<const char*>(_data), _length, XML_TRUE)
+                     == XML_STATUS_OK;
+        if (!ok) {
+            _error = String(XML_ErrorString(XML_GetErrorCode(parser))) + " line "
+                   + toString(static_cast<Int>(XML_GetCurrentLineNumber(parser))) + " char "
+                   + toString(static_cast<Int>(XML_GetCurrentColumnNumber(parser)));
+        }
+        XML_ParserFree(parser);
+        _document->parser = nullptr;
+        _document->openElements.clear();
+        _document->siblingRuns.clear();
+
+        if (_document->handlerFailure) {
+            std::exception_ptr failure = _document->handlerFailure;
+            _document->handlerFailure = nullptr;
+            std::rethrow_exception(failure);
+        }
+        return ok;
+    ENGINE_CATCH("Bool cXML::readFromMemory( iFile *file )")
+}
+
+void cXML::onStartElement(void* _user_data, const XML_Char* _name, const XML_Char** _atts)
+{
+    cXML* document = static_cast<cXML*>(_user_data);
+    try {
+        ENGINE_TRY
+            document->startElement(wideToNarrow(unitsToWString(_name)), _atts);
+        ENGINE_CATCH("void cXML::onStartElement(void *_user_data, const XML_Char *_name, const XML_Char **_atts)")
+    } catch (...) {
+        document->handlerFailure = std::current_exception();
+        XML_StopParser(document->parser, XML_FALSE);
+    }
+}
+
+void cXML::onEndElement(void* _user_data, const XML_Char*)
+{
+    cXML* document = static_cast<cXML*>(_user_data);
+    if (!document->openElements.empty())
+        document->openElements.pop_back();
+    if (!document->siblingRuns.empty())
+        document->siblingRuns.pop_back();
+}
+
+void cXML::onDataElement(void* _user_data, const XML_Char* _s, int _len)
+{
+    cXML* document = static_cast<cXML*>(_user_data);
+    try {
+        ENGINE_TRY
+            cXML* target = document->openElements.empty() ? document : document->openElements.back();
+            if (target && _len > 0)
+                target->appendText(utf16UnitsToWString(_s, static_cast<std::size_t>(_len)));
+        ENGINE_CATCH("void cXML::onDataElement(void *_user_data, const XML_Char *_s, Int _len)")
+    } catch (...) {
+        document->handlerFailure = std::current_exception();
+        XML_StopParser(document->parser, XML_FALSE);
+    }
+}
+
+void cXML::appendText(const WString& _text)
+{
+    // The parser may hand a surrogate pair over in two pieces.
+    if (!text.empty() && !_text.empty() && isHighSurrogate(text.back()) && isLowSurrogate(_text[0])) {
+        text.back() = joinSurrogates(text.back(), _text[0]);
+        text.append(_text, 1, WString::npos);
+        return;
+    }
+    text += _text;
+}
+
+void cXML::startElement(const String& _tag, const UInt16** _atts)
+{
+    const auto skip = [this] {
+        openElements.push_back(nullptr);
+        siblingRuns.push_back(sSiblingRun());
+    };
+    if (!openElements.empty() && !openElements.back()) {
+        skip();
+        return;
+    }
+    cXML* parent = openElements.empty() ? nullptr : openElements.back();
+
+    Bool hasCopy = false;
+    Bool removal = false;
+    WString copySource;
+    for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {
+        const WString name = unitsToWString(attribute[0]);
+        if (name == kCopy) {
+            hasCopy = true;
+            copySource = unitsToWString(attribute[1]);
+        } else if (name == kRemove) {
+            removal = true;
+        }
+    }
+
+    cXML* node = nullptr;
+    Bool created = false;
+    if (!parent) {
+        node = this;
+    } else {
+        sSiblingRun& siblings = siblingRuns.back();
+        if (siblings.tag == _tag) {
+            ++siblings.run;
+        } else {
+            siblings.tag = _tag;
+            siblings.run = 1;
+        }
+        if (parent->copied) {
+            // Consecutive elements of one tag override the copied children of
+            // that tag one by one, in order.
+            auto range = parent->children.equal_range(_tag);
+            cXML* found = nullptr;
+            UInt position = 0;
+            for (auto it = range.first; it != range.second; ++it) {
+                if (++position == siblings.run) {
+                    found = static_cast<cXML*>(it->second);
+                    break;
+                }
+            }
+            if (removal) {
+                if (found) {
+                    for (auto it = range.first; it != range.second; ++it)
+                        delete it->second;
+                    parent->children.erase(range.first, range.second);
+                }
+                --siblings.run;
+                skip();
+                return;
+            }
+            node = found;
+        }
+        if (!node) {
+            node = new cXML(parser);
+            created = true;
+        }
+    }
+    // Only a node made here is new to the parent; an overridden one is there already.
+    if (created)
+        parent->insertChild(_tag, node);
+
+    if (hasCopy) {
+        const std::size_t bar = copySource.find(L'|');
+        const WString file = bar == WString::npos ? WString() : copySource.substr(0, bar);
+        const WString path = bar == WString::npos ? copySource : copySource.substr(bar + 1);
+
+        cXML* source = this;
+        if (!file.empty()) {
+            const String fileName = wideToNarrow(file);
+            if (!cResourceManager::exists())
+                throw String("Can't copy from \"" + fileName
+                             + "\": documents of other files come from the resource manager, "
+                               "which does not exist yet.");
+            source = dynamic_cast<cXML*>(cResourceManager::getInstance()->getXML(fileName));
+            if (!source)
+                throw String("Can't copy from \"" + fileName + "\": it is no XML document.");
+        }
+        std::size_t start = 0;
+        while (source && start <= path.size()) {
+            std::size_t end = path.find_first_of(L"/\\", start);
+            if (end == WString::npos)
+                end = path.size();
+            if (end > start)
+                source = source->findChild(wideToNarrow(path.substr(start, end - start)));
+            start = end + 1;
+        }
+        if (source && source != node)
+            *node = *source;
+    }
+
+    for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {
+        const WString name = unitsToWString(attribute[0]);
+        if (name != kCopy && name != kRemove)
+            node->attributes[name] = unitsToWString(attribute[1]);
+    }
+
+    openElements.push_back(node);
+    siblingRuns.push_back(sSiblingRun());
+}
+
+ULong cXML::readBinary(const Byte* _s, ULong _left, Bool _root_tag)
+{
+    ENGINE_TRY
+        ULong position = _root_tag ? 1 : 0;
+        const auto readCount = [&](UInt& count) {
+            if (_left - position < 4)
+                return false;
+            count = readUInt32(_s + position);
+            position += 4;
+            return true;
+        };
+        if (position > _left)
+            return 0;
+
+        UInt attributeCount = 0;
+        if (!readCount(attributeCount))
+            return 0;
+        for (UInt i = 0; i < attributeCount; ++i) {
+            WString name;
+            WString value;
+            ULong used = readWStringAsPascal(_s + position, _left - position, name);
+            if (used == 0)
+                return 0;
+            position += used;
+            used = readWStringAsPascal(_s + position, _left - position, value);
+            if (used == 0)
+                return 0;
+            position += used;
+            attributes.insert(std::make_pair(name, value));
+        }
+
+        UInt childCount = 0;
+        if (!readCount(childCount))
+            return 0;
+        for (UInt i = 0; i < childCount; ++i) {
+            String tag;
+            ULong used = readStringAsPascal(_s + position, _left - position, tag);
+            if (used == 0)
+                return 0;
+            position += used;
+            std::unique_ptr<cXML> child(new cXML(static_cast<PARSER>(nullptr)));
+            used = child->readBinary(_s + position, _left - position, false);
+            if (used == 0)
+                return 0;
+            position += used;
+            insertChild(tag, child.release());
+        }
+
+        const ULong used = readWStringAsPascal(_s + position, _left - position, text);
+        if (used == 0)
+            return 0;
+        return position + used;
+    ENGINE_CATCH("Bool cXML::readBinary(const Byte *_s, Bool _root_tag)")
+}
+
+ULong cXML::readWStringAsPascal(const Byte* _s, ULong _left, WString& _text)
+{
+    if (_left < 4)
+        return 0;
+    const UInt count = readUInt32(_s);
+    if (count > (_left - 4) / 2)
+        return 0;
+    if (count > 0) {
+        std::vector<UInt16> units(count);
+        for (UInt i = 0; i < count; ++i)
+            units[i] = static_cast<UInt16>(_s[4 + 2 * i] | _s[5 + 2 * i] << 8);
+        _text = utf16UnitsToWString(units.data(), count);
+    }
+    return 4 + static_cast<ULong>(count) * 2;
+}
+
+ULong cXML::readStringAsPascal(const Byte* _s, ULong _left, String& _text)
+{
+    if (_left < 4)
+        return 0;
+    const UInt count = readUInt32(_s);
+    if (count > _left - 4)
+        return 0;
+    if (count > 0)
+        _text.assign(reinterpret_cast<const char*>(_s + 4), count);
+    return 4 + static_cast<ULong>(count);
+}
+
+// ---- lookups ---------------------------------------------------------------
+
+void cXML::insertChild(const String& _tag, cXML* _child)
+{
+    // A multimap puts a new element after the equal ones: document order within a tag.
+    children.emplace(_tag, _child);
+}
+
+cXML* cXML::findChild(const String& _tag) const
+{
+    // lower_bound, not find: find may answer any of several equal keys.
+    const auto it = children.lower_bound(_tag);
+    if (it == children.end() || it->first != _tag)
+        return nullptr;
+    return static_cast<cXML*>(it->second);
+}
+
+UInt cXML::get(const String& _tag, TAG_LIST& _list)
+{
+    UInt count = 0;
+    const auto range = children.equal_range(_tag);
+    for (auto it = range.first; it != range.second; ++it, ++count)
+        _list.push_back(it->second);
+    return count;
+}
+
+Bool cXML::get(const String& _tag, iXML*& _node)
+{
+    cXML* child = findChild(_tag);
+    if (!child)
+        return false;
+    _node = child;
+    return true;
+}
+
+Bool cXML::get(UInt _index, iXML*& _node, String* _name)
+{
+    if (_index >= children.size())
+        return false;
+    const auto it = std::next(children.begin(), _index);
+    _node = it->second;
+    if (_name)
+        *_name = it->first;
+    return true;
+}
+
+namespace {
+template <class T, class Getter>
+Bool readChild(cXML* child, T& value, Getter getter)
+{
+    if (!child)
+        return false;
+    value = (child->*getter)();
+    return true;
+}
+} // namespace
+
+Bool cXML::getNode(const String& _tag, Bool& _value) { return readChild(findChild(_tag), _value, &cXML::getBool); }
+Bool cXML::getNode(const String& _tag, DXColor& _value) { return readChild(findChild(_tag), _value, &cXML::getDXColor); }
+Bool cXML::getNode(const String& _tag, Vector2& _value) { return readChild(findChild(_tag), _value, &cXML::getVector2); }
+Bool cXML::getNode(const String& _tag, LongLong& _value) { return readChild(findChild(_tag), _value, &cXML::getLongLong); }
+Bool cXML::getNode(const String& _tag, Double& _value) { return readChild(findChild(_tag), _value, &cXML::getDouble); }
+Bool cXML::getNode(const String& _tag, Float& _value) { return readChild(findChild(_tag), _value, &cXML::getFloat); }
+Bool cXML::getNode(const String& _tag, ULong& _value) { return readChild(findChild(_tag), _value, &cXML::getULong); }
+Bool cXML::getNode(const String& _tag, Int& _value) { return readChild(findChild(_tag), _value, &cXML::getInt); }
+
+Bool cXML::getNode(const String& _tag, WString& _value)
+{
+    cXML* child = findChild(_tag);
+    if (!child)
+        return false;
+    _value = child->text;
+    return true;
+}
+
+Bool cXML::getNode(const String& _tag, String& _value)
+{
+    cXML* child = findChild(_tag);
+    if (!child)
+        return false;
+    _value = wideToNarrow(child->text);
+    return true;
+}
+
+UInt cXML::getAll(const String& _tag, TAG_LIST& _list)
+{
+    get(_tag, _list);
+    for (auto& child : children)
+        child.second->getAll(_tag, _list);
+    return static_cast<UInt>(_list.size());
+}
+
+CHILD_MAP::const_iterator cXML::getFirst() const
+{
+    return children.cbegin();
+}
+
+String cXML::getString() const
+{
+    String out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        if (static_cast<UInt>(c) > 255)
+            break;
+        out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+const WString& cXML::getWString() const { return text; }
+
+namespace {
+template <class T>
+T parsed(const WString& text)
+{
+    T value{};
+    fromString(text, value);
+    return value;
+}
+} // namespace
+
+Float cXML::getFloat() const { return parsed<Float>(text); }
+Double cXML::getDouble() const { return parsed<Double>(text); }
+Int cXML::getInt() const { return parsed<Int>(text); }
+UInt cXML::getUInt() const { return parsed<ULong>(text); }
+Long cXML::getLong() const { return parsed<Int>(text); }
+ULong cXML::getULong() const { return parsed<ULong>(text); }
+LongLong cXML::getLongLong() const { return parsed<LongLong>(text); }
+Vector2 cXML::getVector2() const { return parsed<Vector2>(text); }
+Bool cXML::getBool() const { return parsed<Bool>(text); }
+
+DXColor cXML::getDXColor() const
+{
+    DXColor value;
+    parseDXColorFull(text, value);
+    return value;
+}
+
+const ATTRIBUTE_MAP::const_iterator* cXML::operator[](UInt _index) const
+{
+    // One shared result: the next call overwrites it.
+    static ATTRIBUTE_MAP::const_iterator shared;
+    if (_index >= attributes.size())
+        return nullptr;
+    shared = std::next(attributes.cbegin(), _index);
+    return &shared;
+}
+
+const WString& cXML::operator[](const wchar_t* _name) const
+{
+    if (!_name)
+        return emptyText();
+    return (*this)[WString(_name)];
+}
+
+const WString& cXML::operator[](const WString& _name) const
+{
+    const auto it = attributes.find(_name);
+    return it == attributes.end() ? emptyText() : it->second;
+}
+
+ATTRIBUTE_MAP::const_iterator cXML::getFirstAttribute() const { return attributes.cbegin(); }
+UInt cXML::getNodeCount() const { return static_cast<UInt>(children.size()); }
+UInt cXML::getNodeCount(const String& _tag) const { return static_cast<UInt>(children.count(_tag)); }
+UInt cXML::getAttributeCount() const { return static_cast<UInt>(attributes.size()); }
+UInt cXML::getChildCount() const { return static_cast<UInt>(children.size()); }
+const ATTRIBUTE_MAP& cXML::getAttributes() const { return attributes; }
+
+} // namespace Engine

@@ -1,0 +1,136 @@
+#pragma once
+// An XML document and its nodes. The document object is itself the root
+// element; every nested element is a child node owned by its parent. A document
+// is read from a file of the file manager, either as XML text or in the
+// engine's binary form (first byte '>').
+//
+// Text documents may use two attributes of their own: `copy` ("file|a/b" or
+// "a/b") takes over the attributes and children of another element, which the
+// element's own attributes and children then override; `remove` on an element
+// under such a copied parent erases the copied children of that tag.
+
+#include "engine/files/iFile.h"
+#include "engine/resources/cResource.h"
+#include "engine/xml/iXML.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+struct XML_ParserStruct;
+
+namespace Engine {
+
+class cXML : public iXML, public cResource {
+public:
+    using PARSER = XML_ParserStruct*;
+
+    // Reads the document; a name may end in ">xml_atlas" to register the same
+    // file under a second name. A damaged copy in the user folder is deleted and
+    // the data folder's copy read instead.
+    explicit cXML(const String& _filename);
+    // An empty child node.
+    explicit cXML(PARSER _parser);
+    ~cXML() override;
+
+    // Takes over the other node's attributes and children (deeply), never its
+    // text, and marks this node as copied.
+    cXML& operator=(const cXML& _other);
+    cXML(const cXML&) = delete;
+
+    // iResource: a document is never freed by releasing it.
+    Int getType() const override { return RESOURCE_XML; }
+    Bool release() override { return true; }
+    void destroy() override { delete this; }
+
+    Bool isValid() const override { return true; }
+
+    UInt get(const String& _tag, TAG_LIST& _list) override;
+    Bool get(const String& _tag, iXML*& _node) override;
+    Bool get(UInt _index, iXML*& _node, String* _name = nullptr) override;
+
+    Bool getNode(const String& _tag, Bool& _value) override;
+    Bool getNode(const String& _tag, DXColor& _value) override;
+    Bool getNode(const String& _tag, Vector2& _value) override;
+    Bool getNode(const String& _tag, LongLong& _value) override;
+    Bool getNode(const String& _tag, Double& _value) override;
+    Bool getNode(const String& _tag, Float& _value) override;
+    Bool getNode(const String& _tag, ULong& _value) override;
+    Bool getNode(const String& _tag, Int& _value) override;
+    Bool getNode(const String& _tag, WString& _value) override;
+    Bool getNode(const String& _tag, String& _value) override;
+
+    UInt getAll(const String& _tag, TAG_LIST& _list) override;
+    CHILD_MAP::const_iterator getFirst() const override;
+
+    // Characters up to 255 byte for byte; the first one above 255 ends the result.
+    String getString() const override;
+    const WString& getWString() const override;
+    Float getFloat() const override;
+    Double getDouble() const override;
+    Int getInt() const override;
+    UInt getUInt() const override;
+    Long getLong() const override;
+    ULong getULong() const override;
+    LongLong getLongLong() const override;
+    Vector2 getVector2() const override;
+    DXColor getDXColor() const override;
+    Bool getBool() const override;
+
+    const ATTRIBUTE_MAP::const_iterator* operator[](UInt _index) const override;
+    const WString& operator[](const wchar_t* _name) const override;
+    const WString& operator[](const WString& _name) const override;
+    ATTRIBUTE_MAP::const_iterator getFirstAttribute() const override;
+
+    UInt getNodeCount() const override;
+    UInt getNodeCount(const String& _tag) const override;
+    UInt getAttributeCount() const override;
+    UInt getChildCount() const override;
+
+    const ATTRIBUTE_MAP& getAttributes() const;
+
+    // Reads the whole file into `_document`; false with `_error` set when it does
+    // not parse. A failure of the document's own rules (a `copy` that cannot be
+    // served) is thrown instead.
+    static Bool readFromFile(String& _error, iFile* _file, cXML* _document);
+    static Bool readFromMemory(String& _error, cXML* _document, const Byte* _data, Int _length);
+
+    // The binary form: reads this node from `_s`, which holds `_left` bytes.
+    // Returns the bytes consumed, or 0 when a count runs past the end.
+    ULong readBinary(const Byte* _s, ULong _left, Bool _root_tag);
+    // Counted strings: 4-byte count, then the units or bytes. Return the bytes
+    // consumed, or 0 when the string runs past the end.
+    static ULong readWStringAsPascal(const Byte* _s, ULong _left, WString& _text);
+    static ULong readStringAsPascal(const Byte* _s, ULong _left, String& _text);
+
+private:
+    struct sSiblingRun {
+        String tag;
+        UInt run = 0;
+    };
+
+    static void onStartElement(void* _user_data, const UInt16* _name,
+                               const UInt16** _atts);
+    static void onEndElement(void* _user_data, const UInt16* _name);
+    static void onDataElement(void* _user_data, const UInt16* _s, int _len);
+
+    void startElement(const String& _tag, const UInt16** _atts);
+    void load(const String& _path);
+    void appendText(const WString& _text);
+    void insertChild(const String& _tag, cXML* _child);
+    cXML* findChild(const String& _tag) const;
+    void deleteChildren();
+
+    ATTRIBUTE_MAP attributes;
+    CHILD_MAP children;
+    WString text;
+    PARSER parser = nullptr;
+    Bool copied = false;
+    std::vector<cXML*> openElements;
+    std::vector<sSiblingRun> siblingRuns;
+    // A failure inside a handler waits here until the parser has returned,
+    // since it must not cross the parser's C frames.
+    std::exception_ptr handlerFailure;
+};
+
+} // namespace Engine

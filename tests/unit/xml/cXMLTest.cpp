@@ -1,0 +1,420 @@
+#include "engine/xml/cXML.h"
+
+#include "unit/support/FileManagerScratch.h"
+
+#include "engine/resources/cResourceManager.h"
+
+#include "engine/util/Conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Engine;
+using TestSupport::FileManagerTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Document = std::unique_ptr<cXML, void (*)(cXML*)>;
+
+Document own(cXML* document)
+{
+    return Document(document, [](cXML* d) { d->destroy(); });
+}
+
+std::vector<String> childTags(iXML* node)
+{
+    std::vector<String> tags;
+    iXML* child = nullptr;
+    String tag;
+    for (UInt i = 0; node->get(i, child, &tag); ++i)
+        tags.push_back(tag);
+    return tags;
+}
+
+iXML* child(iXML* node, const String& tag)
+{
+    iXML* found = nullptr;
+    node->get(tag, found);
+    return found;
+}
+
+// Little-endian pieces of the binary form.
+std::string u32(unsigned value)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+std::string wide(const std::u16string& text)
+{
+    std::string bytes = u32(static_cast<unsigned>(text.size()));
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+std::string narrow(const std::string& text)
+{
+    return u32(static_cast<unsigned>(text.size())) + text;
+}
+
+// A node without attributes, children or text.
+std::string emptyNode()
+{
+    return u32(0) + u32(0) + u32(0);
+}
+
+class XmlDocument : public FileManagerTest {
+protected:
+    Document load(const std::string& name, const std::string& bytes)
+    {
+        putData(name, bytes);
+        start();
+        return own(new cXML(name));
+    }
+};
+
+} // namespace
+
+TEST_F(XmlDocument, ChildrenAreOrderedByTagThenByDocumentOrder)
+{
+    auto doc = load("order.xml", "<root a=\"1\"><item n=\"1\"/><group/><item n=\"2\"/></root>");
+    EXPECT_EQ((*doc)[L"a"], L"1");
+    EXPECT_EQ(childTags(doc.get()), (std::vector<String>{"group", "item", "item"}));
+
+    iXML* node = nullptr;
+    ASSERT_TRUE(doc->get(1, node));
+    EXPECT_EQ((*node)[L"n"], L"1");
+    ASSERT_TRUE(doc->get(2, node));
+    EXPECT_EQ((*node)[L"n"], L"2");
+    iXML* const before = node;
+    EXPECT_FALSE(doc->get(3, node));
+    EXPECT_FALSE(doc->get("missing", node));
+    EXPECT_EQ(node, before);
+
+    ASSERT_TRUE(doc->get("item", node));
+    EXPECT_EQ((*node)[L"n"], L"1") << "the first item in child order";
+    TAG_LIST items;
+    items.push_back(doc.get());
+    EXPECT_EQ(doc->get("item", items), 2u);
+    EXPECT_EQ(items.size(), 3u) << "lookups append and never clear";
+    EXPECT_EQ(doc->getNodeCount("item"), 2u);
+    EXPECT_EQ(doc->getNodeCount(), 3u);
+}
+
+TEST_F(XmlDocument, ChildTextIsReadUntrimmedAndNeverFromAttributes)
+{
+    auto doc = load("values.xml",
+                    "<root>\n  <n> 12 </n>\n  <attr v=\"5\"/>\n  <hex>0x1F</hex>\n"
+                    "  <flag>1</flag>\n  <pos>1.5,-2</pos>\n  <c>80FF0000</c>\n</root>");
+    Int number = -1;
+    EXPECT_TRUE(doc->getNode("n", number));
+    EXPECT_EQ(number, 12);
+    WString text = L"x";
+    EXPECT_TRUE(doc->getNode("n", text));
+    EXPECT_EQ(text, L" 12 ");
+    EXPECT_TRUE(doc->getNode("attr", text));
+    EXPECT_EQ(text, L"");
+    ULong hex = 0;
+    EXPECT_TRUE(doc->getNode("hex", hex));
+    EXPECT_EQ(hex, 0x1Fu);
+    Bool flag = false;
+    EXPECT_TRUE(doc->getNode("flag", flag));
+    EXPECT_TRUE(flag);
+    Vector2 pos;
+    EXPECT_TRUE(doc->getNode("pos", pos));
+    EXPECT_FLOAT_EQ(pos.x, 1.5f);
+    EXPECT_FLOAT_EQ(pos.y, -2.0f);
+    DXColor colour;
+    EXPECT_TRUE(doc->getNode("c", colour));
+    EXPECT_EQ(colour.toARGB(), 0x80FF0000u);
+
+    Int untouched = 7;
+    EXPECT_FALSE(doc->getNode("missing", untouched));
+    EXPECT_EQ(untouched, 7);
+    // Indentation between children belongs to the parent's text.
+    EXPECT_EQ(doc->getWString().find_first_not_of(L" \n"), WString::npos);
+    EXPECT_FALSE(doc->getWString().empty());
+}
+
+TEST_F(XmlDocument, AttributeLookups)
+{
+    auto doc = load("attrs.xml", "<root b=\"2\" a=\"1\"><none/></root>");
+    EXPECT_EQ((*doc)[L"missing"], L"");
+    EXPECT_EQ((*child(doc.get(), "none"))[0u], nullptr);
+
+    const ATTRIBUTE_MAP::const_iterator* first = (*doc)[0u];
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ((*first)->first, L"a");
+    const ATTRIBUTE_MAP::const_iterator* second = (*doc)[1u];
+    EXPECT_EQ(first, second) << "one shared result";
+    EXPECT_EQ((*first)->first, L"b");
+    EXPECT_EQ((*doc)[2u], nullptr);
+}
+
+TEST_F(XmlDocument, CharactersBeyondSixteenBitsArriveWhole)
+{
+    // U+1F600 as UTF-8 and as UTF-16 with its byte-order mark.
+    const std::string utf8 = "<r t=\"\xF0\x9F\x98\x80\">\xF0\x9F\x98\x80</r>";
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t unit : std::u16string(u"<r t=\"\U0001F600\">\U0001F600</r>")) {
+        utf16.push_back(static_cast<char>(unit & 0xFF));
+        utf16.push_back(static_cast<char>(unit >> 8));
+    }
+    putData("utf8.xml", utf8);
+    putData("utf16.xml", utf16);
+    start();
+    for (const char* name : {"utf8.xml", "utf16.xml"}) {
+        auto doc = own(new cXML(name));
+        EXPECT_EQ(doc->getWString(), WString(1, wchar_t(0x1F600))) << name;
+        EXPECT_EQ((*doc)[L"t"], WString(1, wchar_t(0x1F600))) << name;
+    }
+}
+
+TEST_F(XmlDocument, ParseFailuresNameTheLineTheColumnAndTheFile)
+{
+    putData("bad.xml", "<root>\n  <a></b>\n</root>");
+    putData("empty.xml", "");
+    start();
+    const std::string bad = failureOf([] { cXML("bad.xml"); });
+    EXPECT_NE(bad.find("cXML::cXML(const String &_filename)\n"), std::string::npos) << bad;
+    EXPECT_NE(bad.find("mismatched tag line 2 char 7 filename: bad.xml"), std::string::npos) << bad;
+
+    const std::string empty = failureOf([] { cXML("empty.xml"); });
+    EXPECT_EQ(empty.substr(empty.size() - std::string("\n filename: empty.xml").size()),
+              "\n filename: empty.xml");
+
+    const std::string missing = failureOf([] { cXML("none.xml"); });
+    EXPECT_NE(missing.find("File \"none.xml\" not found."), std::string::npos);
+}
+
+TEST_F(XmlDocument, DamagedUserCopyIsDeletedAndTheDataCopyRead)
+{
+    putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
+    putUser("sys/settings.xml", "<s><graphics width=");
+    putData("binary.xml", ">" + emptyNode());
+    putUser("binary.xml", ">" + u32(1) + u32(1000));
+    start();
+    auto doc = own(new cXML("sys/settings.xml"));
+    EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800");
+    EXPECT_FALSE(fs::exists(user / "sys/settings.xml"));
+    EXPECT_FALSE(files->isCommonExist("sys/settings.xml"));
+
+    auto binary = own(new cXML("binary.xml"));
+    EXPECT_EQ(binary->getAttributeCount(), 0u);
+    EXPECT_FALSE(fs::exists(user / "binary.xml"));
+}
+
+TEST_F(XmlDocument, AtlasSuffixNamesTheSameFile)
+{
+    auto doc = load("tex/a.atlas", "<atlas w=\"4\"/>");
+    auto again = own(new cXML("tex/a.atlas>xml_atlas"));
+    EXPECT_EQ((*again)[L"w"], L"4");
+    EXPECT_EQ(again->getName(), "tex/a.atlas>xml_atlas");
+}
+
+// ---- binary form -------------------------------------------------------------
+
+TEST_F(XmlDocument, BinaryDocuments)
+{
+    const std::string smallest = ">" + emptyNode();
+    ASSERT_EQ(smallest.size(), 13u);
+    const std::string oneAttribute = ">" + u32(1) + wide(u"ab") + wide(u"c") + u32(0) + u32(0);
+    ASSERT_EQ(oneAttribute.size(), 27u);
+    const std::string children = ">" + u32(0) + u32(3) + narrow("b") + u32(1) + wide(u"n")
+                               + wide(u"1") + u32(0) + u32(0) + narrow("a") + emptyNode()
+                               + narrow("b") + u32(1) + wide(u"n") + wide(u"2") + u32(0)
+                               + u32(0) + wide(u"text \U0001F600") + "trailing bytes";
+    const std::string repeated =
+        ">" + u32(2) + wide(u"k") + wide(u"first") + wide(u"k") + wide(u"second") + u32(0) + u32(0);
+    putData("smallest.xml", smallest);
+    putData("one.xml", oneAttribute);
+    putData("children.xml", children);
+    putData("repeated.xml", repeated);
+    start();
+
+    auto empty = own(new cXML("smallest.xml"));
+    EXPECT_EQ(empty->getAttributeCount() + empty->getNodeCount(), 0u);
+    EXPECT_EQ(empty->getWString(), L"");
+
+    auto one = own(new cXML("one.xml"));
+    EXPECT_EQ((*one)[L"ab"], L"c");
+    EXPECT_EQ(one->getAttributeCount(), 1u);
+
+    auto tree = own(new cXML("children.xml"));
+    EXPECT_EQ(childTags(tree.get()), (std::vector<String>{"a", "b", "b"}));
+    iXML* node = nullptr;
+    ASSERT_TRUE(tree->get(1, node));
+    EXPECT_EQ((*node)[L"n"], L"1");
+    ASSERT_TRUE(tree->get(2, node));
+    EXPECT_EQ((*node)[L"n"], L"2");
+    EXPECT_EQ(tree->getWString(), L"text " + WString(1, wchar_t(0x1F600)));
+
+    auto keep = own(new cXML("repeated.xml"));
+    EXPECT_EQ((*keep)[L"k"], L"first");
+}
+
+TEST_F(XmlDocument, DamagedBinaryDocumentsFailLikeParseErrors)
+{
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"lead byte only", ">"},
+        {"count cut short", ">" + u32(0).substr(0, 3)},
+        {"attribute count beyond the data", ">" + u32(0x40000000)},
+        {"string longer than the data", ">" + u32(1) + u32(0xFFFFFFFF) + "ab"},
+        {"child tag longer than the data", ">" + u32(0) + u32(1) + u32(100) + "abc"},
+        {"child cut short", ">" + u32(0) + u32(1) + narrow("a") + u32(0) + u32(0)},
+        {"text missing", ">" + u32(0) + u32(0)},
+    };
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+        putData("d" + std::to_string(i) + ".xml", damaged[i].second);
+    start();
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        const std::string name = "d" + std::to_string(i) + ".xml";
+        const std::string failure = failureOf([&] { cXML{name}; });
+        EXPECT_NE(failure.find("Binary document is damaged"), std::string::npos) << damaged[i].first;
+        EXPECT_NE(failure.find(" filename: " + name), std::string::npos) << damaged[i].first;
+    }
+}
+
+// ---- copy and remove ---------------------------------------------------------
+
+class XmlCopy : public XmlDocument {
+protected:
+    void TearDown() override
+    {
+        resources.reset();
+        XmlDocument::TearDown();
+    }
+    std::unique_ptr<cResourceManager> resources;
+};
+
+TEST_F(XmlCopy, CopyWithinTheDocumentTakesAttributesAndChildrenButNoText)
+{
+    auto doc = load("ui.xml",
+                    "<root><templates><button w=\"1\" h=\"2\">button text<label v=\"x\">Label</label>"
+                    "<icon/></button></templates>"
+                    "<ok copy=\"templates\\button\" h=\"5\"><label>own</label></ok>"
+                    "<whole copy=\"\"/><lost copy=\"templates/nothing\" k=\"1\"/></root>");
+    iXML* ok = child(doc.get(), "ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ((*ok)[L"w"], L"1");
+    EXPECT_EQ((*ok)[L"h"], L"5");
+    EXPECT_EQ((*ok)[L"copy"], L"");
+    EXPECT_EQ(ok->getWString(), L"");
+    EXPECT_EQ(childTags(ok), (std::vector<String>{"icon", "label"}));
+    EXPECT_EQ((*child(ok, "label"))[L"v"], L"x");
+    EXPECT_EQ(child(ok, "label")->getWString(), L"own") << "overriding element adds its text";
+
+    // The empty path names the document itself, as it stands at that moment.
+    iXML* whole = child(doc.get(), "whole");
+    EXPECT_EQ(whole->getNodeCount("templates"), 1u);
+    EXPECT_EQ(whole->getNodeCount("ok"), 1u);
+
+    iXML* lost = child(doc.get(), "lost");
+    EXPECT_EQ(lost->getAttributeCount(), 1u);
+    EXPECT_EQ(lost->getNodeCount(), 0u);
+}
+
+TEST_F(XmlCopy, CopyFromAnotherFileReachesAGrandchild)
+{
+    putData("lib/styles.xml",
+            "<styles><dialog><frame border=\"2\" colour=\"red\">frame text"
+            "<corner r=\"3\">corner text</corner></frame></dialog></styles>");
+    putData("screen.xml", "<screen><panel copy=\"Lib/Styles.xml|dialog/frame\" colour=\"blue\"/></screen>");
+    start();
+    resources.reset(new cResourceManager);
+    iXML* doc = resources->getXML("screen.xml");
+    iXML* panel = child(doc, "panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ((*panel)[L"border"], L"2");
+    EXPECT_EQ((*panel)[L"colour"], L"blue");
+    EXPECT_EQ(panel->getWString(), L"");
+    ASSERT_NE(child(panel, "corner"), nullptr);
+    EXPECT_EQ((*child(panel, "corner"))[L"r"], L"3");
+    EXPECT_EQ(child(panel, "corner")->getWString(), L"");
+    // The source document stays with the manager under its lower-cased name.
+    EXPECT_EQ(resources->getXML("lib/styles.xml"), resources->getXML("LIB/styles.xml"));
+}
+
+TEST_F(XmlCopy, ElementsUnderACopiedParentOverrideOrRemoveInRuns)
+{
+    const std::string source =
+        "<src><item n=\"a\"/><item n=\"b\"/><other/></src>";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"<item remove=\"1\"><inner/></item>", {}},
+        {"<item m=\"1\"/><item m=\"2\"/><item n=\"c\"/>", {"a1", "b2", "c"}},
+        {"<item m=\"1\"/><item remove=\"\"/><item n=\"c\"/>", {"c"}},
+        // A run starts again after another tag; an item added by an earlier
+        // run is overridden like a copied one, never entered twice.
+        {"<item/><item/><item n=\"c\"/><other/><item m=\"1\"/><item m=\"2\"/><item m=\"3\"/>",
+         {"a1", "b2", "c3"}},
+    };
+    std::string body;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        body += "<x" + std::to_string(i) + " copy=\"src\">" + cases[i].first + "</x"
+              + std::to_string(i) + ">";
+    auto doc = load("runs.xml", "<root>" + source + body + "</root>");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        iXML* x = child(doc.get(), "x" + std::to_string(i));
+        ASSERT_NE(x, nullptr);
+        TAG_LIST items;
+        x->get("item", items);
+        std::vector<std::string> seen;
+        for (iXML* item : items)
+            seen.push_back(wideToNarrow((*item)[L"n"] + (*item)[L"m"]));
+        EXPECT_EQ(seen, cases[i].second) << cases[i].first;
+        EXPECT_EQ(x->getNodeCount("other"), 1u) << cases[i].first;
+        EXPECT_EQ(x->getNodeCount("inner"), 0u);
+    }
+}
+
+TEST_F(XmlCopy, CopyFailuresStopTheParseWithoutTheUserFolderRetry)
+{
+    putData("a.xml", "<a/>");
+    putUser("a.xml", "<a><b copy=\"missing.xml|x\"/></a>");
+    putData("self.xml", "<s><t copy=\"Self.xml|u\"/><u/></s>");
+    start();
+
+    const std::string noManager = failureOf([] { cXML("a.xml"); });
+    EXPECT_NE(noManager.find("Can't copy from \"missing.xml\""), std::string::npos) << noManager;
+    EXPECT_NE(noManager.find("void cXML::onStartElement(void *_user_data, const XML_Char *_name, "
+                             "const XML_Char **_atts)\n"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(user / "a.xml"));
+
+    resources.reset(new cResourceManager);
+    const std::string missing = failureOf([this] { resources->getXML("a.xml"); });
+    EXPECT_NE(missing.find("File \"missing.xml\" not found."), std::string::npos) << missing;
+    EXPECT_TRUE(fs::exists(user / "a.xml"));
+
+    const std::string self = failureOf([this] { resources->getXML("self.xml"); });
+    EXPECT_NE(self.find("copies from itself"), std::string::npos) << self;
+}
+
+// ---- as a resource -------------------------------------------------------------
+
+TEST_F(XmlCopy, DocumentsAreSharedAndNeverReleased)
+{
+    putData("a.xml", "<a v=\"1\"/>");
+    start();
+    resources.reset(new cResourceManager);
+    iXML* first = resources->getXML("A.xml");
+    iXML* second = resources->getXML("a.XML");
+    EXPECT_EQ(first, second);
+    iResource* resource = dynamic_cast<iResource*>(first);
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(resource->getType(), 1);
+    EXPECT_EQ(resource->getName(), "a.xml");
+    EXPECT_TRUE(resource->release());
+    EXPECT_TRUE(resource->release());
+    EXPECT_TRUE(resource->release());
+    EXPECT_EQ(resources->getXML("a.xml"), first) << "still registered and alive";
+    EXPECT_EQ((*first)[L"v"], L"1");
+}
