@@ -1,0 +1,29 @@
+#pragma once
+// The per-user settings of "sys/settings.xml": read like the constants, changed
+// through typed setters and written back to the user folder by `save`.
+
+#include "engine/config/cConstants.h"
+
+namespace Engine {
+
+class cSettings : public cPropertyStore, public cSingleton<cSettings> {
+public:
+    explicit cSettings(const String& _filename);
+    // Saves first.
+    ~cSettings() override;
+
+    void load(const String& _filename);
+
+    virtual void setPropertyT(const String& _section, const String& _name, const Bool& _val);
+    virtual void setPropertyT(const String& _section, const String& _name, const Int& _val);
+    virtual void setPropertyT(const String& _section, const String& _name, const UInt& _val);
+    virtual void setPropertyT(const String& _section, const String& _name, const Float& _val);
+    virtual void setPropertyT(const String& _section, const String& _name, const Vector3& _val);
+    virtual void setPropertyT(const String& _section, const String& _name, const String& _val);
+    virtual void setPropertyT(const String& _section, const String& _name, const WString& _val);
+    virtual void setPropertyT(const String& _section, const String& _name, const DXColor& _val);
+
+    virtual void save();
+};
+
+} // namespace Engine
