@@ -1,6 +1,7 @@
 #include "engine/runtime/PlatformUtils.h"
 
 #include "engine/platform/Cursor.h"
+#include "engine/platform/ExecutablePath.h"
 #include "engine/platform/Sleep.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/util/Conversions.h"
@@ -23,6 +24,11 @@ WString getAppVersion()
 {
     static const WString version = ENGINE_APP_VERSION;
     return version;
+}
+
+WString getModulePath()
+{
+    return Platform::getExecutablePath();
 }
 
 void getCursorPosition(sPoint& point)

@@ -18,6 +18,8 @@ WString getAppDataFolder();
 WString getLogDirectory();
 // "major.minor" of the program, fixed when it is built.
 WString getAppVersion();
+// The absolute path of the running executable; empty when the system does not tell.
+WString getModulePath();
 
 void getCursorPosition(sPoint& point);
 void sleepMilliseconds(ULong milliseconds);

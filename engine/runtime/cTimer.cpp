@@ -1,9 +1,131 @@
 #include "engine/runtime/cTimer.h"
 
+#include "engine/runtime/cSystemClock.h"
+#include "engine/util/ErrorCallStack.h"
+
+#include <algorithm>
+
 namespace Engine {
 
+namespace {
+
+iClock& systemClock()
+{
+    static cSystemClock clock;
+    return clock;
+}
+
+// The slowest rate a step may stand for is 10 frames per second, the fastest 200.
+constexpr Float kMinFpsLimit = 10.0f;
+constexpr Float kMaxFpsLimit = 200.0f;
+
+} // namespace
+
+cTimer::cTimer(Float _minFps, Float _maxFps, iClock* _clock)
+    : clock(_clock ? _clock : &systemClock()),
+      minFps(std::min(_minFps, kMinFpsLimit)),
+      maxFps(std::min(_maxFps, kMaxFpsLimit))
+{
+    minStep = 1.0f / maxFps;
+    maxStep = 1.0f / minFps;
+    drawRate = maxFps;
+    lastTick = clock->getMilliseconds();
+}
+
+void cTimer::tick()
+{
+    const UInt now = clock->getMilliseconds();
+    // A counter that went backwards (its wrap) counts as one millisecond.
+    const UInt elapsed = now < lastTick ? 1u : now - lastTick;
+    lastTick = now;
+    time += elapsed * 0.001;
+}
+
+void cTimer::update()
+{
+    const Double start = time;
+    tick();
+
+    ++fpsFrames;
+    if (time - lastFpsTime > 0.1) {
+        fps = static_cast<Float>(fpsFrames / (time - lastFpsTime));
+        fpsFrames = 0;
+        lastFpsTime = time;
+    }
+
+    // At or below the aimed rate every frame is drawn; above it frames are skipped in proportion.
+    if (fps > 0.0f) {
+        drawAccumulator += drawRate / fps;
+        if (drawAccumulator >= 1.0f) {
+            drawFrame = true;
+            drawAccumulator -= 1.0f;
+            if (drawAccumulator > 1.0f)
+                drawAccumulator = 0.0f;
+        }
+    }
+
+    const Float worked = static_cast<Float>(time - start);
+    if (worked < minStep) {
+        // The whole milliseconds left; the small bias keeps 4.9999 (5 ms that
+        // binary fractions cannot hold) from becoming 4.
+        clock->sleep(static_cast<UInt>((minStep - worked) * 1000.0f + 0.001f));
+    }
+    else
+        clock->yield();
+    tick();
+
+    rawDelta = static_cast<Float>(time - start);
+    if (rawDelta > maxStep) {
+        rawDelta = maxStep;
+        drawFrame = true;
+    }
+    if (rawDelta == 0.0f)
+        rawDelta = 0.000001f;
+    delta = timeScale * rawDelta;
+    if (zeroNextStep) {
+        rawDelta = 0.0f;
+        delta = 0.0f;
+        zeroNextStep = false;
+    }
+}
+
+void cTimer::reset()
+{
+    ENGINE_TRY
+        update();
+        rawDelta = 0.0f;
+        delta = 0.0f;
+        zeroNextStep = true;
+    ENGINE_CATCH("void cTimer::reset")
+}
+
 Float cTimer::getDelta() const { return delta; }
+Float cTimer::getRawDelta() const { return rawDelta; }
 Float cTimer::getTimeScale() const { return timeScale; }
 void cTimer::setTimeScale(Float _scale) { timeScale = _scale; }
+Float cTimer::getMinFps() const { return minFps; }
+
+void cTimer::setMinFps(Float _minFps)
+{
+    minFps = _minFps;
+    maxStep = 1.0f / _minFps;
+}
+
+Float cTimer::getFps() const { return fps; }
+Float cTimer::getTime() const { return static_cast<Float>(time); }
+
+Bool cTimer::takeDrawFrame()
+{
+    const Bool draw = drawFrame;
+    drawFrame = false;
+    return draw;
+}
+
+Bool cTimer::setDrawFrame(Bool _draw)
+{
+    const Bool previous = drawFrame;
+    drawFrame = _draw;
+    return previous;
+}
 
 } // namespace Engine

@@ -1,7 +1,10 @@
 #pragma once
-// The engine's frame clock. Everything that moves advances by `getDelta`, the
-// step of the present frame in seconds, the same for every caller in one frame.
+// The engine's frame clock. Once per frame `update` measures the real time that
+// passed, paces the frame rate by sleeping, clamps the step, applies the time
+// scale and decides whether the frame is drawn. Everything that moves advances
+// by `getDelta`, the same for every caller in one frame.
 
+#include "engine/runtime/iClock.h"
 #include "engine/util/Types.h"
 #include "engine/util/cSingleton.h"
 
@@ -9,18 +12,55 @@ namespace Engine {
 
 class cTimer : public cSingleton<cTimer> {
 public:
-    cTimer() = default;
+    // The engine passes the constants Time/MinFps and Time/MaxFps (15 and 200
+    // when missing). Without a clock the system clock is used; a given clock
+    // must outlive the timer.
+    explicit cTimer(Float _minFps = 15.0f, Float _maxFps = 200.0f, iClock* _clock = nullptr);
     ~cTimer() override = default;
 
+    virtual void update();
+    // The current and the next frame both report a zero step.
+    virtual void reset();
+
     virtual Float getDelta() const;
+    virtual Float getRawDelta() const;
     virtual Float getTimeScale() const;
     virtual void setTimeScale(Float _scale);
+    virtual Float getMinFps() const;
+    // Sets the longest step to 1 / _minFps, without the limit the constructor applies.
+    virtual void setMinFps(Float _minFps);
+    virtual Float getFps() const;
+    // Real seconds since construction: neither scaled nor paused.
+    virtual Float getTime() const;
+
+    // Whether this frame is to be drawn; asking clears the flag.
+    virtual Bool takeDrawFrame();
+    // Returns the previous value.
+    virtual Bool setDrawFrame(Bool _draw);
 
 protected:
+    iClock* clock;
+    UInt lastTick = 0;
+    Bool zeroNextStep = false;
+    // Kept in double: a float total stops advancing by 5 ms steps after about a day.
+    Double time = 0.0;
     Float timeScale = 1.0f;
     // The step before and after the time scale.
     Float rawDelta = 0.0f;
     Float delta = 0.0f;
+    Float minStep = 0.0f;
+    Float maxStep = 0.0f;
+    Float minFps = 0.0f;
+    Float maxFps = 0.0f;
+    Float fps = 0.0f;
+    UInt fpsFrames = 0;
+    Double lastFpsTime = 0.0;
+    Bool drawFrame = true;
+    Float drawAccumulator = 0.0f;
+    Float drawRate = 0.0f;
+
+private:
+    void tick();
 };
 
 } // namespace Engine

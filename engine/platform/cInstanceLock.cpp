@@ -1,0 +1,137 @@
+#include "engine/platform/cInstanceLock.h"
+
+#include "engine/platform/RuntimeFolder.h"
+#include "engine/platform/Sleep.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Engine {
+namespace Platform {
+
+namespace {
+
+constexpr char kRaiseRequest = 'R';
+
+// False when the path does not fit a socket address (never an abstract name).
+bool makeAddress(const String& _path, sockaddr_un& _address)
+{
+    std::memset(&_address, 0, sizeof(_address));
+    _address.sun_family = AF_UNIX;
+    if (_path.empty() || _path.size() >= sizeof(_address.sun_path))
+        return false;
+    std::memcpy(_address.sun_path, _path.data(), _path.size());
+    return true;
+}
+
+} // namespace
+
+cInstanceLock::cInstanceLock(const String& _name)
+{
+    const String folder = getRuntimeFolder();
+    if (folder.empty() || _name.empty() || _name.find('/') != String::npos)
+        return;
+    const String lockPath = folder + "/" + _name;
+    socketPath = lockPath + ".sock";
+
+    lockDescriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockDescriptor < 0)
+        return;
+    if (::flock(lockDescriptor, LOCK_EX | LOCK_NB) == 0) {
+        state = eState::FIRST;
+        listen();
+        return;
+    }
+    if (errno == EWOULDBLOCK)
+        state = eState::OTHER_RUNNING;
+    ::close(lockDescriptor);
+    lockDescriptor = -1;
+}
+
+cInstanceLock::~cInstanceLock()
+{
+    for (Int connection : pendingConnections)
+        ::close(connection);
+    if (listenDescriptor >= 0) {
+        ::close(listenDescriptor);
+        // Still under the lock, so the socket removed is our own.
+        ::unlink(socketPath.c_str());
+    }
+    if (lockDescriptor >= 0)
+        ::close(lockDescriptor);
+}
+
+void cInstanceLock::listen()
+{
+    sockaddr_un address;
+    if (!makeAddress(socketPath, address))
+        return;
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return;
+    // A socket left by a copy that crashed; the lock says nobody uses it.
+    ::unlink(socketPath.c_str());
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(descriptor, 8) != 0) {
+        ::close(descriptor);
+        return;
+    }
+    listenDescriptor = descriptor;
+}
+
+Bool cInstanceLock::requestRaise()
+{
+    sockaddr_un address;
+    if (state != eState::OTHER_RUNNING || !makeAddress(socketPath, address))
+        return false;
+    // The first copy may hold the lock but not be listening yet.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (descriptor < 0)
+            return false;
+        if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+            const bool sent = ::send(descriptor, &kRaiseRequest, 1, MSG_NOSIGNAL) == 1;
+            ::close(descriptor);
+            return sent;
+        }
+        ::close(descriptor);
+        sleepMilliseconds(50);
+    }
+    return false;
+}
+
+Bool cInstanceLock::takeRaiseRequest()
+{
+    if (listenDescriptor < 0)
+        return false;
+    for (;;) {
+        const int connection = ::accept4(listenDescriptor, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (connection < 0)
+            break;
+        pendingConnections.push_back(connection);
+    }
+
+    Bool requested = false;
+    std::vector<Int> waiting;
+    for (Int connection : pendingConnections) {
+        char request = 0;
+        const ssize_t got = ::recv(connection, &request, 1, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            waiting.push_back(connection);
+            continue;
+        }
+        if (got == 1 && request == kRaiseRequest)
+            requested = true;
+        ::close(connection);
+    }
+    pendingConnections.swap(waiting);
+    return requested;
+}
+
+} // namespace Platform
+} // namespace Engine

@@ -1,0 +1,49 @@
+#pragma once
+// One running copy per user and name: the first copy holds an exclusive lock on
+// a file in the user's runtime folder and listens on a Unix socket beside it
+// (the file's path + ".sock"); a later copy finds the lock taken and asks the
+// first, through the socket, to come to the front.
+
+#include "engine/util/Types.h"
+
+#include <vector>
+
+namespace Engine {
+namespace Platform {
+
+class cInstanceLock {
+public:
+    enum class eState {
+        FIRST,
+        OTHER_RUNNING,
+        // No runtime folder, or the lock file could not be opened: no rule applies.
+        UNAVAILABLE,
+    };
+
+    // `_name` is a file name (UTF-8) in the user's runtime folder.
+    explicit cInstanceLock(const String& _name);
+    ~cInstanceLock();
+    cInstanceLock(const cInstanceLock&) = delete;
+    cInstanceLock& operator=(const cInstanceLock&) = delete;
+
+    eState getState() const { return state; }
+
+    // From a later copy: asks the first to come to the front. True once the
+    // request went out; gives up after about a second if the first never listens.
+    Bool requestRaise();
+    // In the first copy, without waiting: true when a request came in since the last call.
+    Bool takeRaiseRequest();
+
+private:
+    void listen();
+
+    eState state = eState::UNAVAILABLE;
+    String socketPath;
+    Int lockDescriptor = -1;
+    Int listenDescriptor = -1;
+    // Accepted connections whose request byte has not arrived yet.
+    std::vector<Int> pendingConnections;
+};
+
+} // namespace Platform
+} // namespace Engine

@@ -1,0 +1,137 @@
+#include "engine/platform/cSdlMessagePump.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace Engine {
+namespace Platform {
+
+namespace {
+
+// The program's own quit message: one user event type for the whole process.
+Uint32 quitEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+} // namespace
+
+cSdlMessagePump::cSdlMessagePump()
+{
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        throw String(SDL_GetError());
+    if (quitEventType() == static_cast<Uint32>(-1)) {
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        throw String("No SDL event type left for the quit message");
+    }
+}
+
+cSdlMessagePump::~cSdlMessagePump()
+{
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void cSdlMessagePump::setInputCallback(fInputCallback _callback)
+{
+    inputCallback = std::move(_callback);
+}
+
+void cSdlMessagePump::postQuitMessage(Int _exitCode)
+{
+    SDL_Event event{};
+    event.type = quitEventType();
+    event.user.code = _exitCode;
+    SDL_PushEvent(&event);
+}
+
+Bool cSdlMessagePump::peekMessage(sWindowMessage& _message)
+{
+    // Events that mean nothing to the window procedure are dropped on the way.
+    SDL_Event event;
+    while (pending.empty() && SDL_PollEvent(&event))
+        translate(event);
+    if (pending.empty())
+        return false;
+    _message = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+void cSdlMessagePump::queue(eWindowMessage _message, Int _param, Int _x, Int _y)
+{
+    sWindowMessage message;
+    message.message = _message;
+    message.param = _param;
+    message.x = _x;
+    message.y = _y;
+    pending.push_back(message);
+}
+
+void cSdlMessagePump::translate(const SDL_Event& _event)
+{
+    if (_event.type == quitEventType()) {
+        queue(eWindowMessage::QUIT, _event.user.code);
+        return;
+    }
+    switch (_event.type) {
+    case SDL_QUIT:
+        queue(eWindowMessage::CLOSE);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (_event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            queue(eWindowMessage::ACTIVATE, 0);
+            queue(eWindowMessage::ACTIVATEAPP, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            queue(eWindowMessage::ACTIVATEAPP, 1);
+            queue(eWindowMessage::ACTIVATE, 1);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            queue(eWindowMessage::CLOSE);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            queue(eWindowMessage::SYSCOMMAND, SYSCOMMAND_MINIMIZE);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            queue(eWindowMessage::SYSCOMMAND, SYSCOMMAND_RESTORE);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            queue(eWindowMessage::SYSCOMMAND, SYSCOMMAND_MAXIMIZE);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keycode key = _event.key.keysym.sym;
+        if ((_event.key.keysym.mod & KMOD_ALT) && (key == SDLK_RETURN || key == SDLK_KP_ENTER))
+            queue(eWindowMessage::SYSKEYDOWN, kVirtualKeyReturn);
+        if (inputCallback)
+            inputCallback(_event);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (inputCallback)
+            inputCallback(_event);
+        break;
+    case SDL_MOUSEWHEEL: {
+        Float notches = _event.wheel.preciseY;
+        if (notches == 0.0f)
+            notches = static_cast<Float>(_event.wheel.y);
+        if (_event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        const Int delta = static_cast<Int>(std::lround(notches * kWheelDelta));
+        if (delta != 0)
+            queue(eWindowMessage::MOUSEWHEEL, delta, _event.wheel.mouseX, _event.wheel.mouseY);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace Platform
+} // namespace Engine

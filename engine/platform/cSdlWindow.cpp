@@ -1,0 +1,147 @@
+#include "engine/platform/cSdlWindow.h"
+
+#include "engine/platform/Utf8.h"
+
+#include <SDL.h>
+
+namespace Engine {
+namespace Platform {
+
+namespace {
+
+// Closing the window is a close request the game may turn down, so SDL must
+// not add a quit event of its own when the last window is closed.
+constexpr const char* kQuitOnLastWindowClose = "SDL_QUIT_ON_LAST_WINDOW_CLOSE";
+
+String sdlError()
+{
+    return String("SDL: ") + SDL_GetError();
+}
+
+sScreenRect toScreenRect(const SDL_Rect& _rect)
+{
+    sScreenRect rect;
+    rect.x = _rect.x;
+    rect.y = _rect.y;
+    rect.width = _rect.w;
+    rect.height = _rect.h;
+    return rect;
+}
+
+} // namespace
+
+cSdlWindow::cSdlWindow(const WString& _title, Int _width, Int _height)
+{
+    SDL_SetHint(kQuitOnLastWindowClose, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw sdlError();
+
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    window = SDL_CreateWindow(encodeUtf8(_title).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                              SDL_WINDOWPOS_UNDEFINED, _width, _height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        const String error = sdlError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw error;
+    }
+}
+
+cSdlWindow::~cSdlWindow()
+{
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void cSdlWindow::show() { SDL_ShowWindow(window); }
+void cSdlWindow::hide() { SDL_HideWindow(window); }
+void cSdlWindow::raise() { SDL_RaiseWindow(window); }
+void cSdlWindow::minimize() { SDL_MinimizeWindow(window); }
+void cSdlWindow::restore() { SDL_RestoreWindow(window); }
+void cSdlWindow::maximize() { SDL_MaximizeWindow(window); }
+
+Bool cSdlWindow::isMinimized() const
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void cSdlWindow::setFullscreen(Bool _fullscreen)
+{
+    SDL_SetWindowFullscreen(window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+Bool cSdlWindow::isFullscreen() const
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void cSdlWindow::getClientSize(Int& _width, Int& _height) const
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    _width = width;
+    _height = height;
+}
+
+void cSdlWindow::setClientSize(Int _width, Int _height)
+{
+    SDL_SetWindowSize(window, _width, _height);
+}
+
+void cSdlWindow::getClientPosition(Int& _x, Int& _y) const
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    _x = x;
+    _y = y;
+}
+
+void cSdlWindow::setClientPosition(Int _x, Int _y)
+{
+    SDL_SetWindowPosition(window, _x, _y);
+}
+
+void cSdlWindow::getBorders(Int& _top, Int& _left, Int& _bottom, Int& _right) const
+{
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    _top = top;
+    _left = left;
+    _bottom = bottom;
+    _right = right;
+}
+
+sScreenRect cSdlWindow::getDesktopRect() const
+{
+    SDL_Rect rect{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &rect) != 0)
+        return sScreenRect();
+    return toScreenRect(rect);
+}
+
+sScreenRect cSdlWindow::getWorkArea() const
+{
+    SDL_Rect rect{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &rect) != 0)
+        return sScreenRect();
+    return toScreenRect(rect);
+}
+
+void cSdlWindow::showCursor(Bool _show)
+{
+    SDL_ShowCursor(_show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+} // namespace Platform
+} // namespace Engine

@@ -1,0 +1,51 @@
+#pragma once
+// The engine window on SDL2: created hidden, with a caption and minimise and
+// maximise buttons, ready for an OpenGL context with a depth and an 8-bit
+// stencil buffer, double buffered. The graphics part shows and sizes it.
+
+#include "engine/runtime/iWindow.h"
+
+struct SDL_Window;
+
+namespace Engine {
+namespace Platform {
+
+class cSdlWindow : public iWindow {
+public:
+    // Starts SDL's video; throws the SDL error text when the window cannot be made.
+    cSdlWindow(const WString& _title, Int _width, Int _height);
+    ~cSdlWindow() override;
+    cSdlWindow(const cSdlWindow&) = delete;
+    cSdlWindow& operator=(const cSdlWindow&) = delete;
+
+    void show() override;
+    void hide() override;
+    void raise() override;
+    void minimize() override;
+    void restore() override;
+    void maximize() override;
+    Bool isMinimized() const override;
+
+    void setFullscreen(Bool _fullscreen) override;
+    Bool isFullscreen() const override;
+
+    void getClientSize(Int& _width, Int& _height) const override;
+    void setClientSize(Int _width, Int _height) override;
+    void getClientPosition(Int& _x, Int& _y) const override;
+    void setClientPosition(Int _x, Int _y) override;
+    void getBorders(Int& _top, Int& _left, Int& _bottom, Int& _right) const override;
+
+    sScreenRect getDesktopRect() const override;
+    sScreenRect getWorkArea() const override;
+
+    void showCursor(Bool _show) override;
+
+    // For the OpenGL device made on this window.
+    SDL_Window* getSdlWindow() const { return window; }
+
+private:
+    SDL_Window* window = nullptr;
+};
+
+} // namespace Platform
+} // namespace Engine

@@ -1,0 +1,53 @@
+#include "engine/runtime/cPinchTracker.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+void cPinchTracker::addListener(iGestureListener* _listener)
+{
+    listeners.push_back(_listener);
+}
+
+void cPinchTracker::removeListener(iGestureListener* _listener)
+{
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), _listener), listeners.end());
+}
+
+void cPinchTracker::setSource(iTouchSource* _source)
+{
+    source = _source;
+    active = false;
+}
+
+void cPinchTracker::update()
+{
+    if (!source)
+        return;
+    if (source->getTouchCount() != 2) {
+        active = false;
+        return;
+    }
+    const Long a = source->getTouchId(0);
+    const Long b = source->getTouchId(1);
+    Vector2 pa;
+    Vector2 pb;
+    source->getTouchPosition(a, pa.x, pa.y);
+    source->getTouchPosition(b, pb.x, pb.y);
+    const Float distance = (pb - pa).length();
+
+    if (active && a == firstId && b == secondId) {
+        const Vector2 centre = (pa + pb) * 0.5f;
+        const Float amount = lastDistance - distance;
+        for (iGestureListener* listener : listeners)
+            listener->onGesture(centre, amount);
+        lastDistance = distance;
+        return;
+    }
+    firstId = a;
+    secondId = b;
+    lastDistance = distance;
+    active = true;
+}
+
+} // namespace Engine

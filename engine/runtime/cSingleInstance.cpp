@@ -1,0 +1,41 @@
+#include "engine/runtime/cSingleInstance.h"
+
+#include "engine/platform/Utf8.h"
+#include "engine/platform/cInstanceLock.h"
+
+namespace Engine {
+
+WString cSingleInstance::makeName(const WString& _executablePath)
+{
+    const std::size_t slash = _executablePath.rfind(L'/');
+    if (slash == WString::npos || slash + 1 == _executablePath.size())
+        return WString();
+    WString name = L"Quindel_" + _executablePath.substr(slash + 1);
+    for (wchar_t& c : name)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    return name;
+}
+
+cSingleInstance::cSingleInstance(const WString& _name)
+{
+    if (!_name.empty())
+        lock = std::make_unique<Platform::cInstanceLock>(Platform::encodeUtf8(_name));
+}
+
+cSingleInstance::~cSingleInstance() = default;
+
+Bool cSingleInstance::handOver()
+{
+    if (!lock || lock->getState() != Platform::cInstanceLock::eState::OTHER_RUNNING)
+        return false;
+    lock->requestRaise();
+    return true;
+}
+
+Bool cSingleInstance::takeRaiseRequest()
+{
+    return lock && lock->takeRaiseRequest();
+}
+
+} // namespace Engine

@@ -1,0 +1,39 @@
+#pragma once
+// One running copy of the program per user. The copy started first keeps the
+// right until it ends; a later copy hands over to it (the first comes to the
+// front) and ends at once.
+
+#include "engine/util/Types.h"
+
+#include <memory>
+
+namespace Engine {
+
+namespace Platform {
+class cInstanceLock;
+}
+
+class cSingleInstance {
+public:
+    // "quindel_" followed by the executable's file name, all lower case; empty
+    // when the path has no folder part in front of the file name.
+    static WString makeName(const WString& _executablePath);
+
+    // An empty name applies no rule: every copy runs.
+    explicit cSingleInstance(const WString& _name);
+    ~cSingleInstance();
+    cSingleInstance(const cSingleInstance&) = delete;
+    cSingleInstance& operator=(const cSingleInstance&) = delete;
+
+    // True when another copy runs: it has been asked to come to the front, and
+    // this copy should end with exit code 0 before it creates anything.
+    Bool handOver();
+    // In the running copy, once per frame: true when a later copy asked it to
+    // come to the front since the last call.
+    Bool takeRaiseRequest();
+
+private:
+    std::unique_ptr<Platform::cInstanceLock> lock;
+};
+
+} // namespace Engine

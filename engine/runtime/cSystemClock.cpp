@@ -1,0 +1,12 @@
+#include "engine/runtime/cSystemClock.h"
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/Sleep.h"
+
+namespace Engine {
+
+UInt cSystemClock::getMilliseconds() { return Platform::getTickMilliseconds(); }
+void cSystemClock::sleep(UInt _milliseconds) { Platform::sleepMilliseconds(_milliseconds); }
+void cSystemClock::yield() { Platform::yieldProcessor(); }
+
+} // namespace Engine

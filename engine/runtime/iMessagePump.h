@@ -1,0 +1,53 @@
+#pragma once
+// The engine window's messages, in the shape the window procedure handles them,
+// and the pump that hands them out one at a time.
+
+#include "engine/util/Types.h"
+
+namespace Engine {
+
+enum class eWindowMessage : Int {
+    // param 0: the window lost activation; 1: it gained it.
+    ACTIVATE,
+    // param 0: another application became active; 1: this one did.
+    ACTIVATEAPP,
+    // The user (or a termination signal) asks the program to close.
+    CLOSE,
+    // param: an eSysCommand, reported once the window manager has carried it out.
+    SYSCOMMAND,
+    // A key pressed with Alt held; param: the virtual-key code (only Enter, 13, is reported).
+    SYSKEYDOWN,
+    // param: the signed wheel movement, 120 per notch, positive away from the user;
+    // x, y: the cursor in client coordinates.
+    MOUSEWHEEL,
+    // The program's own quit message; param: the exit code.
+    QUIT,
+};
+
+enum eSysCommand : Int {
+    SYSCOMMAND_MINIMIZE,
+    SYSCOMMAND_RESTORE,
+    SYSCOMMAND_MAXIMIZE,
+};
+
+constexpr Int kVirtualKeyReturn = 13;
+constexpr Int kWheelDelta = 120;
+
+struct sWindowMessage {
+    eWindowMessage message = eWindowMessage::QUIT;
+    Int param = 0;
+    Int x = 0;
+    Int y = 0;
+};
+
+class iMessagePump {
+public:
+    virtual ~iMessagePump() = default;
+
+    // Takes the next message without waiting; false when none is waiting.
+    virtual Bool peekMessage(sWindowMessage& _message) = 0;
+    // Queues the quit message behind whatever is already waiting.
+    virtual void postQuitMessage(Int _exitCode) = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,79 @@
+#include "engine/platform/cSdlWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Engine;
+using Engine::Platform::cSdlWindow;
+
+namespace {
+
+// A real window needs a display; under ./test.sh that is Xvfb.
+std::unique_ptr<cSdlWindow> makeWindow(const WString& _title, Int _width, Int _height)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return nullptr;
+    return std::make_unique<cSdlWindow>(_title, _width, _height);
+}
+
+} // namespace
+
+TEST(SdlWindow, StartsHiddenWithTitleSizeAndAStencilReadyContext)
+{
+    auto window = makeWindow(L"Vesper Qu\u00e4rry", 640, 480);
+    if (!window)
+        GTEST_SKIP() << "no display";
+    SDL_Window* sdl = window->getSdlWindow();
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl), "Vesper Qu\xC3\xA4rry");
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL);
+    Int width = 0;
+    Int height = 0;
+    window->getClientSize(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+
+    SDL_GLContext context = SDL_GL_CreateContext(sdl);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    int stencil = 0;
+    int doubleBuffer = 0;
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
+    EXPECT_GE(stencil, 8);
+    EXPECT_EQ(doubleBuffer, 1);
+    SDL_GL_DeleteContext(context);
+}
+
+TEST(SdlWindow, ShowsSizesAndReportsTheDesktop)
+{
+    auto window = makeWindow(L"w", 320, 200);
+    if (!window)
+        GTEST_SKIP() << "no display";
+    window->show();
+    EXPECT_TRUE(SDL_GetWindowFlags(window->getSdlWindow()) & SDL_WINDOW_SHOWN);
+    window->setClientSize(400, 300);
+    Int width = 0;
+    Int height = 0;
+    window->getClientSize(width, height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+
+    const sScreenRect desktop = window->getDesktopRect();
+    const sScreenRect work = window->getWorkArea();
+    EXPECT_GT(desktop.width, 0);
+    EXPECT_GT(desktop.height, 0);
+    EXPECT_GT(work.width, 0);
+    EXPECT_LE(work.width, desktop.width);
+    EXPECT_LE(work.height, desktop.height);
+
+    window->showCursor(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    window->showCursor(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    window->hide();
+    EXPECT_FALSE(SDL_GetWindowFlags(window->getSdlWindow()) & SDL_WINDOW_SHOWN);
+}

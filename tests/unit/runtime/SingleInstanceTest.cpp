@@ -1,0 +1,133 @@
+#include "engine/runtime/PlatformUtils.h"
+#include "engine/runtime/cSingleInstance.h"
+#include "unit/support/LogScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Engine;
+using namespace TestSupport;
+
+namespace {
+
+unsigned modeOf(const fs::path& _path)
+{
+    struct stat info {};
+    return ::lstat(_path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+class SingleInstance : public ::testing::Test {
+protected:
+    void SetUp() override { environment.set("XDG_RUNTIME_DIR", runtime.c_str()); }
+
+    TempFolder temp;
+    ScopedEnvironment environment;
+    // Missing at first: the rule creates it.
+    fs::path runtime = temp.path() / "run" / "user";
+};
+
+} // namespace
+
+TEST(SingleInstanceName, IsTheExecutableFileNameAfterTheCommonPrefixInLowerCase)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {L"/usr/games/VesperQuarry", L"quindel_vesperquarry"},
+        {L"/opt/Game Dir/Play.BIN", L"quindel_play.bin"},
+        {L"/Vesper", L"quindel_vesper"},
+        {L"/opt/Caf\u00C9", L"quindel_caf\u00C9"}, // only A to Z change
+        {L"vesperquarry", L""},                    // no folder part
+        {L"/opt/games/", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cSingleInstance::makeName(c.path), c.name) << fs::path(c.path);
+}
+
+TEST(SingleInstanceName, ComesFromTheRunningExecutable)
+{
+    const WString path = getModulePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(cSingleInstance::makeName(path), L"quindel_unit_tests");
+}
+
+TEST_F(SingleInstance, SecondCopyHandsOverAndTheFirstIsAskedToComeForward)
+{
+    cSingleInstance first(cSingleInstance::makeName(L"/usr/games/VesperQuarry"));
+    EXPECT_FALSE(first.handOver());
+    EXPECT_FALSE(first.takeRaiseRequest());
+    EXPECT_EQ(modeOf(runtime), 0700u);
+    EXPECT_EQ(modeOf(runtime / "quindel_vesperquarry"), 0600u);
+    EXPECT_TRUE(fs::is_socket(runtime / "quindel_vesperquarry.sock"));
+
+    {
+        cSingleInstance other(cSingleInstance::makeName(L"/usr/games/OtherGame"));
+        EXPECT_FALSE(other.handOver()) << "another program name is not the same program";
+    }
+    {
+        cSingleInstance second(cSingleInstance::makeName(L"/home/me/vesperquarry"));
+        EXPECT_TRUE(second.handOver());
+    }
+    EXPECT_TRUE(first.takeRaiseRequest());
+    EXPECT_FALSE(first.takeRaiseRequest()) << "one request, one raise";
+}
+
+TEST_F(SingleInstance, TheRightPassesOnWhenTheFirstCopyEnds)
+{
+    const WString name = L"quindel_vesperquarry";
+    {
+        cSingleInstance first(name);
+        ASSERT_FALSE(first.handOver());
+    }
+    EXPECT_FALSE(fs::exists(runtime / "quindel_vesperquarry.sock"));
+    cSingleInstance next(name);
+    EXPECT_FALSE(next.handOver());
+    cSingleInstance later(name);
+    EXPECT_TRUE(later.handOver());
+    EXPECT_TRUE(next.takeRaiseRequest());
+}
+
+TEST_F(SingleInstance, ASocketLeftByACrashedCopyDoesNotStopTheNextOne)
+{
+    fs::create_directories(runtime);
+    std::ofstream(runtime / "quindel_vesperquarry.sock") << "stale";
+    cSingleInstance first(L"quindel_vesperquarry");
+    ASSERT_FALSE(first.handOver());
+    cSingleInstance second(L"quindel_vesperquarry");
+    EXPECT_TRUE(second.handOver());
+    EXPECT_TRUE(first.takeRaiseRequest());
+}
+
+TEST_F(SingleInstance, ASecondProcessEndsAtOnceWithCodeZero)
+{
+    cSingleInstance first(L"quindel_vesperquarry");
+    ASSERT_FALSE(first.handOver());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        cSingleInstance second(L"quindel_vesperquarry");
+        _exit(second.handOver() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(first.takeRaiseRequest());
+}
+
+TEST_F(SingleInstance, WithoutANameEveryCopyRuns)
+{
+    cSingleInstance first(L"");
+    cSingleInstance second(L"");
+    EXPECT_FALSE(first.handOver());
+    EXPECT_FALSE(second.handOver());
+    EXPECT_FALSE(first.takeRaiseRequest());
+    EXPECT_FALSE(fs::exists(runtime));
+}
