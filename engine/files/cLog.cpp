@@ -60,14 +60,11 @@ cLog::~cLog()
 void cLog::printf(const char* format, ...)
 {
     ENGINE_TRY
-        char buffer[kNarrowEntrySize];
         va_list arguments;
         va_start(arguments, format);
-        const int length = std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+        const String text = formatCut(kNarrowEntrySize, format, arguments);
         va_end(arguments);
-        if (length < 0)
-            buffer[0] = '\0';
-        writeEntry(buffer);
+        writeEntry(text);
     ENGINE_CATCH("void cLog::printf (const char *str, ...)")
 }
 

@@ -1,5 +1,8 @@
 #include "engine/util/Conversions.h"
 
+#include <cstdio>
+#include <vector>
+
 namespace Engine {
 
 namespace {
@@ -71,6 +74,14 @@ WString narrowToWide(const String& text)
 WString narrowToWide(const char* text)
 {
     return text ? narrowToWide(String(text)) : WString();
+}
+
+String formatCut(std::size_t bufferSize, const char* format, std::va_list arguments)
+{
+    std::vector<char> buffer(bufferSize > 0 ? bufferSize : 1);
+    if (std::vsnprintf(buffer.data(), buffer.size(), format, arguments) < 0)
+        return String();
+    return String(buffer.data());
 }
 
 void replaceAll(WString& text, const WString& search, const WString& replacement)

@@ -8,6 +8,9 @@
 
 #include "engine/util/Types.h"
 
+#include <cstdarg>
+#include <cstddef>
+
 namespace Engine {
 
 String toString(Int value);
@@ -21,6 +24,10 @@ WString narrowToWide(const char* text);
 // Only A to Z change, whatever the user's locale says.
 String toLowerAscii(const String& text);
 WString toLowerAscii(const WString& text);
+
+// printf-style formatting into a fixed buffer: a longer result is cut, never
+// written past the buffer; a format error gives the empty text.
+String formatCut(std::size_t bufferSize, const char* format, std::va_list arguments);
 
 // Replaces every occurrence of `search`, continuing after each inserted
 // replacement so that it is never searched again. An empty search changes nothing.

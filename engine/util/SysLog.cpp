@@ -2,6 +2,7 @@
 
 #include "engine/files/cLogManager.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <cerrno>
@@ -30,14 +31,11 @@ void sysLog(const String& text)
 
 void sysLogf(const char* format, ...)
 {
-    char buffer[1024];
     va_list arguments;
     va_start(arguments, format);
-    const int length = std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    const String text = formatCut(1024, format, arguments);
     va_end(arguments);
-    if (length < 0)
-        buffer[0] = '\0';
-    sysLog(buffer);
+    sysLog(text);
 }
 
 void showFatalError(const String& text)
