@@ -45,7 +45,7 @@ cResourceManager::~cResourceManager()
         while (!pathTable.empty()) {
             iResource* resource = pathTable.begin()->second;
             const Int type = resource->getType();
-            removeResourceFromList(resource);
+            forget(resource);
             if (type == RESOURCE_XML)
                 documents.push_back(resource);
             else if (type != RESOURCE_ATLAS)
@@ -205,16 +205,21 @@ void cResourceManager::removeResourceFromList(const String& path)
 void cResourceManager::removeResourceFromList(iResource* resource)
 {
     ENGINE_TRY
-        // A resource being destroyed must not stay queued, or the next clear
-        // would destroy it a second time.
+        // Called as the resource is destroyed: it must not stay queued, or the
+        // next clear would destroy it a second time.
         releasedSet.erase(resource);
-        graphicsSet.erase(resource);
-        const auto found = nameTable.find(resource);
-        if (found == nameTable.end())
-            return;
-        pathTable.erase(found->second);
-        nameTable.erase(found);
+        forget(resource);
     ENGINE_CATCH("void cResourceManager::removeResourceFromList(iResource* resource)")
+}
+
+void cResourceManager::forget(iResource* resource)
+{
+    graphicsSet.erase(resource);
+    const auto found = nameTable.find(resource);
+    if (found == nameTable.end())
+        return;
+    pathTable.erase(found->second);
+    nameTable.erase(found);
 }
 
 void cResourceManager::preResetGraphics()

@@ -96,6 +96,8 @@ private:
     iResource* getResource(const String& path, Int type);
     iResource* create(const String& key, Int type);
     void registerResource(const String& key, iResource* resource);
+    // Drops the resource from the tables and the graphics set, not from the queue.
+    void forget(iResource* resource);
 
     std::map<String, iResource*> pathTable;
     std::map<iResource*, String> nameTable;
