@@ -1,0 +1,14 @@
+#include "engine/resources/cResourceManager.h"
+
+namespace Engine {
+
+// Each resource kind of the engine adds its line here, for example
+//     manager.setFactory(RESOURCE_TEXTURE, &makeResource<cTexture>);
+// The list lives in this one place rather than in static registrars of the
+// kinds' own files, which the linker would drop from the static library.
+void registerResourceKinds(cResourceManager& manager)
+{
+    static_cast<void>(manager);
+}
+
+} // namespace Engine
