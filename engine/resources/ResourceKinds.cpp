@@ -1,4 +1,5 @@
 #include "engine/resources/cResourceManager.h"
+#include "engine/sound/cSound.h"
 
 namespace Engine {
 
@@ -8,7 +9,7 @@ namespace Engine {
 // kinds' own files, which the linker would drop from the static library.
 void registerResourceKinds(cResourceManager& manager)
 {
-    static_cast<void>(manager);
+    manager.setFactory(RESOURCE_SOUND, &makeResource<cSound>);
 }
 
 } // namespace Engine

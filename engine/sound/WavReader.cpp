@@ -1,5 +1,9 @@
 #include "engine/sound/WavReader.h"
 
+#include "engine/files/cFileManager.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
+
 #include <cstring>
 
 namespace Engine {
@@ -130,6 +134,24 @@ Bool readWav(sSoundData& sound, const Byte* bytes, std::size_t size)
     sound.clear();
     cMemorySource source(bytes, size);
     return readWavFrom(source, sound);
+}
+
+Bool loadWav(const String& path, sSoundData& sound)
+{
+    ENGINE_TRY
+        sound.clear();
+        cFileManager* files = cFileManager::getInstance();
+        if (!files || !files->isExist(path)) {
+            sysLog("Sound file \"" + path + "\" not found.");
+            return false;
+        }
+        std::unique_ptr<iFile> file(files->open(path));
+        if (!file)
+            return false;
+        const Bool accepted = readWav(sound, *file);
+        file->close();
+        return accepted;
+    ENGINE_CATCH("Bool loadWav(const String& path, sSoundData& sound)")
 }
 
 } // namespace Engine

@@ -13,5 +13,8 @@ namespace Engine {
 // Reads from the file's current position; the file stays open.
 Bool readWav(sSoundData& sound, iFile& file);
 Bool readWav(sSoundData& sound, const Byte* bytes, std::size_t size);
+// Reads the file that serves the data path. A path that nothing serves is
+// written to "syslog" and gives false, so a missing sound is only silent.
+Bool loadWav(const String& path, sSoundData& sound);
 
 } // namespace Engine

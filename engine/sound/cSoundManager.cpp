@@ -1,0 +1,315 @@
+#include "engine/sound/cSoundManager.h"
+
+#include "engine/config/cSettings.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/sound/SoundDevice.h"
+#include "engine/sound/WavReader.h"
+#include "engine/sound/cSound.h"
+#include "engine/util/ErrorCallStack.h"
+
+namespace Engine {
+
+namespace {
+
+const char* const kSection = "Sound";
+const char* const kSoundKey = "Sound";
+const char* const kMusicKey = "Music";
+
+// The game's settings store, looked up when used: it outlives the manager.
+class cStoredSoundSettings : public iSoundSettings {
+public:
+    Bool getFloat(const String& section, const String& name, Float& value) override
+    {
+        cSettings* store = cSettings::getInstance();
+        return store && store->getPropertyT(section, name, value);
+    }
+    void setFloat(const String& section, const String& name, Float value) override
+    {
+        if (cSettings* store = cSettings::getInstance())
+            store->setPropertyT(section, name, value);
+    }
+};
+
+Float readVolume(iSoundSettings& settings, const char* name, Float fallback)
+{
+    Float volume = fallback;
+    settings.getFloat(kSection, name, volume);
+    return volume > 1.0f ? 1.0f : volume;
+}
+
+iSoundBuffer* bufferOf(const sSound* sound)
+{
+    return sound && sound->sound ? sound->sound->getBuffer() : nullptr;
+}
+
+} // namespace
+
+cSoundManager::cSoundManager() : settings(new cStoredSoundSettings)
+{
+    if (createSoundDevice())
+        start();
+}
+
+cSoundManager::cSoundManager(std::unique_ptr<iSoundDevice> device,
+                             std::unique_ptr<iSoundSettings> settings_)
+    : settings(std::move(settings_))
+{
+    if (createSoundDevice(std::move(device)))
+        start();
+}
+
+void cSoundManager::start()
+{
+    iSoundDevice* device = getSoundDevice();
+    musicSource = device->createSource();
+    if (musicSource)
+        musicSource->setLooping(true);
+    musicBuffer = device->createBuffer();
+    while (channels.size() < kChannelCount) {
+        std::unique_ptr<iSoundSource> source = device->createSource();
+        if (!source)
+            break;
+        channels.push_back(sChannel{std::move(source), nullptr});
+    }
+    enabled = 1;
+
+    soundVolume = readVolume(*settings, kSoundKey, 1.0f);
+    const Float musicVolume = readVolume(*settings, kMusicKey, soundVolume);
+    if (musicSource)
+        musicSource->setGain(musicVolume);
+}
+
+cSoundManager::~cSoundManager()
+{
+    if (enabled) {
+        settings->setFloat(kSection, kMusicKey, getMusicVolume());
+        settings->setFloat(kSection, kSoundKey, soundVolume);
+        if (musicSource) {
+            musicSource->stop();
+            musicSource->detach();
+        }
+        musicSource.reset();
+        musicBuffer.reset();
+        channels.clear();
+        releaseSoundDevice();
+        enabled = 0;
+    }
+    temporarySounds.clear();
+}
+
+cSoundManager::sChannel* cSoundManager::findChannel(const sSound* sound)
+{
+    for (sChannel& channel : channels)
+        if (channel.sound == sound)
+            return &channel;
+    return nullptr;
+}
+
+const cSoundManager::sChannel* cSoundManager::findChannel(const sSound* sound) const
+{
+    return const_cast<cSoundManager*>(this)->findChannel(sound);
+}
+
+void cSoundManager::freeChannel(sChannel& channel)
+{
+    channel.source->detach();
+    channel.sound = nullptr;
+}
+
+sSound* cSoundManager::createSound(iResource* resource, Bool loop, Bool playNow)
+{
+    cSound* sound = dynamic_cast<cSound*>(resource);
+    if (!enabled || !sound || !sound->getBuffer())
+        return nullptr;
+    sSound* made = new sSound;
+    made->sound = sound;
+    made->loop = loop ? 1 : 0;
+    if (playNow)
+        play(made);
+    return made;
+}
+
+Bool cSoundManager::play(sSound* sound)
+{
+    // A null sound would match a free voice.
+    if (!sound)
+        return false;
+    if (sChannel* bound = findChannel(sound)) {
+        bound->source->play();
+        return true;
+    }
+    iSoundBuffer* buffer = bufferOf(sound);
+    if (!buffer)
+        return false;
+    sChannel* channel = findChannel(nullptr);
+    if (!channel)
+        return false;
+    channel->source->attach(buffer);
+    channel->source->setLooping(sound->loop != 0);
+    channel->source->setGain(sound->volume * soundVolume);
+    channel->source->setPitch(sound->pitch);
+    channel->source->play();
+    channel->sound = sound;
+    return true;
+}
+
+void cSoundManager::stop(sSound* sound)
+{
+    if (!sound)
+        return;
+    if (sChannel* channel = findChannel(sound)) {
+        channel->source->stop();
+        freeChannel(*channel);
+    }
+}
+
+void cSoundManager::pause(sSound* sound)
+{
+    if (!sound)
+        return;
+    sound->paused = 1;
+    if (sChannel* channel = findChannel(sound))
+        channel->source->pause();
+}
+
+void cSoundManager::resume(sSound* sound)
+{
+    if (!sound)
+        return;
+    sound->paused = 0;
+    play(sound);
+}
+
+Bool cSoundManager::isPlaying(const sSound* sound) const
+{
+    return sound && findChannel(sound);
+}
+
+void cSoundManager::playSound(iResource* resource)
+{
+    cSound* sound = dynamic_cast<cSound*>(resource);
+    if (!enabled || !sound || !sound->getBuffer())
+        return;
+    std::unique_ptr<sSound> made(new sSound);
+    made->sound = sound;
+    if (play(made.get()))
+        temporarySounds.push_back(std::move(made));
+}
+
+void cSoundManager::playSound(const String& path)
+{
+    ENGINE_TRY
+        // The reference is kept: the samples must outlive the voice that plays them.
+        cResourceManager* resources = cResourceManager::getInstance();
+        if (iResource* resource = resources ? resources->getSound(path) : nullptr)
+            playSound(resource);
+    ENGINE_CATCH("void cSoundManager::playSound(const String& path)")
+}
+
+void cSoundManager::pauseAll(Bool pause)
+{
+    const Byte wanted = pause ? 1 : 0;
+    if (!enabled || wanted == allPaused)
+        return;
+    for (sChannel& channel : channels) {
+        if (!channel.sound || channel.sound->paused)
+            continue;
+        if (pause)
+            channel.source->pause();
+        else
+            channel.source->play();
+    }
+    allPaused = wanted;
+}
+
+void cSoundManager::stopLooped()
+{
+    if (!enabled)
+        return;
+    for (sChannel& channel : channels) {
+        if (channel.sound && channel.sound->loop) {
+            channel.source->stop();
+            channel.source->detach();
+        }
+    }
+}
+
+void cSoundManager::process()
+{
+    if (allPaused)
+        return;
+    for (sChannel& channel : channels) {
+        if (!channel.sound)
+            continue;
+        if (!channel.source->isPlaying() && !channel.source->isPaused()) {
+            freeChannel(channel);
+            continue;
+        }
+        channel.source->setGain(channel.sound->volume * soundVolume);
+        channel.source->setPitch(channel.sound->pitch);
+    }
+    for (std::size_t i = 0; i < temporarySounds.size();) {
+        if (findChannel(temporarySounds[i].get())) {
+            ++i;
+            continue;
+        }
+        temporarySounds[i] = std::move(temporarySounds.back());
+        temporarySounds.pop_back();
+    }
+}
+
+void cSoundManager::playMusic(const String& path)
+{
+    ENGINE_TRY
+        if (!musicSource || !musicBuffer)
+            return;
+        stopMusic();
+        sSoundData samples;
+        if (!loadWav(path, samples)
+            || !musicBuffer->create(samples.rate, samples.bits, samples.channels)
+            || !musicBuffer->setData(samples.data.get(), samples.size))
+            return;
+        musicSource->attach(musicBuffer.get());
+        musicSource->play();
+    ENGINE_CATCH("void cSoundManager::playMusic(const String& path)")
+}
+
+void cSoundManager::stopMusic()
+{
+    if (musicSource && musicSource->hasBuffer()) {
+        musicSource->stop();
+        musicSource->detach();
+    }
+}
+
+void cSoundManager::pauseMusic(Bool pause)
+{
+    if (!musicSource || !musicSource->hasBuffer())
+        return;
+    if (pause && musicSource->isPlaying())
+        musicSource->pause();
+    else if (!pause && musicSource->isPaused())
+        musicSource->play();
+}
+
+Float cSoundManager::getMusicVolume() const
+{
+    return musicSource ? musicSource->getGain() : 0.0f;
+}
+
+void cSoundManager::setMusicVolume(Float volume)
+{
+    if (musicSource)
+        musicSource->setGain(volume);
+}
+
+void cSoundManager::setMusic(const String& name)
+{
+    if (!enabled)
+        return;
+    musicName = name;
+    if (musicOn)
+        playMusic(name);
+}
+
+} // namespace Engine

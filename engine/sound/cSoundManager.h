@@ -1,0 +1,86 @@
+#pragma once
+// Short sounds on a fixed pool of voices, and one piece of looping music on a
+// voice of its own. Without audio output the manager stays disabled for its
+// whole life: nothing plays, no volume is read and none is saved.
+
+#include "engine/sound/iSoundDevice.h"
+#include "engine/sound/iSoundSettings.h"
+#include "engine/sound/sSound.h"
+#include "engine/util/cSingleton.h"
+
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class iResource;
+
+class cSoundManager : public cSingleton<cSoundManager> {
+public:
+    static const UInt kChannelCount = 32;
+
+    // Opens the system's audio output; the volumes live in the settings store.
+    cSoundManager();
+    // The same over a closed device and a volume store of the caller's.
+    cSoundManager(std::unique_ptr<iSoundDevice> device, std::unique_ptr<iSoundSettings> settings);
+    // Saves both volumes when enabled, then closes the device.
+    ~cSoundManager() override;
+
+    Bool isEnabled() const { return enabled != 0; }
+
+    // A sound of the resource that the caller owns, or null when sound is
+    // disabled or the resource is silent.
+    sSound* createSound(iResource* resource, Bool loop, Bool playNow);
+    // Restarts a sound that has a voice (resuming a paused one); otherwise
+    // gives it the first free voice. False when every voice is taken.
+    Bool play(sSound* sound);
+    void stop(sSound* sound);
+    void pause(sSound* sound);
+    void resume(sSound* sound);
+    // True while the sound holds a voice; a finished sound keeps it until the
+    // next `process`.
+    Bool isPlaying(const sSound* sound) const;
+    // Fire and forget: the manager keeps the sound until it has finished.
+    void playSound(iResource* resource);
+    void playSound(const String& path);
+    // Sounds paused one by one stay paused when the rest resume.
+    void pauseAll(Bool pause);
+    // Silences every looping sound; each keeps its voice until the next `process`.
+    void stopLooped();
+    // Frees the voices of finished sounds and applies volume and pitch changes.
+    void process();
+
+    void playMusic(const String& path);
+    void stopMusic();
+    void pauseMusic(Bool pause);
+    // The music volume is not scaled by the sound volume.
+    Float getMusicVolume() const;
+    void setMusicVolume(Float volume);
+    void setMusic(const String& name);
+
+    // Scales every sound's own volume; the options screen changes it directly.
+    Float soundVolume = 1.0f;
+
+private:
+    struct sChannel {
+        std::unique_ptr<iSoundSource> source;
+        sSound* sound = nullptr;
+    };
+
+    void start();
+    sChannel* findChannel(const sSound* sound);
+    const sChannel* findChannel(const sSound* sound) const;
+    void freeChannel(sChannel& channel);
+
+    Byte allPaused = 0;
+    Byte enabled = 0;
+    String musicName;
+    Byte musicOn = 1;
+    std::vector<sChannel> channels;
+    std::vector<std::unique_ptr<sSound>> temporarySounds;
+    std::unique_ptr<iSoundSource> musicSource;
+    std::unique_ptr<iSoundBuffer> musicBuffer;
+    std::unique_ptr<iSoundSettings> settings;
+};
+
+} // namespace Engine
