@@ -1,0 +1,343 @@
+// The sound manager over an audio output that only remembers what was done to
+// it. The device's first voice is the music's; the others are the pool.
+
+#include "engine/resources/cResourceManager.h"
+#include "engine/sound/SoundDevice.h"
+#include "engine/sound/cSound.h"
+#include "engine/sound/cSoundManager.h"
+
+#include "unit/sound/FakeAudio.h"
+#include "unit/support/FileManagerScratch.h"
+
+#include <gtest/gtest.h>
+
+using namespace Engine;
+using namespace SoundTest;
+
+namespace {
+
+class SoundManagerTest : public TestSupport::FileManagerTest {
+protected:
+    void SetUp() override
+    {
+        FileManagerTest::SetUp();
+        putData("sounds/click.wav", wavFile(1, 22050, 16, 100));
+        putData("music/theme.wav", wavFile(2, 44100, 16, 300));
+        putData("music/calm.wav", wavFile(1, 11025, 8, 80));
+        putData("music/theme.ogg", std::string("OggS\0\2", 6) + std::string(40, '\0'));
+        start();
+    }
+    void TearDown() override
+    {
+        stopManager();
+        FileManagerTest::TearDown();
+    }
+
+    void startManager(const FakeAudio& output = FakeAudio())
+    {
+        stopManager();
+        audio.sources.clear();
+        audio.buffers.clear();
+        audio.opens = output.opens;
+        audio.sourcesLeft = output.sourcesLeft;
+        manager = std::make_unique<cSoundManager>(std::make_unique<FakeDevice>(audio),
+                                                  std::make_unique<FakeSettings>(stored));
+        click.reset(new cSound("sounds/click.wav"));
+    }
+    void stopManager()
+    {
+        for (auto& sound : sounds)
+            manager->stop(sound.get());
+        sounds.clear();
+        manager.reset();
+        click.reset();
+    }
+
+    sSound* make(Bool loop = false)
+    {
+        sounds.emplace_back(manager->createSound(click.get(), loop, false));
+        return sounds.back().get();
+    }
+
+    FakeSource& music() { return *audio.sources.at(0); }
+    FakeSource& voice(std::size_t i) { return *audio.sources.at(1 + i); }
+    int totalPlays() const
+    {
+        int plays = 0;
+        for (const auto& source : audio.sources)
+            plays += source->plays;
+        return plays;
+    }
+
+    FakeAudio audio;
+    StoredVolumes stored;
+    std::unique_ptr<cSoundManager> manager;
+    std::unique_ptr<cSound> click;
+    std::vector<std::unique_ptr<sSound>> sounds;
+};
+
+TEST_F(SoundManagerTest, ThePoolHasAtMost32VoicesAndAFullPoolDropsNewSounds)
+{
+    struct Case {
+        int sourcesTheDeviceHas;
+        std::size_t voices;
+    };
+    const Case cases[] = {{1000, 32}, {5, 4}, {1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sourcesTheDeviceHas);
+        FakeAudio output;
+        output.sourcesLeft = c.sourcesTheDeviceHas;
+        startManager(output);
+        EXPECT_EQ(audio.sources.size(), 1 + c.voices);
+        for (std::size_t i = 0; i < c.voices; ++i)
+            ASSERT_TRUE(manager->play(make()));
+
+        sSound* extra = make();
+        const int plays = totalPlays();
+        EXPECT_FALSE(manager->play(extra));
+        EXPECT_FALSE(manager->isPlaying(extra));
+        manager->playSound(click.get());
+        EXPECT_EQ(totalPlays(), plays) << "nothing may play on a full pool";
+    }
+
+    // A voice freed by `stop` serves the next fire-and-forget sound, which
+    // gives it back once it has finished.
+    startManager();
+    for (std::size_t i = 0; i < cSoundManager::kChannelCount; ++i)
+        manager->play(make());
+    manager->stop(sounds[3].get());
+    EXPECT_EQ(voice(3).state, FakeSource::STOPPED);
+    EXPECT_FALSE(voice(3).hasBuffer());
+    manager->playSound(click.get());
+    EXPECT_EQ(voice(3).plays, 2);
+    voice(3).finish();
+    manager->process();
+    EXPECT_FALSE(voice(3).hasBuffer());
+    EXPECT_TRUE(manager->play(make()));
+    EXPECT_EQ(voice(3).plays, 3);
+}
+
+TEST_F(SoundManagerTest, PlayGivesAVoiceTheSoundsSettingsOrRestartsItsOwn)
+{
+    startManager();
+    manager->soundVolume = 0.8f;
+    sSound* first = make();
+    sSound* looped = make(true);
+    looped->volume = 0.5f;
+    looped->pitch = 1.5f;
+    ASSERT_TRUE(manager->play(first));
+    ASSERT_TRUE(manager->play(looped));
+
+    EXPECT_EQ(fakeOf(voice(1).buffer), fakeOf(click->getBuffer()));
+    EXPECT_TRUE(voice(1).looping);
+    EXPECT_FALSE(voice(0).looping);
+    EXPECT_FLOAT_EQ(voice(1).gain, 0.4f);
+    EXPECT_FLOAT_EQ(voice(1).pitch, 1.5f);
+
+    // Playing again restarts on the same voice; a paused sound resumes there.
+    EXPECT_TRUE(manager->play(first));
+    EXPECT_EQ(voice(0).plays, 2);
+    manager->pause(looped);
+    EXPECT_EQ(voice(1).state, FakeSource::PAUSED);
+    EXPECT_TRUE(looped->paused);
+    manager->resume(looped);
+    EXPECT_FALSE(looped->paused);
+    EXPECT_EQ(voice(1).state, FakeSource::PLAYING);
+    EXPECT_EQ(voice(2).plays, 0);
+
+    // What the manager refuses to build, it refuses to play.
+    EXPECT_FALSE(manager->play(nullptr));
+    manager->pause(nullptr);
+    manager->stop(nullptr);
+    EXPECT_EQ(voice(2).plays, 0);
+    cSound silent("music/theme.ogg");
+    EXPECT_EQ(manager->createSound(&silent, false, true), nullptr);
+    EXPECT_EQ(voice(2).plays, 0);
+}
+
+TEST_F(SoundManagerTest, PauseAllLeavesSoundsPausedOneByOnePaused)
+{
+    startManager();
+    sSound* running = make();
+    sSound* held = make();
+    manager->play(running);
+    manager->play(held);
+    manager->pause(held);
+
+    manager->pauseAll(true);
+    EXPECT_EQ(voice(0).state, FakeSource::PAUSED);
+    manager->pauseAll(true);
+    EXPECT_EQ(voice(0).pauses, 1) << "a second pause changes nothing";
+    EXPECT_EQ(voice(1).pauses, 1);
+
+    // While everything is paused, process neither frees voices nor sets gains.
+    voice(1).finish();
+    manager->soundVolume = 0.3f;
+    manager->process();
+    EXPECT_TRUE(manager->isPlaying(held));
+    EXPECT_FLOAT_EQ(voice(0).gain, 1.0f);
+
+    manager->pauseAll(false);
+    EXPECT_EQ(voice(0).state, FakeSource::PLAYING);
+    EXPECT_EQ(voice(1).plays, 1) << "paused by itself, it stays so";
+    manager->process();
+    EXPECT_FLOAT_EQ(voice(0).gain, 0.3f);
+    EXPECT_FALSE(manager->isPlaying(held));
+}
+
+TEST_F(SoundManagerTest, ProcessFreesFinishedVoicesAndAppliesVolumeAndPitch)
+{
+    startManager();
+    sSound* looped = make(true);
+    sSound* once = make();
+    sSound* finished = make();
+    for (sSound* sound : {looped, once, finished})
+        manager->play(sound);
+
+    manager->stopLooped();
+    EXPECT_EQ(voice(0).state, FakeSource::STOPPED);
+    EXPECT_FALSE(voice(0).hasBuffer());
+    EXPECT_TRUE(manager->isPlaying(looped)) << "keeps its voice until the next process";
+    EXPECT_EQ(voice(1).state, FakeSource::PLAYING);
+
+    voice(2).finish();
+    once->volume = 0.5f;
+    once->pitch = 0.75f;
+    manager->soundVolume = 0.6f;
+    manager->process();
+    EXPECT_FALSE(manager->isPlaying(looped));
+    EXPECT_FALSE(manager->isPlaying(finished));
+    EXPECT_FALSE(voice(2).hasBuffer());
+    EXPECT_TRUE(manager->isPlaying(once));
+    EXPECT_FLOAT_EQ(voice(1).gain, 0.3f);
+    EXPECT_FLOAT_EQ(voice(1).pitch, 0.75f);
+}
+
+TEST_F(SoundManagerTest, VolumesComeFromTheSoundSectionCappedAt1)
+{
+    struct Case {
+        std::map<std::string, Float> stored;
+        Float sound, music;
+    };
+    const Case cases[] = {
+        {{}, 1.0f, 1.0f},
+        {{{"Sound/Sound", 1.5f}}, 1.0f, 1.0f},
+        {{{"Sound/Sound", 0.3f}}, 0.3f, 0.3f},
+        {{{"Sound/Sound", 0.3f}, {"Sound/Music", 0.8f}}, 0.3f, 0.8f},
+        {{{"Sound/Sound", 0.2f}, {"Sound/Music", 1.5f}}, 0.2f, 1.0f},
+        {{{"Other/Sound", 0.2f}}, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        stopManager(); // the last one saves its volumes
+        stored.values = c.stored;
+        startManager();
+        EXPECT_FLOAT_EQ(manager->soundVolume, c.sound);
+        EXPECT_FLOAT_EQ(manager->getMusicVolume(), c.music);
+        EXPECT_FLOAT_EQ(music().gain, c.music);
+    }
+}
+
+TEST_F(SoundManagerTest, BothVolumesAreSavedAtTheEnd)
+{
+    startManager();
+    manager->soundVolume = 0.4f;
+    manager->setMusicVolume(0.25f);
+    stopManager();
+    EXPECT_EQ(stored.values, (std::map<std::string, Float>{{"Sound/Music", 0.25f}, {"Sound/Sound", 0.4f}}));
+    EXPECT_EQ(audio.closes, 1);
+    EXPECT_EQ(audio.liveSources, 0);
+    EXPECT_EQ(getSoundDevice(), nullptr);
+}
+
+TEST_F(SoundManagerTest, WithoutAudioOutputEverythingIsSilentAndNothingIsSaved)
+{
+    stored.values = {{"Sound/Sound", 0.3f}};
+    FakeAudio none;
+    none.opens = false;
+    startManager(none);
+    EXPECT_FALSE(manager->isEnabled());
+    EXPECT_EQ(getSoundDevice(), nullptr);
+    EXPECT_EQ(click->getBuffer(), nullptr);
+
+    cResourceManager resources;
+    EXPECT_EQ(manager->createSound(click.get(), false, true), nullptr);
+    EXPECT_NO_THROW(manager->playSound("sounds/click.wav"));
+    manager->setMusic("music/theme.wav");
+    manager->playMusic("music/theme.wav");
+    manager->pauseAll(true);
+    manager->stopLooped();
+    manager->process();
+    manager->setMusicVolume(0.5f);
+    EXPECT_FLOAT_EQ(manager->getMusicVolume(), 0.0f);
+    EXPECT_TRUE(audio.sources.empty());
+
+    manager->soundVolume = 0.9f;
+    stopManager();
+    EXPECT_EQ(stored.reads, 0);
+    EXPECT_EQ(stored.writes, 0);
+    EXPECT_EQ(stored.values, (std::map<std::string, Float>{{"Sound/Sound", 0.3f}}));
+}
+
+TEST_F(SoundManagerTest, MusicLoopsOnItsOwnVoiceAtItsOwnVolume)
+{
+    startManager();
+    manager->soundVolume = 0.5f;
+    manager->setMusicVolume(0.7f);
+    manager->setMusic("music/theme.wav");
+    FakeBuffer& buffer = *audio.buffers.at(0);
+    EXPECT_EQ(buffer.rate, 44100u);
+    EXPECT_EQ(buffer.bits, 16u);
+    EXPECT_EQ(buffer.channels, 2u);
+    EXPECT_EQ(buffer.uploaded, 1200u);
+    EXPECT_EQ(music().state, FakeSource::PLAYING);
+    EXPECT_TRUE(music().looping);
+    manager->process();
+    EXPECT_FLOAT_EQ(music().gain, 0.7f);
+
+    manager->pauseMusic(true);
+    EXPECT_EQ(music().state, FakeSource::PAUSED);
+    manager->pauseMusic(false);
+    EXPECT_EQ(music().state, FakeSource::PLAYING);
+
+    // The next piece replaces the playing one on the same buffer.
+    manager->playMusic("music/calm.wav");
+    EXPECT_EQ(buffer.creates, 2);
+    EXPECT_EQ(buffer.bits, 8u);
+    EXPECT_EQ(music().plays, 3);
+
+    // A file that is not an accepted WAV silences the music.
+    manager->playMusic("music/theme.ogg");
+    EXPECT_FALSE(music().hasBuffer());
+    EXPECT_EQ(music().state, FakeSource::STOPPED);
+    manager->pauseMusic(false);
+    EXPECT_EQ(music().plays, 3);
+
+    manager->playMusic("music/theme.wav");
+    manager->stopMusic();
+    EXPECT_FALSE(music().hasBuffer());
+    EXPECT_EQ(music().state, FakeSource::STOPPED);
+}
+
+TEST_F(SoundManagerTest, AMissingFileIsLoggedAndSilentAndTheGameGoesOn)
+{
+    startManager();
+    cResourceManager resources;
+    manager->playMusic("music/theme.wav");
+
+    EXPECT_NO_THROW(manager->playSound("sounds/missing.wav"));
+    EXPECT_NO_THROW(manager->setMusic("music/missing.wav"));
+    EXPECT_FALSE(music().hasBuffer()) << "the old music stops";
+    for (std::size_t i = 0; i < cSoundManager::kChannelCount; ++i)
+        EXPECT_EQ(voice(i).plays, 0);
+
+    const std::string log = syslog();
+    EXPECT_NE(log.find("Sound file \"sounds/missing.wav\" not found."), std::string::npos) << log;
+    EXPECT_NE(log.find("Sound file \"music/missing.wav\" not found."), std::string::npos) << log;
+
+    // A sound that exists still plays after that.
+    manager->playSound("sounds/click.wav");
+    EXPECT_EQ(voice(0).plays, 1);
+}
+
+} // namespace
