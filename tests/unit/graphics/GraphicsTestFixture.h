@@ -17,7 +17,7 @@ struct sTestVertex {
 static_assert(sizeof(sTestVertex) == 24, "the batch vertex is 24 bytes");
 
 class GraphicsFixture : public ::testing::Test {
-protected:
+public:
     FakeWindow window;
     MapConfig settings;
     MapConfig constants;
