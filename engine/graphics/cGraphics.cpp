@@ -259,6 +259,8 @@ void cGraphics::setupDevice()
             screenMatrix = identity();
         }
         view = identity();
+        // The stencil pass of a first chunk draws before any chunk chose a vertex format.
+        m_device->setVertexShader(kSpriteFvf);
         m_device->setMaterial(material);
         m_device->setTransform(TS_PROJECTION, projection);
         m_device->setTransform(TS_VIEW, view);
