@@ -20,7 +20,7 @@ int SdlRenderWindow::displayIndex() const
 
 void SdlRenderWindow::measureFrame()
 {
-    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS))
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS)
         return;
     int top = 0, left = 0, bottom = 0, right = 0;
     // Not every window manager tells; a missing frame is taken as none.
@@ -72,16 +72,21 @@ void SdlRenderWindow::getFrameMargins(Int& left, Int& top, Int& right, Int& bott
     bottom = frameBottom;
 }
 
-void SdlRenderWindow::enterFullscreen(Int, Int)
+void SdlRenderWindow::enterFullscreen(Int width, Int height)
 {
     measureFrame();
-    // The desktop-sized form covers the display at its current mode.
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A plain borderless window over the whole display: the display mode stays,
+    // and it needs nothing of a window manager.
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(displayIndex(), &bounds);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, width, height);
 }
 
 void SdlRenderWindow::placeWindowed(Int clientLeft, Int clientTop, Int width, Int height)
 {
-    SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
     SDL_SetWindowSize(window, width, height);

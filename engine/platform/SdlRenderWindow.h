@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's view of an SDL window that the engine object created (after
-// GlDevice::prepareWindowAttributes, with SDL_WINDOW_OPENGL). Full screen is the
-// borderless desktop-sized form, so the display mode never changes.
+// GlDevice::prepareWindowAttributes, with SDL_WINDOW_OPENGL). Full screen is a
+// borderless window covering the display, so the display mode never changes.
 
 #include "engine/platform/iRenderWindow.h"
 

@@ -257,3 +257,32 @@ TEST_F(GraphicsPixels, AFrameOfThousandsOfSmallSpritesDrawsThemAll)
     EXPECT_TRUE(near(pixel(8 * 98 + 1, 10 * 59 + 1), 0xFF0000));
     EXPECT_TRUE(near(pixel(8 * 98 + 5, 10 * 59 + 1), 0x000000));
 }
+
+TEST_F(GraphicsPixels, SwitchingToFullScreenAndBackScalesTheArea)
+{
+    settings.bools[{"graphics", "fullscreen"}] = true;
+    graphics->requestReset(true);
+    graphics->beginRender();
+    ASSERT_TRUE(graphics->isFullscreen());
+    const sScreenFit& fit = graphics->getScreenFit();
+    // The logical area's bottom-right quarter, mapped into the desktop's 4:3 rectangle.
+    sprite(400, 300, 800, 600, 0xFFFFFFFF);
+    graphics->endRender();
+    const Int right = Int(fit.offsetX) + fit.fitWidth;
+    const Int bottom = Int(fit.offsetY) + fit.fitHeight;
+    EXPECT_TRUE(near(pixel(right - 2, bottom - 2), 0xFFFFFF));
+    EXPECT_TRUE(near(pixel(Int(fit.offsetX + 400 * fit.scaleX) - 2, bottom - 2), 0x000000));
+    Vector2 game;
+    graphics->screenToGame({fit.offsetX + 800 * fit.scaleX, fit.offsetY + 600 * fit.scaleY}, game);
+    EXPECT_NEAR(game.x, 800.0f, 0.01f);
+    EXPECT_NEAR(game.y, 600.0f, 0.01f);
+
+    settings.bools[{"graphics", "fullscreen"}] = false;
+    graphics->requestReset(true);
+    graphics->beginRender();
+    EXPECT_FALSE(graphics->isFullscreen());
+    sprite(700, 500, 800, 600, 0xFFFFFFFF);
+    graphics->endRender();
+    EXPECT_TRUE(near(pixel(799, 599), 0xFFFFFF));
+    EXPECT_TRUE(near(pixel(699, 599), 0x000000));
+}
