@@ -2,14 +2,16 @@
 // The per-user settings of "sys/settings.xml": read like the constants, changed
 // through typed setters and written back to the user folder by `save`.
 
-#include "engine/config/cConstants.h"
+#include "engine/config/cPropertyStore.h"
+#include "engine/util/cSingleton.h"
 
 namespace Engine {
 
 class cSettings : public cPropertyStore, public cSingleton<cSettings> {
 public:
     explicit cSettings(const String& _filename);
-    // Saves first.
+    // Saves first; a failure to save is written to "syslog", since it cannot
+    // leave a destructor.
     ~cSettings() override;
 
     void load(const String& _filename);
@@ -23,6 +25,7 @@ public:
     virtual void setPropertyT(const String& _section, const String& _name, const WString& _val);
     virtual void setPropertyT(const String& _section, const String& _name, const DXColor& _val);
 
+    // Writes the whole store as one line of UTF-16 into the user folder.
     virtual void save();
 };
 

@@ -312,8 +312,17 @@ Long GlDevice::reset(const sPresentParameters& _parameters)
 {
     if (inScene)
         return DR_INVALIDCALL;
+    const UInt oldWidth = backBufferWidth;
+    const UInt oldHeight = backBufferHeight;
     applyParameters(_parameters);
     restoreDefaults();
+    if (backBufferWidth != oldWidth || backBufferHeight != oldHeight) {
+        // The window changed size (a mode switch); some drivers take the new size
+        // of the back buffer only at a swap, so show one black frame now.
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+    }
     return DR_OK;
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// The player's progress as named properties of thirteen value types, one map per
+// type, shared by the whole process. The player object reads and writes them by
+// name; cProfile loads, saves and empties them.
+
+#include "engine/util/DXColor.h"
+#include "engine/util/Types.h"
+#include "engine/util/Vector.h"
+
+#include <map>
+
+namespace Engine {
+
+// Property name -> value; byte order, case-sensitive.
+template <class T>
+using PROPERTY_MAP = std::map<String, T>;
+
+// Int and Long (and UInt and ULong) are one type here but stay separate maps:
+// the property file names the type of every value.
+struct sProfileProperties {
+    PROPERTY_MAP<Float> floatProps;
+    PROPERTY_MAP<Double> doubleProps;
+    PROPERTY_MAP<Int> intProps;
+    PROPERTY_MAP<UInt> uintProps;
+    PROPERTY_MAP<Long> longProps;
+    PROPERTY_MAP<ULong> ulongProps;
+    PROPERTY_MAP<LongLong> longLongProps;
+    PROPERTY_MAP<DXColor> colorProps;
+    PROPERTY_MAP<Bool> boolProps;
+    PROPERTY_MAP<UInt16> uint16Props;
+    PROPERTY_MAP<Vector2> vector2Props;
+    PROPERTY_MAP<String> stringProps;
+    PROPERTY_MAP<WString> wstringProps;
+
+    void clear();
+    // The `<prop Name=".." Val=".." Type=".." />` elements of every property, map
+    // after map in the order above, names and values escaped.
+    WString toXmlElements() const;
+    // Reads the value text into the map of the type name (exact case). A text
+    // that does not parse stores the type's zero; an unknown type name changes
+    // nothing and returns false.
+    Bool set(const String& _type_name, const String& _name, const WString& _val);
+};
+
+sProfileProperties& profileProperties();
+
+} // namespace Engine

@@ -1,0 +1,325 @@
+#include "engine/config/cProfile.h"
+
+#include "engine/config/ProfileProperties.h"
+#include "engine/config/cConstants.h"
+#include "engine/files/cFileManager.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/util/Conversions.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
+#include "engine/xml/TextEncoding.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
+
+#include <cstdio>
+
+namespace Engine {
+
+namespace {
+
+cFileManager& files()
+{
+    cFileManager* manager = cFileManager::getInstance();
+    if (!manager)
+        throw "Profiles need the file manager.";
+    return *manager;
+}
+
+// A document read once and then dropped: it leaves the resource manager's list
+// and is destroyed, so a rewritten file is read afresh next time.
+class cReadOnce {
+public:
+    explicit cReadOnce(const String& _path) : key(toLowerAscii(_path))
+    {
+        cResourceManager* resources = cResourceManager::getInstance();
+        if (!resources)
+            throw "Documents can't be read before the resource manager exists.";
+        document = resources->getXML(_path);
+    }
+    ~cReadOnce()
+    {
+        if (cResourceManager::exists())
+            cResourceManager::getInstance()->removeResourceFromList(key);
+        delete document;
+    }
+    cReadOnce(const cReadOnce&) = delete;
+    cReadOnce& operator=(const cReadOnce&) = delete;
+
+    iXML* operator->() const { return document; }
+    iXML* get() const { return document; }
+
+private:
+    String key;
+    iXML* document = nullptr;
+};
+
+void dropFromResources(const String& _path)
+{
+    if (cResourceManager::exists())
+        cResourceManager::getInstance()->removeResourceFromList(toLowerAscii(_path));
+}
+
+WString attribute(const WString& _name, const WString& _value)
+{
+    return _name + L"=\"" + _value + L"\" ";
+}
+
+} // namespace
+
+cProfile::cProfile(const WString& _name)
+{
+    ENGINE_TRY
+        currentUser = _name;
+        if (initFunc)
+            initFunc();
+        try {
+            load();
+            loaded = true;
+        } catch (...) {
+            loaded = false;
+        }
+    ENGINE_CATCH("cProfile::cProfile()")
+}
+
+cProfile::~cProfile()
+{
+    try {
+        ENGINE_TRY
+            if (!deleted) {
+                nowPlaying = false;
+                headersChanged = true;
+                saveHeaders();
+                saveAllProps();
+                if (profiles.count(currentUser))
+                    dropFromResources(getProfilesDir() + getProfileID() + ".xml");
+            }
+        ENGINE_CATCH("cProfile::~cProfile()")
+    } catch (const cString& failure) {
+        sysLog(failure);
+    }
+    clearAllProps();
+}
+
+void cProfile::getNames(NAME_LIST& _names) const
+{
+    ENGINE_TRY
+        for (const auto& profile : profiles)
+            _names.push_back(profile.first);
+    ENGINE_CATCH("void cProfile::getNames(NAME_LIST &_names) const")
+}
+
+String cProfile::getProfilesDir()
+{
+    ENGINE_TRY
+        String dir;
+        if (cConstants::exists())
+            cConstants::getInstance()->getPropertyT("game", "profiles", dir);
+        if (!dir.empty() && dir.back() != '/')
+            dir += '/';
+        return dir;
+    ENGINE_CATCH("cProfile::getProfilesDir")
+}
+
+String cProfile::headersPath()
+{
+    return getProfilesDir() + "profiles.xml";
+}
+
+String cProfile::getProfileID() const
+{
+    ENGINE_TRY
+        const auto found = profiles.find(currentUser);
+        if (found == profiles.end())
+            throw "ProfileID error.";
+        return idToString(found->second);
+    ENGINE_CATCH("String cProfile::getProfileID() const")
+}
+
+Bool cProfile::isHeadersExist()
+{
+    return files().isExist(headersPath());
+}
+
+WString cProfile::getCurrentUserName()
+{
+    if (!isHeadersExist())
+        return WString();
+    cReadOnce document(headersPath());
+    return (*document.get())[L"CurrentUser"];
+}
+
+String cProfile::idToString(UInt _id)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%08u", static_cast<unsigned>(_id));
+    return text;
+}
+
+void cProfile::createProfile()
+{
+    ENGINE_TRY
+        const UInt id = nextID++;
+        profiles[currentUser] = id;
+        clearAllProps();
+        if (initFunc)
+            initFunc();
+    ENGINE_CATCH("void cProfile::createProfile()")
+}
+
+void cProfile::deleteProfile(const WString& _name)
+{
+    ENGINE_TRY
+        const auto found = profiles.find(_name);
+        if (found == profiles.end())
+            return;
+        const String idText = idToString(found->second);
+        profiles.erase(found);
+
+        const WString first = profiles.empty() ? WString() : profiles.begin()->first;
+        recordedUser = first;
+        currentUser = first;
+        headersChanged = true;
+        saveHeaders();
+        deleted = true;
+
+        // Only the profile's own files: the ID and a dot. A bare prefix would also
+        // take the files of a longer ID (10000000 begins 100000000).
+        const String prefix = idText + ".";
+        const String dir = toLowerAscii(getProfilesDir());
+        std::list<String> names;
+        files().getFilesNames(dir, names);
+        for (const String& name : names) {
+            if (name.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            dropFromResources(dir + name);
+            files().deleteFile(dir + name);
+        }
+    ENGINE_CATCH("cProfile::deleteProfile")
+}
+
+void cProfile::load()
+{
+    ENGINE_TRY
+        if (currentUser.empty())
+            return;
+        const String dir = getProfilesDir();
+        if (files().isExist(headersPath())) {
+            {
+                cReadOnce list(headersPath());
+                loadHeaders(list.get());
+            }
+            if (currentUser != recordedUser) {
+                recordedUser = currentUser;
+                headersChanged = true;
+            }
+            if (!profiles.count(currentUser))
+                createProfile();
+
+            const String propertiesPath = dir + getProfileID() + ".xml";
+            if (files().isExist(propertiesPath)) {
+                cReadOnce document(propertiesPath);
+                const UInt count = document->getChildCount();
+                for (UInt i = 0; i < count; ++i) {
+                    iXML* node = nullptr;
+                    if (!document->get(i, node))
+                        continue;
+                    const iXML& prop = *node;
+                    setProperty(wideToNarrow(prop[L"Type"]), wideToNarrow(prop[L"Name"]),
+                                prop[L"Val"]);
+                }
+            }
+        } else {
+            createProfile();
+        }
+        nowPlaying = true;
+        headersChanged = true;
+        saveHeaders();
+    ENGINE_CATCH("void cProfile::load()")
+}
+
+void cProfile::loadHeaders(iXML* xml_doc)
+{
+    ENGINE_TRY
+        const iXML& root = *xml_doc;
+        fromString(root[L"NextID"], nextID);
+        recordedUser = root[L"CurrentUser"];
+        fromString(root[L"NowPlaying"], nowPlaying);
+
+        // A damaged list may hold a NextID at or below a listed ID; new profiles
+        // must never share a file with an old one.
+        const UInt count = xml_doc->getChildCount();
+        for (UInt i = 0; i < count; ++i) {
+            iXML* node = nullptr;
+            if (!xml_doc->get(i, node))
+                continue;
+            const iXML& entry = *node;
+            ULong id = 0;
+            fromString(entry[L"ID"], id);
+            profiles.emplace(entry[L"Name"], id);
+            if (id >= nextID && id != 0xFFFFFFFFu)
+                nextID = id + 1;
+        }
+    ENGINE_CATCH("void cProfile::loadHeaders(iXML *xml_doc)")
+}
+
+void cProfile::saveHeaders()
+{
+    ENGINE_TRY
+        if (!headersChanged)
+            return;
+        headersChanged = false;
+        const String path = headersPath();
+        if (profiles.empty()) {
+            dropFromResources(path);
+            files().deleteFile(path);
+            return;
+        }
+        WString text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles ";
+        text += attribute(L"NextID", unsignedText(nextID));
+        text += attribute(L"CurrentUser", escapeXml(currentUser));
+        text += attribute(L"NowPlaying", boolText(nowPlaying));
+        text += L">\n";
+        for (const auto& profile : profiles) {
+            text += L"<Profile ";
+            text += attribute(L"Name", escapeXml(profile.first));
+            text += attribute(L"ID", unsignedText(profile.second));
+            text += L"/>\n";
+        }
+        text += L"</Profiles>";
+        writeWStringAsXml(text, path);
+    ENGINE_CATCH("void cProfile::saveHeaders()")
+}
+
+void cProfile::saveAllProps()
+{
+    ENGINE_TRY
+        if (currentUser.empty())
+            return;
+        const WString text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props>"
+                           + profileProperties().toXmlElements() + L"</Props>";
+        writeWStringAsXml(text, getProfilesDir() + getProfileID() + ".xml");
+    ENGINE_CATCH("void cProfile::saveAllProps()")
+}
+
+void cProfile::save()
+{
+    ENGINE_TRY
+        headersChanged = true;
+        saveHeaders();
+        saveAllProps();
+    ENGINE_CATCH("cProfile::save")
+}
+
+void cProfile::setProperty(const String& _type_name, const String& _name, const WString& _val)
+{
+    ENGINE_TRY
+        profileProperties().set(_type_name, _name, _val);
+    ENGINE_CATCH("void cProfile::setProperty(const String& _type_name, const String& _name, const WString& _val)")
+}
+
+void cProfile::clearAllProps()
+{
+    profileProperties().clear();
+}
+
+} // namespace Engine

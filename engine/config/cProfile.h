@@ -1,0 +1,83 @@
+#pragma once
+// The list of player profiles ("profiles.xml": names, IDs, the next free ID and
+// the current user) and the one profile that is open. A profile's typed
+// properties live in the process-wide maps of ProfileProperties.h and are kept
+// in a file named by its ID; every file of a profile lies in the profiles
+// folder (constant game/profiles) of the user folder.
+
+#include "engine/config/ValueText.h"
+#include "engine/util/Types.h"
+#include "engine/util/cSingleton.h"
+
+#include <list>
+#include <map>
+
+namespace Engine {
+
+class iXML;
+
+using NAME_LIST = std::list<WString>;
+// Name -> ID, in the order of the names' UTF-16 code units; case-sensitive.
+using PROFILE_MAP = std::map<WString, UInt, sUtf16Less>;
+using fProfileInit = void (*)();
+
+class cProfile : public cSingleton<cProfile> {
+public:
+    // Opens the profile of the name, registering it when it is new. A list or
+    // property file that cannot be read does not make this fail: it only leaves
+    // `isLoaded` false.
+    explicit cProfile(const WString& _name);
+    // Unless a profile was deleted through this object, stores the list (no
+    // longer playing) and the properties; then empties the property maps. A
+    // failure to store is written to "syslog", since it cannot leave a destructor.
+    ~cProfile() override;
+
+    Bool isLoaded() const { return loaded; }
+    const WString& getCurrentUser() const { return currentUser; }
+    const PROFILE_MAP& getProfiles() const { return profiles; }
+    // Appends every name in the list's order; `_names` is not emptied first.
+    void getNames(NAME_LIST& _names) const;
+
+    // game/profiles with a final "/", or empty (the top of the user folder).
+    static String getProfilesDir();
+    // The current user's ID as a file name stem; "ProfileID error." when the
+    // current user is not listed.
+    String getProfileID() const;
+    static Bool isHeadersExist();
+    // "CurrentUser" of "profiles.xml"; empty without the file.
+    static WString getCurrentUserName();
+    // Decimal, at least eight digits with leading zeros.
+    static String idToString(UInt _id);
+
+    // Lists the current user under the next ID and gives it fresh properties.
+    void createProfile();
+    // Removes the profile and its files; the first remaining name becomes the
+    // current user. Deleting the last one deletes "profiles.xml".
+    void deleteProfile(const WString& _name);
+    void load();
+    void loadHeaders(iXML* xml_doc);
+    // Writes "profiles.xml" when something in it changed.
+    void saveHeaders();
+    void saveAllProps();
+    void save();
+
+    static void setProperty(const String& _type_name, const String& _name, const WString& _val);
+    static void clearAllProps();
+
+    // Puts the player's properties to their defaults; the player object sets it.
+    static inline fProfileInit initFunc = nullptr;
+
+private:
+    static String headersPath();
+
+    Bool nowPlaying = false;
+    WString recordedUser;
+    WString currentUser;
+    UInt nextID = 1;
+    PROFILE_MAP profiles;
+    Bool headersChanged = false;
+    Bool deleted = false;
+    Bool loaded = false;
+};
+
+} // namespace Engine

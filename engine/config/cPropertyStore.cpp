@@ -1,0 +1,136 @@
+#include "engine/config/cPropertyStore.h"
+
+#include "engine/resources/cResourceManager.h"
+#include "engine/util/Conversions.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
+
+#include <locale>
+#include <sstream>
+
+namespace Engine {
+
+namespace {
+
+// Stream extraction with its default flags (white space skipped, decimal, a Bool
+// as 0 or 1); the target changes only when the extraction succeeds.
+template <class T>
+void extract(const WString& text, T& result)
+{
+    std::wistringstream in(text);
+    in.imbue(std::locale::classic());
+    T value{};
+    if (in >> value)
+        result = value;
+}
+
+} // namespace
+
+void cPropertyStore::loadSections(const String& _filename)
+{
+    cResourceManager* resources = cResourceManager::getInstance();
+    if (!resources)
+        throw "Documents can't be read before the resource manager exists.";
+    iXML* document = resources->getXML(_filename);
+    // Deleting the document is safe only because a resource leaves the
+    // manager's list in its own destructor.
+    struct sDocumentGuard {
+        iXML* document;
+        ~sDocumentGuard() { delete document; }
+    } guard{document};
+
+    const UInt count = document->getChildCount();
+    for (UInt i = 0; i < count; ++i) {
+        iXML* node = nullptr;
+        String tag;
+        if (!document->get(i, node, &tag))
+            continue;
+        std::map<String, WString>& section = sections[tag];
+        const UInt attributes = node->getAttributeCount();
+        for (UInt a = 0; a < attributes; ++a) {
+            const ATTRIBUTE_MAP::const_iterator* attribute = (*node)[a];
+            if (!attribute)
+                continue;
+            section[wideToNarrow((*attribute)->first)] = (*attribute)->second;
+        }
+    }
+}
+
+const WString* cPropertyStore::lookup(const String& _section, const String& _name)
+{
+    const auto section = sections.find(_section);
+    if (section != sections.end()) {
+        const auto value = section->second.find(_name);
+        if (value != section->second.end())
+            return &value->second;
+    }
+    // A missing value becomes an empty entry, which the settings then save.
+    sections[_section][_name];
+    return nullptr;
+}
+
+Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, Bool& _res)
+{
+    const WString* text = lookup(_section, _name);
+    if (text)
+        extract(*text, _res);
+    return text != nullptr;
+}
+
+Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, Int& _res)
+{
+    const WString* text = lookup(_section, _name);
+    if (text)
+        extract(*text, _res);
+    return text != nullptr;
+}
+
+Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, UInt& _res)
+{
+    const WString* text = lookup(_section, _name);
+    if (text)
+        extract(*text, _res);
+    return text != nullptr;
+}
+
+Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, Float& _res)
+{
+    const WString* text = lookup(_section, _name);
+    if (text)
+        extract(*text, _res);
+    return text != nullptr;
+}
+
+Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, Vector3& _res)
+{
+    const WString* text = lookup(_section, _name);
+    if (text)
+        fromString(*text, _res);
+    return text != nullptr;
+}
+
+Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, String& _res)
+{
+    const WString* text = lookup(_section, _name);
+    if (text)
+        _res = wideToNarrow(*text);
+    return text != nullptr;
+}
+
+Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, WString& _res)
+{
+    const WString* text = lookup(_section, _name);
+    if (text)
+        _res = *text;
+    return text != nullptr;
+}
+
+Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, DXColor& _res)
+{
+    const WString* text = lookup(_section, _name);
+    if (text)
+        fromString(*text, _res);
+    return text != nullptr;
+}
+
+} // namespace Engine

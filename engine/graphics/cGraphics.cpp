@@ -1,0 +1,336 @@
+#include "engine/graphics/cGraphics.h"
+
+#include "engine/platform/Sleep.h"
+#include "engine/util/ErrorCallStack.h"
+
+namespace Engine {
+
+using namespace Platform;
+
+namespace {
+
+const char* const kSection = "graphics";
+
+Matrix4x4 transposed(const Matrix4x4& m)
+{
+    Matrix4x4 t;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            t.m[row][column] = m.m[column][row];
+    return t;
+}
+
+Matrix4x4 identity()
+{
+    Matrix4x4 m{};
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
+    return m;
+}
+
+// A colour setting read over its packed default and kept packed.
+void readColor(iConfigValues* _store, const char* _name, ULong& _argb)
+{
+    DXColor color(_argb);
+    _store->get(kSection, _name, color);
+    _argb = color.toARGB();
+}
+
+} // namespace
+
+cGraphics::cGraphics(const sGraphicsContext& _context) : context(_context)
+{
+    ENGINE_TRY
+        screenMatrix = identity();
+        view = identity();
+        material.diffuse = material.ambient = material.specular = material.emissive =
+            DXColor(1.0f, 1.0f, 1.0f, 1.0f);
+        material.power = 7.0f;
+
+        if (context.constants)
+            context.constants->get(kSection, "vsync", vsync);
+        if (!context.window)
+            throw "Can't create Direct3D.";
+
+        context.window->getWorkArea(workAreaWidth, workAreaHeight);
+        context.window->getDesktopMode(desktopMode);
+        fit = fitToDesktop(Int(desktopMode.width), Int(desktopMode.height), width, height);
+
+        if (context.window->checkDepthStencilFormat(FMT_D24S8))
+            defaultDepthFormat = FMT_D24S8;
+        else if (context.window->checkDepthStencilFormat(FMT_D15S1))
+            defaultDepthFormat = FMT_D15S1;
+        else
+            throw "Default video card dosn't support stensil buffer.";
+        depthFormat = defaultDepthFormat;
+
+        presentParameters = sPresentParameters();
+        prepareD3DParameters();
+        context.window->show();
+        m_device = context.window->createDevice(presentParameters);
+        if (!m_device)
+            throw "Can't create Direct3D.";
+        resizeBuffers(reserveSpriteCount);
+        setupDevice();
+        createSysFont();
+    ENGINE_CATCH("cGraphics::cGraphics(HWND _hwnd)")
+}
+
+cGraphics::~cGraphics()
+{
+    clearPyro();
+    // The settings only change in memory here; a failure must not stop the shutdown.
+    try {
+        saveGraphicsParameters();
+    } catch (...) {
+    }
+    chunks.clear();
+    if (m_indices)
+        m_indices->release();
+    if (m_vertices)
+        m_vertices->release();
+    m_indices = nullptr;
+    m_vertices = nullptr;
+    releaseSysFont();
+    m_device.reset();
+}
+
+void cGraphics::getGraphicsParameters()
+{
+    ENGINE_TRY
+        if (iConfigValues* settings = context.settings) {
+            settings->get(kSection, "width", width);
+            settings->get(kSection, "height", height);
+            settings->get(kSection, "fullscreen", fullscreen);
+            settings->get(kSection, "reserve_sprite_count", reserveSpriteCount);
+        }
+        iConfigValues* constants = context.constants;
+        if (!constants)
+            return;
+        readColor(constants, "sys_font_color", sysFontColor);
+        constants->get(kSection, "show_texture_memory", overlayTextureMemory);
+        constants->get(kSection, "show_triangles", overlayTriangles);
+        constants->get(kSection, "show_fps", overlayFps);
+        constants->get(kSection, "show_cursor_pos", overlayCursorPos);
+        readColor(constants, "back_color", backColor);
+
+        Int tableCount = 0;
+        constants->get("lightConfig", "count", tableCount);
+        lightConfigs.clear();
+        lightConfigs.resize(tableCount > 0 ? size_t(tableCount) : 0);
+        for (size_t i = 0; i < lightConfigs.size(); ++i) {
+            sLightConfig& table = lightConfigs[i];
+            const String section = "lights" + std::to_string(i);
+            UInt lightCount = 0;
+            constants->get(section, "count", lightCount);
+            constants->get(section, "ambient", table.ambient);
+            table.lights.resize(lightCount);
+            for (UInt j = 0; j < lightCount; ++j) {
+                const String prefix = "light_" + std::to_string(j) + "_";
+                sLight& light = table.lights[j];
+                light = sLight();
+                light.type = 0;
+                Vector3 direction;
+                constants->get(section, prefix + "type", light.type);
+                constants->get(section, prefix + "diffuse", light.diffuse);
+                constants->get(section, prefix + "specular", light.specular);
+                constants->get(section, prefix + "ambient", light.ambient);
+                constants->get(section, prefix + "position", light.position);
+                constants->get(section, prefix + "direction", direction);
+                constants->get(section, prefix + "range", light.range);
+                constants->get(section, prefix + "falloff", light.falloff);
+                constants->get(section, prefix + "attenuation0", light.attenuation0);
+                constants->get(section, prefix + "attenuation1", light.attenuation1);
+                constants->get(section, prefix + "attenuation2", light.attenuation2);
+                constants->get(section, prefix + "theta", light.theta);
+                constants->get(section, prefix + "phi", light.phi);
+                light.direction = lightDirection(direction);
+            }
+        }
+    ENGINE_CATCH("void cGraphics::getGraphicsParameters()")
+}
+
+void cGraphics::saveGraphicsParameters()
+{
+    if (!context.settings)
+        return;
+    context.settings->set(kSection, "width", width);
+    context.settings->set(kSection, "height", height);
+    context.settings->set(kSection, "fullscreen", fullscreen);
+    context.settings->set(kSection, "reserve_sprite_count", reserveSpriteCount);
+}
+
+Bool cGraphics::canBeWindowed()
+{
+    sFrameMargins frame;
+    context.window->getFrameMargins(frame.left, frame.top, frame.right, frame.bottom);
+    return windowFits(width, height, frame, workAreaWidth, workAreaHeight);
+}
+
+void cGraphics::prepareD3DParameters()
+{
+    ENGINE_TRY
+        getGraphicsParameters();
+        if (context.constants)
+            context.constants->get(kSection, "multisample", multisample);
+
+        if (!fullscreen && !canBeWindowed()) {
+            fullscreen = true;
+            if (context.settings)
+                context.settings->set(kSection, "fullscreen", true);
+        }
+
+        context.window->getDesktopMode(desktopMode);
+        fit = fitToDesktop(Int(desktopMode.width), Int(desktopMode.height), width, height);
+
+        sPresentParameters& p = presentParameters;
+        p = sPresentParameters();
+        p.backBufferCount = 1;
+        p.enableAutoDepthStencil = true;
+        if (fullscreen) {
+            context.window->enterFullscreen(Int(desktopMode.width), Int(desktopMode.height));
+            p.backBufferWidth = desktopMode.width;
+            p.backBufferHeight = desktopMode.height;
+            p.backBufferFormat = desktopMode.format;
+            p.multiSampleType = MULTISAMPLE_NONE;
+            p.swapEffect = vsync ? SWAPEFFECT_COPY_VSYNC : SWAPEFFECT_DISCARD;
+            p.windowed = false;
+            depthFormat = defaultDepthFormat;
+            p.autoDepthStencilFormat = depthFormat;
+            p.fullScreenRefreshRate = desktopMode.refreshRate;
+            p.presentationInterval = PRESENT_INTERVAL_IMMEDIATE;
+        } else {
+            if (context.window->checkDepthStencilFormat(FMT_D24S8))
+                depthFormat = FMT_D24S8;
+            else if (context.window->checkDepthStencilFormat(FMT_D15S1))
+                depthFormat = FMT_D15S1;
+            else
+                throw "Default video card dosn't support stensil buffer.";
+            sFrameMargins frame;
+            context.window->getFrameMargins(frame.left, frame.top, frame.right, frame.bottom);
+            Int left = 0;
+            Int top = 0;
+            centreWindow(width, height, frame, workAreaWidth, workAreaHeight, left, top);
+            context.window->placeWindowed(left, top, width, height);
+            p.backBufferWidth = UInt(width);
+            p.backBufferHeight = UInt(height);
+            p.backBufferFormat = desktopMode.format;
+            p.swapEffect = SWAPEFFECT_DISCARD;
+            p.windowed = true;
+            p.autoDepthStencilFormat = depthFormat;
+            p.fullScreenRefreshRate = 0;
+            p.presentationInterval = PRESENT_INTERVAL_DEFAULT;
+            p.multiSampleType = context.window->checkMultiSampleType(multisample, true) ? multisample
+                                                                                          : MULTISAMPLE_NONE;
+        }
+    ENGINE_CATCH("void cGraphics::prepareD3DParameters()")
+}
+
+void cGraphics::setupDevice()
+{
+    ENGINE_TRY
+        setRenderState(RS_ALPHABLENDENABLE, 1);
+        setRenderState(RS_ALPHATESTENABLE, 1);
+        setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+        setRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+        setRenderState(RS_ALPHAFUNC, CMP_GREATER);
+        setRenderState(RS_BLENDOP, BLENDOP_ADD);
+        setRenderState(RS_ALPHAREF, 0);
+        setRenderState(RS_LIGHTING, 0);
+        setRenderState(RS_CULLMODE, CULL_NONE);
+        setRenderState(RS_ZENABLE, 0);
+        setRenderState(RS_ZWRITEENABLE, 0);
+
+        setStageState(TSS_ALPHAOP, TOP_MODULATE);
+        setStageState(TSS_ALPHAARG1, TA_DIFFUSE);
+        setStageState(TSS_ALPHAARG2, TA_TEXTURE);
+        setStageState(TSS_COLOROP, TOP_MODULATE);
+        setStageState(TSS_COLORARG1, TA_DIFFUSE);
+        setStageState(TSS_COLORARG2, TA_TEXTURE);
+        setStageState(TSS_TEXCOORDINDEX, 0);
+        setStageState(TSS_ADDRESSU, TADDRESS_CLAMP);
+        setStageState(TSS_ADDRESSV, TADDRESS_CLAMP);
+
+        if (fullscreen) {
+            projection = orthoProjection(Float(desktopMode.width), Float(desktopMode.height));
+            screenMatrix = screenFitMatrix(fit);
+        } else {
+            projection = orthoProjection(Float(width), Float(height));
+            screenMatrix = identity();
+        }
+        view = identity();
+        // The stencil pass of a first chunk draws before any chunk chose a vertex format.
+        m_device->setVertexShader(kSpriteFvf);
+        m_device->setMaterial(material);
+        m_device->setTransform(TS_PROJECTION, projection);
+        m_device->setTransform(TS_VIEW, view);
+        m_device->setTransform(worldMatrix(0), view);
+        Matrix4x4 viewProjection;
+        multiplyMatrix(viewProjection, view, projection);
+        viewProjectionT = transposed(viewProjection);
+        initPyro();
+    ENGINE_CATCH("void cGraphics::setupDevice()")
+}
+
+void cGraphics::reset()
+{
+    ENGINE_TRY
+        deviceWasReset = true;
+        if (m_indices)
+            m_indices->release();
+        if (m_vertices)
+            m_vertices->release();
+        m_indices = nullptr;
+        m_vertices = nullptr;
+        boundTexture = nullptr;
+        releaseSysFont();
+
+        prepareD3DParameters();
+        // One attempt per frame: a device that refuses stays asked for, and the
+        // program keeps running (and handling its window) in between.
+        const Bool applied = m_device->reset(presentParameters) == DR_OK;
+
+        setupDevice();
+        createSysFont();
+        resizeBuffers(reserveSpriteCount);
+        resetRequested = !applied;
+        context.window->activate();
+    ENGINE_CATCH("void cGraphics::reset()")
+}
+
+void cGraphics::getWindowRect(Float (&_rect)[4])
+{
+    Float rect[4];
+    if (context.window->getClientRect(rect))
+        for (int i = 0; i < 4; ++i)
+            _rect[i] = rect[i];
+}
+
+void cGraphics::gameToScreen(const Vector2& _in, Vector2& _out)
+{
+    Float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    getWindowRect(rect);
+    Vector2 p(_in.x + rect[0], _in.y + rect[1]);
+    if (fullscreen) {
+        p.x = p.x * fit.scaleX + fit.offsetX;
+        p.y = p.y * fit.scaleY + fit.offsetY;
+    }
+    _out = p;
+}
+
+void cGraphics::screenToGame(const Vector2& _in, Vector2& _out) const
+{
+    if (!fullscreen) {
+        _out = _in;
+        return;
+    }
+    _out.x = (_in.x - fit.offsetX) / fit.scaleX;
+    _out.y = (_in.y - fit.offsetY) / fit.scaleY;
+}
+
+void cGraphics::setReserveSpriteCount(UInt _count)
+{
+    resizeBuffers(_count);
+}
+
+} // namespace Engine

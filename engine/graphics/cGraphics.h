@@ -1,0 +1,215 @@
+#pragma once
+// The renderer: owns the drawing device of the engine window, decides window or
+// full screen, maps the logical drawing area onto the screen, batches the
+// frame's 2D drawing into chunks of equal device state and draws them at the
+// end of the frame.
+//
+// The engine object builds it after the configuration stores, drives it with
+// beginRender / endRender once per frame, and asks for a mode change through
+// requestReset (it happens at the next beginRender).
+
+#include "engine/graphics/ScreenLayout.h"
+#include "engine/graphics/iConfigValues.h"
+#include "engine/graphics/iGraphics.h"
+#include "engine/platform/iRenderWindow.h"
+#include "engine/util/DXColor.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+// What the renderer is given to work with. The pointers must outlive it.
+struct sGraphicsContext {
+    Platform::iRenderWindow* window = nullptr;
+    // Per-user settings: read on every mode change, written back on exit.
+    iConfigValues* settings = nullptr;
+    // The read-only constants; null when there is no constants store.
+    iConfigValues* constants = nullptr;
+    // The frame timer's current time in seconds (frame-rate measurement).
+    std::function<Double()> currentTime;
+    // The logic's keep-running flag (a lost full-screen device falls back to a window).
+    std::function<Bool()> keepRunning;
+};
+
+struct sLightConfig {
+    std::vector<Platform::sLight> lights;
+    DXColor ambient;
+};
+
+// The source of a chunk's texture: the device texture and the scale that takes
+// the record's texture coordinates to it.
+struct sTextureBinding {
+    Platform::iDeviceTexture* texture = nullptr;
+    Float uScale = 1.0f;
+    Float vScale = 1.0f;
+};
+
+class cGraphics : public iGraphics {
+public:
+    explicit cGraphics(const sGraphicsContext& _context);
+    // Writes the parameters back to the settings.
+    ~cGraphics() override;
+
+    void* getPyroLibrary() override;
+    void beginRender() override;
+    void endRender() override;
+    Int getHeight() const override { return height; }
+    Int getWidth() const override { return width; }
+    void requestReset(Bool _request) override { resetRequested = _request; }
+    Bool isResetRequested() const override { return resetRequested; }
+    UInt getReserveSpriteCount() const override { return reserveSpriteCount; }
+    void setReserveSpriteCount(UInt _count) override;
+    void render(const sElement& _element, iResource* _texture, ULong _render_type, ULong _primitive_type,
+                Byte _alpha_ref) override;
+    void render(sPyroData& _data, ULong _render_type) override;
+    void render(const sUnit& _unit, ULong _render_type, Byte _alpha_ref) override;
+    void render(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref) override;
+    void render(const sSprite& _sprite, const String& _texture, ULong _render_type, Byte _alpha_ref) override;
+    void renderScene() override;
+    void textOut(const WString& _string) override;
+    void getWindowRect(Float (&_rect)[4]) override;
+    void showTriangles(Bool _is_show) override;
+    Bool canBeWindowed() override;
+    const Matrix4x4& getViewMatrix() const override { return view; }
+    void screenToGame(const Vector2& _in, Vector2& _out) const override;
+    void gameToScreen(const Vector2& _in, Vector2& _out) override;
+    const Matrix4x4& getScreenMatrix() const override { return screenMatrix; }
+    const Matrix4x4& getProjectionMatrix() const override { return projection; }
+    void invalidatePyroChunks() override;
+
+    Bool isFullscreen() const { return fullscreen; }
+    const sScreenFit& getScreenFit() const { return fit; }
+    const std::vector<sLightConfig>& getLightConfigs() const { return lightConfigs; }
+    Platform::iGraphicsDevice* getDevice() const { return m_device.get(); }
+    Float getFps() const { return fps; }
+    UInt getTriangles() const { return triangles; }
+
+    void getGraphicsParameters();
+    void saveGraphicsParameters();
+    void prepareD3DParameters();
+    void setupDevice();
+    // Applies the window or full-screen mode of the settings and rebuilds the
+    // batch buffers; a device that refuses the new parameters is tried again at
+    // the next frame.
+    void reset();
+
+protected:
+    struct sChunk {
+        Platform::iDeviceTexture* texture = nullptr;
+        UInt startIndex = 0;
+        UInt primitiveCount = 0;
+        UInt vertexCount = 0;
+        ULong renderType = 0;
+        // First vertex of the chunk; its indices count from here.
+        UInt minVertexIndex = 0;
+        Byte alphaRef = 0;
+        ULong shader = 0;
+        const SHADER_CONSTANT_LIST* shaderConstants = nullptr;
+        const sUnit* unit = nullptr;
+        sPyroData* pyroData = nullptr;
+        ULong primitiveType = 0;
+    };
+
+    // The 24-byte vertex of the batch buffers.
+    struct sBatchVertex {
+        Float x, y, z;
+        ULong color;
+        Float u, v;
+    };
+
+    void resizeBuffers(UInt _count);
+    void writeElement(const sElement& _element, const sTextureBinding& _texture, ULong _render_type,
+                      ULong _primitive_type, Byte _alpha_ref);
+    void writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                     Byte _alpha_ref);
+    void cutChunk(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
+                  const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type);
+    void closeChunk();
+    void openChunk();
+    void mapForScreen(Float& _x, Float& _y) const;
+    void uploadBatch();
+
+    void applyChunkStates(const sChunk& _chunk);
+    void drawChunkGeometry(const sChunk& _chunk);
+    void setBatchBuffers();
+    void switchTo3D(Int _light_table, Bool _lighting);
+    void switchTo2D();
+    void setRenderState(ULong _state, ULong _value);
+    void setStageState(ULong _state, ULong _value);
+    void setTexture(Platform::iDeviceTexture* _texture);
+    void setFilter(ULong _render_type);
+
+    // Hooks to the resource kinds, the particle kit and the overlay, which
+    // come with those parts of the engine.
+    sTextureBinding textureBinding(cTexture* _texture);
+    sTextureBinding textureBinding(iResource* _texture);
+    cTexture* acquireTexture(const String& _path);
+    void releaseTexture(cTexture* _texture);
+    ULong shaderHandle(iResource* _shader);
+    void renderUnitChunk(const sChunk& _chunk, Bool _mask_pass);
+    void renderPyroChunk(sPyroData& _data);
+    void initPyro();
+    void clearPyro();
+    void createSysFont();
+    void releaseSysFont();
+    void drawOverlay();
+
+    sGraphicsContext context;
+    void* pyroLibrary = nullptr;
+    Bool deviceWasReset = false;
+    std::unique_ptr<Platform::iGraphicsDevice> m_device;
+    Matrix4x4 projection{};
+    Matrix4x4 view{};
+    Matrix4x4 viewProjectionT{};
+    Bool resetRequested = false;
+    Platform::sPresentParameters presentParameters;
+    Bool fullscreen = false;
+    Bool presented = true;
+    Bool inFrame = false;
+    ULong backColor = 0xFF000000;
+    Platform::sMaterial material;
+    Platform::iIndexBuffer* m_indices = nullptr;
+    Platform::iVertexBuffer* m_vertices = nullptr;
+    UInt reserveSpriteCount = 1024;
+
+    // The frame's batch, written here and uploaded to the buffers at the frame's end.
+    std::vector<sBatchVertex> vertexData;
+    std::vector<UInt16> indexData;
+    UInt vertexCapacity = 0;
+    UInt indexCapacity = 0;
+    UInt m_output_vertex_counter = 0;
+    UInt indexCounter = 0;
+    sChunk current;
+    std::list<sChunk> chunks;
+    Platform::iDeviceTexture* boundTexture = nullptr;
+
+    WString sysText;
+    UInt triangles = 0;
+    Bool overlayTriangles = false;
+    Bool overlayFps = false;
+    Bool overlayCursorPos = false;
+    Bool overlayTextureMemory = false;
+    Bool vsync = false;
+    ULong sysFontColor = 0xFFFFFFFF;
+    Bool wireframe = false;
+    Platform::sDisplayMode desktopMode;
+    ULong depthFormat = Platform::FMT_D24S8;
+    ULong defaultDepthFormat = Platform::FMT_D24S8;
+    ULong multisample = 0;
+    Int width = 800;
+    Int height = 600;
+    Int workAreaWidth = 0;
+    Int workAreaHeight = 0;
+    sScreenFit fit;
+    Matrix4x4 screenMatrix{};
+    std::vector<sLightConfig> lightConfigs;
+    Double fpsTime = 0.0;
+    Float fps = 0.0f;
+    UInt frameCount = 0;
+    UInt textureMemory = 0;
+};
+
+} // namespace Engine

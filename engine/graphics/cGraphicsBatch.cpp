@@ -1,0 +1,420 @@
+// The frame bracket and the batcher: sprites and elements are written as 2D
+// vertices and 16-bit indices, and consecutive work with the same device state
+// is grouped into one chunk, drawn with one call at the end of the frame.
+
+#include "engine/graphics/cGraphics.h"
+
+#include "engine/platform/Sleep.h"
+#include "engine/util/ErrorCallStack.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Engine {
+
+using namespace Platform;
+
+namespace {
+
+// Indices count from their chunk's first vertex, so a chunk may hold this many.
+constexpr UInt kChunkVertexLimit = 65536;
+
+Bool isStrip(ULong _primitive_type)
+{
+    return _primitive_type == PT_LINESTRIP || _primitive_type == PT_TRIANGLESTRIP ||
+           _primitive_type == PT_TRIANGLEFAN;
+}
+
+UInt primitivesOf(ULong _primitive_type, UInt _vertices)
+{
+    switch (_primitive_type) {
+    case PT_POINTLIST:
+        return _vertices;
+    case PT_LINELIST:
+        return _vertices / 2;
+    case PT_LINESTRIP:
+        return _vertices >= 2 ? _vertices - 1 : 0;
+    case PT_TRIANGLESTRIP:
+    case PT_TRIANGLEFAN:
+        return _vertices >= 3 ? _vertices - 2 : 0;
+    default:
+        return _vertices / 3;
+    }
+}
+
+ULong mix(const iGraphics::sCorner (&_c)[4], Float _s, Float _t)
+{
+    const Float w[4] = {(1.0f - _s) * (1.0f - _t), _s * (1.0f - _t), (1.0f - _s) * _t, _s * _t};
+    DXColor sum;
+    for (int i = 0; i < 4; ++i) {
+        const DXColor c(_c[i].color);
+        sum.r += c.r * w[i];
+        sum.g += c.g * w[i];
+        sum.b += c.b * w[i];
+        sum.a += c.a * w[i];
+    }
+    return sum.toARGB();
+}
+
+} // namespace
+
+void cGraphics::resizeBuffers(UInt _count)
+{
+    ENGINE_TRY
+        if (_count == 0)
+            _count = 1;
+        ENGINE_TRY
+            if (m_indices)
+                m_indices->release();
+            if (m_vertices)
+                m_vertices->release();
+            m_indices = nullptr;
+            m_vertices = nullptr;
+        ENGINE_CATCH("Release() block")
+        indexCapacity = 6 * _count;
+        vertexCapacity = 4 * _count;
+        ENGINE_TRY
+            const ULong usage = USAGE_DYNAMIC | USAGE_WRITEONLY;
+            if (m_device->createIndexBuffer(indexCapacity * 2, usage, FMT_INDEX16, POOL_DEFAULT, m_indices) != DR_OK &&
+                m_device->createIndexBuffer(indexCapacity * 2, usage, FMT_INDEX16, POOL_MANAGED, m_indices) != DR_OK)
+                m_indices = nullptr;
+        ENGINE_CATCH("m_device->CreateIndexBuffer")
+        ENGINE_TRY
+            const ULong usage = USAGE_DYNAMIC | USAGE_WRITEONLY;
+            const UInt length = vertexCapacity * UInt(sizeof(sBatchVertex));
+            if (m_device->createVertexBuffer(length, usage, kSpriteFvf, POOL_DEFAULT, m_vertices) != DR_OK &&
+                m_device->createVertexBuffer(length, usage, kSpriteFvf, POOL_MANAGED, m_vertices) != DR_OK)
+                m_vertices = nullptr;
+        ENGINE_CATCH("m_device->CreateVertexBuffer")
+        reserveSpriteCount = _count;
+    ENGINE_CATCH("void cGraphics::resizeBuffers()")
+}
+
+void cGraphics::beginRender()
+{
+    ENGINE_TRY
+        if (!presented) {
+            if (m_device->present() == DR_DEVICELOST) {
+                if (m_device->testCooperativeLevel() == DR_DEVICENOTRESET) {
+                    reset();
+                } else {
+                    Bool settingFullscreen = false;
+                    if (context.settings)
+                        context.settings->get("graphics", "fullscreen", settingFullscreen);
+                    if (context.keepRunning && context.keepRunning() && settingFullscreen) {
+                        context.settings->set("graphics", "fullscreen", false);
+                        requestReset(true);
+                        sleepMilliseconds(200);
+                        context.window->restore();
+                        return;
+                    }
+                    sleepMilliseconds(10);
+                    return;
+                }
+            }
+            presented = true;
+        }
+        if (resetRequested && (!fullscreen || canBeWindowed()))
+            reset();
+
+        current = sChunk();
+        chunks.clear();
+        vertexData.clear();
+        indexData.clear();
+        m_output_vertex_counter = 0;
+        indexCounter = 0;
+        // Without batch buffers (the device refused both pools) the frame is skipped
+        // rather than filled into nothing.
+        inFrame = m_indices && m_vertices;
+
+        if (context.currentTime) {
+            const Double t = context.currentTime();
+            if (t - fpsTime > 0.2) {
+                fps = Float(frameCount / (t - fpsTime));
+                fpsTime = t;
+                frameCount = 0;
+            } else {
+                ++frameCount;
+            }
+        }
+    ENGINE_CATCH("void cGraphics::beginRender()")
+}
+
+void cGraphics::uploadBatch()
+{
+    if (m_output_vertex_counter > vertexCapacity || indexCounter > indexCapacity) {
+        // More than the configured quads in one frame: grow instead of overrunning.
+        const UInt needed = std::max((m_output_vertex_counter + 3) / 4, (indexCounter + 5) / 6);
+        resizeBuffers(std::max(needed, reserveSpriteCount * 2));
+    }
+    Byte* data = nullptr;
+    if (indexCounter && m_indices && m_indices->lock(0, indexCapacity * 2, data, LOCK_DISCARD) == DR_OK) {
+        std::memcpy(data, indexData.data(), indexCounter * sizeof(UInt16));
+        m_indices->unlock();
+    }
+    data = nullptr;
+    if (m_output_vertex_counter && m_vertices &&
+        m_vertices->lock(0, vertexCapacity * UInt(sizeof(sBatchVertex)), data, LOCK_DISCARD) == DR_OK) {
+        std::memcpy(data, vertexData.data(), m_output_vertex_counter * sizeof(sBatchVertex));
+        m_vertices->unlock();
+    }
+}
+
+void cGraphics::endRender()
+{
+    ENGINE_TRY
+        if (!inFrame)
+            return;
+        uploadBatch();
+        closeChunk();
+
+        m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, overlayTriangles ? 0xFF000000 : backColor,
+                        0.0f, 0);
+        m_device->beginScene();
+        renderScene();
+        deviceWasReset = false;
+        setRenderState(RS_STENCILENABLE, 0);
+
+        drawOverlay();
+        triangles = 0;
+
+        m_device->endScene();
+        presented = false;
+        inFrame = false;
+        m_output_vertex_counter = 0;
+        indexCounter = 0;
+    ENGINE_CATCH("void cGraphics::endRender()")
+}
+
+void cGraphics::closeChunk()
+{
+    if (current.primitiveCount || current.unit || current.pyroData)
+        chunks.push_back(current);
+}
+
+void cGraphics::openChunk()
+{
+    current.minVertexIndex += current.vertexCount;
+    current.startIndex = indexCounter;
+    current.primitiveCount = 0;
+    current.vertexCount = 0;
+}
+
+void cGraphics::cutChunk(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
+                         const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type)
+{
+    ENGINE_TRY
+        closeChunk();
+        openChunk();
+        current.texture = _texture.texture;
+        current.renderType = _render_type;
+        current.alphaRef = _alpha_ref;
+        current.shader = _shader;
+        current.shaderConstants = _constants;
+        current.primitiveType = _primitive_type;
+        current.unit = nullptr;
+        current.pyroData = nullptr;
+    ENGINE_CATCH("void cGraphics::cutChunk()")
+}
+
+void cGraphics::mapForScreen(Float& _x, Float& _y) const
+{
+    if (fullscreen) {
+        _x = _x * fit.scaleX + fit.offsetX;
+        _y = _y * fit.scaleY + fit.offsetY;
+    } else {
+        // Pixel centres: a quad on whole coordinates covers whole pixels.
+        _x += -0.5f;
+        _y += -0.5f;
+    }
+}
+
+void cGraphics::render(const sElement& _element, iResource* _texture, ULong _render_type, ULong _primitive_type,
+                       Byte _alpha_ref)
+{
+    ENGINE_TRY
+        if (!inFrame)
+            return;
+        writeElement(_element, textureBinding(_texture), _render_type, _primitive_type, _alpha_ref);
+    ENGINE_CATCH("void cGraphics::render( const sElement &_p, iResource _texture, ULong _render_type, ULong _draw_type )")
+}
+
+void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _texture, ULong _render_type,
+                             ULong _primitive_type, Byte _alpha_ref)
+{
+    const UInt n = UInt(_element.vertices.size());
+    // A run that no 16-bit index can reach whole is not drawn.
+    if (n == 0 || n > kChunkVertexLimit)
+        return;
+    const ULong shader = shaderHandle(_element.shader);
+    ENGINE_TRY
+        const Bool written = m_output_vertex_counter > 0;
+        Bool cut = current.unit != nullptr || current.pyroData != nullptr;
+        if (written && !cut)
+            cut = current.texture != _texture.texture || current.renderType != _render_type ||
+                  current.alphaRef != _alpha_ref || current.shader != shader ||
+                  current.shaderConstants != _element.shaderConstants || current.primitiveType != _primitive_type;
+        // Strips and fans joined into one run would connect their ends.
+        if (isStrip(_primitive_type) && current.vertexCount > 0)
+            cut = true;
+        if (current.vertexCount + n > kChunkVertexLimit)
+            cut = true;
+        if (cut) {
+            cutChunk(_texture, _render_type, _alpha_ref, shader, _element.shaderConstants, _primitive_type);
+        } else if (!written) {
+            current.texture = _texture.texture;
+            current.renderType = _render_type;
+            current.alphaRef = _alpha_ref;
+            current.primitiveType = _primitive_type;
+            current.shader = shader;
+            current.shaderConstants = _element.shaderConstants;
+        }
+    ENGINE_CATCH("if ( m_output_vertex_counter && ())")
+
+    const UInt first = m_output_vertex_counter;
+    const UInt base = current.minVertexIndex;
+    for (UInt i = 0; i < n; ++i) {
+        const sVertex& v = _element.vertices[i];
+        sBatchVertex out{v.x, v.y, 0.0f, v.color, v.u, v.v};
+        mapForScreen(out.x, out.y);
+        vertexData.push_back(out);
+        indexData.push_back(UInt16(first + i - base));
+    }
+    current.vertexCount += n;
+    current.primitiveCount += primitivesOf(_primitive_type, n);
+    indexCounter += n;
+    m_output_vertex_counter += n;
+}
+
+void cGraphics::render(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref)
+{
+    ENGINE_TRY
+        if (!inFrame)
+            return;
+        writeSprite(_sprite, textureBinding(_texture), _render_type, _alpha_ref);
+    ENGINE_CATCH("void cGraphics::render(const sSprite& _p, cTexture* _texture)")
+}
+
+void cGraphics::render(const sSprite& _sprite, const String& _texture, ULong _render_type, Byte _alpha_ref)
+{
+    ENGINE_TRY
+        if (!inFrame)
+            return;
+        if (_texture.empty()) {
+            writeSprite(_sprite, sTextureBinding(), _render_type, _alpha_ref);
+            return;
+        }
+        cTexture* texture = acquireTexture(_texture);
+        writeSprite(_sprite, textureBinding(texture), _render_type, 0);
+        releaseTexture(texture);
+    ENGINE_CATCH("void cGraphics::render(const sSprite& _p, const String &_texture, Bool _overlay)")
+}
+
+void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                            Byte _alpha_ref)
+{
+    const UInt n = _sprite.subdivisions;
+    const UInt side = n + 1;
+    // A grid of no cells draws nothing; one too fine for 16-bit indices neither.
+    if (n == 0 || side > 256)
+        return;
+    const UInt vertexCount = side * side;
+    const ULong shader = shaderHandle(_sprite.shader);
+    ENGINE_TRY
+        const Bool written = m_output_vertex_counter > 0;
+        // An open mesh chunk draws only its mesh, so sprites never join one.
+        Bool cut = current.unit != nullptr || current.pyroData != nullptr || current.primitiveType != 0;
+        if (written && !cut)
+            cut = current.texture != _texture.texture || current.renderType != _render_type ||
+                  current.alphaRef != _alpha_ref || current.shader != shader ||
+                  current.shaderConstants != _sprite.shaderConstants;
+        if (current.vertexCount + vertexCount > kChunkVertexLimit)
+            cut = true;
+        if (cut) {
+            cutChunk(_texture, _render_type, _alpha_ref, shader, _sprite.shaderConstants, 0);
+        } else if (!written) {
+            current.texture = _texture.texture;
+            current.renderType = _render_type;
+            current.alphaRef = _alpha_ref;
+            current.shader = shader;
+            current.shaderConstants = _sprite.shaderConstants;
+        }
+    ENGINE_CATCH("if ( m_output_vertex_counter && ())")
+
+    const sCorner(&c)[4] = _sprite.corners;
+    const UInt first = m_output_vertex_counter;
+    const UInt base = current.minVertexIndex;
+    for (UInt j = 0; j <= n; ++j) {
+        const Float t = Float(j) / Float(n);
+        for (UInt i = 0; i <= n; ++i) {
+            const Float s = Float(i) / Float(n);
+            sBatchVertex out;
+            out.x = c[0].x + s * (c[1].x - c[0].x) + t * (c[2].x - c[0].x) +
+                    s * t * (c[3].x - c[2].x - c[1].x + c[0].x);
+            out.y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
+                    s * t * (c[3].y - c[2].y - c[1].y + c[0].y);
+            out.z = 0.0f;
+            mapForScreen(out.x, out.y);
+            out.color = mix(c, s, t);
+            out.u = (_sprite.u0 + s * (_sprite.u1 - _sprite.u0)) * _texture.uScale;
+            out.v = (_sprite.v0 + t * (_sprite.v1 - _sprite.v0)) * _texture.vScale;
+            vertexData.push_back(out);
+        }
+    }
+    for (UInt j = 0; j < n; ++j)
+        for (UInt i = 0; i < n; ++i) {
+            const UInt g = first + j * side + i - base;
+            const UInt h = g + side;
+            for (UInt index : {g, h, g + 1, g + 1, h, h + 1})
+                indexData.push_back(UInt16(index));
+        }
+    current.vertexCount += vertexCount;
+    current.primitiveCount += 2 * n * n;
+    m_output_vertex_counter += vertexCount;
+    indexCounter += 6 * n * n;
+    current.pyroData = nullptr;
+    current.primitiveType = 0;
+}
+
+void cGraphics::render(const sUnit& _unit, ULong _render_type, Byte _alpha_ref)
+{
+    ENGINE_TRY
+        closeChunk();
+        openChunk();
+        current.texture = nullptr;
+        current.shader = 0;
+        current.shaderConstants = nullptr;
+        current.primitiveType = 0;
+        current.renderType = _render_type;
+        current.alphaRef = _alpha_ref;
+        current.unit = &_unit;
+        // The unit is what the chunk draws; a particle record would never be reached.
+        current.pyroData = nullptr;
+    ENGINE_CATCH("void cGraphics::render(const sUnit& _unit)")
+}
+
+void cGraphics::render(sPyroData& _data, ULong _render_type)
+{
+    ENGINE_TRY
+        closeChunk();
+        openChunk();
+        current.texture = nullptr;
+        current.shader = 0;
+        current.shaderConstants = nullptr;
+        current.unit = nullptr;
+        current.primitiveType = 0;
+        current.renderType = _render_type;
+        current.pyroData = &_data;
+    ENGINE_CATCH("void cGraphics::render( sPyroData& _data )")
+}
+
+void cGraphics::invalidatePyroChunks()
+{
+    for (sChunk& chunk : chunks)
+        if (chunk.pyroData)
+            chunk.pyroData->dirty = true;
+    if (current.pyroData)
+        current.pyroData->dirty = true;
+}
+
+} // namespace Engine

@@ -1,0 +1,156 @@
+#pragma once
+// The drawing interface of the renderer and the records the controls fill for it.
+// Every position is in the logical drawing area (width × height units); the
+// renderer maps it to the screen.
+
+#include "engine/graphics/sPyroData.h"
+#include "engine/platform/DeviceTypes.h"
+#include "engine/util/MathUtils.h"
+#include "engine/util/Types.h"
+#include "engine/util/Vector.h"
+#include "engine/util/cSingleton.h"
+
+#include <list>
+#include <vector>
+
+namespace Engine {
+
+class iResource;
+class cTexture;
+class iMesh;
+class cAnimation;
+
+// How a control is drawn; a control keeps its own set and passes it with each record.
+enum eRenderType : ULong {
+    RT_MULTIPLY = 0x1,          // colour = source × destination (+ destination × source alpha)
+    RT_OPAQUE = 0x2,            // no blending and no alpha test
+    RT_MASK_WRITE = 0x4,        // first writes 1 into the stencil where alpha > 0x88
+    RT_MASK_TEST = 0x8,         // drawn only where the stencil holds 1
+    RT_MASK_CLEAR = 0x10,       // the stencil is cleared to 0 first
+    RT_LINEAR = 0x20,           // linear filtering
+    RT_MULTIPLY_SMOOTH = 0x40,  // the multiply blend keeping the chosen filter
+    RT_ANISOTROPIC = 0x80,      // anisotropic filtering (without RT_LINEAR)
+    RT_ALPHA_CUT = 0x100,       // alpha reference 0xA0
+    RT_TILE = 0x200,            // texture coordinates wrap
+    RT_ALPHA_REF = 0x400,       // the record's own alpha reference
+    RT_INVISIBLE = 0x2000,      // nothing visible; only the stencil pass of RT_MASK_WRITE
+    RT_MIRROR = 0x4000,         // with RT_TILE: coordinates mirror
+};
+
+// Vertex-shader constants set before a shaded draw.
+struct sShaderConstant {
+    UInt firstRegister = 0;
+    const void* data = nullptr;
+    // Four-float registers.
+    UInt registerCount = 0;
+};
+using SHADER_CONSTANT_LIST = std::list<sShaderConstant>;
+
+class iGraphics : public cSingleton<iGraphics> {
+public:
+    struct sCorner {
+        Float x = 0.0f;
+        Float y = 0.0f;
+        ULong color = 0xFFFFFFFF;
+    };
+
+    // A textured quadrilateral. Corner 0 is the texture's top-left, 1 top-right,
+    // 2 bottom-left, 3 bottom-right.
+    struct sSprite {
+        sCorner corners[4];
+        // Grid cells along each side; 1 is a plain quad.
+        UInt subdivisions = 1;
+        // A vertex shader resource; the sprite holds one reference of its own.
+        iResource* shader = nullptr;
+        Float u0 = 0.0f;
+        Float v0 = 0.0f;
+        Float u1 = 1.0f;
+        Float v1 = 1.0f;
+        const SHADER_CONSTANT_LIST* shaderConstants = nullptr;
+
+        sSprite() = default;
+        sSprite(const sSprite& _other);
+        sSprite& operator=(const sSprite& _other);
+        ~sSprite();
+    };
+
+    struct sVertex {
+        Float x = 0.0f;
+        Float y = 0.0f;
+        ULong color = 0xFFFFFFFF;
+        Float u = 0.0f;
+        Float v = 0.0f;
+    };
+
+    // A free run of vertices, drawn as the primitive type given with it.
+    struct sElement {
+        std::vector<sVertex> vertices;
+        // Not owned.
+        iResource* shader = nullptr;
+        const SHADER_CONSTANT_LIST* shaderConstants = nullptr;
+    };
+
+    // One mesh instance.
+    struct sUnit {
+        iMesh* mesh = nullptr;
+        // With an animation the mesh is drawn skinned.
+        cAnimation* animation = nullptr;
+        cTexture* texture = nullptr;
+        Float time = 0.0f;
+        // Left unset: whoever fills the unit writes it before it is drawn.
+        Matrix4x4 world;
+        Platform::sMaterial material;
+        Bool lighting = false;
+        // Index into the light tables.
+        Int lightTable = 0;
+        // Blending from this pose by `blend` (1 shows it, 0 the animation).
+        std::vector<Matrix4x4> previousPose;
+        Float blend = 0.0f;
+        ULong color = 0;
+        // One per animation node; owned by the control that fills the unit.
+        UInt* keyCursors = nullptr;
+    };
+
+    iGraphics() = default;
+    ~iGraphics() override = default;
+
+    virtual void* getPyroLibrary() = 0;
+    virtual void beginRender() = 0;
+    virtual void endRender() = 0;
+    virtual Int getHeight() const = 0;
+    virtual Int getWidth() const = 0;
+    // A change between window and full screen, done at the next frame start.
+    virtual void requestReset(Bool _request) = 0;
+    virtual Bool isResetRequested() const = 0;
+    virtual UInt getReserveSpriteCount() const = 0;
+    virtual void setReserveSpriteCount(UInt _count) = 0;
+    // `_primitive_type` 0 is a triangle list.
+    virtual void render(const sElement& _element, iResource* _texture, ULong _render_type,
+                        ULong _primitive_type, Byte _alpha_ref) = 0;
+    virtual void render(sPyroData& _data, ULong _render_type) = 0;
+    virtual void render(const sUnit& _unit, ULong _render_type, Byte _alpha_ref) = 0;
+    virtual void render(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref) = 0;
+    // An empty path draws without texture with `_alpha_ref`; a texture by path
+    // draws with alpha reference 0.
+    virtual void render(const sSprite& _sprite, const String& _texture, ULong _render_type,
+                        Byte _alpha_ref) = 0;
+    virtual void renderScene() = 0;
+    virtual void textOut(const WString& _string) = 0;
+    // Screen coordinates (left, top, right, bottom) of the drawing area; left
+    // as given when the system cannot tell.
+    virtual void getWindowRect(Float (&_rect)[4]) = 0;
+    virtual void showTriangles(Bool _is_show) = 0;
+    // Whether a window of the logical size with its frame fits the work area.
+    virtual Bool canBeWindowed() = 0;
+    virtual const Matrix4x4& getViewMatrix() const = 0;
+    // From the window's client area to the logical area.
+    virtual void screenToGame(const Vector2& _in, Vector2& _out) const = 0;
+    // From the logical area to the screen.
+    virtual void gameToScreen(const Vector2& _in, Vector2& _out) = 0;
+    virtual const Matrix4x4& getScreenMatrix() const = 0;
+    virtual const Matrix4x4& getProjectionMatrix() const = 0;
+    // Every particle effect queued in this frame is placed again when drawn.
+    virtual void invalidatePyroChunks() = 0;
+};
+
+} // namespace Engine

@@ -1,0 +1,44 @@
+#pragma once
+// The renderer's view of an SDL window that the engine object created (after
+// GlDevice::prepareWindowAttributes, with SDL_WINDOW_OPENGL). Full screen is a
+// borderless window covering the display, so the display mode never changes.
+
+#include "engine/platform/iRenderWindow.h"
+
+struct SDL_Window;
+
+namespace Engine {
+namespace Platform {
+
+class SdlRenderWindow final : public iRenderWindow {
+public:
+    // The window stays the caller's; it must outlive this object and the device.
+    explicit SdlRenderWindow(SDL_Window* window);
+
+    void getDesktopMode(sDisplayMode& mode) override;
+    void getWorkArea(Int& width, Int& height) override;
+    Bool checkDepthStencilFormat(ULong format) override;
+    Bool checkMultiSampleType(ULong type, Bool windowed) override;
+    void getFrameMargins(Int& left, Int& top, Int& right, Int& bottom) override;
+    void enterFullscreen(Int width, Int height) override;
+    void placeWindowed(Int clientLeft, Int clientTop, Int width, Int height) override;
+    Bool getClientRect(Float (&rect)[4]) override;
+    void show() override;
+    void activate() override;
+    void restore() override;
+    std::unique_ptr<iGraphicsDevice> createDevice(const sPresentParameters& parameters) override;
+
+private:
+    int displayIndex() const;
+    void measureFrame();
+
+    SDL_Window* window;
+    // The decorated frame, measured while the window has one.
+    int frameLeft = 0;
+    int frameTop = 0;
+    int frameRight = 0;
+    int frameBottom = 0;
+};
+
+} // namespace Platform
+} // namespace Engine

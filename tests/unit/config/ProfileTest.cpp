@@ -1,0 +1,406 @@
+#include "unit/config/ConfigFixture.h"
+
+#include "engine/config/PlayerProfileName.h"
+#include "engine/config/cConstants.h"
+#include "engine/config/cProfile.h"
+#include "engine/util/Conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+using namespace Engine;
+using ConfigTest::utf16;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kDeclaration = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+
+// Stands in for the player object until it exists: its hook gives every new or
+// opened profile the player's defaults.
+struct cPlayerStandIn {
+    static void profileInitFunc()
+    {
+        ++hookRuns;
+        profileProperties().intProps["gp_Level"] = 1;
+        profileProperties().wstringProps["pl_Title"] = L"Novice";
+    }
+    static inline int hookRuns = 0;
+
+    explicit cPlayerStandIn(const WString& name)
+    {
+        cProfile::initFunc = &profileInitFunc;
+        new cProfile(choosePlayerProfileName(name));
+    }
+};
+
+class ProfileTest : public ConfigTest::ConfigFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigFixture::SetUp();
+        cProfile::initFunc = nullptr;
+        cPlayerStandIn::hookRuns = 0;
+    }
+    void TearDown() override
+    {
+        close();
+        cProfile::initFunc = nullptr;
+        constants.reset();
+        ConfigFixture::TearDown();
+    }
+
+    void startWith(const std::string& gameAttributes = "profiles=\"profiles\"")
+    {
+        useConstants(gameAttributes);
+        startManagers();
+        constants = std::make_unique<cConstants>("sys/constants.xml");
+    }
+    cProfile& open(const WString& name) { return *new cProfile(name); }
+    cProfile& current() { return *cProfile::getInstance(); }
+    void close()
+    {
+        if (cProfile::exists())
+            delete cProfile::getInstance();
+    }
+
+    std::string list() const { return userFile("profiles/profiles.xml"); }
+    static std::string listBytes(const std::wstring& root, const std::wstring& entries)
+    {
+        return utf16(kDeclaration + L"\n<Profiles " + root + L">\n" + entries + L"</Profiles>");
+    }
+    // A list as a damaged or older program may have left it (any XML form reads).
+    void putList(const std::string& root, const std::string& entries)
+    {
+        putUser("profiles/profiles.xml", "<?xml version=\"1.0\"?>\n<Profiles " + root + ">\n"
+                                             + entries + "</Profiles>\n");
+    }
+    bool has(const std::string& name) const { return userHas("profiles/" + name); }
+
+    std::unique_ptr<cConstants> constants;
+};
+
+} // namespace
+
+TEST_F(ProfileTest, FirstStartWritesTheListAtOnceAndThePropertiesAtClose)
+{
+    startWith();
+    cProfile::initFunc = &cPlayerStandIn::profileInitFunc;
+    EXPECT_FALSE(cProfile::isHeadersExist());
+    cProfile& p = open(L"Default");
+    EXPECT_TRUE(p.isLoaded());
+    EXPECT_EQ(p.getProfileID(), "00000001");
+    EXPECT_EQ(cPlayerStandIn::hookRuns, 2) << "once on construction, once for the new profile";
+    EXPECT_EQ(list(), listBytes(L"NextID=\"2\" CurrentUser=\"Default\" NowPlaying=\"1\" ",
+                                L"<Profile Name=\"Default\" ID=\"1\" />\n"));
+    EXPECT_FALSE(has("00000001.xml"));
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"Default");
+
+    close();
+    EXPECT_EQ(list(), listBytes(L"NextID=\"2\" CurrentUser=\"Default\" NowPlaying=\"0\" ",
+                                L"<Profile Name=\"Default\" ID=\"1\" />\n"));
+    EXPECT_EQ(userFile("profiles/00000001.xml"),
+              utf16(kDeclaration + L"<Props><prop Name=\"gp_Level\" Val=\"1\" Type=\"Int\" />"
+                                   L"<prop Name=\"pl_Title\" Val=\"Novice\" Type=\"WString\" /></Props>"));
+    EXPECT_TRUE(profileProperties().intProps.empty()) << "closing empties the property maps";
+    EXPECT_FALSE(fs::exists(user / "profiles/profiles.xml.tmp"));
+}
+
+TEST_F(ProfileTest, PropertyFileHoldsTheThirteenMapsInTheirOrder)
+{
+    startWith();
+    cProfile& p = open(L"Default");
+    sProfileProperties& props = profileProperties();
+    props.wstringProps["w"] = L"\u0416 <&>";
+    props.stringProps["s"] = "a\"b";
+    props.vector2Props["v"] = Vector2(0.5f, 2);
+    props.uint16Props["u16"] = 65535;
+    props.boolProps["b"] = true;
+    props.colorProps["red"] = DXColor(1, 0, 0, 1);
+    props.colorProps["dim"] = DXColor(0, 0x12 / 255.0f, 0x34 / 255.0f, 0);
+    props.longLongProps["ll"] = -5000000000LL;
+    props.ulongProps["ul"] = 4000000000u;
+    props.longProps["l"] = -2;
+    props.uintProps["ach_MaxComboLength"] = 3;
+    props.intProps["gp_LastRandomStage"] = 7;
+    props.doubleProps["d"] = 1.0 / 3;
+    props.floatProps["f"] = 1234567.0f;
+    p.save();
+    EXPECT_EQ(userFile("profiles/00000001.xml"),
+              utf16(kDeclaration + L"<Props>"
+                                   L"<prop Name=\"f\" Val=\"1.23457e+06\" Type=\"Float\" />"
+                                   L"<prop Name=\"d\" Val=\"0.333333\" Type=\"Double\" />"
+                                   L"<prop Name=\"gp_LastRandomStage\" Val=\"7\" Type=\"Int\" />"
+                                   L"<prop Name=\"ach_MaxComboLength\" Val=\"3\" Type=\"UInt\" />"
+                                   L"<prop Name=\"l\" Val=\"-2\" Type=\"Long\" />"
+                                   L"<prop Name=\"ul\" Val=\"4000000000\" Type=\"ULong\" />"
+                                   L"<prop Name=\"ll\" Val=\"-5000000000\" Type=\"LongLong\" />"
+                                   L"<prop Name=\"dim\" Val=\"0x1234\" Type=\"DXColor\" />"
+                                   L"<prop Name=\"red\" Val=\"0xffff0000\" Type=\"DXColor\" />"
+                                   L"<prop Name=\"b\" Val=\"1\" Type=\"Bool\" />"
+                                   L"<prop Name=\"u16\" Val=\"65535\" Type=\"UInt16\" />"
+                                   L"<prop Name=\"v\" Val=\"0.5 2\" Type=\"Vector2\" />"
+                                   L"<prop Name=\"s\" Val=\"a&quot;b\" Type=\"String\" />"
+                                   L"<prop Name=\"w\" Val=\"\u0416 &lt;&amp;&gt;\" Type=\"WString\" />"
+                                   L"</Props>"));
+
+    close();
+    open(L"Default");
+    EXPECT_TRUE(current().isLoaded());
+    EXPECT_EQ(props.wstringProps["w"], L"\u0416 <&>");
+    EXPECT_EQ(props.stringProps["s"], "a\"b");
+    EXPECT_EQ(props.vector2Props["v"], Vector2(0.5f, 2));
+    EXPECT_EQ(props.colorProps["red"].toARGB(), 0xFFFF0000u);
+    EXPECT_EQ(props.colorProps["dim"].toARGB(), 0x00001234u) << "six digits read with alpha 0";
+    EXPECT_EQ(props.ulongProps["ul"], 4000000000u);
+    EXPECT_EQ(props.longLongProps["ll"], -5000000000LL);
+    EXPECT_EQ(props.uint16Props["u16"], 65535);
+    EXPECT_EQ(props.intProps["gp_LastRandomStage"], 7);
+    EXPECT_EQ(props.longProps["l"], -2);
+    EXPECT_TRUE(props.boolProps["b"]);
+}
+
+TEST_F(ProfileTest, PropertyTextsAreReadFromZero)
+{
+    struct Case {
+        const char* type;
+        const wchar_t* text;
+        const wchar_t* stored; // as written back; null: nothing stored
+    };
+    const std::vector<Case> cases = {
+        {"Int", L"abc", L"0"},         {"Int", L"12", L"12"},          {"Long", L"", L"0"},
+        {"UInt", L"-1", L"0"},         {"ULong", L"0x1F", L"31"},      {"Bool", L"2", L"0"},
+        {"Bool", L"1", L"1"},          {"Float", L"x", L"0"},          {"Double", L"", L"0"},
+        {"Double", L"2.5", L"2.5"},    {"DXColor", L"FF0000", L"0xff0000"},
+        {"Vector2", L"3", L"3 0"},     {"UInt16", L"70000", L"0"},     {"LongLong", L"zz", L"0"},
+        {"String", L"a b", L"a b"},    {"float", L"9", nullptr},       {"", L"9", nullptr},
+    };
+    sProfileProperties& props = profileProperties();
+    for (const Case& c : cases) {
+        props.clear();
+        // A value read before must not survive a text that does not parse.
+        cProfile::setProperty(c.type, "k", L"7");
+        cProfile::setProperty(c.type, "k", c.text);
+        const std::wstring expected =
+            c.stored ? L"<prop Name=\"k\" Val=\"" + std::wstring(c.stored) + L"\" Type=\""
+                           + narrowToWide(c.type) + L"\" />"
+                     : L"";
+        EXPECT_EQ(props.toXmlElements(), expected) << c.type << " " << wideToNarrow(c.text);
+    }
+}
+
+TEST_F(ProfileTest, KnownNameKeepsItsIdAndNewNameTakesTheNextOne)
+{
+    startWith();
+    open(L"Ann");
+    profileProperties().intProps["score"] = 40;
+    close();
+    open(L"Bob");
+    close();
+
+    struct Case {
+        const wchar_t* name;
+        const char* id;
+        const wchar_t* nextId;
+        int score;
+    };
+    const std::vector<Case> cases = {
+        {L"Bob", "00000002", L"3", 0},
+        {L"Ann", "00000001", L"3", 40},
+        {L"ann", "00000003", L"4", 0},
+    };
+    for (const Case& c : cases) {
+        cProfile& p = open(c.name);
+        EXPECT_TRUE(p.isLoaded());
+        EXPECT_EQ(p.getProfileID(), c.id);
+        EXPECT_EQ(profileProperties().intProps["score"], c.score);
+        EXPECT_NE(list().find(utf16(L"NextID=\"" + std::wstring(c.nextId) + L"\"", false)),
+                  std::string::npos)
+            << wideToNarrow(c.name);
+        close();
+    }
+    NAME_LIST names = {L"first"};
+    open(L"Bob").getNames(names);
+    EXPECT_EQ(names, (NAME_LIST{L"first", L"Ann", L"Bob", L"ann"}));
+}
+
+TEST_F(ProfileTest, DeletingTheOnlyProfileRemovesEveryFileOfIt)
+{
+    startWith();
+    open(L"Solo");
+    current().save();
+    putUser("profiles/00000001.save", "level");
+    putUser("profiles/000000012.xml", "another profile's");
+    ASSERT_TRUE(has("00000001.xml"));
+
+    current().deleteProfile(L"Solo");
+    EXPECT_FALSE(has("profiles.xml"));
+    EXPECT_FALSE(has("00000001.xml"));
+    EXPECT_FALSE(has("00000001.save"));
+    EXPECT_TRUE(has("000000012.xml")) << "only the ID and a dot make a file the profile's";
+    EXPECT_EQ(current().getProfiles().size(), 0u);
+    EXPECT_THROW(current().getProfileID(), cString);
+
+    close();
+    EXPECT_FALSE(has("profiles.xml")) << "closing after a delete saves nothing";
+    EXPECT_FALSE(has("00000001.xml"));
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"");
+}
+
+TEST_F(ProfileTest, DeletingOneOfSeveralMakesTheFirstRemainingNameCurrent)
+{
+    // IDs whose texts are prefixes of one another.
+    putList("NextID=\"100000001\" CurrentUser=\"Zed\" NowPlaying=\"0\"",
+            "<Profile Name=\"Zed\" ID=\"1\"/>\n<Profile Name=\"Bob\" ID=\"10000000\"/>\n"
+            "<Profile Name=\"Ann\" ID=\"100000000\"/>\n");
+    putUser("profiles/10000000.xml", "<Props/>");
+    putUser("profiles/10000000.save", "bob");
+    putUser("profiles/100000000.xml", "<Props/>");
+    putUser("profiles/100000000.save", "ann");
+    startWith();
+
+    open(L"Zed");
+    current().deleteProfile(L"Nobody");
+    current().deleteProfile(L"Bob");
+    EXPECT_EQ(current().getCurrentUser(), L"Ann") << "even though Zed was open";
+    EXPECT_EQ(list(), listBytes(L"NextID=\"100000001\" CurrentUser=\"Ann\" NowPlaying=\"1\" ",
+                                L"<Profile Name=\"Ann\" ID=\"100000000\" />\n"
+                                L"<Profile Name=\"Zed\" ID=\"1\" />\n"));
+    EXPECT_FALSE(has("10000000.xml"));
+    EXPECT_FALSE(has("10000000.save"));
+    EXPECT_TRUE(has("100000000.xml"));
+    EXPECT_TRUE(has("100000000.save"));
+    close();
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"Ann");
+}
+
+TEST_F(ProfileTest, NineDigitIdIsWrittenWhole)
+{
+    putList("NextID=\"123456789\" CurrentUser=\"A\" NowPlaying=\"0\"", "<Profile Name=\"A\" ID=\"7\"/>\n");
+    startWith();
+    cProfile& p = open(L"New");
+    EXPECT_EQ(p.getProfileID(), "123456789");
+    close();
+    EXPECT_EQ(list(), listBytes(L"NextID=\"123456790\" CurrentUser=\"New\" NowPlaying=\"0\" ",
+                                L"<Profile Name=\"A\" ID=\"7\" />\n"
+                                L"<Profile Name=\"New\" ID=\"123456789\" />\n"));
+    EXPECT_TRUE(has("123456789.xml"));
+}
+
+TEST_F(ProfileTest, NextIdNeverFallsOnAListedId)
+{
+    struct Case {
+        std::string root;
+        const char* newId;
+    };
+    const std::vector<Case> cases = {
+        {"NextID=\"2\" CurrentUser=\"A\"", "00000006"},
+        {"CurrentUser=\"A\"", "00000006"},
+        {"NextID=\"junk\"", "00000006"},
+        {"NextID=\"9\"", "00000009"},
+    };
+    for (const Case& c : cases) {
+        putList(c.root, "<Profile Name=\"A\" ID=\"1\"/>\n<Profile Name=\"B\" ID=\"5\"/>\n");
+        if (!constants)
+            startWith();
+        cProfile& p = open(L"New");
+        EXPECT_EQ(p.getProfileID(), c.newId) << c.root;
+        current().deleteProfile(L"New");
+        close();
+    }
+}
+
+TEST_F(ProfileTest, MarkupAndCyrillicNamesRoundTrip)
+{
+    startWith();
+    const WString name = L"A&B <\"x\"> 'y' \u0416\u0443\u043a";
+    open(name);
+    profileProperties().wstringProps["motto"] = name;
+    close();
+    EXPECT_NE(list().find(utf16(L"CurrentUser=\"A&amp;B &lt;&quot;x&quot;&gt; &apos;y&apos; "
+                                L"\u0416\u0443\u043a\" ",
+                                false)),
+              std::string::npos);
+    EXPECT_EQ(cProfile::getCurrentUserName(), name);
+
+    cProfile& again = open(name);
+    EXPECT_TRUE(again.isLoaded());
+    EXPECT_EQ(again.getProfiles().size(), 1u) << "the name was found, not added again";
+    EXPECT_EQ(profileProperties().wstringProps["motto"], name);
+}
+
+TEST_F(ProfileTest, DamagedPropertyFileFailsTheLoadAndLosesNothingElse)
+{
+    startWith();
+    open(L"Ann");
+    profileProperties().intProps["score"] = 10;
+    close();
+    open(L"Bob");
+    profileProperties().intProps["score"] = 20;
+    close();
+    putUser("profiles/00000001.xml", "<Props><prop Name=\"score\" Val=\"1");
+
+    cProfile::initFunc = &cPlayerStandIn::profileInitFunc;
+    cProfile& p = open(L"Ann");
+    EXPECT_FALSE(p.isLoaded());
+    EXPECT_EQ(p.getProfiles().size(), 2u);
+    close();
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"Ann");
+
+    cProfile& bob = open(L"Bob");
+    EXPECT_TRUE(bob.isLoaded());
+    EXPECT_EQ(profileProperties().intProps["score"], 20);
+    EXPECT_EQ(bob.getProfiles().size(), 2u);
+}
+
+TEST_F(ProfileTest, ProfilesFolderComesFromTheConstant)
+{
+    struct Case {
+        std::string constant;
+        String dir;
+    };
+    for (const Case& c : std::vector<Case>{{"profiles=\"saves/\"", "saves/"},
+                                           {"profiles=\"saves\"", "saves/"},
+                                           {"", ""}}) {
+        startWith(c.constant);
+        EXPECT_EQ(cProfile::getProfilesDir(), c.dir) << c.constant;
+        open(L"P");
+        EXPECT_TRUE(userHas(c.dir + "profiles.xml")) << c.constant;
+        close();
+        constants.reset();
+        resources.reset();
+        files.reset();
+    }
+}
+
+TEST_F(ProfileTest, PlayerWithoutANameOpensTheLastUserOrTheDefault)
+{
+    startWith("profiles=\"profiles\" DefaultPlayerName=\"Hero\"");
+    EXPECT_EQ(choosePlayerProfileName(L"Given"), L"Given");
+
+    cPlayerStandIn first(L"");
+    EXPECT_EQ(current().getCurrentUser(), L"Hero") << "no list yet: the constant's name";
+    EXPECT_EQ(profileProperties().intProps["gp_Level"], 1) << "the player's hook gave its defaults";
+    current().deleteProfile(L"Hero");
+    close();
+    open(L"Zed");
+
+    cPlayerStandIn second(L"");
+    EXPECT_EQ(current().getCurrentUser(), L"Zed") << "the open profile's name";
+    close();
+    open(L"Ann");
+    close();
+
+    cPlayerStandIn third(L"");
+    EXPECT_EQ(current().getCurrentUser(), L"Ann") << "the list's current user";
+}
+
+TEST_F(ProfileTest, PlayerNameFallsBackToDefaultWithoutTheConstant)
+{
+    startWith();
+    EXPECT_EQ(choosePlayerProfileName(L""), L"Default");
+    EXPECT_EQ(choosePlayerProfileName(L""), L"Default") << "also once the lookup left an empty entry";
+}

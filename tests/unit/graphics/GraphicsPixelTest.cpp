@@ -1,0 +1,288 @@
+// The renderer drawing into a real 800×600 window, checked by reading the back
+// buffer after the frame. Skipped where there is no display.
+
+#include "engine/platform/GlDevice.h"
+#include "engine/platform/SdlRenderWindow.h"
+#include "unit/graphics/GraphicsFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace Engine;
+using namespace Engine::Platform;
+using namespace TestSupport;
+
+namespace {
+
+cTexture* const kNoTexture = nullptr;
+
+iGraphics::sSprite quad(Float x0, Float y0, Float x1, Float y1, ULong color)
+{
+    iGraphics::sSprite s;
+    s.corners[0] = {x0, y0, color};
+    s.corners[1] = {x1, y0, color};
+    s.corners[2] = {x0, y1, color};
+    s.corners[3] = {x1, y1, color};
+    return s;
+}
+
+std::string hex(ULong rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06X", unsigned(rgb & 0xFFFFFF));
+    return text;
+}
+
+::testing::AssertionResult near(ULong actual, ULong expected, int tolerance = 2)
+{
+    for (int shift : {0, 8, 16}) {
+        const int a = int((actual >> shift) & 0xFF);
+        const int e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << "pixel " << hex(actual) << " expected " << hex(expected);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class GraphicsPixels : public ::testing::Test {
+public:
+    static SDL_Window* sdlWindow;
+
+    static void SetUpTestSuite()
+    {
+        if (!std::getenv("DISPLAY"))
+            return;
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        GlDevice::prepareWindowAttributes();
+        sdlWindow = SDL_CreateWindow("renderer test", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (sdlWindow)
+            SDL_DestroyWindow(sdlWindow);
+        sdlWindow = nullptr;
+        SDL_Quit();
+    }
+
+    void SetUp() override
+    {
+        if (!sdlWindow)
+            GTEST_SKIP() << "no display";
+        window = std::make_unique<SdlRenderWindow>(sdlWindow);
+        sGraphicsContext context;
+        context.window = window.get();
+        context.settings = &settings;
+        context.constants = &constants;
+        graphics = std::make_unique<TestGraphics>(context);
+        ASSERT_FALSE(graphics->isFullscreen());
+    }
+
+    void TearDown() override
+    {
+        graphics.reset();
+        window.reset();
+    }
+
+    // A0R8G8B8 of the back buffer after the frame.
+    ULong pixel(Int x, Int y)
+    {
+        std::vector<Byte> p;
+        EXPECT_EQ(graphics->getDevice()->readBackBuffer(x, y, 1, 1, p), DR_OK);
+        if (p.size() < 4)
+            return 0xDEADBEEF;
+        return (ULong(p[2]) << 16) | (ULong(p[1]) << 8) | ULong(p[0]);
+    }
+
+    void sprite(Float x0, Float y0, Float x1, Float y1, ULong color, ULong renderType = 0, Byte alphaRef = 0)
+    {
+        graphics->render(quad(x0, y0, x1, y1, color), kNoTexture, renderType, alphaRef);
+    }
+
+    MapConfig settings;
+    MapConfig constants;
+    std::unique_ptr<SdlRenderWindow> window;
+    std::unique_ptr<TestGraphics> graphics;
+};
+
+SDL_Window* GraphicsPixels::sdlWindow = nullptr;
+
+} // namespace
+
+TEST_F(GraphicsPixels, SpritesBlendByAlphaAndMultiply)
+{
+    graphics->beginRender();
+    sprite(100, 100, 200, 200, 0xFFFFFFFF);
+    sprite(100, 100, 150, 200, 0x80FF0000);
+    // Source × destination + destination × source alpha.
+    sprite(150, 100, 200, 200, 0x33808080, RT_MULTIPLY);
+    sprite(300, 100, 400, 200, 0x33808080, RT_MULTIPLY);
+    graphics->endRender();
+    EXPECT_TRUE(near(pixel(120, 150), 0xFF7F7F));
+    EXPECT_TRUE(near(pixel(170, 150), 0xB3B3B3));
+    EXPECT_TRUE(near(pixel(350, 150), 0x000000));
+    // Quads cover exactly their pixels.
+    EXPECT_TRUE(near(pixel(99, 150), 0x000000));
+    EXPECT_TRUE(near(pixel(100, 100), 0xFF7F7F));
+    EXPECT_TRUE(near(pixel(199, 199), 0xB3B3B3));
+    EXPECT_TRUE(near(pixel(200, 150), 0x000000));
+    EXPECT_TRUE(near(pixel(150, 200), 0x000000));
+}
+
+TEST_F(GraphicsPixels, AlphaTestThresholdsFollowTheRenderType)
+{
+    struct Case {
+        ULong renderType;
+        Byte alphaRef;
+        Byte alpha;
+        Bool visible;
+    };
+    const Case cases[] = {
+        {0, 0, 0x00, false},
+        {0, 0, 0x40, true},
+        {RT_ALPHA_CUT, 0, 0xA0, false},
+        {RT_ALPHA_CUT, 0, 0xA2, true},
+        {RT_ALPHA_REF, 0x40, 0x40, false},
+        {RT_ALPHA_REF, 0x40, 0x42, true},
+        {RT_ALPHA_REF | RT_ALPHA_CUT, 0x40, 0x80, false},
+        {RT_OPAQUE, 0, 0x00, true},
+    };
+    graphics->beginRender();
+    Float x = 0;
+    for (const Case& c : cases) {
+        sprite(x, 0, x + 20, 20, (ULong(c.alpha) << 24) | 0xFFFFFF, c.renderType, c.alphaRef);
+        x += 40;
+    }
+    graphics->endRender();
+    x = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(pixel(Int(x) + 10, 10) != 0, c.visible) << "render type " << c.renderType << " alpha "
+                                                           << int(c.alpha);
+        x += 40;
+    }
+}
+
+TEST_F(GraphicsPixels, StencilMasksLimitLaterSprites)
+{
+    graphics->beginRender();
+    // Written where alpha exceeds 0x88: the left square, not the right one; invisible.
+    sprite(100, 100, 200, 200, 0xFFFF0000, RT_MASK_CLEAR | RT_MASK_WRITE | RT_INVISIBLE);
+    sprite(200, 100, 300, 200, 0x80FF0000, RT_MASK_CLEAR | RT_MASK_WRITE | RT_INVISIBLE);
+    sprite(50, 50, 350, 250, 0xFF00FF00, RT_MASK_TEST);
+    sprite(400, 100, 500, 200, 0xFFFF0000, RT_INVISIBLE);
+    graphics->endRender();
+    EXPECT_TRUE(near(pixel(150, 150), 0x00FF00));
+    EXPECT_TRUE(near(pixel(250, 150), 0x000000));
+    EXPECT_TRUE(near(pixel(60, 60), 0x000000));
+    EXPECT_TRUE(near(pixel(450, 150), 0x000000));
+
+    // Cleared again, the mask lets nothing through.
+    graphics->beginRender();
+    sprite(0, 0, 10, 10, 0x00000000, RT_MASK_CLEAR | RT_MASK_WRITE | RT_INVISIBLE);
+    sprite(50, 50, 350, 250, 0xFF00FF00, RT_MASK_TEST);
+    graphics->endRender();
+    EXPECT_TRUE(near(pixel(150, 150), 0x000000));
+}
+
+TEST_F(GraphicsPixels, MaskWriteWithoutInvisibleAlsoDraws)
+{
+    graphics->beginRender();
+    sprite(100, 100, 200, 200, 0xFF0000FF, RT_MASK_CLEAR | RT_MASK_WRITE);
+    sprite(150, 100, 250, 200, 0xFF00FF00, RT_MASK_TEST);
+    graphics->endRender();
+    EXPECT_TRUE(near(pixel(120, 150), 0x0000FF));
+    EXPECT_TRUE(near(pixel(170, 150), 0x00FF00));
+    EXPECT_TRUE(near(pixel(220, 150), 0x000000));
+}
+
+TEST_F(GraphicsPixels, TextureAddressingAndTexelAlignment)
+{
+    // 2 × 2 texels: red, green / blue, white.
+    iDeviceTexture* texture = nullptr;
+    ASSERT_EQ(graphics->getDevice()->createTexture(2, 2, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, texture), DR_OK);
+    sLockedRect locked;
+    ASSERT_EQ(texture->lockRect(0, locked, 0), DR_OK);
+    const ULong texels[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFFFF}};
+    for (int row = 0; row < 2; ++row)
+        std::memcpy(static_cast<Byte*>(locked.bits) + row * locked.pitch, texels[row], 8);
+    texture->unlockRect(0);
+
+    struct Case {
+        ULong renderType;
+        ULong row[4];
+    };
+    const Case cases[] = {
+        {0, {0xFF0000, 0x00FF00, 0x00FF00, 0x00FF00}},
+        {RT_TILE, {0xFF0000, 0x00FF00, 0xFF0000, 0x00FF00}},
+        {RT_TILE | RT_MIRROR, {0xFF0000, 0x00FF00, 0x00FF00, 0xFF0000}},
+    };
+    graphics->beginRender();
+    Float y = 10;
+    for (const Case& c : cases) {
+        // Four pixels wide for u 0..2: one texel per pixel, point filtered.
+        iGraphics::sSprite s = quad(10, y, 14, y + 2, 0xFFFFFFFF);
+        s.u1 = 2.0f;
+        graphics->writeSprite(s, sTextureBinding{texture, 1.0f, 1.0f}, c.renderType, 0);
+        y += 10;
+    }
+    graphics->endRender();
+    y = 10;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(near(pixel(10 + i, Int(y)), c.row[i], 8)) << "render type " << c.renderType << " x " << i;
+        EXPECT_TRUE(near(pixel(10, Int(y) + 1), 0x0000FF, 8));
+        y += 10;
+    }
+    graphics->getDevice()->setTexture(0, nullptr);
+    texture->release();
+}
+
+TEST_F(GraphicsPixels, AFrameOfThousandsOfSmallSpritesDrawsThemAll)
+{
+    // Like a screen of glyphs: far more quads than the 1024 the buffers start with.
+    graphics->beginRender();
+    for (int row = 0; row < 60; ++row)
+        for (int column = 0; column < 100; ++column)
+            sprite(Float(column * 8), Float(row * 10), Float(column * 8 + 4), Float(row * 10 + 5),
+                   (row + column) % 2 ? 0xFFFF0000 : 0xFF00FF00);
+    graphics->endRender();
+    EXPECT_TRUE(near(pixel(1, 1), 0x00FF00));
+    EXPECT_TRUE(near(pixel(8 * 99 + 1, 10 * 59 + 1), 0x00FF00));
+    EXPECT_TRUE(near(pixel(8 * 98 + 1, 10 * 59 + 1), 0xFF0000));
+    EXPECT_TRUE(near(pixel(8 * 98 + 5, 10 * 59 + 1), 0x000000));
+}
+
+TEST_F(GraphicsPixels, SwitchingToFullScreenAndBackScalesTheArea)
+{
+    settings.bools[{"graphics", "fullscreen"}] = true;
+    graphics->requestReset(true);
+    graphics->beginRender();
+    ASSERT_TRUE(graphics->isFullscreen());
+    const sScreenFit& fit = graphics->getScreenFit();
+    // The logical area's bottom-right quarter, mapped into the desktop's 4:3 rectangle.
+    sprite(400, 300, 800, 600, 0xFFFFFFFF);
+    graphics->endRender();
+    const Int right = Int(fit.offsetX) + fit.fitWidth;
+    const Int bottom = Int(fit.offsetY) + fit.fitHeight;
+    EXPECT_TRUE(near(pixel(right - 2, bottom - 2), 0xFFFFFF));
+    EXPECT_TRUE(near(pixel(Int(fit.offsetX + 400 * fit.scaleX) - 2, bottom - 2), 0x000000));
+    Vector2 game;
+    graphics->screenToGame({fit.offsetX + 800 * fit.scaleX, fit.offsetY + 600 * fit.scaleY}, game);
+    EXPECT_NEAR(game.x, 800.0f, 0.01f);
+    EXPECT_NEAR(game.y, 600.0f, 0.01f);
+
+    settings.bools[{"graphics", "fullscreen"}] = false;
+    graphics->requestReset(true);
+    graphics->beginRender();
+    EXPECT_FALSE(graphics->isFullscreen());
+    sprite(700, 500, 800, 600, 0xFFFFFFFF);
+    graphics->endRender();
+    EXPECT_TRUE(near(pixel(799, 599), 0xFFFFFF));
+    EXPECT_TRUE(near(pixel(699, 599), 0x000000));
+}
