@@ -1,6 +1,6 @@
 #pragma once
-// The renderer's view of an SDL window that the engine object created (after
-// GlDevice::prepareWindowAttributes, with SDL_WINDOW_OPENGL). Full screen is a
+// The renderer's view of an SDL window made after GlDevice::prepareWindowAttributes,
+// with SDL_WINDOW_OPENGL (the engine's cSdlWindow is one). Full screen is a
 // borderless window covering the display, so the display mode never changes.
 
 #include "engine/platform/iRenderWindow.h"
@@ -10,7 +10,7 @@ struct SDL_Window;
 namespace Engine {
 namespace Platform {
 
-class SdlRenderWindow final : public iRenderWindow {
+class SdlRenderWindow : public iRenderWindow {
 public:
     // The window stays the caller's; it must outlive this object and the device.
     explicit SdlRenderWindow(SDL_Window* window);
@@ -28,11 +28,14 @@ public:
     void restore() override;
     std::unique_ptr<iGraphicsDevice> createDevice(const sPresentParameters& parameters) override;
 
-private:
+protected:
     int displayIndex() const;
-    void measureFrame();
 
     SDL_Window* window;
+
+private:
+    void measureFrame();
+
     // The decorated frame, measured while the window has one.
     int frameLeft = 0;
     int frameTop = 0;

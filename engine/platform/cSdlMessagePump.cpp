@@ -1,5 +1,7 @@
 #include "engine/platform/cSdlMessagePump.h"
 
+#include "engine/platform/SdlInput.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -50,13 +52,21 @@ Bool cSdlMessagePump::peekMessage(sWindowMessage& _message)
 {
     // Events that mean nothing to the window procedure are dropped on the way.
     SDL_Event event;
-    while (pending.empty() && SDL_PollEvent(&event))
+    while (pending.empty() && SDL_PollEvent(&event)) {
+        handleInputEvent(event);
         translate(event);
+    }
     if (pending.empty())
         return false;
     _message = pending.front();
     pending.pop_front();
     return true;
+}
+
+void cSdlMessagePump::waitMessage(UInt _milliseconds)
+{
+    if (pending.empty())
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(_milliseconds));
 }
 
 void cSdlMessagePump::queue(eWindowMessage _message, Int _param, Int _x, Int _y)

@@ -1,5 +1,6 @@
 #pragma once
-// The message pump over SDL's event queue. Window events become the messages of
+// The message pump over SDL's event queue. Every event goes first to the input
+// devices (handleInputEvent); window events then become the messages of
 // iMessagePump one to one; key-downs and text input go, as they are, to the
 // input callback (the keyboard's own code turns them into keys and characters).
 
@@ -25,6 +26,7 @@ public:
 
     Bool peekMessage(sWindowMessage& _message) override;
     void postQuitMessage(Int _exitCode) override;
+    void waitMessage(UInt _milliseconds) override;
 
     // Receives every key-down (Alt held or not; an Alt+Enter also comes as
     // SYSKEYDOWN) and every text input, in queue order with the messages.

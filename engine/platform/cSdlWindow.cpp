@@ -1,5 +1,6 @@
 #include "engine/platform/cSdlWindow.h"
 
+#include "engine/platform/GlDevice.h"
 #include "engine/platform/Utf8.h"
 
 #include <SDL.h>
@@ -28,26 +29,29 @@ sScreenRect toScreenRect(const SDL_Rect& _rect)
     return rect;
 }
 
-} // namespace
-
-cSdlWindow::cSdlWindow(const WString& _title, Int _width, Int _height)
+SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
 {
     SDL_SetHint(kQuitOnLastWindowClose, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw sdlError();
 
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-
-    window = SDL_CreateWindow(encodeUtf8(_title).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                              SDL_WINDOWPOS_UNDEFINED, _width, _height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    GlDevice::prepareWindowAttributes();
+    SDL_Window* window = SDL_CreateWindow(encodeUtf8(_title).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, _width, _height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         const String error = sdlError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw error;
     }
+    return window;
+}
+
+} // namespace
+
+cSdlWindow::cSdlWindow(const WString& _title, Int _width, Int _height)
+    : SdlRenderWindow(createSdlWindow(_title, _width, _height))
+{
 }
 
 cSdlWindow::~cSdlWindow()
@@ -56,11 +60,11 @@ cSdlWindow::~cSdlWindow()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void cSdlWindow::show() { SDL_ShowWindow(window); }
+void cSdlWindow::show() { SdlRenderWindow::show(); }
 void cSdlWindow::hide() { SDL_HideWindow(window); }
 void cSdlWindow::raise() { SDL_RaiseWindow(window); }
 void cSdlWindow::minimize() { SDL_MinimizeWindow(window); }
-void cSdlWindow::restore() { SDL_RestoreWindow(window); }
+void cSdlWindow::restore() { SdlRenderWindow::restore(); }
 void cSdlWindow::maximize() { SDL_MaximizeWindow(window); }
 
 Bool cSdlWindow::isMinimized() const
@@ -123,8 +127,7 @@ void cSdlWindow::getBorders(Int& _top, Int& _left, Int& _bottom, Int& _right) co
 sScreenRect cSdlWindow::getDesktopRect() const
 {
     SDL_Rect rect{};
-    const int display = SDL_GetWindowDisplayIndex(window);
-    if (display < 0 || SDL_GetDisplayBounds(display, &rect) != 0)
+    if (SDL_GetDisplayBounds(displayIndex(), &rect) != 0)
         return sScreenRect();
     return toScreenRect(rect);
 }
@@ -132,8 +135,7 @@ sScreenRect cSdlWindow::getDesktopRect() const
 sScreenRect cSdlWindow::getWorkArea() const
 {
     SDL_Rect rect{};
-    const int display = SDL_GetWindowDisplayIndex(window);
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &rect) != 0)
+    if (SDL_GetDisplayUsableBounds(displayIndex(), &rect) != 0)
         return sScreenRect();
     return toScreenRect(rect);
 }

@@ -1,16 +1,16 @@
 #pragma once
 // The engine window on SDL2: created hidden, with a caption and minimise and
-// maximise buttons, ready for an OpenGL context with a depth and an 8-bit
-// stencil buffer, double buffered. The graphics part shows and sizes it.
+// maximise buttons, ready for the OpenGL device (depth, 8-bit stencil, double
+// buffered). It owns the SDL window and is also the renderer's view of it; the
+// graphics part shows and sizes it.
 
+#include "engine/platform/SdlRenderWindow.h"
 #include "engine/runtime/iWindow.h"
-
-struct SDL_Window;
 
 namespace Engine {
 namespace Platform {
 
-class cSdlWindow : public iWindow {
+class cSdlWindow : public iWindow, public SdlRenderWindow {
 public:
     // Starts SDL's video; throws the SDL error text when the window cannot be made.
     cSdlWindow(const WString& _title, Int _width, Int _height);
@@ -18,6 +18,7 @@ public:
     cSdlWindow(const cSdlWindow&) = delete;
     cSdlWindow& operator=(const cSdlWindow&) = delete;
 
+    // Shows the window and makes it the active one.
     void show() override;
     void hide() override;
     void raise() override;
@@ -37,14 +38,11 @@ public:
 
     sScreenRect getDesktopRect() const override;
     sScreenRect getWorkArea() const override;
+    using SdlRenderWindow::getWorkArea;
 
     void showCursor(Bool _show) override;
 
-    // For the OpenGL device made on this window.
     SDL_Window* getSdlWindow() const { return window; }
-
-private:
-    SDL_Window* window = nullptr;
 };
 
 } // namespace Platform

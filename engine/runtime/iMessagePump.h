@@ -48,6 +48,9 @@ public:
     virtual Bool peekMessage(sWindowMessage& _message) = 0;
     // Queues the quit message behind whatever is already waiting.
     virtual void postQuitMessage(Int _exitCode) = 0;
+    // Waits until a message may be waiting or the time is up; for a loop that
+    // has nothing to do, so it does not spin.
+    virtual void waitMessage(UInt _milliseconds) {}
 };
 
 } // namespace Engine

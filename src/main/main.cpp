@@ -1,5 +1,80 @@
-// The process entry. For now the game has no screens yet; it only starts and ends.
-int main(int, char**)
+// The process entry: reads the command line, builds the engine, runs it and
+// deletes it. A failure that reaches this point is reported (the "error" log,
+// stderr and a message box) and the process ends with exit code 1, without the
+// end callback and without deleting the engine.
+
+#include "engine/runtime/cEngine.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
+
+#include <cstring>
+
+using namespace Engine;
+
+namespace {
+
+#define VQ_TEXT(x) #x
+#define VQ_LINE(x) VQ_TEXT(x)
+// Names the call and where it stands, so a report shows that the failure came
+// out of the running engine rather than out of its construction.
+#define VQ_ENGINE_RUN_LABEL "engine->process() \"src/main/main.cpp\" " VQ_LINE(__LINE__)
+
+// The game's start and end callbacks come with the game's screens.
+Bool initializeAll(void*) { return true; }
+Bool releaseAll(void*) { return true; }
+
+const char* dataFolderOf(int argc, char** argv)
 {
-    return 0;
+    const char* folder = "Data";
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-data") == 0 && i + 1 < argc)
+            folder = argv[++i];
+    return folder;
+}
+
+void runEngine(int argc, char** argv)
+{
+    ENGINE_TRY
+        sContext context;
+        context.hWnd = nullptr;
+        context.hInstance = nullptr;
+        context.noSound = false;
+        context.initCallback = &initializeAll;
+        context.releaseCallback = &releaseAll;
+        context.userData = nullptr;
+        context.dataFolder = dataFolderOf(argc, argv);
+        context.singleInstance = true;
+        context.packFilter = nullptr;
+        context.userFlag = false;
+
+        cEngine* engine = new cEngine(context);
+        ENGINE_TRY
+            engine->process();
+        ENGINE_CATCH(VQ_ENGINE_RUN_LABEL)
+        delete engine;
+    ENGINE_CATCH("Vesperquarry")
+}
+
+void runGuarded(int argc, char** argv)
+{
+    ENGINE_TRY
+        runEngine(argc, argv);
+    ENGINE_CATCH("Vesperquarry")
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        runGuarded(argc, argv);
+        return 0;
+    } catch (const cString&) {
+        // Every level above rethrows as cString; the report itself may still fail.
+        try {
+            showFatalError(getErrorCallStack());
+        } catch (...) {
+        }
+        return 1;
+    }
 }

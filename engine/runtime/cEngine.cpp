@@ -1,0 +1,224 @@
+#include "engine/runtime/cEngine.h"
+
+#include "engine/config/cConstants.h"
+#include "engine/config/cSettings.h"
+#include "engine/config/cStringManager.h"
+#include "engine/files/cFileManager.h"
+#include "engine/graphics/cGraphics.h"
+#include "engine/graphics/cStoreConfigValues.h"
+#include "engine/input/cInput.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/cSdlMessagePump.h"
+#include "engine/platform/cSdlWindow.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/resources/cResourceRecorder.h"
+#include "engine/runtime/PlatformUtils.h"
+#include "engine/runtime/cGestureManager.h"
+#include "engine/runtime/cLogic.h"
+#include "engine/runtime/cSingleInstance.h"
+#include "engine/runtime/cSocialNetworkList.h"
+#include "engine/runtime/cTimer.h"
+#include "engine/sound/cSoundManager.h"
+#include "engine/util/Conversions.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
+
+#include <cstdlib>
+
+namespace Engine {
+
+namespace {
+
+// The graphics part sizes the window when it sets the display mode.
+constexpr Int kInitialWidth = 800;
+constexpr Int kInitialHeight = 600;
+// How long a loop with nothing to do (minimised) waits for a message.
+constexpr UInt kIdleWaitMilliseconds = 10;
+
+template <class T>
+void deleteSingleton()
+{
+    delete T::getInstance();
+}
+
+// The window's key-downs and characters, as the keyboard reports them.
+void insertKeyMessages(const SDL_Event& _event)
+{
+    Platform::sKeyMessages messages;
+    Platform::translateKeyMessages(_event, messages);
+    cInput* input = cInput::getInstance();
+    if (!input)
+        return;
+    if (messages.keyDown != 0 && !messages.systemKey)
+        input->insertKey(messages.keyDown);
+    for (UInt i = 0; i < messages.charCount; ++i)
+        input->insertChar(messages.chars[i]);
+}
+
+} // namespace
+
+cEngine::cEngine(sContext& _context) : iEngine(_context)
+{
+    ENGINE_TRY
+        instanceHandle = _context.hInstance;
+        windowHandle = _context.hWnd;
+        windowClassName.clear();
+
+        const WString modulePath = getModulePath();
+        const WString className = cSingleInstance::makeName(modulePath);
+        if (_context.singleInstance) {
+            singleInstance = std::make_unique<cSingleInstance>(className);
+            if (singleInstance->handOver())
+                std::exit(0);
+        }
+
+        const WString dataPath =
+            modulePath.substr(0, modulePath.rfind(L'/') + 1) + narrowToWide(_context.dataFolder ? _context.dataFolder : "");
+
+        new cFileManager(dataPath, "pack", _context.packFilter);
+        new cResourceManager();
+        new cResourceRecorder();
+        cConstants* constants = new cConstants("sys/constants.xml");
+        cSettings* settings = new cSettings("sys/settings.xml");
+
+        pump = std::make_unique<Platform::cSdlMessagePump>();
+        pump->setInputCallback(&insertKeyMessages);
+        fatalErrorQuitHook = &cEngine::quitAfterFatalError;
+
+        if (!_context.hWnd) {
+            windowClassName = className;
+            _context.hWnd = windowHandle = createWindow();
+        }
+        renderWindow = dynamic_cast<Platform::iRenderWindow*>(windowHandle);
+        if (!renderWindow)
+            throw "The window cannot be drawn into";
+
+        settingsValues = std::make_unique<cStoreConfigValues>(settings);
+        constantsValues = std::make_unique<cStoreConfigValues>(constants);
+        sGraphicsContext graphicsContext;
+        graphicsContext.window = renderWindow;
+        graphicsContext.settings = settingsValues.get();
+        graphicsContext.constants = constantsValues.get();
+        graphicsContext.currentTime = [] {
+            const cTimer* timer = cTimer::getInstance();
+            return timer ? Double(timer->getTime()) : 0.0;
+        };
+        graphicsContext.keepRunning = [] {
+            const cLogic* logic = cLogic::getInstance();
+            return logic && logic->keepRunning;
+        };
+        new cGraphics(graphicsContext);
+
+        new cInput();
+        new cGestureManager();
+        Float minFps = 15.0f;
+        Float maxFps = 200.0f;
+        constants->getPropertyT("Time", "MinFps", minFps);
+        constants->getPropertyT("Time", "MaxFps", maxFps);
+        new cTimer(minFps, maxFps);
+        if (!_context.noSound)
+            new cSoundManager();
+        new cLogic(windowHandle, pump.get());
+        new cStringManager();
+        new cSocialNetworkList();
+    ENGINE_CATCH("cEngine::cEngine(sContext &context)")
+}
+
+iWindow* cEngine::createWindow()
+{
+    ENGINE_TRY
+        cConstants* constants = cConstants::getInstance();
+        WString title;
+        constants->getPropertyT("game", "window_title", title);
+        // There is no icon: the desktop takes the program's own.
+        ownWindow = std::make_unique<Platform::cSdlWindow>(title, kInitialWidth, kInitialHeight);
+        Bool showCursor = true;
+        constants->getPropertyT("graphics", "ShowSysCursor", showCursor);
+        ownWindow->showCursor(showCursor);
+        return ownWindow.get();
+    ENGINE_CATCH("HWND cEngine::createWindow(HINSTANCE _h_instance, WString _window_class_name)")
+}
+
+cEngine::~cEngine()
+{
+    deleteSingleton<cLogic>();
+    deleteSingleton<cStringManager>();
+    deleteSingleton<cSoundManager>();
+    deleteSingleton<cTimer>();
+    deleteSingleton<cInput>();
+    deleteSingleton<cGestureManager>();
+    deleteSingleton<iGraphics>();
+    deleteSingleton<cSettings>();
+    deleteSingleton<cConstants>();
+    deleteSingleton<cResourceManager>();
+    deleteSingleton<cResourceRecorder>();
+    deleteSingleton<cFileManager>();
+    deleteSingleton<cSocialNetworkList>();
+    ownWindow.reset();
+    if (fatalErrorQuitHook == &cEngine::quitAfterFatalError)
+        fatalErrorQuitHook = nullptr;
+}
+
+void cEngine::process()
+{
+    ENGINE_TRY
+        callStartCallback();
+        for (;;) {
+            sWindowMessage message;
+            if (pump->peekMessage(message)) {
+                if (message.message == eWindowMessage::QUIT) {
+                    callEndCallback();
+                    return;
+                }
+                WndProc(windowHandle, pump.get(), message);
+                continue;
+            }
+            handleRaiseRequest();
+            cLogic* logic = cLogic::getInstance();
+            logic->process();
+            if (frameHook)
+                frameHook(frameHookData);
+            // A minimised frame only frees discarded objects and does not pace.
+            if (logic->isMinimized() && !logic->keepRunning && !logic->isRedrawPending())
+                pump->waitMessage(kIdleWaitMilliseconds);
+        }
+    ENGINE_CATCH("void cEngine::process()")
+}
+
+void cEngine::handleRaiseRequest()
+{
+    if (!singleInstance || !singleInstance->takeRaiseRequest() || !windowHandle)
+        return;
+    if (windowHandle->isMinimized())
+        windowHandle->restore();
+    else
+        windowHandle->raise();
+}
+
+void cEngine::peekMessageOut()
+{
+    if (!pump)
+        return;
+    for (;;) {
+        sWindowMessage message;
+        if (!pump->peekMessage(message))
+            continue;
+        if (message.message == eWindowMessage::QUIT)
+            return;
+        WndProc(windowHandle, pump.get(), message);
+    }
+}
+
+void cEngine::quitAfterFatalError()
+{
+    cEngine* engine = dynamic_cast<cEngine*>(cSingleton<iEngine>::getInstance());
+    if (!engine || !engine->pump)
+        return;
+    engine->pump->postQuitMessage(0);
+    engine->peekMessageOut();
+}
+
+void* cEngine::getWindow() const { return windowHandle; }
+void* cEngine::getInstance() const { return instanceHandle; }
+
+} // namespace Engine

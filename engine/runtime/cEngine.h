@@ -1,0 +1,68 @@
+#pragma once
+// The engine object: builds the engine singletons in a fixed order, owns the
+// window and the message pump, runs the main loop and turns window messages
+// into calls on the logic, the input, the sound and the graphics singletons.
+// The singletons are reached through their own instance pointers, never
+// through the engine.
+
+#include "engine/runtime/iEngine.h"
+#include "engine/runtime/iMessagePump.h"
+
+#include <memory>
+
+namespace Engine {
+
+class iWindow;
+class cSingleInstance;
+class cStoreConfigValues;
+
+namespace Platform {
+class cSdlMessagePump;
+class cSdlWindow;
+class iRenderWindow;
+} // namespace Platform
+
+class cEngine : public iEngine {
+public:
+    // A second start while another copy runs (with `singleInstance` set) brings
+    // that copy to the front and ends this process with exit code 0 before
+    // anything is created.
+    explicit cEngine(sContext& _context);
+    ~cEngine() override;
+
+    // Start callback, messages and frames until the quit message, end callback.
+    void process() override;
+    // Alt+Enter.
+    void toggleFullscreen() override;
+    // Handles messages until the quit message arrives; for the fatal report.
+    void peekMessageOut() override;
+    // The engine's iWindow.
+    void* getWindow() const override;
+    void* getInstance() const override;
+
+    // One window message, handled by whichever singletons exist.
+    static void WndProc(iWindow* _window, iMessagePump* _pump, const sWindowMessage& _message);
+    // Pauses or resumes every sound and the music.
+    static void pauseSound(Bool _pause);
+    // The full-screen switch on the settings: with graphics/only_windowed set it
+    // only leaves full screen. Applied by the renderer at its next frame.
+    static void switchFullscreenSetting();
+
+private:
+    iWindow* createWindow();
+    void handleRaiseRequest();
+    static void quitAfterFatalError();
+
+    void* instanceHandle = nullptr;
+    iWindow* windowHandle = nullptr;
+    WString windowClassName;
+
+    std::unique_ptr<cSingleInstance> singleInstance;
+    std::unique_ptr<Platform::cSdlMessagePump> pump;
+    std::unique_ptr<Platform::cSdlWindow> ownWindow;
+    Platform::iRenderWindow* renderWindow = nullptr;
+    std::unique_ptr<cStoreConfigValues> settingsValues;
+    std::unique_ptr<cStoreConfigValues> constantsValues;
+};
+
+} // namespace Engine

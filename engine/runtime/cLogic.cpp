@@ -1,0 +1,248 @@
+#include "engine/runtime/cLogic.h"
+
+#include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/Ui/cView.h"
+#include "engine/graphics/iGraphics.h"
+#include "engine/input/cInput.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/runtime/PlatformUtils.h"
+#include "engine/runtime/cGestureManager.h"
+#include "engine/runtime/cSleepingTask.h"
+#include "engine/runtime/cTimer.h"
+#include "engine/runtime/iMessagePump.h"
+#include "engine/runtime/iWindow.h"
+#include "engine/sound/cSoundManager.h"
+#include "engine/util/ErrorCallStack.h"
+
+namespace Engine {
+
+namespace {
+
+// These only occupy their controls, so nothing else can bind them.
+void ignoreControl(cView*) {}
+void ignoreMouse(eControl, Int, cView*) {}
+
+const eControl kLeftAltPressed = eControl(CONTROL_KEY_PRESSED + KEY_LMENU);
+const eControl kRightAltPressed = eControl(CONTROL_KEY_PRESSED + KEY_RMENU);
+const eControl kLeftAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_LMENU);
+const eControl kRightAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_RMENU);
+const eControl kPrintScreenReleased = eControl(CONTROL_KEY_RELEASED + KEY_SYSRQ);
+
+ControlHandler binding(fHandler _handler)
+{
+    ControlHandler handler;
+    handler.m_handler = _handler;
+    return handler;
+}
+
+} // namespace
+
+cLogic::cLogic(iWindow* _window, iMessagePump* _pump) : window(_window), pump(_pump)
+{
+    ENGINE_TRY
+        if (cInput* input = cInput::getInstance()) {
+            input->bind(CONTROL_MOUSE_PRESSED, &cButtonPrototype::click, nullptr);
+            input->bind(CONTROL_MOUSE_RELEASED, &cButtonPrototype::unclick, nullptr);
+            input->bindMouse(&ignoreMouse, nullptr);
+            input->bind(kLeftAltPressed, &ignoreControl, nullptr);
+            input->bind(kRightAltPressed, &ignoreControl, nullptr);
+            input->bind(kLeftAltReleased, &ignoreControl, nullptr);
+            input->bind(kRightAltReleased, &ignoreControl, nullptr);
+            input->bind(kPrintScreenReleased, &cLogic::onPrintScreen, nullptr);
+        }
+    ENGINE_CATCH("cLogic::cLogic()")
+}
+
+cLogic::~cLogic()
+{
+    if (cInput* input = cInput::getInstance()) {
+        input->unbind(CONTROL_MOUSE_PRESSED, binding(&cButtonPrototype::click));
+        input->unbind(CONTROL_MOUSE_RELEASED, binding(&cButtonPrototype::unclick));
+        input->unbindMouse(&ignoreMouse, nullptr);
+        input->unbind(kLeftAltPressed, binding(&ignoreControl));
+        input->unbind(kRightAltPressed, binding(&ignoreControl));
+        input->unbind(kLeftAltReleased, binding(&ignoreControl));
+        input->unbind(kRightAltReleased, binding(&ignoreControl));
+        input->unbind(kPrintScreenReleased, binding(&cLogic::onPrintScreen));
+    }
+}
+
+void cLogic::onPrintScreen(cView*) {}
+
+void cLogic::pause(Bool _pause)
+{
+    if (_pause == paused)
+        return;
+    const fCallback callback = _pause ? pauseCallback : resumeCallback;
+    if (callback)
+        callback();
+    paused = _pause;
+}
+
+Bool cLogic::isPaused() const { return paused; }
+const Vector2& cLogic::getCursorPos() const { return cursorPos; }
+
+void cLogic::exit()
+{
+    if (pump)
+        pump->postQuitMessage(0);
+}
+
+void cLogic::close()
+{
+    ENGINE_TRY
+        if (closeCallback)
+            closeCallback();
+        else
+            exit();
+    ENGINE_CATCH("void cLogic::close()")
+}
+
+void cLogic::setCloseCallback(fCallback _callback) { closeCallback = _callback; }
+void cLogic::setPauseCallback(fCallback _callback) { pauseCallback = _callback; }
+void cLogic::setResumeCallback(fCallback _callback) { resumeCallback = _callback; }
+void cLogic::setEndFrameCallback(fCallback _callback) { endFrameCallback = _callback; }
+void cLogic::setMinimized(Bool _minimized) { minimized = _minimized; }
+Bool cLogic::isMinimized() const { return minimized; }
+void cLogic::requestRedraw() { redrawPending = true; }
+
+Bool cLogic::windowMinimized() const
+{
+    return window && window->isMinimized();
+}
+
+void cLogic::process()
+{
+    ENGINE_TRY
+        if (minimized) {
+            cScavenger::freeAll();
+            if (!keepRunning && !redrawPending)
+                return;
+        }
+
+        updateSysCursor();
+        if (cTimer* timer = cTimer::getInstance())
+            timer->update();
+
+        if (!paused || keepRunning) {
+            if (cInput* input = cInput::getInstance())
+                input->process();
+            ++frameCount;
+            cButtonPrototype::Process();
+            runPasses();
+            runSleepingTasks();
+            if (endFrameCallback)
+                endFrameCallback();
+        }
+
+        renewFps();
+        if (cGestureManager* gestures = cGestureManager::getInstance())
+            gestures->update();
+        cSoundManager* sound = cSoundManager::getInstance();
+        if (sound && sound->isEnabled())
+            sound->process();
+
+        ENGINE_TRY
+            if (!windowMinimized() && (!paused || keepRunning))
+                drawProcess();
+        ENGINE_CATCH("cLogic::process() >> draw")
+
+        ENGINE_TRY
+            cScavenger::freeAll();
+            if (cResourceManager* resources = cResourceManager::getInstance())
+                resources->clearResources();
+        ENGINE_CATCH("cLogic::process() >> clear resources")
+    ENGINE_CATCH("void cLogic::process()")
+}
+
+void cLogic::runPasses()
+{
+    UI::beginAbsoluteProcess();
+    for (cView* view : UI::getAbsoluteProcess())
+        if (!UI::getAbsoluteProcessRemoved().count(view))
+            view->absoluteProcess();
+    UI::applyAbsoluteProcessChanges();
+
+    UI::beginProcess();
+    for (cView* view : UI::getProcess())
+        if (!UI::getProcessRemoved().count(view) && !UI::getTransparenty().count(view))
+            view->process();
+    UI::applyProcessChanges();
+
+    ENGINE_TRY
+        for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it) {
+            (*it)->changeTransparency();
+            if ((*it)->getFadeState() == 0)
+                fadedViews.push_back(*it);
+        }
+    ENGINE_CATCH("for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it)")
+    ENGINE_TRY
+        for (std::vector<cView*>::iterator it = fadedViews.begin(); it != fadedViews.end(); ++it)
+            UI::getTransparenty().erase(*it);
+    ENGINE_CATCH("for (VIEW_LIST::iterator it = views.begin(); it != views.end(); ++it)")
+    fadedViews.clear();
+}
+
+void cLogic::runSleepingTasks()
+{
+    cSleepingTask::SLEEPING_TASKS& registry = cSleepingTask::getRegistry();
+    // A callback may add or remove tasks: walk a copy, skip what has left meanwhile.
+    const std::vector<cSleepingTask*> tasks(registry.begin(), registry.end());
+    std::vector<cSleepingTask*> completed;
+    for (cSleepingTask* task : tasks)
+        if (registry.count(task) && task->process())
+            completed.push_back(task);
+    for (cSleepingTask* task : completed) {
+        if (registry.erase(task))
+            delete task;
+    }
+}
+
+void cLogic::renewFps()
+{
+    const cTimer* timer = cTimer::getInstance();
+    if (!timer)
+        return;
+    const Float time = timer->getTime();
+    if (time - lastFpsTime > 0.2f) {
+        fps = Float(frameCount) / (time - lastFpsTime);
+        lastFpsTime = time;
+        frameCount = 0;
+    }
+}
+
+void cLogic::drawProcess()
+{
+    ENGINE_TRY
+        cTimer* timer = cTimer::getInstance();
+        if (!timer || !timer->takeDrawFrame())
+            return;
+        if (iGraphics* graphics = iGraphics::getInstance()) {
+            graphics->beginRender();
+            UI::drawControls();
+            graphics->endRender();
+        }
+        redrawPending = false;
+    ENGINE_CATCH("void cLogic::drawProcess()")
+}
+
+void cLogic::updateSysCursor()
+{
+    ENGINE_TRY
+        sPoint screen;
+        getCursorPosition(screen);
+        Vector2 position(Float(screen.x), Float(screen.y));
+        if (iGraphics* graphics = iGraphics::getInstance()) {
+            Float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            graphics->getWindowRect(rect);
+            position.x -= rect[0];
+            position.y -= rect[1];
+            graphics->screenToGame(position, position);
+        }
+        cursorPos = position;
+    ENGINE_CATCH("void cLogic::updateSysCursor()")
+}
+
+} // namespace Engine

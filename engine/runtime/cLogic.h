@@ -1,0 +1,83 @@
+#pragma once
+// One frame of the program: the cursor and the clock, input, the button hover
+// test, the view passes, fades and sleeping tasks, the frame rate, gestures and
+// sound, drawing, and the deferred deletion. It also keeps the paused and
+// minimised state that the window procedure sets and the game's callbacks.
+
+#include "engine/util/Types.h"
+#include "engine/util/Vector.h"
+#include "engine/util/cSingleton.h"
+
+#include <vector>
+
+namespace Engine {
+
+class cView;
+class iWindow;
+class iMessagePump;
+
+class cLogic : public cSingleton<cLogic> {
+public:
+    using fCallback = void (*)();
+
+    // The window is asked whether it is minimised before drawing; the pump
+    // takes the quit message. Either may be null (no window: never minimised).
+    explicit cLogic(iWindow* _window = nullptr, iMessagePump* _pump = nullptr);
+    ~cLogic() override;
+
+    // Calls the pause or resume callback only when the state changes.
+    virtual void pause(Bool _pause);
+    virtual Bool isPaused() const;
+    virtual void process();
+    virtual void drawProcess();
+    // In logical screen coordinates, renewed every frame.
+    virtual const Vector2& getCursorPos() const;
+    // Posts the quit message with exit code 0.
+    virtual void exit();
+    // The game's close callback when set, else `exit`.
+    virtual void close();
+    virtual void setCloseCallback(fCallback _callback);
+    virtual void setPauseCallback(fCallback _callback);
+    virtual void setResumeCallback(fCallback _callback);
+    virtual void setEndFrameCallback(fCallback _callback);
+    virtual void setMinimized(Bool _minimized);
+    virtual Bool isMinimized() const;
+
+    void updateSysCursor();
+    // The next minimised frames still run until one has been drawn.
+    void requestRedraw();
+    Bool isRedrawPending() const { return redrawPending; }
+    // Running frames per second, renewed every 0.2 s.
+    Float getFps() const { return fps; }
+
+    // Set by the game: the frame runs (passes and drawing) although the logic
+    // is paused, and a minimised window still gets its frame.
+    Bool keepRunning = false;
+
+private:
+    static void onPrintScreen(cView* _view);
+
+    void runPasses();
+    void runSleepingTasks();
+    void renewFps();
+    Bool windowMinimized() const;
+
+    Float fps = 0.0f;
+    fCallback closeCallback = nullptr;
+    fCallback endFrameCallback = nullptr;
+    fCallback pauseCallback = nullptr;
+    fCallback resumeCallback = nullptr;
+    Bool paused = false;
+    Bool minimized = false;
+    Vector2 cursorPos;
+    Float lastFpsTime = 0.0f;
+    UInt frameCount = 0;
+    Bool redrawPending = false;
+
+    iWindow* window;
+    iMessagePump* pump;
+    // Views whose fade ended during the transparency pass; empty between frames.
+    std::vector<cView*> fadedViews;
+};
+
+} // namespace Engine
