@@ -1,9 +1,33 @@
 #!/usr/bin/env bash
-# The program starts on the default data and ends without error.
+# The program starts on the default data, shows its window with the title of
+# the constants, survives losing and regaining the focus, and ends cleanly on
+# a close request: exit code 0, the settings saved in the user folder as UTF-16
+# with a byte-order mark, and no error log.
 set -euo pipefail
-exe=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export XDG_DATA_HOME="$work/appdata"
-timeout 60 "$exe"
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+title=$(window_title)
+[ -n "$title" ] || fail "no window title in the constants"
+
+start_game
+game=$!
+wait_for 15 has_visible_window "$title" || fail "no visible window titled '$title'"
+window=$(visible_window "$title")
+
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+xdotool windowfocus --sync "$window"
+xdotool windowfocus --sync "$root"
+xdotool windowfocus --sync "$window"
+kill -0 "$game" || fail "the program ended on a focus change"
+
+python3 "$src/tests/e2e/support/xclose.py" "$window"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing"
+
+settings="$XDG_DATA_HOME/Vesperquarry/sys/settings.xml"
+[ -f "$settings" ] || fail "no settings file at $settings"
+[ "$(head -c2 "$settings" | od -An -tx1 | tr -d ' ')" = "fffe" ] || fail "settings lack the UTF-16 byte-order mark"
+iconv -f UTF-16 -t UTF-8 "$settings" | grep -q "<main>" || fail "settings lack <main>"
+[ ! -e error.log ] || fail "error.log was written"
+echo "started, closed on request, settings saved"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A data folder the engine cannot start on ends the program with a non-zero
+# exit code and the failure in error.log, without waiting for anyone.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+mkdir -p empty
+cp -r "$src/data" nosocial
+rm -f nosocial/socialnetwork.xml
+cp -r "$src/data" emptysocial
+: > emptysocial/socialnetwork.xml
+
+# folder | a text the report must hold
+cases=(
+  "empty|constants.xml"
+  "nosocial|socialnetwork.xml"
+  "emptysocial|cSocialNetworkList::cSocialNetworkList()"
+)
+for case in "${cases[@]}"; do
+  folder=${case%%|*}
+  expected=${case#*|}
+  rm -f error.log
+  start_game -data "$(data_arg "$work/$folder")"
+  wait_exit $! 15
+  [ "$status" -ne 0 ] || fail "$folder: exit code 0"
+  [ -s error.log ] || fail "$folder: no error.log"
+  grep -qF "$expected" error.log || fail "$folder: error.log does not name '$expected'"
+  grep -qF "cEngine::cEngine(sContext &context)" error.log || fail "$folder: error.log lacks the engine line"
+done
+echo "broken data folders end the program with a report"

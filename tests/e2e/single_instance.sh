@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# One running copy per user: a second start exits 0 at once without a window of
+# its own while the first keeps running; a termination signal is a close request
+# to the first, which then ends with exit code 0.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+title=$(window_title)
+start_game
+first=$!
+wait_for 15 has_visible_window "$title" || fail "the first copy shows no window"
+
+start=$SECONDS
+start_game
+second=$!
+wait_exit "$second" 10
+[ "$status" -eq 0 ] || fail "the second copy exit code $status"
+[ $((SECONDS - start)) -le 5 ] || fail "the second copy took $((SECONDS - start))s to hand over"
+[ "$(xdotool search --name "^$title\$" | wc -l)" -eq 1 ] || fail "the second copy made a window"
+
+sleep 0.5
+kill -0 "$first" || fail "the first copy ended when the second started"
+has_visible_window "$title" || fail "the first copy lost its window"
+
+kill -TERM "$first"
+wait_exit "$first" 10
+[ "$status" -eq 0 ] || fail "the first copy exit code $status after a termination signal"
+[ ! -e error.log ] || fail "error.log was written"
+echo "second copy handed over; first ran on and closed cleanly"

@@ -1,0 +1,81 @@
+# Shared by the end-to-end scripts: a private work folder as the current folder
+# (where the logs go), a private application-data and runtime folder, and
+# polling helpers that never wait longer than they must.
+
+e2e_setup() {
+  exe=$1
+  src=$2
+  work=$(mktemp -d)
+  trap 'e2e_cleanup' EXIT
+  export XDG_DATA_HOME="$work/appdata"
+  export XDG_RUNTIME_DIR="$work/run"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  cd "$work"
+  pids=()
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  cd /
+  rm -rf "$work"
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do
+    [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+
+# Starts the program in the background; its pid is in $! and in pids.
+start_game() {
+  "$exe" "$@" &
+  pids+=($!)
+}
+
+# Polls until the command succeeds; fails after the given seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+# The id of the program's visible window titled $1, or nothing.
+visible_window() {
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+}
+
+has_visible_window() {
+  [ -n "$(visible_window "$1")" ]
+}
+
+process_ended() {
+  ! kill -0 "$1" 2>/dev/null
+}
+
+# Waits for the process to end (at most $2 seconds) and sets $status to its exit code.
+wait_exit() {
+  local pid=$1 seconds=$2
+  wait_for "$seconds" process_ended "$pid" || fail "process $pid still runs after ${seconds}s"
+  status=0
+  wait "$pid" || status=$?
+}
+
+# The window title the shipped constants give.
+window_title() {
+  sed -n 's/.*window_title="\([^"]*\)".*/\1/p' "$src/data/sys/constants.xml" | head -n1
+}
+
+# A path to $1 relative to the executable's folder, for -data.
+data_arg() {
+  python3 -c 'import os, sys; print(os.path.relpath(sys.argv[1], os.path.dirname(os.path.realpath(sys.argv[2]))))' "$1" "$exe"
+}
