@@ -44,15 +44,15 @@ public:
     void playSound(iResource* resource);
     void playSound(const String& path);
     // Sounds paused one by one stay paused when the rest resume.
-    void pauseAll(Bool pause);
+    virtual void pauseAll(Bool pause);
     // Silences every looping sound; each keeps its voice until the next `process`.
     void stopLooped();
     // Frees the voices of finished sounds and applies volume and pitch changes.
-    void process();
+    virtual void process();
 
     void playMusic(const String& path);
     void stopMusic();
-    void pauseMusic(Bool pause);
+    virtual void pauseMusic(Bool pause);
     // The music volume is not scaled by the sound volume.
     Float getMusicVolume() const;
     void setMusicVolume(Float volume);

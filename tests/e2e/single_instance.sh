@@ -9,7 +9,7 @@ e2e_setup "$@"
 title=$(window_title)
 start_game
 first=$!
-wait_for 15 has_visible_window "$title" || fail "the first copy shows no window"
+wait_for 15 has_visible_window "$title" "$first" || fail "the first copy shows no window"
 
 start=$SECONDS
 start_game
@@ -17,11 +17,11 @@ second=$!
 wait_exit "$second" 10
 [ "$status" -eq 0 ] || fail "the second copy exit code $status"
 [ $((SECONDS - start)) -le 5 ] || fail "the second copy took $((SECONDS - start))s to hand over"
-[ "$(xdotool search --name "^$title\$" | wc -l)" -eq 1 ] || fail "the second copy made a window"
+[ ! -e syslog.log ] && [ ! -e error.log ] || fail "the second copy wrote a log"
 
 sleep 0.5
 kill -0 "$first" || fail "the first copy ended when the second started"
-has_visible_window "$title" || fail "the first copy lost its window"
+has_visible_window "$title" "$first" || fail "the first copy lost its window"
 
 kill -TERM "$first"
 wait_exit "$first" 10

@@ -12,8 +12,8 @@ title=$(window_title)
 
 start_game
 game=$!
-wait_for 15 has_visible_window "$title" || fail "no visible window titled '$title'"
-window=$(visible_window "$title")
+wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+window=$(visible_window "$title" "$game")
 
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xdotool windowfocus --sync "$window"

@@ -49,13 +49,14 @@ wait_for() {
   done
 }
 
-# The id of the program's visible window titled $1, or nothing.
+# The id of the visible window titled $1 of process $2, or nothing. Tests run
+# side by side on one display, so a window is always looked up by its process.
 visible_window() {
-  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+  xdotool search --onlyvisible --pid "$2" --name "^$1\$" 2>/dev/null | head -n1
 }
 
 has_visible_window() {
-  [ -n "$(visible_window "$1")" ]
+  [ -n "$(visible_window "$1" "$2")" ]
 }
 
 process_ended() {

@@ -1,0 +1,237 @@
+// The frame logic over stand-in singletons: what one frame runs, in which
+// order, in each state of the window and the game.
+
+#include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/runtime/cGestureManager.h"
+#include "engine/runtime/PlatformUtils.h"
+#include "engine/runtime/cLogic.h"
+#include "engine/runtime/cSleepingTask.h"
+
+#include "unit/Ui/UiTestSupport.h"
+#include "unit/runtime/RuntimeFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace RuntimeTest;
+using UiTest::RecordingView;
+
+namespace {
+
+Log* frameLog = nullptr;
+int pauses = 0;
+int resumes = 0;
+
+void logTask(void*) { frameLog->push_back("task"); }
+void logEndFrame() { frameLog->push_back("endFrame"); }
+void countPause() { ++pauses; }
+void countResume() { ++resumes; }
+
+class LogicTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frameLog = &log;
+        pauses = resumes = 0;
+        resources = new FakeResources(log);
+        graphics = new FakeGraphics(log);
+        input = new FakeInput(log);
+        gestures = new cGestureManager();
+        gestures->setTouchSource(new CountedTouches(log));
+        timer = new FakeTimer(log);
+        sound = new FakeSound(log, audio, volumes);
+        logic = new cLogic(&window, &pump);
+        logic->setEndFrameCallback(&logEndFrame);
+
+        absolute.absoluteEnable();
+        processed.show();
+        processed.enable();
+    }
+
+    void TearDown() override
+    {
+        delete logic;
+        delete sound;
+        delete timer;
+        delete gestures;
+        delete input;
+        delete graphics;
+        delete resources;
+        for (cSleepingTask* task : cSleepingTask::getRegistry())
+            delete task;
+        cSleepingTask::getRegistry().clear();
+        cScavenger::freeAll();
+        frameLog = nullptr;
+    }
+
+    // One frame with a fresh sleeping task and a fresh discarded view, so
+    // every step that can run leaves a line.
+    Log frame()
+    {
+        auto* task = new cSleepingTask;
+        task->callback = &logTask;
+        cSleepingTask::getRegistry().insert(task);
+        discard(new RecordingView(log, "trash"));
+        log.clear();
+        logic->process();
+        return log;
+    }
+
+    Log log;
+    FakeWindow window{log};
+    FakePump pump{log};
+    SoundTest::FakeAudio audio;
+    SoundTest::StoredVolumes volumes;
+    FakeResources* resources = nullptr;
+    FakeGraphics* graphics = nullptr;
+    FakeInput* input = nullptr;
+    cGestureManager* gestures = nullptr;
+    FakeTimer* timer = nullptr;
+    FakeSound* sound = nullptr;
+    cLogic* logic = nullptr;
+    std::unique_ptr<RecordingView> absoluteView = std::make_unique<RecordingView>(log, "absolute");
+    std::unique_ptr<RecordingView> processView = std::make_unique<RecordingView>(log, "view");
+    RecordingView& absolute = *absoluteView;
+    RecordingView& processed = *processView;
+};
+
+const Log kRunning = {"timer", "input", "absolute.absoluteProcess", "view.process", "task", "endFrame",
+                      "gestures", "sound", "beginRender", "endRender", "trash.deleted", "clearResources"};
+const Log kPausedTicks = {"timer", "gestures", "sound", "trash.deleted", "clearResources"};
+
+} // namespace
+
+TEST_F(LogicTest, EachStateOfTheWindowAndTheGameRunsItsPartOfTheFrame)
+{
+    struct Case {
+        const char* what;
+        Bool paused, keepRunning, minimized, redrawPending, windowMinimized;
+        Log expected;
+    };
+    // The early deletion takes the discarded view, so the late one finds nothing.
+    Log minimizedKeepRunning = kRunning;
+    minimizedKeepRunning.erase(std::find(minimizedKeepRunning.begin(), minimizedKeepRunning.end(), "trash.deleted"));
+    minimizedKeepRunning.insert(minimizedKeepRunning.begin(), "trash.deleted");
+    const Log deactivatedThenMinimized = {"trash.deleted", "timer", "gestures", "sound", "clearResources"};
+    const Log systemMinimized = {"timer", "input", "absolute.absoluteProcess", "view.process", "task",
+                                 "endFrame", "gestures", "sound", "trash.deleted", "clearResources"};
+    const Case cases[] = {
+        {"running", false, false, false, false, false, kRunning},
+        {"paused", true, false, false, false, false, kPausedTicks},
+        {"paused while a module loads", true, true, false, false, false, kRunning},
+        {"minimised", false, false, true, false, false, {"trash.deleted"}},
+        {"minimised while a module loads", false, true, true, false, false, minimizedKeepRunning},
+        {"deactivated, then minimised", true, false, true, true, false, deactivatedThenMinimized},
+        {"minimised as the system sees it", false, false, false, false, true, systemMinimized},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logic->pause(c.paused);
+        logic->keepRunning = c.keepRunning;
+        logic->setMinimized(c.minimized);
+        if (c.redrawPending)
+            logic->requestRedraw();
+        window.minimized = c.windowMinimized;
+        EXPECT_EQ(frame(), c.expected);
+        logic->pause(false);
+        logic->keepRunning = false;
+        logic->setMinimized(false);
+        window.minimized = false;
+        timer->grantDraw = true;
+        frame();
+    }
+}
+
+TEST_F(LogicTest, ARedrawIsPendingUntilAFrameIsActuallyDrawn)
+{
+    logic->setMinimized(true);
+    logic->requestRedraw();
+    logic->pause(true);
+    logic->keepRunning = true;
+    timer->grantDraw = false;
+    frame();
+    EXPECT_TRUE(logic->isRedrawPending()) << "the timer granted no drawn frame";
+    timer->grantDraw = true;
+    const Log drawn = frame();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "endRender"), drawn.end());
+    EXPECT_FALSE(logic->isRedrawPending());
+
+    logic->keepRunning = false;
+    EXPECT_EQ(frame(), Log{"trash.deleted"}) << "minimised and drawn: the frame stops early again";
+}
+
+TEST_F(LogicTest, AFadingViewIsNotProcessedUntilItsFadeEnds)
+{
+    processed.showTransparently();
+    ASSERT_TRUE(UiTest::fading(&processed));
+    timer->step = 0.01f;
+    const Log first = frame();
+    EXPECT_EQ(std::count(first.begin(), first.end(), "view.process"), 0);
+    for (int i = 0; i < 50 && UiTest::fading(&processed); ++i)
+        frame();
+    ASSERT_FALSE(UiTest::fading(&processed)) << "the fade ended and left the transparency set";
+    const Log after = frame();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "view.process"), 1);
+}
+
+TEST_F(LogicTest, FrameRateCountsRunningFramesOnlyAndRenewsAfterMoreThanAFifth)
+{
+    timer->step = 0.05f;
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(logic->getFps(), 0.0f) << "0.2 s exactly is not more than 0.2 s";
+    frame();
+    EXPECT_NEAR(logic->getFps(), 5.0f / 0.25f, 0.01f);
+
+    logic->pause(true);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(logic->getFps(), 0.0f) << "paused frames run no game";
+}
+
+TEST_F(LogicTest, PauseAndResumeCallbacksRunOncePerChange)
+{
+    logic->setPauseCallback(&countPause);
+    logic->setResumeCallback(&countResume);
+    const struct {
+        Bool pause;
+        int pauses, resumes;
+    } steps[] = {{true, 1, 0}, {true, 1, 0}, {false, 1, 1}, {false, 1, 1}, {true, 2, 1}};
+    for (const auto& step : steps) {
+        logic->pause(step.pause);
+        EXPECT_EQ(logic->isPaused(), step.pause);
+        EXPECT_EQ(pauses, step.pauses);
+        EXPECT_EQ(resumes, step.resumes);
+    }
+}
+
+TEST_F(LogicTest, CursorIsTheScreenPointInTheLogicalArea)
+{
+    graphics->windowRect[0] = 100.0f;
+    graphics->windowRect[1] = 50.0f;
+    sPoint screen;
+    getCursorPosition(screen);
+    logic->updateSysCursor();
+    EXPECT_EQ(logic->getCursorPos().x, (Float(screen.x) - 100.0f) * 0.5f);
+    EXPECT_EQ(logic->getCursorPos().y, (Float(screen.y) - 50.0f) * 0.5f);
+}
+
+TEST_F(LogicTest, FailuresNameTheFrameAndTheStep)
+{
+    struct Thrower : RecordingView {
+        using RecordingView::RecordingView;
+        ~Thrower() noexcept(false) override { throw "broken view"; }
+    };
+    discard(new Thrower(log, "thrower"));
+    try {
+        logic->process();
+        FAIL() << "the failure did not leave the frame";
+    } catch (const cString& e) {
+        const std::string text = e;
+        EXPECT_EQ(text.find("void cLogic::process()\ncLogic::process() >> clear resources\n"), 0u) << text;
+        EXPECT_NE(text.find("broken view"), std::string::npos) << text;
+    }
+}
