@@ -21,7 +21,7 @@ wait_exit "$second" 10
 
 sleep 0.5
 kill -0 "$first" || fail "the first copy ended when the second started"
-has_visible_window "$title" "$first" || fail "the first copy lost its window"
+wait_for 5 has_visible_window "$title" "$first" || fail "the first copy lost its window"
 
 kill -TERM "$first"
 wait_exit "$first" 10

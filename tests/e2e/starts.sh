@@ -19,9 +19,13 @@ root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xdotool windowfocus --sync "$window"
 xdotool windowfocus --sync "$root"
 xdotool windowfocus --sync "$window"
-kill -0 "$game" || fail "the program ended on a focus change"
+if process_ended "$game"; then
+  wait_exit "$game" 1
+  fail "the program ended on a focus change with exit code $status"
+fi
 
-python3 "$src/tests/e2e/support/xclose.py" "$window"
+wait_for 5 has_visible_window "$title" "$game" || fail "the window went away on a focus change"
+python3 "$src/tests/e2e/support/xclose.py" "$(visible_window "$title" "$game")"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing"
 

@@ -7,6 +7,7 @@ e2e_setup() {
   src=$2
   work=$(mktemp -d)
   trap 'e2e_cleanup' EXIT
+  trap 'show_logs' ERR
   export XDG_DATA_HOME="$work/appdata"
   export XDG_RUNTIME_DIR="$work/run"
   mkdir -p "$XDG_RUNTIME_DIR"
@@ -24,11 +25,17 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 
-fail() {
-  echo "FAIL: $*" >&2
+show_logs() {
+  local log
   for log in "$work"/*.log; do
     [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
   done
+  return 0
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  show_logs
   exit 1
 }
 
@@ -52,7 +59,7 @@ wait_for() {
 # The id of the visible window titled $1 of process $2, or nothing. Tests run
 # side by side on one display, so a window is always looked up by its process.
 visible_window() {
-  xdotool search --onlyvisible --pid "$2" --name "^$1\$" 2>/dev/null | head -n1
+  xdotool search --all --onlyvisible --pid "$2" --name "^$1\$" 2>/dev/null | head -n1
 }
 
 has_visible_window() {
