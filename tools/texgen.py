@@ -54,8 +54,8 @@ def checker(args):
 
 def atlas(args):
     frames = []
-    for spec in args.frame:
-        parts = spec.split(":")
+    for described in args.frame:
+        parts = described.split(":")
         fid, (w, h), rgba = parts[0], size(parts[1]), colour(parts[2])
         trim = [int(v) for v in parts[3].split(",")] if len(parts) > 3 else [0, 0, 0, 0]
         frames.append((fid, w, h, rgba, trim))
