@@ -60,6 +60,20 @@ void decodeJng(const void* _source, ULong _size, sDecodedImage& _image)
         throw error;
 }
 
+// Decodes the image a mask is made from; false for PVR data, which gives no mask.
+Bool decodeMaskSource(const String& _path, sDecodedImage& _image)
+{
+    const std::vector<Byte> bytes = readWholeFile(_path);
+    const ULong size = ULong(bytes.size());
+    if (hasPvrTag(bytes.data(), size))
+        return false;
+    if (firstWord(bytes.data(), size) == kJngSignatureWord)
+        decodeJng(bytes.data(), size, _image);
+    else if (!decodeCommonImage(bytes.data(), size, _image))
+        throwDirectXError(DR_INVALIDCALL, "D3DXCreateTextureFromFileInMemoryEx(...)");
+    return true;
+}
+
 } // namespace
 
 Long cGraphics::getResource(UInt _count, iIndexBuffer*& _res, eResourceLoadType _load_type)
@@ -207,15 +221,9 @@ void cGraphics::getResource(const void* source, const ULong& source_size, iDevic
 void cGraphics::getMask(const String& _texture, cMask& _res)
 {
     ENGINE_TRY
-        const std::vector<Byte> bytes = readWholeFile(_texture);
-        if (hasPvrTag(bytes.data(), ULong(bytes.size())))
-            return;
         sDecodedImage image;
-        const ULong size = ULong(bytes.size());
-        if (firstWord(bytes.data(), size) == kJngSignatureWord)
-            decodeJng(bytes.data(), size, image);
-        else if (!decodeCommonImage(bytes.data(), size, image))
-            throwDirectXError(DR_INVALIDCALL, "D3DXCreateTextureFromFileInMemoryEx(...)");
+        if (!decodeMaskSource(_texture, image))
+            return;
         _res.resize(image.width, image.height);
         for (UInt y = 0; y < image.height; ++y)
             for (UInt x = 0; x < image.width; ++x)
@@ -226,15 +234,9 @@ void cGraphics::getMask(const String& _texture, cMask& _res)
 void cGraphics::getColorMask(const String& _texture, std::vector<DXColor>& _res, UInt& _width, UInt& _height)
 {
     ENGINE_TRY
-        const std::vector<Byte> bytes = readWholeFile(_texture);
-        if (hasPvrTag(bytes.data(), ULong(bytes.size())))
-            return;
         sDecodedImage image;
-        const ULong size = ULong(bytes.size());
-        if (firstWord(bytes.data(), size) == kJngSignatureWord)
-            decodeJng(bytes.data(), size, image);
-        else if (!decodeCommonImage(bytes.data(), size, image))
-            throwDirectXError(DR_INVALIDCALL, "D3DXCreateTextureFromFileInMemoryEx(...)");
+        if (!decodeMaskSource(_texture, image))
+            return;
         _width = image.width;
         _height = image.height;
         _res.resize(size_t(image.width) * image.height);
