@@ -1,4 +1,5 @@
 #include "engine/config/cStringManager.h"
+#include "engine/files/cByteSink.h"
 
 #include "engine/config/cConstants.h"
 #include "engine/files/cFileManager.h"
@@ -22,21 +23,6 @@ WString& resultBuffer()
     return buffer;
 }
 
-// Gathers the bytes that writeWStringAsRaw produces, so the file is written whole.
-class cByteCollector : public iFile {
-public:
-    ULong getSize() const override { return static_cast<ULong>(bytes.size()); }
-    ULong seek(const Long, const eSeekFrom) override { return 0xFFFFFFFFu; }
-    ULong read(void*, const ULong) override { return 0; }
-    ULong write(const void* _data, const ULong _length) override
-    {
-        bytes.append(static_cast<const char*>(_data), _length);
-        return _length;
-    }
-    void close() override {}
-
-    String bytes;
-};
 
 } // namespace
 
@@ -92,7 +78,7 @@ void cStringManager::writeDump() const
     cFileManager* files = cFileManager::getInstance();
     if (!files)
         throw "Files can't be written before the file manager exists.";
-    cByteCollector collector;
+    cByteSink collector;
     writeWStringAsRaw(&collector, text.data(), static_cast<ULong>(text.size()));
     files->writeWholeFile(kDumpFile, collector.bytes.data(),
                           static_cast<ULong>(collector.bytes.size()));

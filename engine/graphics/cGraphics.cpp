@@ -1,5 +1,6 @@
 #include "engine/graphics/cGraphics.h"
 
+#include "engine/graphics/cSysFont.h"
 #include "engine/platform/Sleep.h"
 #include "engine/util/ErrorCallStack.h"
 

@@ -9,7 +9,10 @@
 // requestReset (it happens at the next beginRender).
 
 #include "engine/graphics/ScreenLayout.h"
+#include "engine/graphics/cMask.h"
+#include "engine/graphics/decoders/DecodedImage.h"
 #include "engine/graphics/iConfigValues.h"
+#include "engine/graphics/iDeviceResources.h"
 #include "engine/graphics/iGraphics.h"
 #include "engine/platform/iRenderWindow.h"
 #include "engine/util/DXColor.h"
@@ -32,6 +35,10 @@ struct sGraphicsContext {
     std::function<Double()> currentTime;
     // The logic's keep-running flag (a lost full-screen device falls back to a window).
     std::function<Bool()> keepRunning;
+    // For the statistics overlay: the logic's frame rate, and the cursor in
+    // logical coordinates (false while there is no logic). Either may be empty.
+    std::function<Float()> logicFps;
+    std::function<Bool(Vector2&)> cursorPosition;
 };
 
 struct sLightConfig {
@@ -47,7 +54,9 @@ struct sTextureBinding {
     Float vScale = 1.0f;
 };
 
-class cGraphics : public iGraphics {
+class cSysFont;
+
+class cGraphics : public iGraphics, public iDeviceResources {
 public:
     explicit cGraphics(const sGraphicsContext& _context);
     // Writes the parameters back to the settings.
@@ -79,6 +88,38 @@ public:
     const Matrix4x4& getScreenMatrix() const override { return screenMatrix; }
     const Matrix4x4& getProjectionMatrix() const override { return projection; }
     void invalidatePyroChunks() override;
+
+    // iDeviceResources.
+    Long getResource(UInt _count, Platform::iIndexBuffer*& _res, eResourceLoadType _load_type) override;
+    Long getResource(UInt _vertices_count, UInt _vertex_size, ULong _fvf, Platform::iVertexBuffer*& _res,
+                     eResourceLoadType _load_type) override;
+    Long getResource(const ULong* _function, const ULong& _size, SHADER& _res) override;
+    void getResource(const void* source, const ULong& source_size, Platform::iDeviceTexture*& res,
+                     eResourceLoadType load_type, sImageInfo* image_info, ULong _w, ULong _h) override;
+    void releaseResource(const SHADER& _res) override;
+
+    // The engine's own formats (JNG, PVR, PNG) into a managed texture; false
+    // for other data. Data of these formats that cannot be decoded fails.
+    Bool getTexture(const void* _source, const ULong& _source_size, Platform::iDeviceTexture*& _res,
+                    sImageInfo* _image_info);
+    // JNG data into a managed texture.
+    void getJNGTexture(const void* _source, const ULong& _source_size, Platform::iDeviceTexture*& _res,
+                       sImageInfo* _image_info);
+    // A bit per pixel of the image file, set where alpha is above zero. PVR
+    // images have none: the mask is left as it was.
+    virtual void getMask(const String& _texture, cMask& _res);
+    // Every pixel's colour; PVR images give nothing.
+    virtual void getColorMask(const String& _texture, std::vector<DXColor>& _res, UInt& _width, UInt& _height);
+    // Saves the rectangle (logical coordinates; all zero for the whole area) of
+    // the back buffer as a JPEG file of that name in the user folder. Taken
+    // before the frame is presented, it holds the frame just drawn.
+    virtual void screenshot(const WString& _name, Float _left = 0.0f, Float _top = 0.0f, Float _right = 0.0f,
+                            Float _bottom = 0.0f);
+
+    // The bytes of the images the atlases keep on the device, for the overlay.
+    UInt getTextureMemory() const { return textureMemory; }
+    void addTextureMemory(UInt _bytes) { textureMemory += _bytes; }
+    void subtractTextureMemory(UInt _bytes) { textureMemory -= _bytes; }
 
     Bool isFullscreen() const { return fullscreen; }
     const sScreenFit& getScreenFit() const { return fit; }
@@ -156,6 +197,11 @@ protected:
     void createSysFont();
     void releaseSysFont();
     void drawOverlay();
+    void drawSysText();
+    // A texture of the image in the pool; when the device refuses the image's
+    // size, one with both sides rounded up to powers of two.
+    void createImageTexture(const sDecodedImage& _image, ULong _pool, UInt _w, UInt _h,
+                            Platform::iDeviceTexture*& _res);
 
     sGraphicsContext context;
     void* pyroLibrary = nullptr;
@@ -186,6 +232,8 @@ protected:
     std::list<sChunk> chunks;
     Platform::iDeviceTexture* boundTexture = nullptr;
 
+    std::unique_ptr<cSysFont> sysFont;
+    Platform::iVertexBuffer* m_text_vertices = nullptr;
     WString sysText;
     UInt triangles = 0;
     Bool overlayTriangles = false;

@@ -1,28 +1,47 @@
-// The renderer's hooks to the texture, shader and mesh resources, the particle
-// kit and the statistics overlay. Until those parts exist a texture resolves to
-// none (untextured quads show their vertex colours), no shader is bound, mesh
-// chunks and particle chunks draw nothing and the overlay only empties the text.
+// The renderer's hooks to the texture, shader and mesh resources and the
+// particle kit. Until shaders, meshes and the particle kit exist no shader is
+// bound and mesh and particle chunks draw nothing.
 
 #include "engine/graphics/cGraphics.h"
 
+#include "engine/resources/cAtlas.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/resources/cTexture.h"
+
 namespace Engine {
 
-sTextureBinding cGraphics::textureBinding(cTexture*)
+sTextureBinding cGraphics::textureBinding(cTexture* _texture)
 {
-    return sTextureBinding();
+    sTextureBinding binding;
+    if (_texture && _texture->atlas && _texture->atlas->texture) {
+        binding.texture = _texture->atlas->texture;
+        binding.uScale = _texture->atlas->uScale;
+        binding.vScale = _texture->atlas->vScale;
+    }
+    return binding;
 }
 
-sTextureBinding cGraphics::textureBinding(iResource*)
+sTextureBinding cGraphics::textureBinding(iResource* _texture)
 {
-    return sTextureBinding();
+    return textureBinding(dynamic_cast<cTexture*>(_texture));
 }
 
-cTexture* cGraphics::acquireTexture(const String&)
+cTexture* cGraphics::acquireTexture(const String& _path)
 {
-    return nullptr;
+    if (!cResourceManager::exists())
+        return nullptr;
+    iResource* resource = cResourceManager::getInstance()->getTexture(_path);
+    cTexture* texture = dynamic_cast<cTexture*>(resource);
+    if (!texture && resource)
+        resource->release();
+    return texture;
 }
 
-void cGraphics::releaseTexture(cTexture*) {}
+void cGraphics::releaseTexture(cTexture* _texture)
+{
+    if (_texture)
+        _texture->release();
+}
 
 ULong cGraphics::shaderHandle(iResource*)
 {
@@ -46,14 +65,5 @@ void* cGraphics::getPyroLibrary()
 void cGraphics::initPyro() {}
 
 void cGraphics::clearPyro() {}
-
-void cGraphics::createSysFont() {}
-
-void cGraphics::releaseSysFont() {}
-
-void cGraphics::drawOverlay()
-{
-    sysText.clear();
-}
 
 } // namespace Engine

@@ -1,4 +1,5 @@
 #include "engine/xml/TextEncoding.h"
+#include "engine/files/cByteSink.h"
 
 #include "engine/files/cFileManager.h"
 #include "engine/files/iFile.h"
@@ -146,21 +147,6 @@ ULong writeWStringAsRaw(iFile* _file, const wchar_t* _data, const ULong _length)
 
 namespace {
 
-// Collects what is written, so the document goes to disk in one atomic step.
-class cByteSink : public iFile {
-public:
-    ULong getSize() const override { return static_cast<ULong>(bytes.size()); }
-    ULong seek(const Long, const eSeekFrom) override { return 0xFFFFFFFFu; }
-    ULong read(void*, const ULong) override { return 0; }
-    ULong write(const void* _data, const ULong _length) override
-    {
-        bytes.append(static_cast<const char*>(_data), _length);
-        return _length;
-    }
-    void close() override {}
-
-    String bytes;
-};
 
 } // namespace
 

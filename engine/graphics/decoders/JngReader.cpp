@@ -1,0 +1,275 @@
+#include "engine/graphics/decoders/JngReader.h"
+
+#include <cstdio>
+#include <csetjmp>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <zlib.h>
+
+namespace Engine {
+
+namespace {
+
+const Byte kSignature[8] = {0x8B, 'J', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+// Chunks larger than this are taken for damage rather than allocated.
+constexpr ULong kChunkLimit = 0x40000000u;
+constexpr UInt kSizeLimit = 0x8000;
+
+ULong bigEndian(const Byte* p)
+{
+    return (ULong(p[0]) << 24) | (ULong(p[1]) << 16) | (ULong(p[2]) << 8) | ULong(p[3]);
+}
+
+struct sJpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void onJpegError(j_common_ptr info)
+{
+    sJpegFailure* failure = reinterpret_cast<sJpegFailure*>(info->err);
+    info->err->format_message(info, failure->message);
+    std::longjmp(failure->jump, 1);
+}
+
+void quietJpegMessage(j_common_ptr) {}
+
+// One JPEG stream into samples of `components` bytes (1 grey, 3 red-green-blue).
+// No object with a destructor lives in this frame, so the jump out of libjpeg
+// skips nothing.
+Bool decodeJpeg(const std::vector<Byte>& stream, int components, UInt& width, UInt& height,
+                std::vector<Byte>& samples, String& error)
+{
+    jpeg_decompress_struct info;
+    sJpegFailure failure;
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = onJpegError;
+    failure.manager.output_message = quietJpegMessage;
+    failure.message[0] = 0;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        error = String("JPEG data: ") + failure.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, const_cast<Byte*>(stream.data()), static_cast<unsigned long>(stream.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (info.output_components != components) {
+        jpeg_destroy_decompress(&info);
+        error = "JPEG data of an unexpected colour type.";
+        return false;
+    }
+    width = info.output_width;
+    height = info.output_height;
+    samples.resize(size_t(width) * height * size_t(components));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = &samples[size_t(info.output_scanline) * width * size_t(components)];
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+Bool inflateAll(const std::vector<Byte>& packed, std::vector<Byte>& out, size_t expected)
+{
+    out.assign(expected, 0);
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = const_cast<Byte*>(packed.data());
+    z.avail_in = uInt(packed.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    const int result = inflate(&z, Z_FINISH);
+    const size_t produced = out.size() - z.avail_out;
+    inflateEnd(&z);
+    return (result == Z_STREAM_END || result == Z_BUF_ERROR || result == Z_OK) && produced == expected;
+}
+
+Int paeth(Int a, Int b, Int c)
+{
+    const Int p = a + b - c;
+    const Int pa = p > a ? p - a : a - p;
+    const Int pb = p > b ? p - b : b - p;
+    const Int pc = p > c ? p - c : c - p;
+    if (pa <= pb && pa <= pc)
+        return a;
+    return pb <= pc ? b : c;
+}
+
+// PNG grey samples of `depth` bits, filtered per row, to one alpha byte per pixel.
+Bool decodePngAlpha(const std::vector<Byte>& packed, UInt width, UInt height, UInt depth,
+                    std::vector<Byte>& alpha, String& error)
+{
+    const size_t rowBytes = (size_t(width) * depth + 7) / 8;
+    const size_t step = depth >= 8 ? depth / 8 : 1;
+    std::vector<Byte> raw;
+    if (!inflateAll(packed, raw, (rowBytes + 1) * height)) {
+        error = "JNG alpha data is damaged or too short.";
+        return false;
+    }
+    std::vector<Byte> previous(rowBytes, 0);
+    std::vector<Byte> row(rowBytes);
+    alpha.resize(size_t(width) * height);
+    const UInt maxValue = (1u << (depth > 8 ? 8 : depth)) - 1;
+    for (UInt y = 0; y < height; ++y) {
+        const Byte* in = &raw[y * (rowBytes + 1)];
+        const Byte filter = in[0];
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const Int left = i >= step ? row[i - step] : 0;
+            const Int up = previous[i];
+            const Int corner = i >= step ? previous[i - step] : 0;
+            Int value = in[1 + i];
+            switch (filter) {
+            case 0: break;
+            case 1: value += left; break;
+            case 2: value += up; break;
+            case 3: value += (left + up) / 2; break;
+            case 4: value += paeth(left, up, corner); break;
+            default:
+                error = "JNG alpha data has an unknown row filter.";
+                return false;
+            }
+            row[i] = Byte(value);
+        }
+        for (UInt x = 0; x < width; ++x) {
+            UInt sample;
+            if (depth >= 8) {
+                sample = row[size_t(x) * step];
+            } else {
+                const size_t bit = size_t(x) * depth;
+                sample = (row[bit / 8] >> (8 - depth - bit % 8)) & maxValue;
+            }
+            alpha[size_t(y) * width + x] = Byte(sample * 255 / maxValue);
+        }
+        previous.swap(row);
+    }
+    return true;
+}
+
+} // namespace
+
+Bool readJNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
+{
+    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) {
+        error = "Not JNG data.";
+        return false;
+    }
+    UInt width = 0, height = 0;
+    Byte colorType = 0, alphaDepth = 0, alphaCompression = 0, alphaInterlace = 0, sampleDepth = 0;
+    Bool header = false, ended = false;
+    std::vector<Byte> colorStream, alphaPng, alphaJpeg;
+    ULong at = 8;
+    while (!ended) {
+        if (size - at < 12) {
+            error = "JNG data ends before its IEND chunk.";
+            return false;
+        }
+        const ULong length = bigEndian(data + at);
+        if (length > kChunkLimit || length > size - at - 12) {
+            error = "JNG chunk runs past the end of the data.";
+            return false;
+        }
+        const Byte* type = data + at + 4;
+        const Byte* body = type + 4;
+        if (crc32(crc32(0, nullptr, 0), type, uInt(length + 4)) != bigEndian(body + length)) {
+            error = "JNG chunk with a wrong checksum.";
+            return false;
+        }
+        const String tag(reinterpret_cast<const char*>(type), 4);
+        if (tag == "JHDR" && length == 16) {
+            width = bigEndian(body);
+            height = bigEndian(body + 4);
+            colorType = body[8];
+            sampleDepth = body[9];
+            alphaDepth = body[12];
+            alphaCompression = body[13];
+            alphaInterlace = body[15];
+            header = true;
+        } else if (tag == "JDAT") {
+            colorStream.insert(colorStream.end(), body, body + length);
+        } else if (tag == "IDAT") {
+            alphaPng.insert(alphaPng.end(), body, body + length);
+        } else if (tag == "JDAA") {
+            alphaJpeg.insert(alphaJpeg.end(), body, body + length);
+        } else if (tag == "IEND") {
+            ended = true;
+        }
+        at += length + 12;
+    }
+    if (!header || colorStream.empty()) {
+        error = "JNG data without an image.";
+        return false;
+    }
+    if (width == 0 || height == 0 || width > kSizeLimit || height > kSizeLimit || sampleDepth != 8) {
+        error = "JNG image of an unsupported size or sample depth.";
+        return false;
+    }
+    const Bool grey = colorType == 8 || colorType == 12;
+    const Bool hasAlpha = colorType == 12 || colorType == 14;
+    if (!grey && colorType != 10 && colorType != 14) {
+        error = "JNG image of an unknown colour type.";
+        return false;
+    }
+
+    UInt w = 0, h = 0;
+    std::vector<Byte> color;
+    if (!decodeJpeg(colorStream, grey ? 1 : 3, w, h, color, error))
+        return false;
+    if (w != width || h != height) {
+        error = "JNG colour image differs in size from its header.";
+        return false;
+    }
+    std::vector<Byte> alpha(size_t(width) * height, 0xFF);
+    if (hasAlpha) {
+        if (alphaCompression == 8) {
+            if (alphaJpeg.empty()) {
+                error = "JNG image without its alpha data.";
+                return false;
+            }
+            if (!decodeJpeg(alphaJpeg, 1, w, h, alpha, error))
+                return false;
+            if (w != width || h != height) {
+                error = "JNG alpha image differs in size from its header.";
+                return false;
+            }
+        } else {
+            const Bool knownDepth = alphaDepth == 1 || alphaDepth == 2 || alphaDepth == 4 || alphaDepth == 8 ||
+                                    alphaDepth == 16;
+            if (alphaCompression != 0 || !knownDepth || alphaInterlace != 0) {
+                error = "JNG alpha data of an unsupported kind.";
+                return false;
+            }
+            if (alphaPng.empty()) {
+                error = "JNG image without its alpha data.";
+                return false;
+            }
+            if (!decodePngAlpha(alphaPng, width, height, alphaDepth, alpha, error))
+                return false;
+        }
+    }
+
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(size_t(width) * height * 4);
+    for (size_t i = 0; i < size_t(width) * height; ++i) {
+        Byte* out = &image.pixels[i * 4];
+        if (grey) {
+            out[0] = out[1] = out[2] = color[i];
+        } else {
+            out[0] = color[i * 3 + 2];
+            out[1] = color[i * 3 + 1];
+            out[2] = color[i * 3 + 0];
+        }
+        out[3] = alpha[i];
+    }
+    return true;
+}
+
+} // namespace Engine

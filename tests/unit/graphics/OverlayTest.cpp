@@ -1,0 +1,95 @@
+// The statistics overlay's text and its drawing with the system font.
+
+#include "unit/graphics/GraphicsTestFixture.h"
+
+#include "engine/graphics/OverlayText.h"
+
+using namespace Engine;
+using namespace Engine::Platform;
+using namespace TestSupport;
+
+TEST(OverlayText, TextureMemoryUnitsChangeAtTheirThresholds)
+{
+    const std::pair<UInt, const wchar_t*> cases[] = {
+        {0, L"Tex mem: 0 Bytes\n"},
+        {1023, L"Tex mem: 1023 Bytes\n"},
+        {1024, L"Tex mem: 1 KBytes\n"},
+        {1048575, L"Tex mem: 1023 KBytes\n"},
+        {1048576, L"Tex mem: 1 MBytes\n"},
+        {0x3FFFFFFF, L"Tex mem: 1023 MBytes\n"},
+        {0x40000000, L"Tex mem: 1 GBytes\n"},
+        {0xFFFFFFFF, L"Tex mem: 3 GBytes\n"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        sOverlayStats stats;
+        stats.showTextureMemory = true;
+        stats.textureMemory = bytes;
+        EXPECT_EQ(composeOverlayText(stats), text) << bytes;
+    }
+}
+
+TEST(OverlayText, PartsInTheirOrderOnlyWhenSwitchedOn)
+{
+    sOverlayStats all;
+    all.showTextureMemory = all.showFps = all.showTriangles = all.showCursorPos = true;
+    all.textureMemory = 2048;
+    all.fps = 59.52381f;
+    all.logicFps = 30.0f;
+    all.timerFps = 0.5f;
+    all.triangles = 12;
+    all.chunks = 3;
+    all.hasCursor = true;
+    all.cursor = Vector2(400.25f, 12.0f);
+    EXPECT_EQ(composeOverlayText(all), L"Tex mem: 2 KBytes\nFPS: 59.5238\nPPS: 30\nTPS: 0.5\n"
+                                       L"Triangles: 12\nChunks: 3\nX: 400.25\nY: 12\n");
+
+    sOverlayStats noLogic = all;
+    noLogic.showTextureMemory = noLogic.showFps = false;
+    noLogic.hasCursor = false;
+    EXPECT_EQ(composeOverlayText(noLogic), L"Triangles: 12\nChunks: 3\n");
+
+    sOverlayStats off = all;
+    off.showTextureMemory = off.showFps = off.showTriangles = off.showCursorPos = false;
+    EXPECT_EQ(composeOverlayText(off), L"");
+}
+
+namespace {
+
+class Overlay : public GraphicsFixture {
+public:
+    // Glyph triangles of the frame's text draw.
+    size_t textTriangles()
+    {
+        size_t triangles = 0;
+        for (const sDeviceCall& call : device().named("drawPrimitive"))
+            triangles += call.args[2];
+        return triangles;
+    }
+};
+
+} // namespace
+
+TEST_F(Overlay, OffByDefaultAndDrawnWhenSwitchedOn)
+{
+    make();
+    graphics->beginRender();
+    graphics->endRender();
+    EXPECT_EQ(textTriangles(), 0u);
+
+    // Every visible character is two triangles; spaces and line breaks none.
+    graphics->beginRender();
+    graphics->textOut(L"ab c");
+    graphics->endRender();
+    EXPECT_EQ(textTriangles(), 6u);
+    graphics.reset();
+
+    constants.bools[{"graphics", "show_triangles"}] = true;
+    make();
+    graphics->beginRender();
+    graphics->render(GraphicsFixture::quad(0, 0, 10, 10), static_cast<cTexture*>(nullptr), 0, 0);
+    graphics->endRender();
+    // "Triangles: 2" and "Chunks: 1": 11 + 8 visible characters.
+    EXPECT_EQ(textTriangles(), 38u);
+    // The frame is cleared to black with the triangle count on.
+    EXPECT_EQ(device().named("clear").front().args[1], 0xFF000000u);
+}
