@@ -1,3 +1,4 @@
+#include "engine/xml/TextEncoding.h"
 #include "engine/runtime/cEngine.h"
 
 #include "engine/config/cConstants.h"
@@ -72,8 +73,12 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
                 std::exit(0);
         }
 
-        const WString dataPath =
-            modulePath.substr(0, modulePath.rfind(L'/') + 1) + narrowToWide(_context.dataFolder ? _context.dataFolder : "");
+        // The command line gives UTF-8; a relative folder lies beside the executable,
+        // an absolute one is taken as it is.
+        const WString dataFolder = utf8ToUtf16(String(_context.dataFolder ? _context.dataFolder : ""));
+        const WString dataPath = !dataFolder.empty() && dataFolder[0] == L'/'
+                                     ? dataFolder
+                                     : modulePath.substr(0, modulePath.rfind(L'/') + 1) + dataFolder;
 
         new cFileManager(dataPath, "pack", _context.packFilter);
         new cResourceManager();

@@ -11,9 +11,10 @@ rm -f nosocial/socialnetwork.xml
 cp -r "$src/data" emptysocial
 : > emptysocial/socialnetwork.xml
 
-# folder | a text the report must hold
+# folder | a text the report must hold ("abs:" passes the folder as an absolute path)
 cases=(
   "empty|constants.xml"
+  "abs:nosocial|socialnetwork.xml"
   "nosocial|socialnetwork.xml"
   "emptysocial|cSocialNetworkList::cSocialNetworkList()"
 )
@@ -21,7 +22,12 @@ for case in "${cases[@]}"; do
   folder=${case%%|*}
   expected=${case#*|}
   rm -f error.log
-  start_game -data "$(data_arg "$work/$folder")"
+  if [ "${folder#abs:}" != "$folder" ]; then
+    folder=${folder#abs:}
+    start_game -data "$work/$folder"
+  else
+    start_game -data "$(data_arg "$work/$folder")"
+  fi
   wait_exit $! 15
   [ "$status" -ne 0 ] || fail "$folder: exit code 0"
   [ -s error.log ] || fail "$folder: no error.log"
