@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Every frame is cleared to the background colour of the constants and shown:
+# a screenshot of the window has that colour.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+cp -r "$src/data" data
+sed -i 's/back_color="[0-9A-Fa-f]*"/back_color="FF336699"/' data/sys/constants.xml
+grep -q 'back_color="FF336699"' data/sys/constants.xml || fail "no back_color in the constants"
+
+title=$(window_title)
+start_game -data "$(data_arg "$work/data")"
+game=$!
+wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+window=$(visible_window "$title" "$game")
+
+centre_colour() {
+  # import is ImageMagick's own screen grabber; "txt:" prints the pixel as #RRGGBB.
+  import -window "$window" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null \
+    | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+drawn() { [ "$(centre_colour)" = "#336699" ]; }
+wait_for 10 drawn || fail "the window's centre is $(centre_colour), not the background colour #336699"
+
+python3 "$src/tests/e2e/support/xclose.py" "$window"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing"
+echo "frames are cleared to the background colour and shown"
