@@ -202,6 +202,7 @@ void cProfile::load()
     ENGINE_TRY
         if (currentUser.empty())
             return;
+        listRead = true;
         const String dir = getProfilesDir();
         if (files().isExist(headersPath())) {
             {
@@ -240,6 +241,7 @@ void cProfile::load()
 void cProfile::loadHeaders(iXML* xml_doc)
 {
     ENGINE_TRY
+        listRead = true;
         const iXML& root = *xml_doc;
         fromString(root[L"NextID"], nextID);
         recordedUser = root[L"CurrentUser"];
@@ -268,6 +270,10 @@ void cProfile::saveHeaders()
         if (!headersChanged)
             return;
         headersChanged = false;
+        // An object opened without a name knows nothing of the list: writing its
+        // empty map would delete every profile.
+        if (!listRead)
+            return;
         const String path = headersPath();
         if (profiles.empty()) {
             dropFromResources(path);

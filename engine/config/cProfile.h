@@ -78,6 +78,9 @@ private:
     Bool headersChanged = false;
     Bool deleted = false;
     Bool loaded = false;
+    // The list was read (or found missing) by this object; only then may it
+    // rewrite or delete "profiles.xml".
+    Bool listRead = false;
 };
 
 } // namespace Engine

@@ -404,3 +404,22 @@ TEST_F(ProfileTest, PlayerNameFallsBackToDefaultWithoutTheConstant)
     EXPECT_EQ(choosePlayerProfileName(L""), L"Default");
     EXPECT_EQ(choosePlayerProfileName(L""), L"Default") << "also once the lookup left an empty entry";
 }
+
+TEST_F(ProfileTest, StoreOpenedWithoutANameLeavesTheListAlone)
+{
+    // A list whose current user is missing, as a damaged file may be.
+    putList("NextID=\"3\" NowPlaying=\"1\"",
+            "<Profile Name=\"Ann\" ID=\"1\"/>\n<Profile Name=\"Bob\" ID=\"2\"/>\n");
+    const std::string before = list();
+    startWith();
+    cPlayerStandIn player(L"");
+    EXPECT_EQ(current().getCurrentUser(), L"");
+    current().createProfile();
+    current().save();
+    EXPECT_EQ(list(), before) << "it never read the list, so it neither rewrites nor deletes it";
+    close();
+    EXPECT_EQ(list(), before);
+
+    open(L"Bob");
+    EXPECT_EQ(current().getProfileID(), "00000002") << "the profiles are all still listed";
+}
