@@ -14,12 +14,14 @@ Bool cALSoundDevice::open()
     if (m_device)
         return true;
     m_device = alcOpenDevice(nullptr);
+    alcGetError(m_device);
     if (!m_device)
         return false;
     m_context = alcCreateContext(m_device, nullptr);
     alcGetError(m_device);
     if (!m_context) {
         alcCloseDevice(m_device);
+        alcGetError(nullptr);
         m_device = nullptr;
         return false;
     }
@@ -42,6 +44,7 @@ void cALSoundDevice::close()
     alcDestroyContext(m_context);
     alcGetError(m_device);
     alcCloseDevice(m_device);
+    alcGetError(nullptr);
     m_context = nullptr;
     m_device = nullptr;
 }
