@@ -31,17 +31,35 @@ ALint cALSoundSource::getInt(ALenum parameter)
     return value;
 }
 
+Int cALSoundSource::setInt(ALenum parameter, ALint value)
+{
+    alSourcei(m_name, parameter, value);
+    return alGetError();
+}
+
+Float cALSoundSource::getFloat(ALenum parameter)
+{
+    ALfloat value = 0.0f;
+    alGetSourcef(m_name, parameter, &value);
+    alGetError();
+    return value;
+}
+
+Int cALSoundSource::setFloat(ALenum parameter, Float value)
+{
+    alSourcef(m_name, parameter, value);
+    return alGetError();
+}
+
 Int cALSoundSource::attach(iSoundBuffer* buffer)
 {
     const auto* alBuffer = dynamic_cast<const cALSoundBuffer*>(buffer);
-    alSourcei(m_name, AL_BUFFER, alBuffer ? ALint(alBuffer->getName()) : 0);
-    return alGetError();
+    return setInt(AL_BUFFER, alBuffer ? ALint(alBuffer->getName()) : 0);
 }
 
 Int cALSoundSource::detach()
 {
-    alSourcei(m_name, AL_BUFFER, 0);
-    return alGetError();
+    return setInt(AL_BUFFER, 0);
 }
 
 Bool cALSoundSource::hasBuffer()
@@ -69,8 +87,7 @@ Int cALSoundSource::stop()
 
 Int cALSoundSource::setLooping(Bool looping)
 {
-    alSourcei(m_name, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-    return alGetError();
+    return setInt(AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
 }
 
 Bool cALSoundSource::isLooping()
@@ -80,30 +97,22 @@ Bool cALSoundSource::isLooping()
 
 Int cALSoundSource::setGain(Float gain)
 {
-    alSourcef(m_name, AL_GAIN, gain);
-    return alGetError();
+    return setFloat(AL_GAIN, gain);
 }
 
 Float cALSoundSource::getGain()
 {
-    ALfloat value = 0.0f;
-    alGetSourcef(m_name, AL_GAIN, &value);
-    alGetError();
-    return value;
+    return getFloat(AL_GAIN);
 }
 
 Int cALSoundSource::setPitch(Float pitch)
 {
-    alSourcef(m_name, AL_PITCH, pitch);
-    return alGetError();
+    return setFloat(AL_PITCH, pitch);
 }
 
 Float cALSoundSource::getPitch()
 {
-    ALfloat value = 0.0f;
-    alGetSourcef(m_name, AL_PITCH, &value);
-    alGetError();
-    return value;
+    return getFloat(AL_PITCH);
 }
 
 Bool cALSoundSource::isPlaying()

@@ -35,6 +35,9 @@ public:
 
 private:
     ALint getInt(ALenum parameter);
+    Int setInt(ALenum parameter, ALint value);
+    Float getFloat(ALenum parameter);
+    Int setFloat(ALenum parameter, Float value);
 
     ALuint m_name = 0;
 };
