@@ -81,16 +81,22 @@ void cResourceManager::registerResource(const String& key, iResource* resource)
     nameTable[resource] = key;
 }
 
+iResource* cResourceManager::handOutRegistered(const String& key, Int type)
+{
+    const auto found = pathTable.find(key);
+    if (found == pathTable.end())
+        return nullptr;
+    if (found->second->getType() != type)
+        throw "Wrong resource type.";
+    return found->second->addRef();
+}
+
 iResource* cResourceManager::getResource(const String& path, Int type)
 {
     ENGINE_TRY
         const String key = toLowerAscii(path);
-        const auto found = pathTable.find(key);
-        if (found != pathTable.end()) {
-            if (found->second->getType() != type)
-                throw "Wrong resource type.";
-            return found->second->addRef();
-        }
+        if (iResource* registered = handOutRegistered(key, type))
+            return registered;
         iResource* resource = create(key, type);
         registerResource(key, resource);
         return resource;
@@ -151,12 +157,8 @@ iResource* cResourceManager::getMesh(const String& path)
 {
     ENGINE_TRY
         const String key = toLowerAscii(path);
-        const auto found = pathTable.find(key);
-        if (found != pathTable.end()) {
-            if (found->second->getType() != RESOURCE_MESH)
-                throw "Wrong resource type.";
-            return found->second->addRef();
-        }
+        if (iResource* registered = handOutRegistered(key, RESOURCE_MESH))
+            return registered;
         iResource* mesh = create(key, RESOURCE_MESH);
         registerResource(key, mesh);
         graphicsSet.insert(mesh);
@@ -168,14 +170,9 @@ iXML* cResourceManager::getXML(const String& path)
 {
     ENGINE_TRY
         const String key = toLowerAscii(path);
-        const auto found = pathTable.find(key);
-        if (found != pathTable.end()) {
-            if (found->second->getType() != RESOURCE_XML)
-                throw "Wrong resource type.";
-            found->second->addRef();
-            // Only documents hold type 1, so the resource part is a cXML's.
-            return static_cast<cXML*>(found->second);
-        }
+        // Only documents hold type 1, so the resource part is a cXML's.
+        if (iResource* registered = handOutRegistered(key, RESOURCE_XML))
+            return static_cast<cXML*>(registered);
         cXML* document = new cXML(key);
         registerResource(key, document);
         return document;

@@ -94,6 +94,9 @@ public:
 
 private:
     iResource* getResource(const String& path, Int type);
+    // The resource registered under the key, handed out with one more reference;
+    // null when none is. "Wrong resource type." when it is of another kind.
+    iResource* handOutRegistered(const String& key, Int type);
     iResource* create(const String& key, Int type);
     void registerResource(const String& key, iResource* resource);
     // Drops the resource from the tables and the graphics set, not from the queue.
