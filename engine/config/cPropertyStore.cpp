@@ -24,6 +24,16 @@ void extract(const WString& text, T& result)
         result = value;
 }
 
+// Scalars go through stream extraction; vectors and colours through their parsers.
+void convertText(const WString& text, Bool& result) { extract(text, result); }
+void convertText(const WString& text, Int& result) { extract(text, result); }
+void convertText(const WString& text, UInt& result) { extract(text, result); }
+void convertText(const WString& text, Float& result) { extract(text, result); }
+void convertText(const WString& text, Vector3& result) { fromString(text, result); }
+void convertText(const WString& text, DXColor& result) { fromString(text, result); }
+void convertText(const WString& text, String& result) { result = wideToNarrow(text); }
+void convertText(const WString& text, WString& result) { result = text; }
+
 } // namespace
 
 void cPropertyStore::loadSections(const String& _filename)
@@ -69,68 +79,53 @@ const WString* cPropertyStore::lookup(const String& _section, const String& _nam
     return nullptr;
 }
 
-Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, Bool& _res)
+template <class T>
+Bool cPropertyStore::readValue(const String& _section, const String& _name, T& _res)
 {
     const WString* text = lookup(_section, _name);
     if (text)
-        extract(*text, _res);
+        convertText(*text, _res);
     return text != nullptr;
+}
+
+Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, Bool& _res)
+{
+    return readValue(_section, _name, _res);
 }
 
 Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, Int& _res)
 {
-    const WString* text = lookup(_section, _name);
-    if (text)
-        extract(*text, _res);
-    return text != nullptr;
+    return readValue(_section, _name, _res);
 }
 
 Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, UInt& _res)
 {
-    const WString* text = lookup(_section, _name);
-    if (text)
-        extract(*text, _res);
-    return text != nullptr;
+    return readValue(_section, _name, _res);
 }
 
 Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, Float& _res)
 {
-    const WString* text = lookup(_section, _name);
-    if (text)
-        extract(*text, _res);
-    return text != nullptr;
+    return readValue(_section, _name, _res);
 }
 
 Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, Vector3& _res)
 {
-    const WString* text = lookup(_section, _name);
-    if (text)
-        fromString(*text, _res);
-    return text != nullptr;
+    return readValue(_section, _name, _res);
 }
 
 Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, String& _res)
 {
-    const WString* text = lookup(_section, _name);
-    if (text)
-        _res = wideToNarrow(*text);
-    return text != nullptr;
+    return readValue(_section, _name, _res);
 }
 
 Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, WString& _res)
 {
-    const WString* text = lookup(_section, _name);
-    if (text)
-        _res = *text;
-    return text != nullptr;
+    return readValue(_section, _name, _res);
 }
 
 Bool cPropertyStore::getPropertyT(const String& _section, const String& _name, DXColor& _res)
 {
-    const WString* text = lookup(_section, _name);
-    if (text)
-        fromString(*text, _res);
-    return text != nullptr;
+    return readValue(_section, _name, _res);
 }
 
 } // namespace Engine

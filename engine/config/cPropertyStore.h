@@ -39,6 +39,11 @@ protected:
 
     PROPERTY_SECTIONS sections;
     String fileName;
+
+private:
+    // The common step of the getters: look up, then convert the text as its type says.
+    template <class T>
+    Bool readValue(const String& _section, const String& _name, T& _res);
 };
 
 } // namespace Engine
