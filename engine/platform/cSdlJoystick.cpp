@@ -26,7 +26,7 @@ UInt povAngle(Uint8 hat)
 } // namespace
 
 cSdlJoystick::cSdlJoystick(cSdlInputSystem& system, SDL_Joystick* joystick)
-    : m_system(system), m_joystick(joystick), m_id(SDL_JoystickInstanceID(joystick))
+    : cSdlBufferedDevice(system), m_joystick(joystick), m_id(SDL_JoystickInstanceID(joystick))
 {
     m_system.attach(this);
 }
@@ -37,29 +37,9 @@ cSdlJoystick::~cSdlJoystick()
     SDL_JoystickClose(m_joystick);
 }
 
-eInputResult cSdlJoystick::acquire()
-{
-    if (!m_system.isFocused())
-        return INPUT_FAILED;
-    if (!m_queue.isAcquired())
-        m_queue.start();
-    return INPUT_OK;
-}
-
-eInputResult cSdlJoystick::unacquire()
-{
-    m_queue.stop();
-    return INPUT_OK;
-}
-
 eInputResult cSdlJoystick::setExclusive(Bool)
 {
     return m_queue.isAcquired() ? INPUT_FAILED : INPUT_OK;
-}
-
-eInputResult cSdlJoystick::getDeviceData(sInputRecord* records, UInt& count)
-{
-    return m_queue.read(records, count);
 }
 
 eInputResult cSdlJoystick::getState(sJoystickState& state)

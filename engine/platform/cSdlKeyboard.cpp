@@ -6,7 +6,7 @@
 namespace Engine {
 namespace Platform {
 
-cSdlKeyboard::cSdlKeyboard(cSdlInputSystem& system) : m_system(system)
+cSdlKeyboard::cSdlKeyboard(cSdlInputSystem& system) : cSdlBufferedDevice(system)
 {
     m_system.attach(this);
 }
@@ -16,29 +16,9 @@ cSdlKeyboard::~cSdlKeyboard()
     m_system.attach(static_cast<cSdlKeyboard*>(nullptr));
 }
 
-eInputResult cSdlKeyboard::acquire()
-{
-    if (!m_system.isFocused())
-        return INPUT_FAILED;
-    if (!m_queue.isAcquired())
-        m_queue.start();
-    return INPUT_OK;
-}
-
-eInputResult cSdlKeyboard::unacquire()
-{
-    m_queue.stop();
-    return INPUT_OK;
-}
-
 eInputResult cSdlKeyboard::setExclusive(Bool)
 {
     return INPUT_OK;
-}
-
-eInputResult cSdlKeyboard::getDeviceData(sInputRecord* records, UInt& count)
-{
-    return m_queue.read(records, count);
 }
 
 eInputResult cSdlKeyboard::getState(Byte (&keys)[256])

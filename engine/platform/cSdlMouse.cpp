@@ -22,7 +22,7 @@ Int buttonNumber(Uint8 sdlButton)
 
 } // namespace
 
-cSdlMouse::cSdlMouse(cSdlInputSystem& system) : m_system(system)
+cSdlMouse::cSdlMouse(cSdlInputSystem& system) : cSdlBufferedDevice(system)
 {
     m_system.attach(this);
 }
@@ -33,26 +33,18 @@ cSdlMouse::~cSdlMouse()
     m_system.attach(static_cast<cSdlMouse*>(nullptr));
 }
 
-eInputResult cSdlMouse::acquire()
+void cSdlMouse::onAcquired()
 {
-    if (!m_system.isFocused())
-        return INPUT_FAILED;
-    if (!m_queue.isAcquired()) {
-        m_queue.start();
-        m_motion = sMouseState();
-        if (m_exclusive)
-            SDL_SetRelativeMouseMode(SDL_TRUE);
-    }
-    return INPUT_OK;
+    m_motion = sMouseState();
+    if (m_exclusive)
+        SDL_SetRelativeMouseMode(SDL_TRUE);
 }
 
-eInputResult cSdlMouse::unacquire()
+void cSdlMouse::onUnacquiring()
 {
-    if (m_queue.isAcquired() && m_exclusive)
+    if (m_exclusive)
         SDL_SetRelativeMouseMode(SDL_FALSE);
-    m_queue.stop();
     m_motion = sMouseState();
-    return INPUT_OK;
 }
 
 eInputResult cSdlMouse::setExclusive(Bool exclusive)
@@ -61,11 +53,6 @@ eInputResult cSdlMouse::setExclusive(Bool exclusive)
         return INPUT_FAILED;
     m_exclusive = exclusive;
     return INPUT_OK;
-}
-
-eInputResult cSdlMouse::getDeviceData(sInputRecord* records, UInt& count)
-{
-    return m_queue.read(records, count);
 }
 
 eInputResult cSdlMouse::getState(sMouseState& state)
