@@ -41,12 +41,14 @@ bool readUnsigned(std::wistream& in, T& out)
     return readNumber(in, out);
 }
 
-template <class T>
-T& parseSigned(const WString& text, T& value)
+// One number of the stream's own reading (signed integers and floats).
+template <class Text, class T>
+T& parseNumber(const Text& text, T& value)
 {
     if (text.empty())
         return value;
-    auto in = classicStream(text);
+    std::basic_istringstream<typename Text::value_type> in(text);
+    in.imbue(std::locale::classic());
     readNumber(in, value);
     return value;
 }
@@ -95,8 +97,8 @@ Bool& fromString(const WString& text, Bool& value)
     return value;
 }
 
-Int& fromString(const WString& text, Int& value) { return parseSigned(text, value); }
-LongLong& fromString(const WString& text, LongLong& value) { return parseSigned(text, value); }
+Int& fromString(const WString& text, Int& value) { return parseNumber(text, value); }
+LongLong& fromString(const WString& text, LongLong& value) { return parseNumber(text, value); }
 
 UInt16& fromString(const WString& text, UInt16& value)
 {
@@ -122,33 +124,11 @@ ULong& fromString(const WString& text, ULong& value)
     return value;
 }
 
-Float& fromString(const WString& text, Float& value)
-{
-    if (text.empty())
-        return value;
-    auto in = classicStream(text);
-    readNumber(in, value);
-    return value;
-}
+Float& fromString(const WString& text, Float& value) { return parseNumber(text, value); }
 
-Float& fromString(const String& text, Float& value)
-{
-    if (text.empty())
-        return value;
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    readNumber(in, value);
-    return value;
-}
+Float& fromString(const String& text, Float& value) { return parseNumber(text, value); }
 
-Double& fromString(const WString& text, Double& value)
-{
-    if (text.empty())
-        return value;
-    auto in = classicStream(text);
-    readNumber(in, value);
-    return value;
-}
+Double& fromString(const WString& text, Double& value) { return parseNumber(text, value); }
 
 DXColor& fromString(const WString& text, DXColor& value)
 {
