@@ -4,6 +4,8 @@
 
 #include <locale>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
 namespace Engine {
 
@@ -19,14 +21,66 @@ std::wistringstream classicStream(const WString& text)
     return in;
 }
 
+// Takes the longest prefix written as a float: a sign, digits with an optional
+// point and fraction, and an exponent only when digits follow its mark. The
+// stream's own float reading would swallow a bare mark ("1.5e", "2em") and
+// then fail the whole number; here the mark is left unread like any other rest.
+template <class Stream>
+bool takeFloatText(Stream& in, std::string& number)
+{
+    const auto isDigit = [](typename Stream::int_type c) { return c >= '0' && c <= '9'; };
+    const auto takeDigits = [&] {
+        std::size_t count = 0;
+        for (; isDigit(in.peek()); ++count)
+            number.push_back(static_cast<char>(in.get()));
+        return count;
+    };
+    in >> std::ws;
+    if (!in)
+        return false;
+    if (in.peek() == '+' || in.peek() == '-')
+        number.push_back(static_cast<char>(in.get()));
+    std::size_t digits = takeDigits();
+    if (in.peek() == '.') {
+        number.push_back(static_cast<char>(in.get()));
+        digits += takeDigits();
+    }
+    if (digits == 0) {
+        in.setstate(std::ios_base::failbit);
+        return false;
+    }
+    if (in.peek() == 'e' || in.peek() == 'E') {
+        std::string mark(1, static_cast<char>(in.get()));
+        if (in.peek() == '+' || in.peek() == '-')
+            mark.push_back(static_cast<char>(in.get()));
+        if (isDigit(in.peek())) {
+            number += mark;
+            takeDigits();
+        } else {
+            for (std::size_t i = 0; i < mark.size(); ++i)
+                in.unget();
+        }
+    }
+    return true;
+}
+
 // The stream stores 0 or the type's limit on failure, so read into a
 // temporary and copy it out only when the read succeeded.
 template <class T, class Stream>
 bool readNumber(Stream& in, T& out)
 {
     T tmp{};
-    if (!(in >> tmp))
+    if constexpr (std::is_floating_point<T>::value) {
+        std::string text;
+        if (!takeFloatText(in, text))
+            return false;
+        std::istringstream number(text);
+        number.imbue(std::locale::classic());
+        if (!(number >> tmp))
+            return false;
+    } else if (!(in >> tmp)) {
         return false;
+    }
     out = tmp;
     return true;
 }
