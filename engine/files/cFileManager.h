@@ -92,11 +92,18 @@ public:
 private:
     void walkPacks(const WString& folder, FILE_INDEX& target, Int in_data_folder);
     WString readUserFolderName();
-    // The real relative path to write for a key: a user file that serves the
-    // key already keeps its case on disk.
-    String userFilePath(const String& key) const;
-    // Enters a moved file into the index when it landed in the user folder.
-    void indexMovedFile(const WString& target);
+    struct sUserFile {
+        String key;
+        // Relative to the user folder, in its case on disk.
+        String relative;
+        WString full;
+    };
+    // Where a write to `path` lands in the user folder; makes its folders and
+    // refuses paths that climb out.
+    sUserFile prepareUserFile(const String& path) const;
+    // Both moves: false when the copy that stands in for a failed rename fell
+    // short. A target inside the user folder then serves its path.
+    Bool moveTo(const WString& from, const WString& to);
 
     WString dataPath;
     WString commonPath;

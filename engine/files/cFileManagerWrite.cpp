@@ -4,6 +4,7 @@
 
 #include "engine/files/cRealFile.h"
 #include "engine/platform/PosixDirectory.h"
+#include "engine/platform/UserFolders.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
@@ -52,26 +53,28 @@ Bool copyContent(const WString& from, const WString& to)
 
 } // namespace
 
-String cFileManager::userFilePath(const String& key) const
+cFileManager::sUserFile cFileManager::prepareUserFile(const String& path) const
 {
-    const auto found = index.find(key);
-    if (found != index.end() && found->second.source == kCommon)
-        return found->second.path;
-    return key;
+    if (climbsOut(path))
+        throw refusal(path);
+    sUserFile file;
+    file.key = creatingKey(path);
+    // A user file that serves the key already keeps its case on disk.
+    const auto found = index.find(file.key);
+    file.relative = found != index.end() && found->second.source == kCommon ? found->second.path
+                                                                             : file.key;
+    file.full = commonPath + narrowToWide(file.relative);
+    createDirectoriesW(file.full);
+    return file;
 }
 
 iFile* cFileManager::create(const String& path, Bool create_anew)
 {
     ENGINE_TRY
-        if (climbsOut(path))
-            throw refusal(path);
-        const String key = creatingKey(path);
-        const String relative = userFilePath(key);
-        const WString full = commonPath + narrowToWide(relative);
-        createDirectoriesW(full);
-        iFile* file = new cRealFile(full, GENERIC_READ | GENERIC_WRITE,
+        const sUserFile target = prepareUserFile(path);
+        iFile* file = new cRealFile(target.full, GENERIC_READ | GENERIC_WRITE,
                                     create_anew ? CREATE_ALWAYS : OPEN_EXISTING);
-        index[key] = sFileLocation{kCommon, 0, relative};
+        index[target.key] = sFileLocation{kCommon, 0, target.relative};
         return file;
     ENGINE_CATCH("cFileManager::create")
 }
@@ -79,13 +82,9 @@ iFile* cFileManager::create(const String& path, Bool create_anew)
 void cFileManager::writeWholeFile(const String& path, const void* data, ULong length)
 {
     ENGINE_TRY
-        if (climbsOut(path))
-            throw refusal(path);
-        const String key = creatingKey(path);
-        const String relative = userFilePath(key);
-        const WString full = commonPath + narrowToWide(relative);
+        const sUserFile target = prepareUserFile(path);
+        const WString& full = target.full;
         const WString temporary = full + L".tmp";
-        createDirectoriesW(full);
 
         ULong written = 0;
         {
@@ -103,7 +102,7 @@ void cFileManager::writeWholeFile(const String& path, const void* data, ULong le
             Platform::removeFile(utf16ToUtf8(temporary));
             throw String("File \"" + path + "\" can't be replaced.\n" + reason);
         }
-        index[key] = sFileLocation{kCommon, 0, relative};
+        index[target.key] = sFileLocation{kCommon, 0, target.relative};
     ENGINE_CATCH("cFileManager::writeWholeFile")
 }
 
@@ -152,12 +151,12 @@ void cFileManager::createDirectories(const String& path)
 void cFileManager::createDirectoriesW(const WString& path)
 {
     ENGINE_TRY
-        // Only the user may read or write what the program keeps.
-        for (std::size_t slash = path.find(L'/'); slash != WString::npos;
-             slash = path.find(L'/', slash + 1)) {
-            if (slash > 0)
-                Platform::makeFolder(utf16ToUtf8(path.substr(0, slash)), 0700);
-        }
+        // The text after the last "/" names the file, not a folder. Failures
+        // are left to the open that follows. Only the user may read or write
+        // what the program keeps.
+        const std::size_t last = path.rfind(L'/');
+        if (last != WString::npos && last > 0)
+            Platform::makeFolders(path.substr(0, last), 0700);
     ENGINE_CATCH("cFileManager::createDirectoriesW")
 }
 
@@ -204,51 +203,44 @@ iFile* cFileManager::createUnindexedW(const WString& path, Bool create_anew)
 void cFileManager::moveFile(const String& from, const String& to)
 {
     ENGINE_TRY
-        const WString source = narrowToWide(from);
-        WString target = narrowToWide(to);
-        toSlashesW(target);
-        if (isExistUnindexedW(target))
-            Platform::removeFile(utf16ToUtf8(target));
-        createDirectoriesW(target);
-        if (!Platform::renameFile(utf16ToUtf8(source), utf16ToUtf8(target))) {
-            if (!copyContent(source, target))
-                throw String("File \"" + from + "\" can't be moved into \"" + to + "\".\n"
-                             + getLastErrorText());
-            Platform::removeFile(utf16ToUtf8(source));
-        }
-        indexMovedFile(target);
+        if (!moveTo(narrowToWide(from), narrowToWide(to)))
+            throw String("File \"" + from + "\" can't be moved into \"" + to + "\".\n"
+                         + getLastErrorText());
     ENGINE_CATCH("cFileManager::moveFile")
 }
 
 void cFileManager::moveFileW(const WString& from, const WString& to)
 {
     ENGINE_TRY
-        WString target = to;
-        toSlashesW(target);
-        if (isExistUnindexedW(target))
-            Platform::removeFile(utf16ToUtf8(target));
-        createDirectoriesW(target);
-        if (!Platform::renameFile(utf16ToUtf8(from), utf16ToUtf8(target))) {
-            if (!copyContent(from, target))
-                throw WString(L"File \"" + from + L"\" can't be moved into \"" + to + L"\".\n"
-                              + narrowToWide(getLastErrorText()));
-            Platform::removeFile(utf16ToUtf8(from));
-        }
-        indexMovedFile(target);
+        if (!moveTo(from, to))
+            throw WString(L"File \"" + from + L"\" can't be moved into \"" + to + L"\".\n"
+                          + narrowToWide(getLastErrorText()));
     ENGINE_CATCH("cFileManager::moveFileW")
 }
 
-void cFileManager::indexMovedFile(const WString& target)
+Bool cFileManager::moveTo(const WString& from, const WString& to)
 {
+    WString target = to;
+    toSlashesW(target);
+    if (isExistUnindexedW(target))
+        Platform::removeFile(utf16ToUtf8(target));
+    createDirectoriesW(target);
+    if (!Platform::renameFile(utf16ToUtf8(from), utf16ToUtf8(target))) {
+        if (!copyContent(from, target))
+            return false;
+        Platform::removeFile(utf16ToUtf8(from));
+    }
+
     // Only a target inside the user folder can be served by the index; any
     // other place is no part of the name space.
     if (target.compare(0, commonPath.size(), commonPath) != 0)
-        return;
+        return true;
     const String relative = wideToNarrow(target.substr(commonPath.size()));
     const String key = toLowerAscii(relative);
     index[key] = sFileLocation{kCommon, 0, relative};
     if (cResourceManager::exists())
         cResourceManager::getInstance()->removeResourceFromList(key);
+    return true;
 }
 
 } // namespace Engine

@@ -109,7 +109,6 @@ unzFile openArchive(const String& utf8_path)
     return unzOpen2(utf8_path.c_str(), &functions);
 }
 
-// Longer names would not fit with their terminating zero and are refused.
 constexpr uLong NAME_BUFFER_SIZE = 256;
 
 } // namespace
@@ -124,17 +123,21 @@ cZipFile::ZIP_FILE cZipFile::findOpen(const String& pack_path)
     ENGINE_CATCH("cZipFile::findOpen")
 }
 
-Bool cZipFile::readEntryName(ZIP_FILE zip, String& file_name)
+Bool cZipFile::enterEntry(ZIP_FILE zip, int moved, const char* failure, String& file_name)
 {
+    if (moved == UNZ_END_OF_LIST_OF_FILE)
+        return false;
+    if (moved != UNZ_OK)
+        throw failure;
     unz_file_info info;
-    if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
-    if (info.size_filename >= NAME_BUFFER_SIZE)
-        return false;
+    // Longer names would not fit the buffer with their terminating zero; this
+    // version of the library writes the record whether or not it is asked for.
     char buffer[NAME_BUFFER_SIZE];
-    // This version of the library writes the record whether or not it is asked for.
-    if (unzGetCurrentFileInfo(zip, &info, buffer, sizeof(buffer), nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
+    if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
+        || info.size_filename >= NAME_BUFFER_SIZE
+        || unzGetCurrentFileInfo(zip, &info, buffer, sizeof(buffer), nullptr, 0, nullptr, 0)
+               != UNZ_OK)
+        throw String(failure) + " (File name can't be obtained.)";
     buffer[info.size_filename] = '\0';
     file_name = buffer;
     return true;
@@ -143,30 +146,18 @@ Bool cZipFile::readEntryName(ZIP_FILE zip, String& file_name)
 Bool cZipFile::findFirstFile(cZipFile::ZIP_FILE zip_find, String& file_name)
 {
     ENGINE_TRY
+        const char* const failure = "Pack finder raise error during begin of search.";
         if (!zip_find)
-            throw "Pack finder raise error during begin of search.";
-        const int result = unzGoToFirstFile(zip_find);
-        if (result == UNZ_END_OF_LIST_OF_FILE)
-            return false;
-        if (result != UNZ_OK)
-            throw "Pack finder raise error during begin of search.";
-        if (!readEntryName(zip_find, file_name))
-            throw "Pack finder raise error during begin of search. (File name can't be obtained.)";
-        return true;
+            throw failure;
+        return enterEntry(zip_find, unzGoToFirstFile(zip_find), failure, file_name);
     ENGINE_CATCH("Bool cZipFile::findFirstFile(cZipFile::ZIP_FILE zip_find, String& file_name)")
 }
 
 Bool cZipFile::findNextFile(cZipFile::ZIP_FILE zip_find, String& file_name)
 {
     ENGINE_TRY
-        const int result = unzGoToNextFile(zip_find);
-        if (result == UNZ_END_OF_LIST_OF_FILE)
-            return false;
-        if (result != UNZ_OK)
-            throw "Pack finder raise error during search.";
-        if (!readEntryName(zip_find, file_name))
-            throw "Pack finder raise error during search. (File name can't be obtained.)";
-        return true;
+        return enterEntry(zip_find, unzGoToNextFile(zip_find),
+                          "Pack finder raise error during search.", file_name);
     ENGINE_CATCH("Bool cZipFile::findNextFile(cZipFile::ZIP_FILE zip_find, String& file_name)")
 }
 

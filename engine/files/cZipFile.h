@@ -40,7 +40,10 @@ public:
     cZipFile& operator=(const cZipFile&) = delete;
 
 private:
-    static Bool readEntryName(ZIP_FILE zip, String& file_name);
+    // After a move to an entry (`moved` is the library's answer): false at the
+    // end of the list, else true with the entry's name; failures throw
+    // `failure`, with a note when the name can't be read.
+    static Bool enterEntry(ZIP_FILE zip, int moved, const char* failure, String& file_name);
     // Closes the open entry; an entry read to its end whose check sum does not
     // match goes to "syslog".
     void closeEntry();

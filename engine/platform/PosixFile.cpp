@@ -21,6 +21,27 @@ void report(Int* error, int error_number)
         *error = error_number;
 }
 
+// Moves up to `length` bytes with `transfer` (the system's read or write),
+// repeating interrupted calls and stopping at the end or on any other failure.
+template <class Transfer>
+ULong transferAll(ULong length, Int* error, Transfer transfer)
+{
+    report(error, 0);
+    ULong count = 0;
+    while (count < length) {
+        const ssize_t result = transfer(count, length - count);
+        if (result > 0) {
+            count += static_cast<ULong>(result);
+        } else if (result == 0) {
+            break;
+        } else if (!isTransient(errno)) {
+            report(error, errno);
+            break;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, Int* error)
@@ -50,39 +71,16 @@ Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, In
 
 ULong readFile(Int descriptor, void* buffer, ULong length, Int* error)
 {
-    report(error, 0);
-    ULong count = 0;
-    while (count < length) {
-        const ssize_t result = ::read(descriptor, static_cast<char*>(buffer) + count, length - count);
-        if (result > 0) {
-            count += static_cast<ULong>(result);
-        } else if (result == 0) {
-            break;
-        } else if (!isTransient(errno)) {
-            report(error, errno);
-            break;
-        }
-    }
-    return count;
+    return transferAll(length, error, [&](ULong done, ULong left) {
+        return ::read(descriptor, static_cast<char*>(buffer) + done, left);
+    });
 }
 
 ULong writeFile(Int descriptor, const void* data, ULong length, Int* error)
 {
-    report(error, 0);
-    ULong count = 0;
-    while (count < length) {
-        const ssize_t result =
-            ::write(descriptor, static_cast<const char*>(data) + count, length - count);
-        if (result > 0) {
-            count += static_cast<ULong>(result);
-        } else if (result == 0) {
-            break;
-        } else if (!isTransient(errno)) {
-            report(error, errno);
-            break;
-        }
-    }
-    return count;
+    return transferAll(length, error, [&](ULong done, ULong left) {
+        return ::write(descriptor, static_cast<const char*>(data) + done, left);
+    });
 }
 
 LongLong seekFile(Int descriptor, LongLong distance, eSeekOrigin origin)

@@ -1,11 +1,10 @@
 #include "engine/platform/UserFolders.h"
 
+#include "engine/platform/PosixDirectory.h"
 #include "engine/platform/Utf8.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,12 +27,6 @@ String homeFolder()
     return "/";
 }
 
-bool isFolder(const String& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 } // namespace
 
 bool makeFolders(const WString& path, unsigned mode)
@@ -43,14 +36,11 @@ bool makeFolders(const WString& path, unsigned mode)
         return false;
     // Each prefix that ends before a separator is a parent to create first.
     for (std::size_t end = osPath.find('/', 1); ; end = osPath.find('/', end + 1)) {
-        const String prefix = osPath.substr(0, end);
-        if (!prefix.empty() && ::mkdir(prefix.c_str(), static_cast<mode_t>(mode)) != 0 &&
-            errno != EEXIST)
+        if (!makeFolder(osPath.substr(0, end), mode))
             return false;
         if (end == String::npos)
-            break;
+            return true;
     }
-    return isFolder(osPath);
 }
 
 WString getAppDataFolder()

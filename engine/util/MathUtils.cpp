@@ -5,6 +5,26 @@
 
 namespace Engine {
 
+namespace {
+
+// The ordinary product of two N×N matrices, built apart so that either
+// operand may also be the destination.
+template <int N, class Matrix>
+Matrix product(const Matrix& a, const Matrix& b)
+{
+    Matrix result;
+    for (int row = 0; row < N; ++row)
+        for (int column = 0; column < N; ++column) {
+            Float sum = 0.0f;
+            for (int k = 0; k < N; ++k)
+                sum += a.m[row][k] * b.m[k][column];
+            result.m[row][column] = sum;
+        }
+    return result;
+}
+
+} // namespace
+
 Float invSqrt(Float x)
 {
     std::int32_t i;
@@ -51,15 +71,7 @@ void makeRotationMatrix3x3(Matrix3x3& m, Float angle)
 
 void multiplyMatrix3x3(Matrix3x3& m, const Matrix3x3& n)
 {
-    Matrix3x3 product;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) {
-            Float sum = 0.0f;
-            for (int k = 0; k < 3; ++k)
-                sum += m.m[row][k] * n.m[k][column];
-            product.m[row][column] = sum;
-        }
-    m = product;
+    m = product<3>(m, n);
 }
 
 void copyMatrix(Matrix4x4& destination, const Matrix4x4& source)
@@ -69,15 +81,7 @@ void copyMatrix(Matrix4x4& destination, const Matrix4x4& source)
 
 void multiplyMatrix(Matrix4x4& destination, const Matrix4x4& a, const Matrix4x4& b)
 {
-    Matrix4x4 product;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            Float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[row][k] * b.m[k][column];
-            product.m[row][column] = sum;
-        }
-    destination = product;
+    destination = product<4>(a, b);
 }
 
 void makeRotationMatrix(Matrix4x4& m, const Vector3& axis, Float angle)

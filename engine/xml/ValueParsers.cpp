@@ -4,6 +4,8 @@
 
 #include <locale>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
 namespace Engine {
 
@@ -19,14 +21,66 @@ std::wistringstream classicStream(const WString& text)
     return in;
 }
 
+// Takes the longest prefix written as a float: a sign, digits with an optional
+// point and fraction, and an exponent only when digits follow its mark. The
+// stream's own float reading would swallow a bare mark ("1.5e", "2em") and
+// then fail the whole number; here the mark is left unread like any other rest.
+template <class Stream>
+bool takeFloatText(Stream& in, std::string& number)
+{
+    const auto isDigit = [](typename Stream::int_type c) { return c >= '0' && c <= '9'; };
+    const auto takeDigits = [&] {
+        std::size_t count = 0;
+        for (; isDigit(in.peek()); ++count)
+            number.push_back(static_cast<char>(in.get()));
+        return count;
+    };
+    in >> std::ws;
+    if (!in)
+        return false;
+    if (in.peek() == '+' || in.peek() == '-')
+        number.push_back(static_cast<char>(in.get()));
+    std::size_t digits = takeDigits();
+    if (in.peek() == '.') {
+        number.push_back(static_cast<char>(in.get()));
+        digits += takeDigits();
+    }
+    if (digits == 0) {
+        in.setstate(std::ios_base::failbit);
+        return false;
+    }
+    if (in.peek() == 'e' || in.peek() == 'E') {
+        std::string mark(1, static_cast<char>(in.get()));
+        if (in.peek() == '+' || in.peek() == '-')
+            mark.push_back(static_cast<char>(in.get()));
+        if (isDigit(in.peek())) {
+            number += mark;
+            takeDigits();
+        } else {
+            for (std::size_t i = 0; i < mark.size(); ++i)
+                in.unget();
+        }
+    }
+    return true;
+}
+
 // The stream stores 0 or the type's limit on failure, so read into a
 // temporary and copy it out only when the read succeeded.
 template <class T, class Stream>
 bool readNumber(Stream& in, T& out)
 {
     T tmp{};
-    if (!(in >> tmp))
+    if constexpr (std::is_floating_point<T>::value) {
+        std::string text;
+        if (!takeFloatText(in, text))
+            return false;
+        std::istringstream number(text);
+        number.imbue(std::locale::classic());
+        if (!(number >> tmp))
+            return false;
+    } else if (!(in >> tmp)) {
         return false;
+    }
     out = tmp;
     return true;
 }
@@ -41,12 +95,14 @@ bool readUnsigned(std::wistream& in, T& out)
     return readNumber(in, out);
 }
 
-template <class T>
-T& parseSigned(const WString& text, T& value)
+// One number of the stream's own reading (signed integers and floats).
+template <class Text, class T>
+T& parseNumber(const Text& text, T& value)
 {
     if (text.empty())
         return value;
-    auto in = classicStream(text);
+    std::basic_istringstream<typename Text::value_type> in(text);
+    in.imbue(std::locale::classic());
     readNumber(in, value);
     return value;
 }
@@ -95,8 +151,8 @@ Bool& fromString(const WString& text, Bool& value)
     return value;
 }
 
-Int& fromString(const WString& text, Int& value) { return parseSigned(text, value); }
-LongLong& fromString(const WString& text, LongLong& value) { return parseSigned(text, value); }
+Int& fromString(const WString& text, Int& value) { return parseNumber(text, value); }
+LongLong& fromString(const WString& text, LongLong& value) { return parseNumber(text, value); }
 
 UInt16& fromString(const WString& text, UInt16& value)
 {
@@ -122,33 +178,11 @@ ULong& fromString(const WString& text, ULong& value)
     return value;
 }
 
-Float& fromString(const WString& text, Float& value)
-{
-    if (text.empty())
-        return value;
-    auto in = classicStream(text);
-    readNumber(in, value);
-    return value;
-}
+Float& fromString(const WString& text, Float& value) { return parseNumber(text, value); }
 
-Float& fromString(const String& text, Float& value)
-{
-    if (text.empty())
-        return value;
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    readNumber(in, value);
-    return value;
-}
+Float& fromString(const String& text, Float& value) { return parseNumber(text, value); }
 
-Double& fromString(const WString& text, Double& value)
-{
-    if (text.empty())
-        return value;
-    auto in = classicStream(text);
-    readNumber(in, value);
-    return value;
-}
+Double& fromString(const WString& text, Double& value) { return parseNumber(text, value); }
 
 DXColor& fromString(const WString& text, DXColor& value)
 {

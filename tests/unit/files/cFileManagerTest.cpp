@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <list>
 #include <memory>
 #include <vector>
@@ -363,6 +364,76 @@ TEST_F(FileManagerTest, UnindexedFilesAndMoves)
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_TRUE(files->isCommonExist("moved/file.txt"));
     EXPECT_EQ(read("moved/file.txt"), "moved");
+}
+
+TEST_F(FileManagerTest, FailedCreateLeavesTheIndexAlone)
+{
+    putData("kept.xml", "data");
+    start();
+    // The full path is wide, so the open's own message does not reach the stack.
+    getErrorCallStack().clear();
+    EXPECT_EQ(failureOf([this] { files->create("Kept.xml", false); }),
+              "cFileManager::create\ncRealFile::cRealFile(const WString& file_name, const ULong "
+              "access, const ULong creating)\n");
+    EXPECT_FALSE(files->isCommonExist("kept.xml"));
+    EXPECT_EQ(read("kept.xml"), "data");
+    EXPECT_FALSE(files->isExist("missing.txt"));
+    EXPECT_NE(failureOf([this] { files->create("missing.txt", false); }), "<no failure>");
+    EXPECT_FALSE(files->isExist("missing.txt"));
+}
+
+TEST(FileManagerFolders, EveryFolderUpToTheLastSlashIsMade)
+{
+    TestSupport::TempFolder temp;
+    const fs::path root = temp.path();
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"c:/a/b/file.txt", {"c:", "c:/a", "c:/a/b"}},
+        {"x/y/", {"x", "x/y"}},
+        {"x//z/f", {"x", "x/z"}},
+        {"plain.txt", {}},
+    };
+    for (const auto& [path, folders] : cases) {
+        cFileManager::createDirectoriesW(root.wstring() + L"/" + narrowToWide(path));
+        for (const std::string& folder : folders) {
+            EXPECT_TRUE(fs::is_directory(root / folder)) << path << ": " << folder;
+            EXPECT_EQ(modeOf(root / folder), 0700u) << folder;
+        }
+    }
+    EXPECT_FALSE(fs::exists(root / "c:/a/b/file.txt"));
+    EXPECT_FALSE(fs::exists(root / "plain.txt"));
+    // Folders that exist already, and prefixes that are files, do no harm.
+    std::ofstream(root / "file") << "f";
+    cFileManager::createDirectories((root / "c:/a/b/again.txt").string());
+    cFileManager::createDirectories((root / "file/below/name").string());
+    EXPECT_TRUE(fs::is_regular_file(root / "file"));
+}
+
+TEST_F(FileManagerTest, MoveAcrossFileSystemsCopiesTheWholeContent)
+{
+    // A rename cannot cross file systems; the move then copies in chunks.
+    const fs::path shm = "/dev/shm";
+    struct stat there {};
+    struct stat here {};
+    if (stat(shm.c_str(), &there) != 0 || stat(temp.path().c_str(), &here) != 0
+        || there.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second file system to move from";
+    TestSupport::TempFolder source("/dev/shm");
+    start();
+
+    std::string content(300000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>((i * 7919) >> 8);
+    const fs::path from = source.path() / "Big.BIN";
+    put(from, content);
+    files->moveFileW(from.wstring(), files->getCommonPath() + L"Moved\\Big.bin");
+    EXPECT_FALSE(fs::exists(from)) << "the source goes once it is copied";
+    EXPECT_EQ(TestSupport::readFile(user / "Moved/Big.bin"), content);
+    EXPECT_EQ(read("moved/big.bin"), content);
+
+    put(from, "again");
+    const String to = wideToNarrow(files->getCommonPath()) + "moved/big.bin";
+    files->moveFile(from.string(), to);
+    EXPECT_EQ(read("moved/big.bin"), "again") << "an existing target is replaced";
 }
 
 TEST_F(FileManagerTest, CheckSumMismatchOfAnEntryReadToItsEndIsLogged)

@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 
 class TempFolder {
 public:
-    TempFolder()
+    explicit TempFolder(const fs::path& parent = fs::temp_directory_path())
     {
-        std::string pattern = (fs::temp_directory_path() / "engine-test-XXXXXX").string();
+        std::string pattern = (parent / "engine-test-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         root = pattern;

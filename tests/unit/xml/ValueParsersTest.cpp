@@ -100,6 +100,9 @@ TEST(ValueParsers, FloatsReadDecimalWithPointAndExponent)
         {L"1.5", 1.5f},    {L" -2.25e2x", -225.0f}, {L"3", 3.0f},   {L".5", 0.5f},  {L"5E-1", 0.5f},
         {L"1,5", 1.0f},    {L"12px", 12.0f},        {L"abc", 7.0f}, {L"", 7.0f},    {L"1e999", 7.0f},
         {L"-", 7.0f},
+        // An exponent mark without digits is no part of the number.
+        {L"1.5e", 1.5f},   {L"2em", 2.0f},          {L"3E+", 3.0f}, {L"4e-x", 4.0f}, {L"5.", 5.0f},
+        {L"+.", 7.0f},
     };
     for (const Case& c : cases) {
         Float wide = 7.0f;
@@ -170,6 +173,8 @@ TEST(ValueParsers, VectorComponentsNeedExactlyOneSeparator)
         {L"10, 20", {10, 20}},  {L"  3 4 rest", {3, 4}}, {L"1.5 -2.5", {1.5f, -2.5f}},
         {L"10", {10, 8}},       {L"10 , 20", {10, 8}},  {L"10,,20", {10, 8}},  {L"10,", {10, 8}},
         {L"a,5", {7, 8}},       {L"", {7, 8}},
+        // A bare exponent mark ends the number and is the separator.
+        {L"2e 3", {2, 3}},      {L"2e3,4", {2000, 4}},
     };
     for (const Case& c : cases) {
         Vector2 v(7, 8);

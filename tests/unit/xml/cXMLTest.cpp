@@ -144,6 +144,59 @@ TEST_F(XmlDocument, ChildTextIsReadUntrimmedAndNeverFromAttributes)
     EXPECT_FALSE(doc->getWString().empty());
 }
 
+TEST_F(XmlDocument, NodesParseTheirOwnTextAndGetAllWalksDepthFirst)
+{
+    auto doc = load("getters.xml",
+                    "<root><n> 42 </n><f>1.5e1</f><e/><bad>px</bad><c>FF0000</c><v>3 4</v>"
+                    "<w>\xC3\xA9\xD0\x96x</w><a><item k=\"1\"/><b><item k=\"2\"/></b></a>"
+                    "<item k=\"0\"/></root>");
+    struct Case {
+        const char* tag;
+        Int asInt;
+        ULong asULong;
+        Float asFloat;
+        Bool asBool;
+    };
+    // Empty and malformed texts read as zero.
+    const Case cases[] = {
+        {"n", 42, 42, 42.0f, false},
+        {"f", 1, 1, 15.0f, true},
+        {"e", 0, 0, 0.0f, false},
+        {"bad", 0, 0, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        iXML* node = child(doc.get(), c.tag);
+        ASSERT_NE(node, nullptr) << c.tag;
+        EXPECT_EQ(node->getInt(), c.asInt) << c.tag;
+        EXPECT_EQ(node->getLong(), c.asInt) << c.tag;
+        EXPECT_EQ(node->getLongLong(), c.asInt) << c.tag;
+        EXPECT_EQ(node->getUInt(), c.asULong) << c.tag;
+        EXPECT_EQ(node->getULong(), c.asULong) << c.tag;
+        EXPECT_FLOAT_EQ(node->getFloat(), c.asFloat) << c.tag;
+        EXPECT_DOUBLE_EQ(node->getDouble(), c.asFloat) << c.tag;
+        EXPECT_EQ(node->getBool(), c.asBool) << c.tag;
+    }
+    const Vector2 none = child(doc.get(), "e")->getVector2();
+    EXPECT_EQ(std::make_pair(none.x, none.y), std::make_pair(0.0f, 0.0f));
+    const Vector2 v = child(doc.get(), "v")->getVector2();
+    EXPECT_EQ(std::make_pair(v.x, v.y), std::make_pair(3.0f, 4.0f));
+    EXPECT_EQ(child(doc.get(), "c")->getDXColor().toARGB(), 0x00FF0000u) << "six digits: alpha 0";
+    EXPECT_EQ(child(doc.get(), "e")->getDXColor().toARGB(), 0u);
+    EXPECT_EQ(child(doc.get(), "w")->getString(), "\xE9") << "ends at the first character above 255";
+
+    TAG_LIST items = {doc.get()};
+    EXPECT_EQ(doc->getAll("item", items), 4u) << "the list's whole size";
+    items.pop_front();
+    std::vector<std::string> keys;
+    for (iXML* item : items)
+        keys.push_back(wideToNarrow((*item)[L"k"]));
+    EXPECT_EQ(keys, (std::vector<std::string>{"0", "1", "2"}))
+        << "own children first, then each child's subtree in child order";
+
+    EXPECT_EQ(doc->getFirst()->first, "a");
+    EXPECT_EQ(doc->getChildCount(), doc->getNodeCount());
+}
+
 TEST_F(XmlDocument, AttributeLookups)
 {
     auto doc = load("attrs.xml", "<root b=\"2\" a=\"1\"><none/></root>");
@@ -271,6 +324,7 @@ TEST_F(XmlDocument, DamagedBinaryDocumentsFailLikeParseErrors)
         {"child tag longer than the data", ">" + u32(0) + u32(1) + u32(100) + "abc"},
         {"child cut short", ">" + u32(0) + u32(1) + narrow("a") + u32(0) + u32(0)},
         {"text missing", ">" + u32(0) + u32(0)},
+        {"text after the lead byte", "><root a=\"1\"/>"},
     };
     for (std::size_t i = 0; i < damaged.size(); ++i)
         putData("d" + std::to_string(i) + ".xml", damaged[i].second);
