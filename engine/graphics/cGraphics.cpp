@@ -21,14 +21,6 @@ Matrix4x4 transposed(const Matrix4x4& m)
     return t;
 }
 
-Matrix4x4 identity()
-{
-    Matrix4x4 m{};
-    for (int i = 0; i < 4; ++i)
-        m.m[i][i] = 1.0f;
-    return m;
-}
-
 // A colour setting read over its packed default and kept packed.
 void readColor(iConfigValues* _store, const char* _name, ULong& _argb)
 {
@@ -42,8 +34,8 @@ void readColor(iConfigValues* _store, const char* _name, ULong& _argb)
 cGraphics::cGraphics(const sGraphicsContext& _context) : context(_context)
 {
     ENGINE_TRY
-        screenMatrix = identity();
-        view = identity();
+        screenMatrix = identityMatrix();
+        view = identityMatrix();
         material.diffuse = material.ambient = material.specular = material.emissive =
             DXColor(1.0f, 1.0f, 1.0f, 1.0f);
         material.power = 7.0f;
@@ -257,9 +249,9 @@ void cGraphics::setupDevice()
             screenMatrix = screenFitMatrix(fit);
         } else {
             projection = orthoProjection(Float(width), Float(height));
-            screenMatrix = identity();
+            screenMatrix = identityMatrix();
         }
-        view = identity();
+        view = identityMatrix();
         // The stencil pass of a first chunk draws before any chunk chose a vertex format.
         m_device->setVertexShader(kSpriteFvf);
         m_device->setMaterial(material);
