@@ -157,12 +157,19 @@ protected:
     };
 
     void resizeBuffers(UInt _count);
+    void releaseBatchBuffers();
+    // The depth-stencil format the display offers; fails without a stencil.
+    ULong chooseDepthFormat();
     void writeElement(const sElement& _element, const sTextureBinding& _texture, ULong _render_type,
                       ULong _primitive_type, Byte _alpha_ref);
     void writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                      Byte _alpha_ref);
     void cutChunk(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
                   const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type);
+    Bool chunkDiffers(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
+                      const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type) const;
+    void setChunkState(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
+                       const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type);
     void closeChunk();
     void openChunk();
     void mapForScreen(Float& _x, Float& _y) const;
