@@ -64,7 +64,16 @@ void cGraphics::resizeBuffers(UInt _count)
         if (_count == 0)
             _count = 1;
         ENGINE_TRY
-            releaseBatchBuffers();
+            ENGINE_TRY
+                if (m_indices)
+                    m_indices->release();
+                m_indices = nullptr;
+            ENGINE_CATCH(R"(if (m_indices) m_indices->Release() "graphics\\\\GraphicsWin" 1324)")
+            ENGINE_TRY
+                if (m_vertices)
+                    m_vertices->release();
+                m_vertices = nullptr;
+            ENGINE_CATCH(R"(if (m_vertices) m_vertices->Release() "graphics\\\\GraphicsWin" 1325)")
         ENGINE_CATCH("Release() block")
         indexCapacity = 6 * _count;
         vertexCapacity = 4 * _count;
