@@ -21,14 +21,6 @@ Matrix4x4 transposed(const Matrix4x4& m)
     return t;
 }
 
-Matrix4x4 identity()
-{
-    Matrix4x4 m{};
-    for (int i = 0; i < 4; ++i)
-        m.m[i][i] = 1.0f;
-    return m;
-}
-
 // A colour setting read over its packed default and kept packed.
 void readColor(iConfigValues* _store, const char* _name, ULong& _argb)
 {
@@ -42,8 +34,8 @@ void readColor(iConfigValues* _store, const char* _name, ULong& _argb)
 cGraphics::cGraphics(const sGraphicsContext& _context) : context(_context)
 {
     ENGINE_TRY
-        screenMatrix = identity();
-        view = identity();
+        screenMatrix = identityMatrix();
+        view = identityMatrix();
         material.diffuse = material.ambient = material.specular = material.emissive =
             DXColor(1.0f, 1.0f, 1.0f, 1.0f);
         material.power = 7.0f;
@@ -57,12 +49,7 @@ cGraphics::cGraphics(const sGraphicsContext& _context) : context(_context)
         context.window->getDesktopMode(desktopMode);
         fit = fitToDesktop(Int(desktopMode.width), Int(desktopMode.height), width, height);
 
-        if (context.window->checkDepthStencilFormat(FMT_D24S8))
-            defaultDepthFormat = FMT_D24S8;
-        else if (context.window->checkDepthStencilFormat(FMT_D15S1))
-            defaultDepthFormat = FMT_D15S1;
-        else
-            throw "Default video card dosn't support stensil buffer.";
+        defaultDepthFormat = chooseDepthFormat();
         depthFormat = defaultDepthFormat;
 
         presentParameters = sPresentParameters();
@@ -86,14 +73,29 @@ cGraphics::~cGraphics()
     } catch (...) {
     }
     chunks.clear();
+    releaseBatchBuffers();
+    releaseSysFont();
+    m_device.reset();
+}
+
+ULong cGraphics::chooseDepthFormat()
+{
+    // 24-bit depth with 8-bit stencil, else 15-bit depth with 1-bit stencil.
+    if (context.window->checkDepthStencilFormat(FMT_D24S8))
+        return FMT_D24S8;
+    if (context.window->checkDepthStencilFormat(FMT_D15S1))
+        return FMT_D15S1;
+    throw "Default video card dosn't support stensil buffer.";
+}
+
+void cGraphics::releaseBatchBuffers()
+{
     if (m_indices)
         m_indices->release();
     if (m_vertices)
         m_vertices->release();
     m_indices = nullptr;
     m_vertices = nullptr;
-    releaseSysFont();
-    m_device.reset();
 }
 
 void cGraphics::getGraphicsParameters()
@@ -201,12 +203,7 @@ void cGraphics::prepareD3DParameters()
             p.fullScreenRefreshRate = desktopMode.refreshRate;
             p.presentationInterval = PRESENT_INTERVAL_IMMEDIATE;
         } else {
-            if (context.window->checkDepthStencilFormat(FMT_D24S8))
-                depthFormat = FMT_D24S8;
-            else if (context.window->checkDepthStencilFormat(FMT_D15S1))
-                depthFormat = FMT_D15S1;
-            else
-                throw "Default video card dosn't support stensil buffer.";
+            depthFormat = chooseDepthFormat();
             sFrameMargins frame;
             context.window->getFrameMargins(frame.left, frame.top, frame.right, frame.bottom);
             Int left = 0;
@@ -257,9 +254,9 @@ void cGraphics::setupDevice()
             screenMatrix = screenFitMatrix(fit);
         } else {
             projection = orthoProjection(Float(width), Float(height));
-            screenMatrix = identity();
+            screenMatrix = identityMatrix();
         }
-        view = identity();
+        view = identityMatrix();
         // The stencil pass of a first chunk draws before any chunk chose a vertex format.
         m_device->setVertexShader(kSpriteFvf);
         m_device->setMaterial(material);
@@ -277,12 +274,7 @@ void cGraphics::reset()
 {
     ENGINE_TRY
         deviceWasReset = true;
-        if (m_indices)
-            m_indices->release();
-        if (m_vertices)
-            m_vertices->release();
-        m_indices = nullptr;
-        m_vertices = nullptr;
+        releaseBatchBuffers();
         boundTexture = nullptr;
         releaseSysFont();
 

@@ -105,16 +105,11 @@ public:
     // JNG data into a managed texture.
     void getJNGTexture(const void* _source, const ULong& _source_size, Platform::iDeviceTexture*& _res,
                        sImageInfo* _image_info);
-    // A bit per pixel of the image file, set where alpha is above zero. PVR
-    // images have none: the mask is left as it was.
-    virtual void getMask(const String& _texture, cMask& _res);
-    // Every pixel's colour; PVR images give nothing.
-    virtual void getColorMask(const String& _texture, std::vector<DXColor>& _res, UInt& _width, UInt& _height);
-    // Saves the rectangle (logical coordinates; all zero for the whole area) of
-    // the back buffer as a JPEG file of that name in the user folder. Taken
-    // before the frame is presented, it holds the frame just drawn.
-    virtual void screenshot(const WString& _name, Float _left = 0.0f, Float _top = 0.0f, Float _right = 0.0f,
-                            Float _bottom = 0.0f);
+    void getMask(const String& _texture, cMask& _res) override;
+    void getColorMask(const String& _texture, std::vector<DXColor>& _res, UInt& _width, UInt& _height) override;
+    // Read from the back buffer before the frame is presented.
+    void screenshot(const WString& _name, Float _left = 0.0f, Float _top = 0.0f, Float _right = 0.0f,
+                    Float _bottom = 0.0f) override;
 
     // The bytes of the images the atlases keep on the device, for the overlay.
     UInt getTextureMemory() const { return textureMemory; }
@@ -162,12 +157,19 @@ protected:
     };
 
     void resizeBuffers(UInt _count);
+    void releaseBatchBuffers();
+    // The depth-stencil format the display offers; fails without a stencil.
+    ULong chooseDepthFormat();
     void writeElement(const sElement& _element, const sTextureBinding& _texture, ULong _render_type,
                       ULong _primitive_type, Byte _alpha_ref);
     void writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                      Byte _alpha_ref);
     void cutChunk(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
                   const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type);
+    Bool chunkDiffers(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
+                      const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type) const;
+    void setChunkState(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
+                       const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type);
     void closeChunk();
     void openChunk();
     void mapForScreen(Float& _x, Float& _y) const;

@@ -64,12 +64,16 @@ void cGraphics::resizeBuffers(UInt _count)
         if (_count == 0)
             _count = 1;
         ENGINE_TRY
-            if (m_indices)
-                m_indices->release();
-            if (m_vertices)
-                m_vertices->release();
-            m_indices = nullptr;
-            m_vertices = nullptr;
+            ENGINE_TRY
+                if (m_indices)
+                    m_indices->release();
+                m_indices = nullptr;
+            ENGINE_CATCH(R"(if (m_indices) m_indices->Release() "graphics\\\\GraphicsWin" 1324)")
+            ENGINE_TRY
+                if (m_vertices)
+                    m_vertices->release();
+                m_vertices = nullptr;
+            ENGINE_CATCH(R"(if (m_vertices) m_vertices->Release() "graphics\\\\GraphicsWin" 1325)")
         ENGINE_CATCH("Release() block")
         indexCapacity = 6 * _count;
         vertexCapacity = 4 * _count;
@@ -206,15 +210,29 @@ void cGraphics::cutChunk(const sTextureBinding& _texture, ULong _render_type, By
     ENGINE_TRY
         closeChunk();
         openChunk();
-        current.texture = _texture.texture;
-        current.renderType = _render_type;
-        current.alphaRef = _alpha_ref;
-        current.shader = _shader;
-        current.shaderConstants = _constants;
-        current.primitiveType = _primitive_type;
+        setChunkState(_texture, _render_type, _alpha_ref, _shader, _constants, _primitive_type);
         current.unit = nullptr;
         current.pyroData = nullptr;
     ENGINE_CATCH("void cGraphics::cutChunk()")
+}
+
+Bool cGraphics::chunkDiffers(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
+                             const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type) const
+{
+    return current.texture != _texture.texture || current.renderType != _render_type ||
+           current.alphaRef != _alpha_ref || current.shader != _shader || current.shaderConstants != _constants ||
+           current.primitiveType != _primitive_type;
+}
+
+void cGraphics::setChunkState(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
+                              const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type)
+{
+    current.texture = _texture.texture;
+    current.renderType = _render_type;
+    current.alphaRef = _alpha_ref;
+    current.shader = _shader;
+    current.shaderConstants = _constants;
+    current.primitiveType = _primitive_type;
 }
 
 void cGraphics::mapForScreen(Float& _x, Float& _y) const
@@ -251,9 +269,7 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
         const Bool written = m_output_vertex_counter > 0;
         Bool cut = current.unit != nullptr || current.pyroData != nullptr;
         if (written && !cut)
-            cut = current.texture != _texture.texture || current.renderType != _render_type ||
-                  current.alphaRef != _alpha_ref || current.shader != shader ||
-                  current.shaderConstants != _element.shaderConstants || current.primitiveType != _primitive_type;
+            cut = chunkDiffers(_texture, _render_type, _alpha_ref, shader, _element.shaderConstants, _primitive_type);
         // Strips and fans joined into one run would connect their ends.
         if (isStrip(_primitive_type) && current.vertexCount > 0)
             cut = true;
@@ -262,12 +278,7 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
         if (cut) {
             cutChunk(_texture, _render_type, _alpha_ref, shader, _element.shaderConstants, _primitive_type);
         } else if (!written) {
-            current.texture = _texture.texture;
-            current.renderType = _render_type;
-            current.alphaRef = _alpha_ref;
-            current.primitiveType = _primitive_type;
-            current.shader = shader;
-            current.shaderConstants = _element.shaderConstants;
+            setChunkState(_texture, _render_type, _alpha_ref, shader, _element.shaderConstants, _primitive_type);
         }
     ENGINE_CATCH("if ( m_output_vertex_counter && ())")
 
@@ -325,19 +336,13 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
         // An open mesh chunk draws only its mesh, so sprites never join one.
         Bool cut = current.unit != nullptr || current.pyroData != nullptr || current.primitiveType != 0;
         if (written && !cut)
-            cut = current.texture != _texture.texture || current.renderType != _render_type ||
-                  current.alphaRef != _alpha_ref || current.shader != shader ||
-                  current.shaderConstants != _sprite.shaderConstants;
+            cut = chunkDiffers(_texture, _render_type, _alpha_ref, shader, _sprite.shaderConstants, 0);
         if (current.vertexCount + vertexCount > kChunkVertexLimit)
             cut = true;
         if (cut) {
             cutChunk(_texture, _render_type, _alpha_ref, shader, _sprite.shaderConstants, 0);
         } else if (!written) {
-            current.texture = _texture.texture;
-            current.renderType = _render_type;
-            current.alphaRef = _alpha_ref;
-            current.shader = shader;
-            current.shaderConstants = _sprite.shaderConstants;
+            setChunkState(_texture, _render_type, _alpha_ref, shader, _sprite.shaderConstants, 0);
         }
     ENGINE_CATCH("if ( m_output_vertex_counter && ())")
 
@@ -381,12 +386,7 @@ void cGraphics::render(const sUnit& _unit, ULong _render_type, Byte _alpha_ref)
     ENGINE_TRY
         closeChunk();
         openChunk();
-        current.texture = nullptr;
-        current.shader = 0;
-        current.shaderConstants = nullptr;
-        current.primitiveType = 0;
-        current.renderType = _render_type;
-        current.alphaRef = _alpha_ref;
+        setChunkState(sTextureBinding(), _render_type, _alpha_ref, 0, nullptr, 0);
         current.unit = &_unit;
         // The unit is what the chunk draws; a particle record would never be reached.
         current.pyroData = nullptr;
@@ -398,12 +398,9 @@ void cGraphics::render(sPyroData& _data, ULong _render_type)
     ENGINE_TRY
         closeChunk();
         openChunk();
-        current.texture = nullptr;
-        current.shader = 0;
-        current.shaderConstants = nullptr;
+        // The particle call carries no alpha reference; the open chunk's stays.
+        setChunkState(sTextureBinding(), _render_type, current.alphaRef, 0, nullptr, 0);
         current.unit = nullptr;
-        current.primitiveType = 0;
-        current.renderType = _render_type;
         current.pyroData = &_data;
     ENGINE_CATCH("void cGraphics::render( sPyroData& _data )")
 }

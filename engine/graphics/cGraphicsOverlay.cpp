@@ -68,9 +68,8 @@ void cGraphics::drawSysText()
     if (!sysFont)
         return;
     std::vector<sTextVertex> vertices;
-    sysFont->layout(sysText, 0.0f, 0.0f, Float(presentParameters.backBufferWidth ? presentParameters.backBufferWidth : UInt(width)),
-                    Float(presentParameters.backBufferHeight ? presentParameters.backBufferHeight : UInt(height)),
-                    sysFontColor, vertices);
+    // The text's rectangle is the logical area's size, in pixels of the back buffer.
+    sysFont->layout(sysText, 0.0f, 0.0f, Float(width), Float(height), sysFontColor, vertices);
     if (vertices.empty())
         return;
     const UInt length = UInt(vertices.size() * sizeof(sTextVertex));

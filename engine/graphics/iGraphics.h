@@ -3,8 +3,10 @@
 // Every position is in the logical drawing area (width × height units); the
 // renderer maps it to the screen.
 
+#include "engine/graphics/cMask.h"
 #include "engine/graphics/sPyroData.h"
 #include "engine/platform/DeviceTypes.h"
+#include "engine/util/DXColor.h"
 #include "engine/util/MathUtils.h"
 #include "engine/util/Types.h"
 #include "engine/util/Vector.h"
@@ -124,6 +126,10 @@ public:
     virtual Bool isResetRequested() const = 0;
     virtual UInt getReserveSpriteCount() const = 0;
     virtual void setReserveSpriteCount(UInt _count) = 0;
+    // Saves the rectangle (logical coordinates; all zero for the whole area) of
+    // the frame just drawn as a JPEG file of that name in the user folder.
+    virtual void screenshot(const WString& _name, Float _left = 0.0f, Float _top = 0.0f, Float _right = 0.0f,
+                            Float _bottom = 0.0f) = 0;
     // `_primitive_type` 0 is a triangle list.
     virtual void render(const sElement& _element, iResource* _texture, ULong _render_type,
                         ULong _primitive_type, Byte _alpha_ref) = 0;
@@ -140,6 +146,12 @@ public:
     // as given when the system cannot tell.
     virtual void getWindowRect(Float (&_rect)[4]) = 0;
     virtual void showTriangles(Bool _is_show) = 0;
+    // A bit per pixel of the image file, set where alpha is above zero. PVR
+    // images have none: the mask is left as it was.
+    virtual void getMask(const String& _texture, cMask& _res) = 0;
+    // Every pixel's colour; PVR images give nothing.
+    virtual void getColorMask(const String& _texture, std::vector<DXColor>& _res, UInt& _width,
+                              UInt& _height) = 0;
     // Whether a window of the logical size with its frame fits the work area.
     virtual Bool canBeWindowed() = 0;
     virtual const Matrix4x4& getViewMatrix() const = 0;

@@ -47,14 +47,6 @@ Bool isKnownStageState(ULong state)
     return false;
 }
 
-Matrix4x4 identityMatrix()
-{
-    Matrix4x4 m{};
-    for (int i = 0; i < 4; ++i)
-        m.m[i][i] = 1.0f;
-    return m;
-}
-
 Bool sameMatrix(const Matrix4x4& a, const Matrix4x4& b)
 {
     return std::memcmp(&a, &b, sizeof(Matrix4x4)) == 0;
@@ -132,6 +124,73 @@ sDeviceState sDeviceState::defaults(UInt width, UInt height)
     s.viewport.width = width;
     s.viewport.height = height;
     return s;
+}
+
+Long sDeviceState::getRenderState(ULong state, ULong& value) const
+{
+    if (!isKnownRenderState(state))
+        return DR_INVALIDCALL;
+    value = renderStates[state];
+    return DR_OK;
+}
+
+Long sDeviceState::getStageState(UInt stage, ULong state, ULong& value) const
+{
+    if (stage != 0 || !isKnownStageState(state))
+        return DR_INVALIDCALL;
+    value = stageStates[state];
+    return DR_OK;
+}
+
+Matrix4x4* sDeviceState::transform(ULong state)
+{
+    if (state == TS_VIEW)
+        return &view;
+    if (state == TS_PROJECTION)
+        return &projection;
+    if (state >= TS_WORLD && state < TS_WORLD + kWorldMatrixCount)
+        return &world[state - TS_WORLD];
+    return nullptr;
+}
+
+Long sDeviceState::getTransform(ULong state, Matrix4x4& matrix) const
+{
+    const Matrix4x4* source = const_cast<sDeviceState*>(this)->transform(state);
+    if (!source)
+        return DR_INVALIDCALL;
+    matrix = *source;
+    return DR_OK;
+}
+
+Long sDeviceState::getLight(UInt index, sLight& light) const
+{
+    if (index >= kLightSlots)
+        return DR_INVALIDCALL;
+    light = lights[index];
+    return DR_OK;
+}
+
+Long sDeviceState::setShaderConstants(UInt firstRegister, const void* data, UInt registerCount)
+{
+    if (!data || firstRegister > kShaderConstantRegisters || registerCount > kShaderConstantRegisters - firstRegister)
+        return DR_INVALIDCALL;
+    std::memcpy(&shaderConstants[firstRegister * 4], data, registerCount * 4 * sizeof(Float));
+    return DR_OK;
+}
+
+void sDeviceState::holdObjects()
+{
+    for (iDeviceObject* object : {static_cast<iDeviceObject*>(texture), static_cast<iDeviceObject*>(stream),
+                                  static_cast<iDeviceObject*>(indices)})
+        if (object)
+            object->addRef();
+}
+
+void sDeviceState::releaseObjects()
+{
+    bindObject<iDeviceTexture>(texture, nullptr);
+    bindObject<iVertexBuffer>(stream, nullptr);
+    bindObject<iIndexBuffer>(indices, nullptr);
 }
 
 sFvfLayout describeFvf(ULong fvf)

@@ -129,14 +129,8 @@ void packedToFloats(ULong argb, GLfloat out[4])
 
 Matrix4x4 multiply(const Matrix4x4& a, const Matrix4x4& b)
 {
-    Matrix4x4 r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            Float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = sum;
-        }
+    Matrix4x4 r;
+    multiplyMatrix(r, a, b);
     return r;
 }
 
@@ -145,40 +139,6 @@ Matrix4x4 multiply(const Matrix4x4& a, const Matrix4x4& b)
 void loadMatrix(const Matrix4x4& m)
 {
     glLoadMatrixf(&m.m[0][0]);
-}
-
-template <class T> void hold(T*& slot, T* object)
-{
-    if (slot == object)
-        return;
-    if (object)
-        object->addRef();
-    if (slot)
-        slot->release();
-    slot = object;
-}
-
-void holdAll(sDeviceState& s)
-{
-    if (s.texture)
-        s.texture->addRef();
-    if (s.stream)
-        s.stream->addRef();
-    if (s.indices)
-        s.indices->addRef();
-}
-
-void releaseAll(sDeviceState& s)
-{
-    if (s.texture)
-        s.texture->release();
-    if (s.stream)
-        s.stream->release();
-    if (s.indices)
-        s.indices->release();
-    s.texture = nullptr;
-    s.stream = nullptr;
-    s.indices = nullptr;
 }
 
 } // namespace
@@ -231,9 +191,9 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
 
 GlDevice::~GlDevice()
 {
-    releaseAll(state);
+    state.releaseObjects();
     for (auto& block : stateBlocks)
-        releaseAll(*block.second);
+        block.second->releaseObjects();
     stateBlocks.clear();
     if (white)
         white->release();
@@ -291,7 +251,7 @@ void GlDevice::applyParameters(const sPresentParameters& _parameters)
 
 void GlDevice::restoreDefaults()
 {
-    releaseAll(state);
+    state.releaseObjects();
     state = sDeviceState::defaults(backBufferWidth, backBufferHeight);
     for (ULong rs = 0; rs < kRenderStateSlots; ++rs)
         if (isKnownRenderState(rs))
@@ -417,10 +377,7 @@ Long GlDevice::setRenderState(ULong rs, ULong value)
 
 Long GlDevice::getRenderState(ULong rs, ULong& value)
 {
-    if (!isKnownRenderState(rs))
-        return DR_INVALIDCALL;
-    value = state.renderStates[rs];
-    return DR_OK;
+    return state.getRenderState(rs, value);
 }
 
 void GlDevice::sendRenderState(ULong rs)
@@ -515,45 +472,38 @@ Long GlDevice::setTextureStageState(UInt stage, ULong tss, ULong value)
 
 Long GlDevice::getTextureStageState(UInt stage, ULong tss, ULong& value)
 {
-    if (stage != 0 || !isKnownStageState(tss))
-        return DR_INVALIDCALL;
-    value = state.stageStates[tss];
-    return DR_OK;
+    return state.getStageState(stage, tss, value);
 }
 
 void GlDevice::sendColorOperation()
 {
     const auto& ts = state.stageStates;
-    GLenum mode = GL_MODULATE;
-    GLenum source0 = glTextureSource(ts[TSS_COLORARG1]);
-    GLenum source1 = glTextureSource(ts[TSS_COLORARG2]);
-    switch (ts[TSS_COLOROP]) {
-    case TOP_DISABLE: mode = GL_REPLACE; source0 = GL_PRIMARY_COLOR; break;
-    case TOP_SELECTARG1: mode = GL_REPLACE; break;
-    case TOP_SELECTARG2: mode = GL_REPLACE; source0 = source1; break;
-    default: break;
-    }
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GLint(mode));
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GLint(source0));
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GLint(source1));
-    counted(3);
+    sendStageOperation(ts[TSS_COLOROP], ts[TSS_COLORARG1], ts[TSS_COLORARG2], GL_COMBINE_RGB, GL_SOURCE0_RGB,
+                       GL_SOURCE1_RGB);
 }
 
 void GlDevice::sendAlphaOperation()
 {
     const auto& ts = state.stageStates;
+    sendStageOperation(ts[TSS_ALPHAOP], ts[TSS_ALPHAARG1], ts[TSS_ALPHAARG2], GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA,
+                       GL_SOURCE1_ALPHA);
+}
+
+void GlDevice::sendStageOperation(ULong operation, ULong arg1, ULong arg2, unsigned int combine,
+                                  unsigned int source0Name, unsigned int source1Name)
+{
     GLenum mode = GL_MODULATE;
-    GLenum source0 = glTextureSource(ts[TSS_ALPHAARG1]);
-    GLenum source1 = glTextureSource(ts[TSS_ALPHAARG2]);
-    switch (ts[TSS_ALPHAOP]) {
+    GLenum source0 = glTextureSource(arg1);
+    GLenum source1 = glTextureSource(arg2);
+    switch (operation) {
     case TOP_DISABLE: mode = GL_REPLACE; source0 = GL_PRIMARY_COLOR; break;
     case TOP_SELECTARG1: mode = GL_REPLACE; break;
     case TOP_SELECTARG2: mode = GL_REPLACE; source0 = source1; break;
     default: break;
     }
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GLint(mode));
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GLint(source0));
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GLint(source1));
+    glTexEnvi(GL_TEXTURE_ENV, combine, GLint(mode));
+    glTexEnvi(GL_TEXTURE_ENV, source0Name, GLint(source0));
+    glTexEnvi(GL_TEXTURE_ENV, source1Name, GLint(source1));
     counted(3);
 }
 
@@ -563,7 +513,7 @@ Long GlDevice::setTexture(UInt stage, iDeviceTexture* texture)
         return DR_INVALIDCALL;
     if (state.texture == texture)
         return DR_OK;
-    hold(state.texture, texture);
+    bindObject(state.texture, texture);
     bindTexture();
     return DR_OK;
 }
@@ -610,17 +560,12 @@ void GlDevice::sendSamplerStates(GlTexture& texture)
 
 Long GlDevice::setTransform(ULong ts, const Matrix4x4& matrix)
 {
-    Matrix4x4* target = nullptr;
-    if (ts == TS_VIEW) {
-        target = &state.view;
-        lightsDirty = true;
-    } else if (ts == TS_PROJECTION) {
-        target = &state.projection;
-    } else if (ts >= TS_WORLD && ts < TS_WORLD + kWorldMatrixCount) {
-        target = &state.world[ts - TS_WORLD];
-    } else {
+    Matrix4x4* target = state.transform(ts);
+    if (!target)
         return DR_INVALIDCALL;
-    }
+    // Lights are placed in view space.
+    if (ts == TS_VIEW)
+        lightsDirty = true;
     if (!sameMatrix(*target, matrix)) {
         *target = matrix;
         transformsDirty = true;
@@ -630,15 +575,7 @@ Long GlDevice::setTransform(ULong ts, const Matrix4x4& matrix)
 
 Long GlDevice::getTransform(ULong ts, Matrix4x4& matrix)
 {
-    if (ts == TS_VIEW)
-        matrix = state.view;
-    else if (ts == TS_PROJECTION)
-        matrix = state.projection;
-    else if (ts >= TS_WORLD && ts < TS_WORLD + kWorldMatrixCount)
-        matrix = state.world[ts - TS_WORLD];
-    else
-        return DR_INVALIDCALL;
-    return DR_OK;
+    return state.getTransform(ts, matrix);
 }
 
 void GlDevice::sendTransforms(Bool skinned)
@@ -751,10 +688,7 @@ Long GlDevice::setLight(UInt index, const sLight& light)
 
 Long GlDevice::getLight(UInt index, sLight& light)
 {
-    if (index >= kLightSlots)
-        return DR_INVALIDCALL;
-    light = state.lights[index];
-    return DR_OK;
+    return state.getLight(index, light);
 }
 
 Long GlDevice::lightEnable(UInt index, Bool on)
@@ -774,14 +708,14 @@ Long GlDevice::setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride)
 {
     if (stream != 0)
         return DR_INVALIDCALL;
-    hold(state.stream, buffer);
+    bindObject(state.stream, buffer);
     state.stride = stride;
     return DR_OK;
 }
 
 Long GlDevice::setIndices(iIndexBuffer* buffer, UInt baseVertexIndex)
 {
-    hold(state.indices, buffer);
+    bindObject(state.indices, buffer);
     state.baseVertexIndex = baseVertexIndex;
     return DR_OK;
 }
@@ -806,11 +740,7 @@ Long GlDevice::deleteVertexShader(ULong)
 
 Long GlDevice::setVertexShaderConstant(UInt firstRegister, const void* data, UInt registerCount)
 {
-    if (!data || firstRegister > kShaderConstantRegisters ||
-        registerCount > kShaderConstantRegisters - firstRegister)
-        return DR_INVALIDCALL;
-    std::memcpy(&state.shaderConstants[firstRegister * 4], data, registerCount * 4 * sizeof(Float));
-    return DR_OK;
+    return state.setShaderConstants(firstRegister, data, registerCount);
 }
 
 void GlDevice::blendVertices(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd)
@@ -1016,7 +946,7 @@ Long GlDevice::createStateBlock(ULong type, ULong& token)
     if (type != SBT_ALL)
         return DR_INVALIDCALL;
     auto block = std::make_unique<sDeviceState>(state);
-    holdAll(*block);
+    block->holdObjects();
     token = nextStateBlock++;
     stateBlocks[token] = std::move(block);
     return DR_OK;
@@ -1058,7 +988,7 @@ Long GlDevice::deleteStateBlock(ULong token)
     auto found = stateBlocks.find(token);
     if (found == stateBlocks.end())
         return DR_INVALIDCALL;
-    releaseAll(*found->second);
+    found->second->releaseObjects();
     stateBlocks.erase(found);
     return DR_OK;
 }

@@ -100,6 +100,9 @@ private:
     void sendRenderState(ULong state);
     void sendColorOperation();
     void sendAlphaOperation();
+    // The colour or the alpha half of texture stage 0 (the OpenGL names of that half).
+    void sendStageOperation(ULong operation, ULong arg1, ULong arg2, unsigned int combine, unsigned int source0Name,
+                            unsigned int source1Name);
     void bindTexture();
     void sendSamplerStates(GlTexture& texture);
     void sendTransforms(Bool skinned);

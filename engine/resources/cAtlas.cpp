@@ -71,6 +71,8 @@ cAtlas::~cAtlas()
 
 void cAtlas::readDocument(const String& name)
 {
+    // Without a document there is no image to name.
+    imagePath.clear();
     document = cResourceManager::getInstance()->getXML(name + kXmlAtlas);
     if (!document)
         return;

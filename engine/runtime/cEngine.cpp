@@ -112,6 +112,16 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
             const cLogic* logic = cLogic::getInstance();
             return logic && logic->keepRunning;
         };
+        graphicsContext.logicFps = [] {
+            const cLogic* logic = cLogic::getInstance();
+            return logic ? logic->getFps() : 0.0f;
+        };
+        graphicsContext.cursorPosition = [](Vector2& _position) {
+            const cLogic* logic = cLogic::getInstance();
+            if (logic)
+                _position = logic->getCursorPos();
+            return logic != nullptr;
+        };
         new cGraphics(graphicsContext);
 
         new cInput();

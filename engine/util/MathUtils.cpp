@@ -74,6 +74,14 @@ void multiplyMatrix3x3(Matrix3x3& m, const Matrix3x3& n)
     m = product<3>(m, n);
 }
 
+Matrix4x4 identityMatrix()
+{
+    Matrix4x4 m{};
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
+    return m;
+}
+
 void copyMatrix(Matrix4x4& destination, const Matrix4x4& source)
 {
     destination = source;

@@ -36,6 +36,7 @@ void makeRotationMatrix3x3(Matrix3x3& m, Float angle);
 // m = m × n.
 void multiplyMatrix3x3(Matrix3x3& m, const Matrix3x3& n);
 
+Matrix4x4 identityMatrix();
 void copyMatrix(Matrix4x4& destination, const Matrix4x4& source);
 // destination = a × b; destination may be a or b.
 void multiplyMatrix(Matrix4x4& destination, const Matrix4x4& a, const Matrix4x4& b);

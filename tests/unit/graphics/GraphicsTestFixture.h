@@ -23,6 +23,9 @@ public:
     MapConfig constants;
     Double clock = 0.0;
     Bool keepRunning = false;
+    // The logic as the overlay sees it; absent until set.
+    Bool logicExists = false;
+    Vector2 cursor;
     std::unique_ptr<TestGraphics> graphics;
 
     void make()
@@ -33,6 +36,11 @@ public:
         context.constants = &constants;
         context.currentTime = [this] { return clock; };
         context.keepRunning = [this] { return keepRunning; };
+        context.cursorPosition = [this](Vector2& _position) {
+            if (logicExists)
+                _position = cursor;
+            return logicExists;
+        };
         graphics = std::make_unique<TestGraphics>(context);
     }
 

@@ -93,3 +93,47 @@ TEST_F(Overlay, OffByDefaultAndDrawnWhenSwitchedOn)
     // The frame is cleared to black with the triangle count on.
     EXPECT_EQ(device().named("clear").front().args[1], 0xFF000000u);
 }
+
+TEST_F(Overlay, CursorLineOnlyWithALogicAndTextKeptInsideTheLogicalArea)
+{
+    // Every case draws "HHHH" plus what the overlay adds; the text stays within
+    // the logical 800 × 600 also on a wider full-screen back buffer.
+    struct Case {
+        const char* name;
+        Bool fullscreen;
+        Bool logic;
+        WString line;
+        size_t triangles;
+    };
+    const Case cases[] = {
+        {"no logic, no cursor line", false, false, L"HHHH", 8},
+        {"cursor line", false, true, L"HHHH", 8 + 16}, // "X: 12" and "Y: 34": 8 visible characters
+        {"a line longer than the area is cut at its right edge", false, false, WString(300, L'H'), 0},
+        {"the same in full screen", true, false, WString(300, L'H'), 0},
+    };
+    constants.bools[{"graphics", "show_cursor_pos"}] = true;
+    window.desktopWidth = 1920;
+    window.desktopHeight = 1080;
+    cursor = Vector2(12.0f, 34.0f);
+    size_t windowedLongLine = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphics.reset(); // writes its mode back to the settings
+        settings.bools[{"graphics", "fullscreen"}] = c.fullscreen;
+        logicExists = c.logic;
+        make();
+        ASSERT_EQ(graphics->isFullscreen(), c.fullscreen);
+        graphics->beginRender();
+        graphics->textOut(c.line);
+        graphics->endRender();
+        if (c.triangles) {
+            EXPECT_EQ(textTriangles(), c.triangles);
+        } else if (!c.fullscreen) {
+            windowedLongLine = textTriangles();
+            EXPECT_GT(windowedLongLine, 0u);
+            EXPECT_LT(windowedLongLine, 600u);
+        } else {
+            EXPECT_EQ(textTriangles(), windowedLongLine);
+        }
+    }
+}

@@ -221,3 +221,40 @@ TEST_F(SceneStates, AUnitSwitchesTo3DAndBackWithItsLightTable)
     graphics->endRender();
     EXPECT_EQ(device().count("setLight"), 2u);
 }
+
+TEST_F(SceneStates, WireframeDrawsEveryChunkUntexturedUntilSwitchedOff)
+{
+    make();
+    iDeviceTexture* texture = nullptr;
+    ASSERT_EQ(device().createTexture(2, 2, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, texture), DR_OK);
+    const sTextureBinding binding{texture, 1.0f, 1.0f};
+    auto frame = [&] {
+        device().draws.clear();
+        graphics->beginRender();
+        graphics->writeSprite(quad(0, 0, 10, 10), binding, 0, 0);
+        graphics->writeSprite(quad(20, 0, 10, 10), binding, RT_LINEAR, 0);
+        graphics->endRender();
+    };
+    struct Case {
+        Bool wireframe;
+        ULong fillMode;
+        iDeviceTexture* drawnWith;
+    };
+    const Case cases[] = {{true, FILL_WIREFRAME, nullptr}, {true, FILL_WIREFRAME, nullptr}, {false, FILL_SOLID, texture}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wireframe);
+        device().calls.clear();
+        graphics->showTriangles(c.wireframe);
+        EXPECT_EQ(device().state.renderStates[RS_FILLMODE], c.fillMode);
+        frame();
+        ASSERT_EQ(device().draws.size(), 2u);
+        for (const auto& draw : device().draws)
+            EXPECT_EQ(draw.texture, c.drawnWith);
+    }
+    // Asking for the mode in force writes nothing.
+    device().calls.clear();
+    graphics->showTriangles(false);
+    EXPECT_EQ(device().count("setRenderState"), 0u);
+    device().setTexture(0, nullptr);
+    texture->release();
+}

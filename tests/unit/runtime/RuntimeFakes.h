@@ -164,6 +164,7 @@ public:
     Bool isResetRequested() const override { return resetRequested; }
     UInt getReserveSpriteCount() const override { return 0; }
     void setReserveSpriteCount(UInt) override {}
+    void screenshot(const WString&, Float, Float, Float, Float) override {}
     void render(const sElement&, iResource*, ULong, ULong, Byte) override {}
     void render(sPyroData&, ULong) override {}
     void render(const sUnit&, ULong, Byte) override {}
@@ -177,6 +178,8 @@ public:
             _rect[i] = windowRect[i];
     }
     void showTriangles(Bool) override {}
+    void getMask(const String&, cMask&) override {}
+    void getColorMask(const String&, std::vector<DXColor>&, UInt&, UInt&) override {}
     Bool canBeWindowed() override { return true; }
     const Matrix4x4& getViewMatrix() const override { return identity; }
     void screenToGame(const Vector2& _in, Vector2& _out) const override

@@ -101,15 +101,6 @@ public:
     explicit IndexBuffer(UInt length) : Buffer(length) {}
 };
 
-template <class T> void hold(T*& slot, T* object)
-{
-    if (object)
-        object->addRef();
-    if (slot)
-        slot->release();
-    slot = object;
-}
-
 } // namespace
 
 const Byte* bufferBytes(iVertexBuffer* buffer) { return static_cast<VertexBuffer*>(buffer)->bytes(); }
@@ -126,9 +117,7 @@ RecordingDevice::~RecordingDevice()
     for (size_t i = 0; i < blocks.size(); ++i)
         if (blockAlive[i])
             deleteStateBlock(ULong(i + 1));
-    hold<iDeviceTexture>(state.texture, nullptr);
-    hold<iVertexBuffer>(state.stream, nullptr);
-    hold<iIndexBuffer>(state.indices, nullptr);
+    state.releaseObjects();
 }
 
 void RecordingDevice::record(const char* name, std::vector<ULong> args)
@@ -177,9 +166,7 @@ Long RecordingDevice::reset(const sPresentParameters& p)
 {
     record("reset", {p.backBufferWidth, p.backBufferHeight, p.windowed, p.swapEffect});
     parameters = p;
-    hold<iDeviceTexture>(state.texture, nullptr);
-    hold<iVertexBuffer>(state.stream, nullptr);
-    hold<iIndexBuffer>(state.indices, nullptr);
+    state.releaseObjects();
     state = sDeviceState::defaults(p.backBufferWidth, p.backBufferHeight);
     return DR_OK;
 }
@@ -219,10 +206,7 @@ Long RecordingDevice::setRenderState(ULong rs, ULong value)
 
 Long RecordingDevice::getRenderState(ULong rs, ULong& value)
 {
-    if (!isKnownRenderState(rs))
-        return DR_INVALIDCALL;
-    value = state.renderStates[rs];
-    return DR_OK;
+    return state.getRenderState(rs, value);
 }
 
 Long RecordingDevice::setTextureStageState(UInt stage, ULong tss, ULong value)
@@ -236,16 +220,13 @@ Long RecordingDevice::setTextureStageState(UInt stage, ULong tss, ULong value)
 
 Long RecordingDevice::getTextureStageState(UInt stage, ULong tss, ULong& value)
 {
-    if (stage != 0 || !isKnownStageState(tss))
-        return DR_INVALIDCALL;
-    value = state.stageStates[tss];
-    return DR_OK;
+    return state.getStageState(stage, tss, value);
 }
 
 Long RecordingDevice::setTexture(UInt stage, iDeviceTexture* texture)
 {
     record("setTexture", {stage, pointerTag(texture)});
-    hold(state.texture, texture);
+    bindObject(state.texture, texture);
     return DR_OK;
 }
 
@@ -256,28 +237,16 @@ Long RecordingDevice::setTransform(ULong ts, const Matrix4x4& m)
         for (int c = 0; c < 4; ++c)
             args.push_back(floatBits(m.m[r][c]));
     record("setTransform", args);
-    if (ts == TS_VIEW)
-        state.view = m;
-    else if (ts == TS_PROJECTION)
-        state.projection = m;
-    else if (ts >= TS_WORLD && ts < TS_WORLD + kWorldMatrixCount)
-        state.world[ts - TS_WORLD] = m;
-    else
+    Matrix4x4* target = state.transform(ts);
+    if (!target)
         return DR_INVALIDCALL;
+    *target = m;
     return DR_OK;
 }
 
 Long RecordingDevice::getTransform(ULong ts, Matrix4x4& m)
 {
-    if (ts == TS_VIEW)
-        m = state.view;
-    else if (ts == TS_PROJECTION)
-        m = state.projection;
-    else if (ts >= TS_WORLD && ts < TS_WORLD + kWorldMatrixCount)
-        m = state.world[ts - TS_WORLD];
-    else
-        return DR_INVALIDCALL;
-    return DR_OK;
+    return state.getTransform(ts, m);
 }
 
 Long RecordingDevice::setMaterial(const sMaterial& m)
@@ -306,10 +275,7 @@ Long RecordingDevice::setLight(UInt index, const sLight& l)
 
 Long RecordingDevice::getLight(UInt index, sLight& l)
 {
-    if (index >= kLightSlots)
-        return DR_INVALIDCALL;
-    l = state.lights[index];
-    return DR_OK;
+    return state.getLight(index, l);
 }
 
 Long RecordingDevice::lightEnable(UInt index, Bool enable)
@@ -324,7 +290,7 @@ Long RecordingDevice::lightEnable(UInt index, Bool enable)
 Long RecordingDevice::setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride)
 {
     record("setStreamSource", {stream, pointerTag(buffer), stride});
-    hold(state.stream, buffer);
+    bindObject(state.stream, buffer);
     state.stride = stride;
     return DR_OK;
 }
@@ -332,7 +298,7 @@ Long RecordingDevice::setStreamSource(UInt stream, iVertexBuffer* buffer, UInt s
 Long RecordingDevice::setIndices(iIndexBuffer* buffer, UInt base)
 {
     record("setIndices", {pointerTag(buffer), base});
-    hold(state.indices, buffer);
+    bindObject(state.indices, buffer);
     state.baseVertexIndex = base;
     return DR_OK;
 }
@@ -375,10 +341,7 @@ Long RecordingDevice::deleteVertexShader(ULong handle)
 Long RecordingDevice::setVertexShaderConstant(UInt first, const void* data, UInt count)
 {
     record("setVertexShaderConstant", {first, pointerTag(data), count});
-    if (!data || first > kShaderConstantRegisters || count > kShaderConstantRegisters - first)
-        return DR_INVALIDCALL;
-    std::memcpy(&state.shaderConstants[first * 4], data, count * 4 * sizeof(Float));
-    return DR_OK;
+    return state.setShaderConstants(first, data, count);
 }
 
 Long RecordingDevice::createTexture(UInt width, UInt height, UInt levels, ULong usage, ULong format,
@@ -415,11 +378,7 @@ Long RecordingDevice::createStateBlock(ULong type, ULong& token)
     blocks.push_back(state);
     blockAlive.push_back(true);
     // The block keeps its objects alive, as the device's own bindings do.
-    for (iDeviceObject* object : {static_cast<iDeviceObject*>(state.texture),
-                                  static_cast<iDeviceObject*>(state.stream),
-                                  static_cast<iDeviceObject*>(state.indices)})
-        if (object)
-            object->addRef();
+    blocks.back().holdObjects();
     token = ULong(blocks.size());
     return DR_OK;
 }
@@ -430,9 +389,9 @@ Long RecordingDevice::applyStateBlock(ULong token)
     if (token == 0 || token > blocks.size() || !blockAlive[token - 1])
         return DR_INVALIDCALL;
     sDeviceState saved = blocks[token - 1];
-    hold(state.texture, saved.texture);
-    hold(state.stream, saved.stream);
-    hold(state.indices, saved.indices);
+    bindObject(state.texture, saved.texture);
+    bindObject(state.stream, saved.stream);
+    bindObject(state.indices, saved.indices);
     state = saved;
     return DR_OK;
 }
@@ -443,10 +402,7 @@ Long RecordingDevice::deleteStateBlock(ULong token)
     if (token == 0 || token > blocks.size() || !blockAlive[token - 1])
         return DR_INVALIDCALL;
     blockAlive[token - 1] = false;
-    sDeviceState& block = blocks[token - 1];
-    hold<iDeviceTexture>(block.texture, nullptr);
-    hold<iVertexBuffer>(block.stream, nullptr);
-    hold<iIndexBuffer>(block.indices, nullptr);
+    blocks[token - 1].releaseObjects();
     return DR_OK;
 }
 
