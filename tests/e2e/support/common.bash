@@ -70,8 +70,8 @@ wait_for() {
   done
 }
 
-# The id of the visible window titled $1 of process $2, or nothing. Tests run
-# side by side on one display, so a window is always looked up by its process.
+# The id of the visible window titled $1 of process $2, or nothing. Without Xvfb
+# the tests share one display, so a window is always looked up by its process.
 visible_window() {
   xdotool search --all --onlyvisible --pid "$2" --name "^$1\$" 2>/dev/null | head -n1
 }
