@@ -1,6 +1,10 @@
 #include "engine/Ui/ViewSets.h"
 
+#include "engine/Ui/cView.h"
+#include "engine/util/ErrorCallStack.h"
 #include "engine/util/Types.h"
+
+#include <vector>
 
 namespace Engine {
 namespace UI {
@@ -80,6 +84,45 @@ VIEW_SET& getTransparenty()
 {
     static VIEW_SET set;
     return set;
+}
+
+void absoluteProcessPass()
+{
+    beginAbsoluteProcess();
+    for (cView* view : getAbsoluteProcess())
+        if (!getAbsoluteProcessRemoved().count(view))
+            view->absoluteProcess();
+    applyAbsoluteProcessChanges();
+}
+
+void processPass()
+{
+    beginProcess();
+    // A fading view waits in the transparent set until its fade ends.
+    for (cView* view : getProcess())
+        if (!getProcessRemoved().count(view) && !getTransparenty().count(view))
+            view->process();
+    applyProcessChanges();
+}
+
+void transparencyPass()
+{
+    using VIEW_LIST = std::vector<cView*>;
+    // Views whose fade ended; empty between frames.
+    static VIEW_LIST views;
+    views.clear();
+    ENGINE_TRY
+        for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it) {
+            (*it)->changeTransparency();
+            if ((*it)->getFadeState() == 0)
+                views.push_back(*it);
+        }
+    ENGINE_CATCH("for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it)")
+    ENGINE_TRY
+        for (VIEW_LIST::iterator it = views.begin(); it != views.end(); ++it)
+            UI::getTransparenty().erase(*it);
+    ENGINE_CATCH("for (VIEW_LIST::iterator it = views.begin(); it != views.end(); ++it)")
+    views.clear();
 }
 
 void drawControls()

@@ -34,6 +34,13 @@ const VIEW_SET& getAbsoluteProcessRemoved();
 // The views with a running fade.
 VIEW_SET& getTransparenty();
 
+// The passes of one frame, in this order: absoluteProcess of every
+// absolute-enabled view, process of every enabled view that is not fading, and
+// one step of every running fade (a view whose fade ended leaves the set).
+void absoluteProcessPass();
+void processPass();
+void transparencyPass();
+
 // The draw pass over the controls' draw list.
 void drawControls();
 

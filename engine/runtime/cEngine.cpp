@@ -233,6 +233,11 @@ void cEngine::quitAfterFatalError()
     engine->peekMessageOut();
 }
 
+cEngine* createEngine(sContext& _context)
+{
+    return new cEngine(_context);
+}
+
 void* cEngine::getWindow() const { return windowHandle; }
 void* cEngine::getInstance() const { return instanceHandle; }
 

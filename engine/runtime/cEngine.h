@@ -65,4 +65,7 @@ private:
     std::unique_ptr<cStoreConfigValues> constantsValues;
 };
 
+// Allocates and builds the engine, for callers that do not name its class.
+cEngine* createEngine(sContext& _context);
+
 } // namespace Engine

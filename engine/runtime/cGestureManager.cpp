@@ -1,35 +1,33 @@
 #include "engine/runtime/cGestureManager.h"
 
-#include <algorithm>
-
 namespace Engine {
 
 void cGestureManager::cForwarder::onGesture(const Vector2& _point, Float _amount)
 {
-    owner.notify(_point, _amount);
+    owner.listeners.notify(_point, _amount);
 }
 
 cGestureManager::cGestureManager() : forwarder(*this), pinch(touchSource)
 {
-    pinch.addListener(&forwarder);
+    pinch.getListeners().add(&forwarder);
 }
 
 cGestureManager::~cGestureManager()
 {
     delete touchSource;
-    pinch.removeListener(&forwarder);
+    pinch.getListeners().remove(&forwarder);
 }
 
 iTouchSource* cGestureManager::getTouchSource() const { return touchSource; }
 
 void cGestureManager::addListener(iGestureListener* _listener)
 {
-    listeners.push_back(_listener);
+    listeners.add(_listener);
 }
 
 void cGestureManager::removeListener(iGestureListener* _listener)
 {
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), _listener), listeners.end());
+    listeners.remove(_listener);
 }
 
 void cGestureManager::setTouchSource(iTouchSource* _source)
@@ -43,20 +41,12 @@ void cGestureManager::setTouchSource(iTouchSource* _source)
 
 void cGestureManager::onMouseWheel(const Vector2& _point, Float _amount)
 {
-    notify(_point, _amount);
+    listeners.notify(_point, _amount);
 }
 
 void cGestureManager::update()
 {
     pinch.update();
-}
-
-void cGestureManager::notify(const Vector2& _point, Float _amount)
-{
-    // A copy, so that a listener may remove itself while being told.
-    const std::vector<iGestureListener*> current = listeners;
-    for (iGestureListener* listener : current)
-        listener->onGesture(_point, _amount);
 }
 
 } // namespace Engine

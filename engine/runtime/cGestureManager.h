@@ -2,12 +2,11 @@
 // Turns the mouse wheel and two-finger pinches into one kind of event and hands
 // it to the registered listeners.
 
+#include "engine/runtime/cGestureListeners.h"
 #include "engine/runtime/cPinchTracker.h"
 #include "engine/runtime/iGestureListener.h"
 #include "engine/runtime/iTouchSource.h"
 #include "engine/util/cSingleton.h"
-
-#include <vector>
 
 namespace Engine {
 
@@ -39,9 +38,7 @@ private:
         cGestureManager& owner;
     };
 
-    void notify(const Vector2& _point, Float _amount);
-
-    std::vector<iGestureListener*> listeners;
+    cGestureListeners listeners;
     cForwarder forwarder;
     iTouchSource* touchSource = nullptr;
     cPinchTracker pinch;

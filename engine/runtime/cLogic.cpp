@@ -16,6 +16,8 @@
 #include "engine/sound/cSoundManager.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <vector>
+
 namespace Engine {
 
 namespace {
@@ -159,30 +161,9 @@ void cLogic::process()
 
 void cLogic::runPasses()
 {
-    UI::beginAbsoluteProcess();
-    for (cView* view : UI::getAbsoluteProcess())
-        if (!UI::getAbsoluteProcessRemoved().count(view))
-            view->absoluteProcess();
-    UI::applyAbsoluteProcessChanges();
-
-    UI::beginProcess();
-    for (cView* view : UI::getProcess())
-        if (!UI::getProcessRemoved().count(view) && !UI::getTransparenty().count(view))
-            view->process();
-    UI::applyProcessChanges();
-
-    ENGINE_TRY
-        for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it) {
-            (*it)->changeTransparency();
-            if ((*it)->getFadeState() == 0)
-                fadedViews.push_back(*it);
-        }
-    ENGINE_CATCH("for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it)")
-    ENGINE_TRY
-        for (std::vector<cView*>::iterator it = fadedViews.begin(); it != fadedViews.end(); ++it)
-            UI::getTransparenty().erase(*it);
-    ENGINE_CATCH("for (VIEW_LIST::iterator it = views.begin(); it != views.end(); ++it)")
-    fadedViews.clear();
+    UI::absoluteProcessPass();
+    UI::processPass();
+    UI::transparencyPass();
 }
 
 void cLogic::runSleepingTasks()

@@ -8,8 +8,6 @@
 #include "engine/util/Vector.h"
 #include "engine/util/cSingleton.h"
 
-#include <vector>
-
 namespace Engine {
 
 class cView;
@@ -76,8 +74,6 @@ private:
 
     iWindow* window;
     iMessagePump* pump;
-    // Views whose fade ended during the transparency pass; empty between frames.
-    std::vector<cView*> fadedViews;
 };
 
 } // namespace Engine

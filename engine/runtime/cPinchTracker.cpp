@@ -1,18 +1,6 @@
 #include "engine/runtime/cPinchTracker.h"
 
-#include <algorithm>
-
 namespace Engine {
-
-void cPinchTracker::addListener(iGestureListener* _listener)
-{
-    listeners.push_back(_listener);
-}
-
-void cPinchTracker::removeListener(iGestureListener* _listener)
-{
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), _listener), listeners.end());
-}
 
 void cPinchTracker::setSource(iTouchSource* _source)
 {
@@ -39,8 +27,7 @@ void cPinchTracker::update()
     if (active && a == firstId && b == secondId) {
         const Vector2 centre = (pa + pb) * 0.5f;
         const Float amount = lastDistance - distance;
-        for (iGestureListener* listener : listeners)
-            listener->onGesture(centre, amount);
+        listeners.notify(centre, amount);
         lastDistance = distance;
         return;
     }

@@ -2,10 +2,8 @@
 // Follows two touches from frame to frame and reports how much they moved
 // together (positive) or apart (negative), at their midpoint.
 
-#include "engine/runtime/iGestureListener.h"
+#include "engine/runtime/cGestureListeners.h"
 #include "engine/runtime/iTouchSource.h"
-
-#include <vector>
 
 namespace Engine {
 
@@ -13,15 +11,14 @@ class cPinchTracker {
 public:
     explicit cPinchTracker(iTouchSource* _source = nullptr) : source(_source) {}
 
-    void addListener(iGestureListener* _listener);
-    void removeListener(iGestureListener* _listener);
+    cGestureListeners& getListeners() { return listeners; }
     void setSource(iTouchSource* _source);
 
     // Once per frame.
     void update();
 
 private:
-    std::vector<iGestureListener*> listeners;
+    cGestureListeners listeners;
     Bool active = false;
     Long firstId = 0;
     Long secondId = 0;

@@ -18,13 +18,22 @@ iClock& systemClock()
 // The slowest rate a step may stand for is 10 frames per second, the fastest 200.
 constexpr Float kMinFpsLimit = 10.0f;
 constexpr Float kMaxFpsLimit = 200.0f;
+constexpr Float kDefaultMinFps = 15.0f;
+constexpr Float kDefaultMaxFps = 200.0f;
+
+// A rate of zero or less (or not a number) would make the shortest or longest
+// frame endless: it counts as missing.
+Float usableRate(Float _rate, Float _default)
+{
+    return _rate > 0.0f ? _rate : _default;
+}
 
 } // namespace
 
 cTimer::cTimer(Float _minFps, Float _maxFps, iClock* _clock)
     : clock(_clock ? _clock : &systemClock()),
-      minFps(std::min(_minFps, kMinFpsLimit)),
-      maxFps(std::min(_maxFps, kMaxFpsLimit))
+      minFps(std::min(usableRate(_minFps, kDefaultMinFps), kMinFpsLimit)),
+      maxFps(std::min(usableRate(_maxFps, kDefaultMaxFps), kMaxFpsLimit))
 {
     minStep = 1.0f / maxFps;
     maxStep = 1.0f / minFps;

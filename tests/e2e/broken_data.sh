@@ -32,6 +32,9 @@ for case in "${cases[@]}"; do
   [ "$status" -ne 0 ] || fail "$folder: exit code 0"
   [ -s error.log ] || fail "$folder: no error.log"
   grep -qF "$expected" error.log || fail "$folder: error.log does not name '$expected'"
-  grep -qF "cEngine::cEngine(sContext &context)" error.log || fail "$folder: error.log lacks the engine line"
+  # The two outer handlers of the process entry each put the title line first.
+  report=$(tr -d '\r' < error.log | sed -n '/\tVesperquarry$/,$p' | sed 's/^.*\t//' | head -n3)
+  [ "$report" = $'Vesperquarry\nVesperquarry\ncEngine::cEngine(sContext &context)' ] ||
+    fail "$folder: the report does not begin with two title lines and the engine line: $report"
 done
 echo "broken data folders end the program with a report"

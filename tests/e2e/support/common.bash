@@ -1,6 +1,6 @@
 # Shared by the end-to-end scripts: a private work folder as the current folder
-# (where the logs go), a private application-data and runtime folder, and
-# polling helpers that never wait longer than they must.
+# (where the logs go), a private application-data and runtime folder, a private
+# X display, and polling helpers that never wait longer than they must.
 
 e2e_setup() {
   exe=$1
@@ -14,6 +14,19 @@ e2e_setup() {
   chmod 700 "$XDG_RUNTIME_DIR"
   cd "$work"
   pids=()
+  xvfb_pid=
+  own_display
+}
+
+# Windows of other tests on a shared display cover the program's window and take
+# its focus, and a program that lost the focus pauses and draws nothing: each
+# script gets a display of its own when Xvfb is there.
+own_display() {
+  command -v Xvfb >/dev/null || return 0
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
 }
 
 e2e_cleanup() {
@@ -21,6 +34,7 @@ e2e_cleanup() {
   for pid in "${pids[@]}"; do
     kill -KILL "$pid" 2>/dev/null || true
   done
+  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
   cd /
   rm -rf "$work"
 }
@@ -56,8 +70,8 @@ wait_for() {
   done
 }
 
-# The id of the visible window titled $1 of process $2, or nothing. Tests run
-# side by side on one display, so a window is always looked up by its process.
+# The id of the visible window titled $1 of process $2, or nothing. Without Xvfb
+# the tests share one display, so a window is always looked up by its process.
 visible_window() {
   xdotool search --all --onlyvisible --pid "$2" --name "^$1\$" 2>/dev/null | head -n1
 }

@@ -10,44 +10,12 @@ namespace UiTest {
 
 using namespace Engine;
 
-void absolutePass()
-{
-    UI::beginAbsoluteProcess();
-    for (cView* view : UI::getAbsoluteProcess())
-        if (!UI::getAbsoluteProcessRemoved().count(view))
-            view->absoluteProcess();
-    UI::applyAbsoluteProcessChanges();
-}
-
-void processPass()
-{
-    UI::beginProcess();
-    for (cView* view : UI::getProcess())
-        if (!UI::getProcessRemoved().count(view) && !UI::getTransparenty().count(view))
-            view->process();
-    UI::applyProcessChanges();
-}
-
-void transparencyPass()
-{
-    ENGINE_TRY
-        std::vector<cView*> ended;
-        for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it) {
-            (*it)->changeTransparency();
-            if ((*it)->getFadeState() == 0)
-                ended.push_back(*it);
-        }
-        for (cView* view : ended)
-            UI::getTransparenty().erase(view);
-    ENGINE_CATCH("for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it)")
-}
-
 void runFrame(StepTimer& _timer, Float _delta)
 {
     _timer.step(_delta);
-    absolutePass();
-    processPass();
-    transparencyPass();
+    UI::absoluteProcessPass();
+    UI::processPass();
+    UI::transparencyPass();
     cScavenger::freeAll();
 }
 

@@ -26,10 +26,7 @@ public:
     }
 };
 
-// The passes of one frame in the order the frame logic runs them.
-void absolutePass();
-void processPass();
-void transparencyPass();
+// The view passes of one frame, then the deferred deletion.
 void runFrame(StepTimer& _timer, Float _delta);
 
 using Log = std::vector<std::string>;

@@ -57,6 +57,8 @@ TEST(Timer, FrameRateLimitsShapeThePacingAndTheLongestStep)
         {"MinFps 30 is held to 10", 30.0f, 200.0f, 10.0f, 5, 0.1f},
         {"MaxFps 500 is held to 200", 10.0f, 500.0f, 10.0f, 5, 0.1f},
         {"rates under the limits stay", 5.0f, 50.0f, 5.0f, 20, 0.2f},
+        {"rates of zero count as missing", 0.0f, 0.0f, 10.0f, 5, 0.1f},
+        {"negative rates count as missing", -5.0f, -50.0f, 10.0f, 5, 0.1f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
