@@ -1,13 +1,10 @@
 // The renderer drawing into a real 800×600 window, checked by reading the back
 // buffer after the frame. Skipped where there is no display.
 
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/SdlRenderWindow.h"
-#include "unit/graphics/GraphicsFakes.h"
+#include "unit/support/HiddenGlWindow.h"
+#include "unit/support/WindowGraphics.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,16 +17,6 @@ using namespace TestSupport;
 namespace {
 
 cTexture* const kNoTexture = nullptr;
-
-iGraphics::sSprite quad(Float x0, Float y0, Float x1, Float y1, ULong color)
-{
-    iGraphics::sSprite s;
-    s.corners[0] = {x0, y0, color};
-    s.corners[1] = {x1, y0, color};
-    s.corners[2] = {x0, y1, color};
-    s.corners[3] = {x1, y1, color};
-    return s;
-}
 
 std::string hex(ULong rgb)
 {
@@ -49,69 +36,30 @@ std::string hex(ULong rgb)
     return ::testing::AssertionSuccess();
 }
 
-class GraphicsPixels : public ::testing::Test {
+class GraphicsPixels : public ::testing::Test, protected WindowGraphics {
 public:
-    static SDL_Window* sdlWindow;
+    static HiddenGlWindow display;
 
-    static void SetUpTestSuite()
-    {
-        if (!std::getenv("DISPLAY"))
-            return;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        GlDevice::prepareWindowAttributes();
-        sdlWindow = SDL_CreateWindow("renderer test", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (sdlWindow)
-            SDL_DestroyWindow(sdlWindow);
-        sdlWindow = nullptr;
-        SDL_Quit();
-    }
+    static void SetUpTestSuite() { display.open("renderer test"); }
+    static void TearDownTestSuite() { display.close(); }
 
     void SetUp() override
     {
-        if (!sdlWindow)
+        if (!display.get())
             GTEST_SKIP() << "no display";
-        window = std::make_unique<SdlRenderWindow>(sdlWindow);
-        sGraphicsContext context;
-        context.window = window.get();
-        context.settings = &settings;
-        context.constants = &constants;
-        graphics = std::make_unique<TestGraphics>(context);
+        startGraphics(display.get());
         ASSERT_FALSE(graphics->isFullscreen());
     }
 
-    void TearDown() override
-    {
-        graphics.reset();
-        window.reset();
-    }
-
-    // A0R8G8B8 of the back buffer after the frame.
-    ULong pixel(Int x, Int y)
-    {
-        std::vector<Byte> p;
-        EXPECT_EQ(graphics->getDevice()->readBackBuffer(x, y, 1, 1, p), DR_OK);
-        if (p.size() < 4)
-            return 0xDEADBEEF;
-        return (ULong(p[2]) << 16) | (ULong(p[1]) << 8) | ULong(p[0]);
-    }
+    void TearDown() override { stopGraphics(); }
 
     void sprite(Float x0, Float y0, Float x1, Float y1, ULong color, ULong renderType = 0, Byte alphaRef = 0)
     {
-        graphics->render(quad(x0, y0, x1, y1, color), kNoTexture, renderType, alphaRef);
+        graphics->render(solidQuad(x0, y0, x1, y1, color), kNoTexture, renderType, alphaRef);
     }
-
-    MapConfig settings;
-    MapConfig constants;
-    std::unique_ptr<SdlRenderWindow> window;
-    std::unique_ptr<TestGraphics> graphics;
 };
 
-SDL_Window* GraphicsPixels::sdlWindow = nullptr;
+HiddenGlWindow GraphicsPixels::display;
 
 } // namespace
 
@@ -226,7 +174,7 @@ TEST_F(GraphicsPixels, TextureAddressingAndTexelAlignment)
     Float y = 10;
     for (const Case& c : cases) {
         // Four pixels wide for u 0..2: one texel per pixel, point filtered.
-        iGraphics::sSprite s = quad(10, y, 14, y + 2, 0xFFFFFFFF);
+        iGraphics::sSprite s = solidQuad(10, y, 14, y + 2, 0xFFFFFFFF);
         s.u1 = 2.0f;
         graphics->writeSprite(s, sTextureBinding{texture, 1.0f, 1.0f}, c.renderType, 0);
         y += 10;

@@ -1,16 +1,13 @@
 // Textures from files drawn into a real 800×600 window, text over the frame,
 // and a screenshot of it read back. Skipped where there is no display.
 
-#include "unit/graphics/GraphicsFakes.h"
 #include "unit/support/FileManagerScratch.h"
+#include "unit/support/HiddenGlWindow.h"
 #include "unit/support/ImageWriters.h"
+#include "unit/support/WindowGraphics.h"
 
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/SdlRenderWindow.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/cTexture.h"
-
-#include <SDL.h>
 
 using namespace Engine;
 using namespace Engine::Platform;
@@ -26,42 +23,17 @@ int distance(ULong a, ULong b)
     return worst;
 }
 
-iGraphics::sSprite rectangle(Float x0, Float y0, Float x1, Float y1, ULong color)
-{
-    iGraphics::sSprite s;
-    s.corners[0] = {x0, y0, color};
-    s.corners[1] = {x1, y0, color};
-    s.corners[2] = {x0, y1, color};
-    s.corners[3] = {x1, y1, color};
-    return s;
-}
-
-class TexturePixels : public FileManagerTest {
+class TexturePixels : public FileManagerTest, protected WindowGraphics {
 public:
-    static SDL_Window* sdlWindow;
+    static HiddenGlWindow display;
 
-    static void SetUpTestSuite()
-    {
-        if (!std::getenv("DISPLAY"))
-            return;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        GlDevice::prepareWindowAttributes();
-        sdlWindow = SDL_CreateWindow("texture test", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (sdlWindow)
-            SDL_DestroyWindow(sdlWindow);
-        sdlWindow = nullptr;
-        SDL_Quit();
-    }
+    static void SetUpTestSuite() { display.open("texture test"); }
+    static void TearDownTestSuite() { display.close(); }
 
     void SetUp() override
     {
         FileManagerTest::SetUp();
-        if (!sdlWindow)
+        if (!display.get())
             GTEST_SKIP() << "no display";
         // Frames "left" (red) and "right" (green), 4 × 4, on a transparent image.
         sPixels image = solid(12, 6, 0x00000000);
@@ -76,39 +48,22 @@ public:
                                  "<f id=\"right\" rect=\"6 1 9 4\" source_size=\"4 4\" source_offset=\"0 0\"/>"
                                  "</atlas>");
         start();
-        window = std::make_unique<SdlRenderWindow>(sdlWindow);
-        sGraphicsContext context;
-        context.window = window.get();
-        context.settings = &settings;
-        context.constants = &constants;
-        graphics = std::make_unique<TestGraphics>(context);
+        startGraphics(display.get());
         resources = std::make_unique<cResourceManager>();
     }
 
     void TearDown() override
     {
         resources.reset();
-        graphics.reset();
-        window.reset();
+        stopGraphics();
         FileManagerTest::TearDown();
-    }
-
-    ULong pixel(Int x, Int y)
-    {
-        std::vector<Byte> p;
-        EXPECT_EQ(graphics->getDevice()->readBackBuffer(x, y, 1, 1, p), DR_OK);
-        return p.size() < 4 ? 0xDEADBEEF : (ULong(p[2]) << 16) | (ULong(p[1]) << 8) | ULong(p[0]);
     }
 
     // The quad shows the frame's rectangle of the image.
     iGraphics::sSprite frameQuad(const String& name, Float x, Float y, Float size)
     {
         cTexture* texture = dynamic_cast<cTexture*>(resources->getTexture(name));
-        iGraphics::sSprite s;
-        s.corners[0] = {x, y, 0xFFFFFFFF};
-        s.corners[1] = {x + size, y, 0xFFFFFFFF};
-        s.corners[2] = {x, y + size, 0xFFFFFFFF};
-        s.corners[3] = {x + size, y + size, 0xFFFFFFFF};
+        iGraphics::sSprite s = solidQuad(x, y, x + size, y + size, 0xFFFFFFFF);
         const Float w = Float(texture->atlas->imageWidth);
         const Float h = Float(texture->atlas->imageHeight);
         s.u0 = texture->frame.left / w;
@@ -119,14 +74,10 @@ public:
         return s;
     }
 
-    MapConfig settings;
-    MapConfig constants;
-    std::unique_ptr<SdlRenderWindow> window;
-    std::unique_ptr<TestGraphics> graphics;
     std::unique_ptr<cResourceManager> resources;
 };
 
-SDL_Window* TexturePixels::sdlWindow = nullptr;
+HiddenGlWindow TexturePixels::display;
 
 } // namespace
 
@@ -147,8 +98,8 @@ TEST_F(TexturePixels, AtlasFramesDrawOnlyTheirOwnRectangle)
 TEST_F(TexturePixels, TextOutLinesShowOverTheFrameAndScreenshotsKeepIt)
 {
     graphics->beginRender();
-    graphics->render(rectangle(0, 300, 400, 600, 0xFFFF0000), static_cast<cTexture*>(nullptr), 0, 0);
-    graphics->render(rectangle(400, 300, 800, 600, 0xFF0000FF), static_cast<cTexture*>(nullptr), 0, 0);
+    graphics->render(solidQuad(0, 300, 400, 600, 0xFFFF0000), static_cast<cTexture*>(nullptr), 0, 0);
+    graphics->render(solidQuad(400, 300, 800, 600, 0xFF0000FF), static_cast<cTexture*>(nullptr), 0, 0);
     graphics->textOut(L"HHHH");
     graphics->endRender();
     int lit = 0;

@@ -2,10 +2,9 @@
 // and reads the back buffer. Skipped where there is no display.
 
 #include "engine/platform/GlDevice.h"
+#include "unit/support/HiddenGlWindow.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +17,8 @@ using namespace Engine::Platform;
 
 namespace {
 
-constexpr UInt kWidth = 800;
-constexpr UInt kHeight = 600;
+constexpr UInt kWidth = TestSupport::HiddenGlWindow::kWidth;
+constexpr UInt kHeight = TestSupport::HiddenGlWindow::kHeight;
 
 struct Vertex {
     Float x, y, z;
@@ -90,29 +89,21 @@ int channel(ULong argb, int shift) { return int((argb >> shift) & 0xFF); }
 
 class GlDeviceTest : public ::testing::Test {
 protected:
-    static SDL_Window* window;
+    static TestSupport::HiddenGlWindow display;
     static GlDevice* device;
 
     static void SetUpTestSuite()
     {
-        if (!std::getenv("DISPLAY"))
-            return;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        GlDevice::prepareWindowAttributes();
-        window = SDL_CreateWindow("device test", 0, 0, int(kWidth), int(kHeight),
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        device = new GlDevice(window, windowParameters());
+        display.open("device test");
+        if (display.get())
+            device = new GlDevice(display.get(), windowParameters());
     }
 
     static void TearDownTestSuite()
     {
         delete device;
         device = nullptr;
-        if (window)
-            SDL_DestroyWindow(window);
-        window = nullptr;
-        SDL_Quit();
+        display.close();
     }
 
     void SetUp() override
@@ -225,7 +216,7 @@ protected:
     std::vector<iDeviceTexture*> textures;
 };
 
-SDL_Window* GlDeviceTest::window = nullptr;
+TestSupport::HiddenGlWindow GlDeviceTest::display;
 GlDevice* GlDeviceTest::device = nullptr;
 
 TEST_F(GlDeviceTest, UntexturedQuadCoversExactlyItsPixelsInItsVertexColour)

@@ -1,0 +1,33 @@
+#pragma once
+// The renderer drawing into a real window, with configuration values in maps,
+// and the back buffer read pixel by pixel after the frame.
+
+#include "unit/graphics/GraphicsFakes.h"
+
+#include "engine/platform/SdlRenderWindow.h"
+
+#include <memory>
+
+struct SDL_Window;
+
+namespace TestSupport {
+
+// An untextured quad over [x0, x1) × [y0, y1) in one colour.
+Engine::iGraphics::sSprite solidQuad(Engine::Float x0, Engine::Float y0, Engine::Float x1, Engine::Float y1,
+                                     Engine::ULong color);
+
+class WindowGraphics {
+protected:
+    void startGraphics(SDL_Window* sdlWindow);
+    void stopGraphics();
+
+    // A0R8G8B8 of the back buffer after the frame.
+    Engine::ULong pixel(Engine::Int x, Engine::Int y);
+
+    MapConfig settings;
+    MapConfig constants;
+    std::unique_ptr<Engine::Platform::SdlRenderWindow> window;
+    std::unique_ptr<TestGraphics> graphics;
+};
+
+} // namespace TestSupport
