@@ -19,6 +19,7 @@
 using namespace Engine;
 using FileTest::ZipEntry;
 using TestSupport::FileManagerTest;
+using TestSupport::failureOf;
 namespace fs = std::filesystem;
 
 namespace {

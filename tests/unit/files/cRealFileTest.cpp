@@ -1,6 +1,7 @@
 #include "engine/files/cRealFile.h"
 
 #include "FileTestHelpers.h"
+#include "unit/support/FailureText.h"
 
 #include "engine/util/ErrorCallStack.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 using namespace Engine;
+using TestSupport::failureOf;
 using FileTest::ScratchFolder;
 
 namespace {
@@ -35,16 +37,6 @@ protected:
 
     ScratchFolder folder;
 };
-
-String failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const cString& e) {
-        return e;
-    }
-    return "<no failure>";
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/files/cZipFile.h"
 
 #include "FileTestHelpers.h"
+#include "unit/support/FailureText.h"
 
 #include "engine/util/ErrorCallStack.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace Engine;
+using TestSupport::failureOf;
 using FileTest::ScratchFolder;
 using FileTest::ZipEntry;
 
@@ -63,16 +65,6 @@ Listed listPack(const String& path)
     }
     cZipFile::findClose(zip);
     return listed;
-}
-
-String failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const cString& e) {
-        return e;
-    }
-    return "<no failure>";
 }
 
 class ZipPack : public ::testing::Test {

@@ -3,7 +3,9 @@
 // fallback, refused data, and the alpha mask and colour samples.
 
 #include "unit/graphics/GraphicsTestFixture.h"
+#include "unit/support/FailureText.h"
 #include "unit/support/ImageWriters.h"
+#include "unit/support/PvrFiles.h"
 
 #include "engine/graphics/decoders/PvrDecoder.h"
 #include "engine/util/ErrorCallStack.h"
@@ -16,30 +18,11 @@ using namespace TestSupport;
 
 namespace {
 
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const cString& e) {
-        return e;
-    }
-    return "<no failure>";
-}
-
 // A PVR file of the type and size with `blocks` 8-byte blocks, all zero but
 // the opaque flags, so that every pixel decodes to opaque black.
 std::string pvrFile(UInt type, UInt width, UInt height, size_t blocks)
 {
-    std::string out(52, '\0');
-    auto put = [&](size_t at, ULong v) {
-        for (int i = 0; i < 4; ++i)
-            out[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    put(0, 52);
-    put(4, height);
-    put(8, width);
-    put(16, type | 0x10000u); // a flag above the type byte is ignored
-    put(44, kPvrTag);
+    std::string out = pvrHeader(type | 0x10000u, width, height); // a flag above the type byte is ignored
     for (size_t i = 0; i < blocks; ++i)
         out += std::string("\0\0\0\0\0\x80\0\x80", 8);
     return out;

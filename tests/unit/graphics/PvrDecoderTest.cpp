@@ -2,6 +2,7 @@
 // the twiddled block order, the wrap-around neighbourhood and the sizes.
 
 #include "engine/graphics/decoders/PvrDecoder.h"
+#include "unit/support/PvrFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,7 @@ constexpr ULong kPunchMode = 1;
 
 std::string pvr(Byte type, UInt width, UInt height, const std::vector<sBlockBits>& blocks, ULong flags = 0)
 {
-    std::string out(52, '\0');
-    auto put = [&](size_t at, ULong v) {
-        for (int i = 0; i < 4; ++i)
-            out[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    put(0, 52);
-    put(4, height);
-    put(8, width);
-    put(16, type | flags);
-    put(44, kPvrTag);
+    std::string out = TestSupport::pvrHeader(type | flags, width, height);
     for (const sBlockBits& b : blocks) {
         std::string block(8, '\0');
         for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,7 @@
 #include "engine/resources/cResourceManager.h"
 
 #include "unit/resources/StandInKinds.h"
+#include "unit/support/FailureText.h"
 
 #include "engine/util/cString.h"
 
@@ -11,22 +12,13 @@
 #include <memory>
 
 using namespace Engine;
+using TestSupport::failureOf;
 using StandIn::builds;
 using StandIn::events;
 
 namespace {
 
 using Getter = iResource* (cResourceManager::*)(const String&);
-
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const cString& e) {
-        return e;
-    }
-    return "<no failure>";
-}
 
 class ResourceManagerTest : public ::testing::Test {
 protected:

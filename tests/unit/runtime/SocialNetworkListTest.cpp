@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace Engine;
+using TestSupport::failureOf;
 
 namespace {
 

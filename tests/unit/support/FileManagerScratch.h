@@ -3,6 +3,7 @@
 // a current folder of its own, so that logs, packs and user files of one test
 // never meet another's. `start` builds the file manager over them.
 
+#include "unit/support/FailureText.h"
 #include "unit/support/LogScratch.h"
 
 #include "unit/files/FileTestHelpers.h"
@@ -69,16 +70,6 @@ protected:
         std::string bytes(file->getSize(), '\0');
         bytes.resize(file->read(bytes.data(), static_cast<Engine::ULong>(bytes.size())));
         return bytes;
-    }
-
-    static std::string failureOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const Engine::cString& e) {
-            return e;
-        }
-        return "<no failure>";
     }
 
     std::string syslog() const { return readFile(work / "syslog.log"); }

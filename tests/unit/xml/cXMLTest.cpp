@@ -13,6 +13,7 @@
 
 using namespace Engine;
 using TestSupport::FileManagerTest;
+using TestSupport::failureOf;
 namespace fs = std::filesystem;
 
 namespace {
