@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers: a temporary folder removed afterwards, environment variables put
-// back afterwards, and a fixture that runs the logs inside a fresh current folder
-// with its own application-data folder.
+// back afterwards, log files read back entry by entry, and a fixture that runs
+// the logs inside a fresh current folder with its own application-data folder.
 
 #include "engine/files/cLogManager.h"
 
@@ -12,9 +12,11 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace TestSupport {
 
@@ -82,6 +84,21 @@ inline std::string readFile(const fs::path& path)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+// The text of every entry in a log file, without the time and number prefix.
+inline std::vector<std::string> entryTexts(const std::string& content)
+{
+    std::vector<std::string> texts;
+    const std::regex entry("\\[\\d{2}:\\d{2}:\\d{2} - \\d{5}\\]\t");
+    for (std::sregex_iterator it(content.begin(), content.end(), entry), end; it != end; ++it) {
+        const std::size_t start = it->position() + it->length();
+        std::sregex_iterator next = it;
+        ++next;
+        const std::size_t stop = next == end ? content.size() : next->position();
+        texts.push_back(content.substr(start, stop - start));
+    }
+    return texts;
 }
 
 // Logs are process-wide and stay open: dropping the manager closes them so the

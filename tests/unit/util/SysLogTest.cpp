@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,21 +13,6 @@ using namespace Engine;
 using namespace TestSupport;
 
 namespace {
-
-// The text of every entry in a log file, without the time and number prefix.
-std::vector<std::string> entryTexts(const std::string& content)
-{
-    std::vector<std::string> texts;
-    const std::regex entry("\\[\\d{2}:\\d{2}:\\d{2} - \\d{5}\\]\t");
-    for (std::sregex_iterator it(content.begin(), content.end(), entry), end; it != end; ++it) {
-        const std::size_t start = it->position() + it->length();
-        std::sregex_iterator next = it;
-        ++next;
-        const std::size_t stop = next == end ? content.size() : next->position();
-        texts.push_back(content.substr(start, stop - start));
-    }
-    return texts;
-}
 
 class SysLogTest : public LogFolderTest {};
 
