@@ -82,6 +82,28 @@ int pollNow(Int handle, short events, Int& error)
     }
 }
 
+// Repeats a send or receive that a signal interrupted; the count, or -1 with the error stored.
+template <class Transfer>
+Int repeatInterrupted(Int& error, Transfer transfer)
+{
+    for (;;) {
+        const ssize_t result = transfer();
+        if (result >= 0) {
+            error = 0;
+            return static_cast<Int>(result);
+        }
+        if (errno != EINTR) {
+            error = lastError();
+            return -1;
+        }
+    }
+}
+
+size_t byteCount(Int count)
+{
+    return count < 0 ? 0 : static_cast<size_t>(count);
+}
+
 } // namespace
 
 Int socketErrorFromErrno(Int error_number)
@@ -139,37 +161,13 @@ void connectSocket(Int handle, UInt address, UInt16 port, Int& error)
 
 Int sendOnSocket(Int handle, const void* data, Int count, Int& error)
 {
-    if (count < 0)
-        count = 0;
-    for (;;) {
-        // A peer that has gone must not end the process with SIGPIPE.
-        const ssize_t result = ::send(handle, data, static_cast<size_t>(count), MSG_NOSIGNAL);
-        if (result >= 0) {
-            error = 0;
-            return static_cast<Int>(result);
-        }
-        if (errno != EINTR) {
-            error = lastError();
-            return -1;
-        }
-    }
+    // A peer that has gone must not end the process with SIGPIPE.
+    return repeatInterrupted(error, [&] { return ::send(handle, data, byteCount(count), MSG_NOSIGNAL); });
 }
 
 Int receiveFromSocket(Int handle, void* buffer, Int size, Int& error)
 {
-    if (size < 0)
-        size = 0;
-    for (;;) {
-        const ssize_t result = ::recv(handle, buffer, static_cast<size_t>(size), 0);
-        if (result >= 0) {
-            error = 0;
-            return static_cast<Int>(result);
-        }
-        if (errno != EINTR) {
-            error = lastError();
-            return -1;
-        }
-    }
+    return repeatInterrupted(error, [&] { return ::recv(handle, buffer, byteCount(size), 0); });
 }
 
 Bool isSocketReadable(Int handle, Int& error)

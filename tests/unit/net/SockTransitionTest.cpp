@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 using namespace Engine;
 using namespace NetTest;
@@ -168,55 +170,50 @@ TEST_F(SockTransitionTest, RequestsAreServedInOrderAndMessagesArriveBetweenThem)
     EXPECT_EQ(answers.size(), 2u);
 }
 
-TEST_F(SockTransitionTest, AnUnansweredRequestEndsAfterMoreThanFourteenSeconds)
+TEST_F(SockTransitionTest, ARequestWithoutAnswerEndsAndTheNextOneGetsANewConnection)
 {
-    for (Bool retry : {false, true}) {
-        SCOPED_TRACE(retry ? "retried" : "not retried");
-        answers.clear();
-        failedIds.clear();
-        start();
-        queue(1, {0}, retry);
-        queue(2, {0});
-        serveRequest(1);
-        fakeSeconds += cSockTransition::kTimeout;
-        transport->update();
-        EXPECT_TRUE(answers.empty()) << "14 seconds are not more than 14";
-        fakeSeconds += 1;
-        transport->update();
-        ASSERT_EQ(answers.size(), 1u);
-        EXPECT_EQ(answers[0], (Call{1, -1, false, {}}));
-        EXPECT_FALSE(transport->getConnection().isOpen());
-        EXPECT_EQ(transport->getRequests().size(), retry ? 0u : 1u) << "a retried failure empties the queue";
-        EXPECT_EQ(failedIds, retry ? std::vector<Int>{1} : std::vector<Int>{});
-        transport.reset();
-    }
-}
-
-TEST_F(SockTransitionTest, APeerThatClosesWithoutAnswerEndsTheRequest)
-{
-    for (Bool retry : {false, true}) {
-        SCOPED_TRACE(retry ? "retried" : "not retried");
-        answers.clear();
-        failedIds.clear();
-        start();
-        queue(1, {0}, retry);
-        queue(2, {0});
-        serveRequest(1);
-        peer.closePeer();
-        ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
-        EXPECT_EQ(answers[0], (Call{1, -1, false, {}}));
-        EXPECT_FALSE(transport->getConnection().isOpen());
-        EXPECT_EQ(failedIds, retry ? std::vector<Int>{1} : std::vector<Int>{});
-        if (!retry) {
-            // The next request opens a new connection and is answered there.
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } endings[] = {
+        {"more than 14 seconds pass",
+         [&] {
+             fakeSeconds += cSockTransition::kTimeout;
+             transport->update();
+             EXPECT_TRUE(answers.empty()) << "14 seconds are not more than 14";
+             fakeSeconds += 1;
+             transport->update();
+         }},
+        {"the peer closes",
+         [&] {
+             peer.closePeer();
+             EXPECT_TRUE(runUntil([&] { return !answers.empty(); }));
+         }},
+    };
+    for (const auto& ending : endings) {
+        for (Bool retry : {false, true}) {
+            SCOPED_TRACE(std::string(ending.what) + (retry ? ", retried" : ", not retried"));
+            answers.clear();
+            failedIds.clear();
+            start();
+            queue(1, {0}, retry);
+            queue(2, {0});
             serveRequest(1);
-            ASSERT_TRUE(peer.send(framed({0, 5})));
-            ASSERT_TRUE(runUntil([&] { return answers.size() == 2; }));
-            EXPECT_EQ(answers[1], (Call{2, 1, true, {5}}));
-        } else {
-            EXPECT_TRUE(transport->getRequests().empty());
+            ending.end();
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_EQ(answers[0], (Call{1, -1, false, {}}));
+            EXPECT_FALSE(transport->getConnection().isOpen());
+            EXPECT_EQ(failedIds, retry ? std::vector<Int>{1} : std::vector<Int>{});
+            if (retry) {
+                EXPECT_TRUE(transport->getRequests().empty()) << "a retried failure empties the queue";
+            } else {
+                serveRequest(1);
+                ASSERT_TRUE(peer.send(framed({0, 5})));
+                ASSERT_TRUE(runUntil([&] { return answers.size() == 2; }));
+                EXPECT_EQ(answers[1], (Call{2, 1, true, {5}}));
+            }
+            transport.reset();
         }
-        transport.reset();
     }
 }
 
