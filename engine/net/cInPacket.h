@@ -29,7 +29,6 @@ public:
     Bool getFlag() const override { return (flags & 4u) != 0; }
 
     void bind(const cSocket& _socket);
-    Bool isBound() const { return socket.isOpen(); }
     Int getHandle() const { return socket.getHandle(); }
     Int getError() const { return socket.getError(); }
 

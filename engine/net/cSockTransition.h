@@ -56,8 +56,6 @@ public:
     Bool isListening() const { return listening; }
     Bool isTestDone() const { return testDone; }
     const cSocket& getConnection() const { return connection; }
-    const String& getHost() const { return host; }
-    UInt16 getPort() const { return port; }
     // Seconds from a request's start to its answer, renewed every period.
     Float getAverageResponseTime() const { return average; }
 
