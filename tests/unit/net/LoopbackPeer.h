@@ -50,7 +50,7 @@ inline Bytes framed(const Bytes& body)
 
 class LoopbackPeer {
 public:
-    LoopbackPeer()
+    explicit LoopbackPeer(int backlog = 4)
     {
         listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -58,7 +58,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
         if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener, 4) != 0 ||
+            ::listen(listener, backlog) != 0 ||
             ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         port = ntohs(address.sin_port);
@@ -67,6 +67,8 @@ public:
     {
         closePeer();
         closeListener();
+        if (waiting >= 0)
+            ::close(waiting);
     }
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
@@ -136,9 +138,22 @@ public:
         listener = -1;
     }
 
+    // With a backlog of 0, one connection that is never accepted fills the
+    // queue: later connections stay unfinished, never writable.
+    void fillBacklog()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        waiting = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+
     std::uint16_t port = 0;
 
 private:
+    int waiting = -1;
     int listener = -1;
     int peer = -1;
 };

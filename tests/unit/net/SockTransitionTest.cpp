@@ -217,6 +217,28 @@ TEST_F(SockTransitionTest, ARequestWithoutAnswerEndsAndTheNextOneGetsANewConnect
     }
 }
 
+TEST_F(SockTransitionTest, AConnectionThatNeverOpensEndsTheRequestAfterMoreThanFourteenSeconds)
+{
+    LoopbackPeer full(0);
+    full.fillBacklog();
+    for (Bool testFirst : {false, true}) {
+        SCOPED_TRACE(testFirst ? "connection test" : "request");
+        answers.clear();
+        start(testFirst, full.port);
+        queue(1, {0});
+        transport->update();
+        fakeSeconds += cSockTransition::kTimeout;
+        transport->update();
+        EXPECT_TRUE(answers.empty());
+        fakeSeconds += 1;
+        transport->update();
+        EXPECT_EQ(answers, std::vector<Call>{(Call{1, testFirst ? 255 : -1, false, {}})});
+        EXPECT_FALSE(transport->getConnection().isOpen());
+        EXPECT_TRUE(transport->getRequests().empty());
+        transport.reset();
+    }
+}
+
 TEST_F(SockTransitionTest, AResetConnectionIsDroppedWithTheWholeQueue)
 {
     start();
