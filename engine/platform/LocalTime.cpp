@@ -21,5 +21,10 @@ sLocalTime getLocalTime()
     return result;
 }
 
+LongLong getCalendarSeconds()
+{
+    return static_cast<LongLong>(std::time(nullptr));
+}
+
 } // namespace Platform
 } // namespace Engine

@@ -17,5 +17,8 @@ struct sLocalTime {
 
 sLocalTime getLocalTime();
 
+// Whole seconds of the calendar clock since 1970.
+LongLong getCalendarSeconds();
+
 } // namespace Platform
 } // namespace Engine

@@ -6,6 +6,7 @@
 #include "engine/Ui/cView.h"
 #include "engine/graphics/iGraphics.h"
 #include "engine/input/cInput.h"
+#include "engine/net/cSockTransition.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/PlatformUtils.h"
 #include "engine/runtime/cGestureManager.h"
@@ -118,6 +119,8 @@ Bool cLogic::windowMinimized() const
 void cLogic::process()
 {
     ENGINE_TRY
+        if (cSockTransition* transport = cSockTransition::getInstance())
+            transport->update();
         if (minimized) {
             cScavenger::freeAll();
             if (!keepRunning && !redrawPending)
