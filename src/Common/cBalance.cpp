@@ -1,7 +1,6 @@
 #include "Common/cBalance.h"
 
 #include "engine/resources/cResourceManager.h"
-#include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"

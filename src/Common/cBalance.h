@@ -121,6 +121,8 @@ private:
 
     const sActData& currentAct() const;
     const sStageData& currentStage() const;
+    // Bonus stars, times the difficulty where the act says so.
+    Engine::ULong bonusStars(Engine::ULong _stars) const;
     // Spends the player's earned stars on stages until the act is finished.
     void spendEarnedStars();
 

@@ -163,23 +163,16 @@ ULong cBalance::getLevelSilverStars() const { return currentAct().silverStars; }
 
 ULong cBalance::getLevelGoldStars() const { return currentAct().goldStars; }
 
-ULong cBalance::getLevelBronzeBonusStars() const
+ULong cBalance::bonusStars(ULong _stars) const
 {
-    const sActData& act = currentAct();
-    return act.multiBonusByDif ? act.bronzeBonusStars * getCurrentDifficulty() : act.bronzeBonusStars;
+    return currentAct().multiBonusByDif ? _stars * getCurrentDifficulty() : _stars;
 }
 
-ULong cBalance::getLevelSilverBonusStars() const
-{
-    const sActData& act = currentAct();
-    return act.multiBonusByDif ? act.silverBonusStars * getCurrentDifficulty() : act.silverBonusStars;
-}
+ULong cBalance::getLevelBronzeBonusStars() const { return bonusStars(currentAct().bronzeBonusStars); }
 
-ULong cBalance::getLevelGoldBonusStars() const
-{
-    const sActData& act = currentAct();
-    return act.multiBonusByDif ? act.goldBonusStars * getCurrentDifficulty() : act.goldBonusStars;
-}
+ULong cBalance::getLevelSilverBonusStars() const { return bonusStars(currentAct().silverBonusStars); }
+
+ULong cBalance::getLevelGoldBonusStars() const { return bonusStars(currentAct().goldBonusStars); }
 
 ULong cBalance::getLevelNormalBonusScores() const { return currentAct().normalBonusScores; }
 

@@ -1,7 +1,6 @@
 #include "Common/cPlayer.h"
 
 #include "engine/config/PlayerProfileName.h"
-#include "engine/config/ProfileProperties.h"
 #include "engine/config/cProfile.h"
 #include "engine/util/ErrorCallStack.h"
 
