@@ -1,0 +1,131 @@
+#include "Common/cPlayer.h"
+
+#include "engine/config/PlayerProfileName.h"
+#include "engine/config/cProfile.h"
+#include "engine/util/ErrorCallStack.h"
+
+using namespace Engine;
+
+namespace {
+
+// The indexes the initialisation writes; the accessors take any index.
+constexpr UInt kActs = 4;
+constexpr UInt kHouses = 50;
+constexpr UInt kAchievements = 15;
+constexpr UInt kTips = 43;
+constexpr UInt kColors = 6;
+constexpr UInt kLevels = 3;
+// The colours a new player can play from the start.
+constexpr UInt kStartColors[] = {1, 2, 4};
+
+} // namespace
+
+cPlayer::cPlayer(const WString& _name)
+{
+    ENGINE_TRY
+        cProfile::initFunc = &cPlayer::profileInitFunc;
+        // The profile calls the hook, which writes through this player.
+        new cProfile(choosePlayerProfileName(_name));
+        if (updateAchievementsHook)
+            updateAchievementsHook();
+        if (updateTutorialsHook)
+            updateTutorialsHook();
+    ENGINE_CATCH("cPlayer::cPlayer( const WString& _name )")
+}
+
+// cProfile's destructor reports its own failures to store, so nothing is thrown here.
+cPlayer::~cPlayer()
+{
+    if (cProfile::exists())
+        delete cProfile::getInstance();
+}
+
+void cPlayer::profileInitFunc()
+{
+    ENGINE_TRY
+        if (!exists())
+            return;
+        cPlayer* player = getInstance();
+        player->setCoins(0);
+        player->setScores(0);
+        player->setLastScores(0);
+        player->setFreeFbPost(false);
+        player->setFreeTweet(false);
+        player->setFreeSubscription(false);
+        player->setFreeTellAFriend(false);
+        for (UInt i = 0; i < kAchievements; ++i) {
+            player->setAchieveTaked(i, false);
+            player->setAchievePostedFB(i, false);
+            player->setAchievePostedTwitter(i, false);
+        }
+        player->reset();
+    ENGINE_CATCH("void cPlayer::profileInitFunc()")
+}
+
+void cPlayer::reset()
+{
+    ENGINE_TRY
+        setStars(0);
+        setLastStars(0);
+        setTimePacks(0);
+        setDifficulty(0);
+        setMinDifficulty(0);
+        setHeartsCount(0);
+        setHeartsLastLifeTime(0.0f);
+        setHeartsProgressValue(0.0f);
+        for (UInt act = 0; act < kActs; ++act)
+            setActComplete(act, false);
+        setCurrentAct(0);
+        setCurrentStage(0);
+        setBlitzOpened(false);
+        setStoryComplete(false);
+        setEarnedStars(0);
+        setLastEarnedStars(0);
+        setLastPyramidStage(0);
+        setLastRandomStage(0);
+        setComicsState(0);
+        for (UInt house = 0; house < kHouses; ++house) {
+            setHouseBuilded(house, false);
+            setHouseGrupped(house, false);
+        }
+        setHouseGruppedCount(0);
+        for (UInt color = 0; color < kColors; ++color) {
+            for (UInt level = 0; level < kLevels; ++level) {
+                setItemAvailable(color, level, false);
+                setItemUpgrade(color, level, 0);
+                setItemUpgraded(color, level, false);
+            }
+        }
+        for (UInt color : kStartColors)
+            setItemAvailable(color, 0, true);
+        for (UInt color : kStartColors)
+            setItemUpgrade(color, 0, 0);
+        for (UInt color : kStartColors)
+            setItemUpgraded(color, 0, true);
+        setAllItemsUpgraded(false);
+        setUnlockedItemsCount(0);
+        setGoldGamesCount(0);
+        setMaxMatchLength(0);
+        setSilverGamesCount(0);
+        setBronzeGamesCount(0);
+        setFacebookPosted(false);
+        setTwitterPosted(false);
+        setFreeCatchedWithOneMove(false);
+        setMakeAllTopItemsPerGame(false);
+        setMaxUsesOfOneFrog(0);
+        setMaxUnformalsDestroyedByOneBomb(0);
+        setMaxMatchLengthByOneSnake(0);
+        for (UInt tip = 0; tip < kTips; ++tip)
+            setTutorialShowed(tip, false);
+    ENGINE_CATCH("void cPlayer::reset()")
+}
+
+void cPlayer::save()
+{
+    ENGINE_TRY
+        if (cProfile::exists())
+            cProfile::getInstance()->save();
+        if (saveGameHook)
+            saveGameHook();
+    ENGINE_CATCH("void cPlayer::save()")
+}

@@ -1,0 +1,276 @@
+// The player's record in the profile: keys, types, the values of a new player,
+// and the player's life from opening a profile to closing it.
+
+#include "unit/Common/PlayerFixture.h"
+
+#include "engine/config/ProfileProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+using ConfigTest::utf16;
+
+namespace {
+
+using PlayerLifeTest = PlayerTest::PlayerFixture;
+
+std::vector<std::string>* calls = nullptr;
+std::filesystem::path profileFile;
+
+// The properties of a profile file as "name=value:type", in file order.
+std::vector<std::string> propertiesOf(const std::string& utf16File)
+{
+    std::string narrow;
+    for (std::size_t i = 2; i + 1 < utf16File.size(); i += 2)
+        narrow.push_back(utf16File[i]);
+    std::vector<std::string> found;
+    const std::regex prop("<prop Name=\"([^\"]*)\" Val=\"([^\"]*)\" Type=\"([^\"]*)\" />");
+    for (std::sregex_iterator it(narrow.begin(), narrow.end(), prop), end; it != end; ++it)
+        found.push_back((*it)[1].str() + "=" + (*it)[2].str() + ":" + (*it)[3].str());
+    return found;
+}
+
+bool has(const std::vector<std::string>& properties, const std::string& property)
+{
+    return std::find(properties.begin(), properties.end(), property) != properties.end();
+}
+
+} // namespace
+
+TEST_F(PlayerLifeTest, NewPlayerStartsWithTheInitialRecord)
+{
+    startWith();
+    cPlayer& player = openPlayer(L"Ann");
+    EXPECT_TRUE(cProfile::getInstance()->isLoaded());
+    cPlayer::save();
+    const std::vector<std::string> saved = propertiesOf(propertyFile());
+
+    // 3 totals, 4 offers, 15 x 3 achievement flags, and what reset writes:
+    // 6 + 2 + 4 + 2 + 2 + 5 + 2 x 50 + 1 + 6 x 3 x 3 + 1 + 5 + 4 + 3 + 43.
+    EXPECT_EQ(saved.size(), 3u + 4u + 45u + 232u);
+    for (const char* property :
+         {"pi_Coins=0:ULong", "pi_Scores=0:ULong", "pi_Stars=0:ULong", "pi_MinDifficulty=0:ULong",
+          "gp_HeartsCount=0:UInt", "gp_HeartsLastLifeTime=0:Float", "gp_LastRandomStage=0:Int",
+          "gp_CurrentAct=0:UInt", "gp_EarnedStars=0:ULong", "gp_ActComplete_3=0:Bool", "gp_HouseGrupped_49=0:Bool",
+          "iu_ItemAvailable_1_0=1:Bool", "iu_ItemAvailable_2_0=1:Bool", "iu_ItemAvailable_4_0=1:Bool",
+          "iu_ItemUpgraded_4_0=1:Bool", "iu_ItemAvailable_0_0=0:Bool", "iu_ItemAvailable_1_1=0:Bool",
+          "iu_ItemUpgrade_5_2=0:UInt", "ach_AchieveTaked_14=0:Bool", "ach_AchievePostedTwitter_11=0:Bool",
+          "ach_MaxUsesOfOneFrog=0:UInt", "tut_TutorialShowed_42=0:Bool", "mo_FreeTellAFriend=0:Bool"})
+        EXPECT_TRUE(has(saved, property)) << property;
+    // Neither the initialisation nor reset writes these.
+    for (const char* absent : {"gp_LevelsComplete", "pi_LastCoins", "ach_MaxComboLength", "Nibiru_click_count",
+                               "ach_AchieveTaked_15", "tut_TutorialShowed_43", "gp_ActComplete_4"})
+        for (const std::string& property : saved)
+            EXPECT_NE(property.substr(0, property.find('=')), absent);
+
+    // A value never stored reads as zero and is stored from then on.
+    EXPECT_EQ(player.getLevelsComplete(), 0u);
+    EXPECT_FALSE(player.isTutorialShowed(43));
+    cPlayer::save();
+    const std::vector<std::string> again = propertiesOf(propertyFile());
+    EXPECT_TRUE(has(again, "gp_LevelsComplete=0:UInt"));
+    EXPECT_TRUE(has(again, "tut_TutorialShowed_43=0:Bool"));
+}
+
+TEST_F(PlayerLifeTest, AccessorsUseTheirKeysAndTypes)
+{
+    startWith();
+    cPlayer& player = openPlayer(L"Ann");
+    sProfileProperties& props = profileProperties();
+
+    player.setItemAvailable(3, 0, true);
+    EXPECT_TRUE(props.boolProps["iu_ItemAvailable_3_0"]) << "colour first, then level";
+    EXPECT_FALSE(player.isItemAvailable(0, 3));
+    player.setActComplete(2, true);
+    EXPECT_FALSE(player.isActComplete(1));
+    EXPECT_FALSE(player.isActComplete(3));
+    EXPECT_TRUE(props.boolProps["gp_ActComplete_2"]);
+    player.setTutorialShowed(42, true);
+    EXPECT_TRUE(props.boolProps["tut_TutorialShowed_42"]);
+
+    // UInt and ULong are one C++ type but two types in the profile file.
+    player.setStars(4000000000u);
+    player.setCurrentAct(3);
+    player.setLastRandomStage(-2);
+    player.setHeartsProgressValue(0.5f);
+    player.setItemUpgrade(5, 2, 7);
+    player.setNibiruClickCount(9);
+    player.setHouseBuilded(12, true);
+    EXPECT_EQ(props.ulongProps["pi_Stars"], 4000000000u);
+    EXPECT_EQ(props.uintProps.count("pi_Stars"), 0u);
+    EXPECT_EQ(props.uintProps["gp_CurrentAct"], 3u);
+    EXPECT_EQ(props.ulongProps.count("gp_CurrentAct"), 0u);
+    EXPECT_EQ(props.intProps["gp_LastRandomStage"], -2);
+    EXPECT_FLOAT_EQ(props.floatProps["gp_HeartsProgressValue"], 0.5f);
+    EXPECT_EQ(props.uintProps["iu_ItemUpgrade_5_2"], 7u);
+    EXPECT_EQ(props.uintProps["Nibiru_click_count"], 9u);
+    EXPECT_TRUE(props.boolProps["gp_HouseBuilded_12"]);
+
+    // What the profile file held comes back through the getters.
+    closePlayer();
+    cPlayer& reopened = openPlayer(L"Ann");
+    EXPECT_EQ(reopened.getStars(), 4000000000u);
+    EXPECT_EQ(reopened.getCurrentAct(), 3u);
+    EXPECT_EQ(reopened.getLastRandomStage(), -2);
+    EXPECT_FLOAT_EQ(reopened.getHeartsProgressValue(), 0.5f);
+    EXPECT_EQ(reopened.getItemUpgrade(5, 2), 7u);
+    EXPECT_EQ(reopened.getNibiruClickCount(), 9u);
+    EXPECT_TRUE(reopened.isHouseBuilded(12));
+    EXPECT_TRUE(reopened.isItemAvailable(3, 0));
+    EXPECT_TRUE(reopened.isTutorialShowed(42));
+}
+
+TEST_F(PlayerLifeTest, ResetKeepsTheCoinsScoresAndAchievements)
+{
+    startWith();
+    cPlayer& player = openPlayer(L"Ann");
+    player.setCoins(5);
+    player.setScores(900);
+    player.setLastScores(800);
+    player.setLastCoins(4);
+    player.setLevelsComplete(12);
+    player.setMaxComboLength(6);
+    player.setNibiruClickCount(3);
+    player.setAchieveTaked(2, true);
+    player.setFreeTweet(true);
+    player.setStars(70);
+    player.setCurrentAct(2);
+    player.setCurrentStage(1);
+    player.setItemAvailable(0, 0, true);
+    player.setItemAvailable(1, 0, false);
+    player.setHouseBuilded(3, true);
+    player.setTutorialShowed(5, true);
+    player.setGoldGamesCount(4);
+    player.setLastRandomStage(3);
+
+    player.reset();
+    EXPECT_EQ(player.getCoins(), 5u);
+    EXPECT_EQ(player.getScores(), 900u);
+    EXPECT_EQ(player.getLastScores(), 800u);
+    EXPECT_EQ(player.getLastCoins(), 4u);
+    EXPECT_EQ(player.getLevelsComplete(), 12u);
+    EXPECT_EQ(player.getMaxComboLength(), 6u);
+    EXPECT_EQ(player.getNibiruClickCount(), 3u);
+    EXPECT_TRUE(player.isAchieveTaked(2));
+    EXPECT_TRUE(player.isFreeTweet());
+    EXPECT_EQ(player.getStars(), 0u);
+    EXPECT_EQ(player.getCurrentAct(), 0u);
+    EXPECT_EQ(player.getCurrentStage(), 0u);
+    EXPECT_FALSE(player.isItemAvailable(0, 0));
+    EXPECT_TRUE(player.isItemAvailable(1, 0));
+    EXPECT_FALSE(player.isHouseBuilded(3));
+    EXPECT_FALSE(player.isTutorialShowed(5));
+    EXPECT_EQ(player.getGoldGamesCount(), 0u);
+    EXPECT_EQ(player.getLastRandomStage(), 0);
+}
+
+TEST_F(PlayerLifeTest, StoredProfileReplacesTheInitialValuesItHolds)
+{
+    putUser("profiles/profiles.xml",
+            "<Profiles NextID=\"2\" CurrentUser=\"Ann\" NowPlaying=\"0\"><Profile Name=\"Ann\" ID=\"1\"/></Profiles>");
+    putUser("profiles/00000001.xml", "<Props><prop Name=\"pi_Stars\" Val=\"9\" Type=\"ULong\"/>"
+                                     "<prop Name=\"iu_ItemAvailable_2_0\" Val=\"0\" Type=\"Bool\"/></Props>");
+    startWith();
+    cPlayer& player = openPlayer(L"");
+    EXPECT_EQ(cProfile::getInstance()->getCurrentUser(), L"Ann") << "the list's current user";
+    EXPECT_EQ(player.getStars(), 9u);
+    EXPECT_FALSE(player.isItemAvailable(2, 0));
+    EXPECT_TRUE(player.isItemAvailable(1, 0)) << "keys the file lacks keep their initial values";
+    EXPECT_TRUE(profileProperties().boolProps.count("ach_AchieveTaked_14"));
+}
+
+TEST_F(PlayerLifeTest, PlayerOpensTheProfileByTheNameChain)
+{
+    startWith("profiles=\"profiles\" DefaultPlayerName=\"Hero\"");
+    // No list yet: the constant's name.
+    openPlayer(L"");
+    EXPECT_EQ(cProfile::getInstance()->getCurrentUser(), L"Hero");
+    cPlayer::getInstance()->setStars(11);
+    closePlayer();
+
+    // A second name is a profile of its own.
+    cPlayer& other = openPlayer(L"Zed");
+    EXPECT_EQ(other.getStars(), 0u);
+    other.setStars(22);
+    closePlayer();
+
+    // The profile already open is opened again; values not yet saved survive.
+    new cProfile(L"Hero");
+    profileProperties().ulongProps["pi_Stars"] = 33;
+    cPlayer& again = openPlayer(L"");
+    EXPECT_EQ(cProfile::getInstance()->getCurrentUser(), L"Hero");
+    EXPECT_EQ(again.getStars(), 33u);
+    closePlayer();
+
+    // No profile open: the list's current user, the one opened last.
+    EXPECT_EQ(openPlayer(L"").getStars(), 33u);
+    EXPECT_EQ(cProfile::getInstance()->getCurrentUser(), L"Hero");
+    closePlayer();
+    EXPECT_EQ(openPlayer(L"Zed").getStars(), 22u);
+    EXPECT_EQ(cProfile::getInstance()->getProfiles().size(), 2u);
+}
+
+TEST_F(PlayerLifeTest, OnlyOnePlayerAndOnlyOneProfile)
+{
+    startWith();
+    cPlayer& first = openPlayer(L"Ann");
+    first.setStars(5);
+    const char* refused = nullptr;
+    try {
+        new cPlayer(L"Bob");
+    } catch (const char* e) {
+        refused = e;
+    }
+    EXPECT_STREQ(refused, "Object already exist.");
+    EXPECT_EQ(cPlayer::getInstance(), &first);
+    EXPECT_EQ(first.getStars(), 5u);
+    closePlayer();
+
+    // A profile opened by someone else refuses a second one for another name,
+    // and no player remains.
+    new cProfile(L"Ann");
+    const std::string failure = TestSupport::failureOf([] { new cPlayer(L"Bob"); });
+    EXPECT_EQ(failure, "cPlayer::cPlayer( const WString& _name )\nObject already exist.");
+    EXPECT_FALSE(cPlayer::exists());
+    delete cProfile::getInstance();
+
+    // A player without a profile goes quietly; saving with nothing open does nothing.
+    cPlayer::save();
+    openPlayer(L"Ann");
+    delete cProfile::getInstance();
+    closePlayer();
+    EXPECT_FALSE(cPlayer::exists());
+}
+
+TEST_F(PlayerLifeTest, OwnersOfCopiesHearOfANewPlayerAndTheLevelIsSavedAfterTheProfile)
+{
+    startWith();
+    std::vector<std::string> log;
+    calls = &log;
+    cPlayer::updateAchievementsHook = [] {
+        calls->push_back(std::string("achievements ") + (cPlayer::getInstance()->isAchieveTaked(1) ? "1" : "0"));
+    };
+    cPlayer::updateTutorialsHook = [] { calls->push_back("tutorials"); };
+    profileFile = user / "profiles/00000001.xml";
+    cPlayer::saveGameHook = [] {
+        const bool written = has(propertiesOf(TestSupport::readFile(profileFile)), "pi_Stars=8:ULong");
+        calls->push_back(written ? "level after the profile" : "level before the profile");
+    };
+    openPlayer(L"Ann").setAchieveTaked(1, true);
+    cPlayer::getInstance()->setStars(3);
+    closePlayer();
+    log.clear();
+
+    cPlayer& player = openPlayer(L"Ann");
+    EXPECT_EQ(log, (std::vector<std::string>{"achievements 1", "tutorials"})) << "after the profile loaded";
+    player.setStars(8);
+    cPlayer::save();
+    EXPECT_EQ(log.back(), "level after the profile");
+    calls = nullptr;
+}
