@@ -15,12 +15,6 @@ namespace Engine {
 
 namespace {
 
-Float frameDelta()
-{
-    const cTimer* timer = cTimer::getInstance();
-    return timer ? timer->getDelta() : 0.0f;
-}
-
 // The child controls, taken first so that a handler may change the children.
 std::vector<cControl*> childControls(const cView::CHILDREN& _children)
 {
@@ -52,6 +46,12 @@ void setChanging(T& _field, const T& _value, Bool& _changed)
 } // namespace
 
 cControl::cControl(cView* _parent) : cView(_parent) {}
+
+Float cControl::frameDelta()
+{
+    const cTimer* timer = cTimer::getInstance();
+    return timer ? timer->getDelta() : 0.0f;
+}
 
 cControl::cControl(const cControl& _prototype)
     : cView(_prototype),
@@ -250,14 +250,19 @@ void cControl::setAnimBlendTime(const Float& _value) { animBlendTime = _value; }
 const UInt& cControl::getRenderType() const { return renderType; }
 void cControl::setRenderType(const UInt& _value) { renderType = _value; }
 
+template <class V>
+void cControl::shiftChildren(void (cControl::*_setter)(const V&), V cControl::*_field, const V& _shift)
+{
+    for (cControl* child : childControls(children)) {
+        (child->*_setter)(child->*_field + _shift);
+        child->changed = true;
+    }
+}
+
 void cControl::setPosition(const Vector2& _position)
 {
     ENGINE_TRY
-        const Vector2 shift = _position - position;
-        for (cControl* child : childControls(children)) {
-            child->setPosition(child->position + shift);
-            child->changed = true;
-        }
+        shiftChildren(&cControl::setPosition, &cControl::position, _position - position);
         position = _position;
         changed = true;
     ENGINE_CATCH("void cControl::setPosition(const Vector2& _position)")
@@ -266,11 +271,7 @@ void cControl::setPosition(const Vector2& _position)
 void cControl::setDeep(const Float& v)
 {
     ENGINE_TRY
-        const Float shift = v - deep;
-        for (cControl* child : childControls(children)) {
-            child->setDeep(child->deep + shift);
-            child->changed = true;
-        }
+        shiftChildren(&cControl::setDeep, &cControl::deep, v - deep);
         deep = v;
         changed = true;
     ENGINE_CATCH("void cControl::setDeep(const Float& v)")

@@ -148,10 +148,15 @@ public:
     void setTag(UInt _tag) { tag = _tag; }
 
 protected:
+    // The frame's time step; 0 without a timer.
+    static Float frameDelta();
     // Packs (r, g, b, a × the effective transparency × _alpha).
     ULong packedColor(Float _alpha) const;
     void wrapAnimPos();
     void freeUnitBuffers();
+    // Sets every child control's value to its own plus the shift, and marks it changed.
+    template <class V>
+    void shiftChildren(void (cControl::*_setter)(const V&), V cControl::*_field, const V& _shift);
     // The first picture as the texture it is, or null.
     cTexture* firstTexture();
 

@@ -1,6 +1,5 @@
 #include "engine/Ui/cPicture.h"
 
-#include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 
 namespace Engine {
@@ -25,8 +24,7 @@ void cPicture::process()
         if (processCallback)
             processCallback(this);
         if (playAnimation) {
-            const cTimer* timer = cTimer::getInstance();
-            const Float dt = timer ? timer->getDelta() : 0.0f;
+            const Float dt = frameDelta();
             addAnimPos(animInverse ? -dt : dt);
         }
         runConditions();

@@ -72,6 +72,15 @@ public:
         FileManagerTest::TearDown();
     }
 
+    // A picture under the root, loaded from the attributes.
+    cPicture* picture(ATTRIBUTE_MAP _attributes)
+    {
+        cPicture* made = new cPicture(root.get());
+        UiTest::FakeXML xml(std::move(_attributes));
+        made->loadXML(&xml);
+        return made;
+    }
+
     void drawFrame()
     {
         graphics->beginRender();
@@ -91,14 +100,12 @@ HiddenGlWindow ControlPixels::display;
 TEST_F(ControlPixels, TexturedQuadIsTurnedAndTinted)
 {
     root->show();
-    cPicture* picture = new cPicture(root.get());
-    UiTest::FakeXML xml({{L"Visible", L"1"},
-                         {L"Picture", L"ui/halves.png"},
-                         {L"position", L"400,300"},
-                         {L"size", L"100,50"},
-                         {L"angle", L"90"},
-                         {L"color", L"80FFFF"}});
-    picture->loadXML(&xml);
+    picture({{L"Visible", L"1"},
+             {L"Picture", L"ui/halves.png"},
+             {L"position", L"400,300"},
+             {L"size", L"100,50"},
+             {L"angle", L"90"},
+             {L"color", L"80FFFF"}});
     drawFrame();
     // Turned by 90 degrees the quad spans x 375..425 and y 250..350, and the
     // texture's top half lies on the left.
@@ -113,16 +120,14 @@ TEST_F(ControlPixels, PlayingPictureShowsItsFramesInTurn)
 {
     root->show();
     root->enable();
-    cPicture* picture = new cPicture(root.get());
-    UiTest::FakeXML xml({{L"Visible", L"1"},
-                         {L"Enable", L"1"},
-                         {L"Picture", L"fx/sheet.png"},
-                         {L"position", L"200,200"},
-                         {L"size", L"40,40"},
-                         {L"PlayAnimation", L"1"},
-                         {L"frames_count", L"4"},
-                         {L"anim_columns", L"4"}});
-    picture->loadXML(&xml);
+    picture({{L"Visible", L"1"},
+             {L"Enable", L"1"},
+             {L"Picture", L"fx/sheet.png"},
+             {L"position", L"200,200"},
+             {L"size", L"40,40"},
+             {L"PlayAnimation", L"1"},
+             {L"frames_count", L"4"},
+             {L"anim_columns", L"4"}});
     std::vector<ULong> seen;
     for (Float dt : {0.125f, 0.25f, 0.25f, 0.25f, 0.25f}) {
         UiTest::runFrame(timer, dt);
