@@ -5,6 +5,8 @@
 #include "unit/Ui/UiTestSupport.h"
 
 #include "engine/Ui/cControl.h"
+#include "engine/Ui/sMeshLink.h"
+#include "engine/resources/cResource.h"
 
 using namespace Engine;
 using namespace UiTest;
@@ -194,4 +196,103 @@ TEST_F(Records, MultiSpritesBuildOneRecordInTheArray)
     control.setSize(Vector2(8, 8));
     ASSERT_EQ(control.getSprites().size(), 1u);
     EXPECT_EQ(&control.getSprite(), &control.getSprites().front());
+}
+
+namespace {
+
+class StandInResource : public cResource {
+public:
+    explicit StandInResource(Int _type) : cResource("stand-in"), type(_type) {}
+    Int getType() const override { return type; }
+
+private:
+    Int type;
+};
+
+// The mesh and animation answers a test installs, taken away again after it.
+class LinkedMeshes : public Records {
+protected:
+    void SetUp() override
+    {
+        sMeshLink& link = sMeshLink::get();
+        // The unit only carries the mesh along; the stand-in is never looked into.
+        link.asMesh = [](iResource* _mesh) { return reinterpret_cast<iMesh*>(_mesh); };
+        link.trackCount = [](iResource*) { return UInt(3); };
+        link.boneCount = [](iResource*) { return UInt(3); };
+        link.length = [](iResource*) { return 10.0f; };
+    }
+    void TearDown() override
+    {
+        sMeshLink::get() = sMeshLink();
+        Records::TearDown();
+    }
+    StandInResource mesh{RESOURCE_MESH};
+    StandInResource walk{RESOURCE_ANIMATION};
+    StandInResource run{RESOURCE_ANIMATION};
+};
+
+} // namespace
+
+TEST_F(LinkedMeshes, UnitPlacesScalesAndFadesTheMesh)
+{
+    {
+        FadingControl control(nullptr);
+        control.setMesh(&mesh);
+        control.setAnimation(&walk);
+        control.setPosition(Vector2(10, 20));
+        control.setDeep(3.0f);
+        control.setScale(Vector3(2, 3, 4));
+        control.setColor(DXColor(1, 0, 0, 1));
+        control.setAmbientColor(DXColor(0, 1, 0, 0.5f));
+        control.setLightTable(2);
+        control.setAnimLength(2.0f);
+        control.setAnimPos(0.5f);
+        control.fadeAt(0.5f);
+        const iGraphics::sUnit& unit = control.getUnit();
+        // The mesh's y-up, z-forward space flipped into the screen's, then scaled and placed.
+        const Float expected[4][4] = {{2, 0, 0, 0}, {0, -3, 0, 0}, {0, 0, -4, 0}, {10, 20, 3, 1}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(unit.world.m[r][c], expected[r][c], 1e-6) << r << "," << c;
+        EXPECT_EQ(unit.time, 2.5f);
+        ASSERT_NE(unit.keyCursors, nullptr);
+        EXPECT_EQ(unit.keyCursors[2], 0u);
+        EXPECT_EQ(unit.lightTable, 2);
+        EXPECT_EQ(unit.material.diffuse, DXColor(1, 0, 0, 0.5f));
+        EXPECT_EQ(unit.material.ambient, DXColor(0, 1, 0, 0.25f));
+        EXPECT_EQ(unit.color, 0x80FF0000u);
+    }
+}
+
+TEST_F(LinkedMeshes, ChangingTheAnimationOfAShownMeshCrossFades)
+{
+    cControl control(nullptr);
+    control.show();
+    control.enable();
+    control.setIsAniblend(true);
+    control.setMesh(&mesh);
+    control.setAnimation(&walk);
+    control.getUnit();
+    EXPECT_EQ(control.getAnimBlendLeft(), 0.0f);   // nothing to blend from yet
+
+    control.setAnimation(&run);
+    EXPECT_EQ(control.getAnimation(), &run);
+    EXPECT_EQ(control.getAnimBlendLeft(), 0.15f);
+    EXPECT_EQ(control.getUnit().blend, 1.0f);
+    frame(0.05f);
+    EXPECT_FLOAT_EQ(control.getUnit().blend, 0.1f / 0.15f);
+    frame(0.5f);
+    EXPECT_EQ(control.getUnit().blend, 0.0f);
+
+    // A hidden mesh changes at once.
+    control.hide();
+    control.setAnimation(&run);
+    EXPECT_EQ(control.getAnimBlendLeft(), 0.0f);
+    control.show();
+
+    // A new mesh ends a running blend.
+    control.setAnimation(&walk);
+    control.setMesh(nullptr);
+    EXPECT_EQ(control.getAnimBlendLeft(), 0.0f);
+    control.setAnimation(nullptr);
 }

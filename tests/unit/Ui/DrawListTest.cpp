@@ -157,8 +157,14 @@ TEST_F(DrawPass, EachKindOfControlDrawsItsRecords)
     cControl* twin = control(&root, 30, 2.0f);
     twin->setDoubleAnimRender(true);
     twin->setRenderType(0x200);
+    Resource mesh;
+    cControl* unit = control(&root, 40, 3.0f);
+    unit->setMesh(&mesh);
+    unit->setElementRender(true);   // a mesh wins over every other record
     UI::drawControls();
-    EXPECT_EQ(drawn, (RuntimeTest::Log{"element6 0 64 7", "sprite 19 0 0", "sprite 29 512 0", "sprite 29 512 0"}));
+    EXPECT_EQ(drawn, (RuntimeTest::Log{"element6 0 64 7", "sprite 19 0 0", "sprite 29 512 0", "sprite 29 512 0",
+                                        "unit 40 0 0"}));
+    delete unit;
 }
 
 TEST_F(DrawPass, HitOrderPutsTheTopmostFirstAndKeepsTiesEqual)
