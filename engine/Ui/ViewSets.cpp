@@ -125,10 +125,5 @@ void transparencyPass()
     views.clear();
 }
 
-void drawControls()
-{
-    // Nothing is drawn until controls keep a draw list.
-}
-
 } // namespace UI
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cScavenger.h"
+#include "engine/Ui/cViewSlider.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
@@ -58,6 +59,7 @@ cView::~cView() noexcept(false)
     UI::removeFromAbsoluteProcess(this);
     liveViews().erase(this);
     cScavenger::remove(this);
+    delete slider;
 }
 
 void cView::attachTo(cView* _parent)
@@ -75,7 +77,19 @@ std::vector<cView*> cView::childSnapshot() const
 }
 
 UInt cView::getType() const { return 0; }
-void cView::process() {}
+void cView::process()
+{
+    if (slider)
+        slider->process();
+}
+
+void cView::setSlider(cViewSlider* _slider)
+{
+    if (_slider == slider)
+        return;
+    delete slider;
+    slider = _slider;
+}
 void cView::absoluteProcess() {}
 
 Bool cView::isValid(const cView* _view)

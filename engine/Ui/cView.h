@@ -17,6 +17,7 @@ namespace Engine {
 
 class iXML;
 class cScavenger;
+class cViewSlider;
 
 class cView {
 public:
@@ -69,6 +70,11 @@ public:
     Float getTransparency() const { return transparency; }
     Int getFadeState() const { return fadeState; }
 
+    // The view's optional slider, stepped by the base `process`; the view owns
+    // it and deletes the one it replaces. Null by default.
+    void setSlider(cViewSlider* _slider);
+    cViewSlider* getSlider() const { return slider; }
+
     // Calls a member function on every child. The children are taken as a snapshot
     // first and a child that has left the tree meanwhile is skipped, so a handler
     // that adds or removes children cannot break the walk.
@@ -110,6 +116,7 @@ protected:
     Bool absoluteFlag = false;
     Bool parentAbsoluteFlag = true;
     Bool lockFlag = false;
+    cViewSlider* slider = nullptr;
 
 private:
     friend class cScavenger;

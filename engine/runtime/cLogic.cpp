@@ -2,12 +2,14 @@
 
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cControl.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cView.h"
 #include "engine/graphics/iGraphics.h"
 #include "engine/input/cInput.h"
 #include "engine/net/cSockTransition.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/resources/cTexture.h"
 #include "engine/runtime/PlatformUtils.h"
 #include "engine/runtime/cGestureManager.h"
 #include "engine/runtime/cSleepingTask.h"
@@ -210,6 +212,36 @@ void cLogic::drawProcess()
         }
         redrawPending = false;
     ENGINE_CATCH("void cLogic::drawProcess()")
+}
+
+void cLogic::draw(cControl* _control)
+{
+    ENGINE_TRY
+        iGraphics* graphics = iGraphics::getInstance();
+        // Particle controls draw their own particle record, not a sprite.
+        if (!graphics || _control->getType() == 5)
+            return;
+        const ULong renderType = _control->getRenderType();
+        const Byte alphaRef = _control->getAlphaRef();
+        if (_control->getMesh()) {
+            graphics->render(_control->getUnit(), renderType, alphaRef);
+            return;
+        }
+        iResource* picture = _control->getPicture();
+        if (_control->getElementRender()) {
+            graphics->render(_control->getElement(), picture, renderType, _control->getPrimitiveType(), alphaRef);
+            return;
+        }
+        cTexture* texture = dynamic_cast<cTexture*>(picture);
+        if (_control->getMultiSprites()) {
+            for (const iGraphics::sSprite& sprite : _control->getSprites())
+                graphics->render(sprite, texture, renderType, alphaRef);
+            return;
+        }
+        graphics->render(_control->getSprite(), texture, renderType, alphaRef);
+        if (_control->getDoubleAnimRender())
+            graphics->render(_control->getNextSprite(), texture, renderType, alphaRef);
+    ENGINE_CATCH("void cLogic::draw(cControl* _control)")
 }
 
 void cLogic::updateSysCursor()

@@ -11,6 +11,7 @@
 namespace Engine {
 
 class cView;
+class cControl;
 class iWindow;
 class iMessagePump;
 
@@ -40,6 +41,10 @@ public:
     virtual void setEndFrameCallback(fCallback _callback);
     virtual void setMinimized(Bool _minimized);
     virtual Bool isMinimized() const;
+
+    // Draws one shown control by its kind and settings, with its render type
+    // and alpha-test reference.
+    static void draw(cControl* _control);
 
     void updateSysCursor();
     // The next minimised frames still run until one has been drawn.

@@ -1,0 +1,56 @@
+#include "engine/Ui/cPicture.h"
+
+#include "engine/util/ErrorCallStack.h"
+
+namespace Engine {
+
+cPicture::cPicture(cView* _parent) : cControl(_parent) {}
+
+cPicture::cPicture(const cPicture& _prototype)
+    : cControl(_prototype),
+      hideCallback(_prototype.hideCallback),
+      showCondition(_prototype.showCondition),
+      processCallback(_prototype.processCallback)
+{
+}
+
+cPicture::~cPicture() noexcept(false) {}
+
+UInt cPicture::getType() const { return 2; }
+
+void cPicture::process()
+{
+    ENGINE_TRY
+        if (processCallback)
+            processCallback(this);
+        if (playAnimation) {
+            const Float dt = frameDelta();
+            addAnimPos(animInverse ? -dt : dt);
+        }
+        runConditions();
+        cControl::process();
+    ENGINE_CATCH("void cPicture::process()")
+}
+
+void cPicture::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        cControl::loadXML(xml_doc);
+    ENGINE_CATCH("void cPicture::loadXML(iXML* xml_doc)")
+}
+
+void cPicture::showed()
+{
+    cControl::showed();
+    if (showCondition)
+        addCondition(showCondition);
+}
+
+void cPicture::hid()
+{
+    cControl::hid();
+    if (hideCallback)
+        hideCallback(this);
+}
+
+} // namespace Engine

@@ -1,0 +1,31 @@
+#pragma once
+// The control that plays its frame animation by itself: every frame it moves
+// the animation position by the frame time (backwards when the state says so).
+// Its owner may hook a function into every frame, a condition run from each
+// showing until it reports done, and a function called on hiding.
+
+#include "engine/Ui/cControl.h"
+
+namespace Engine {
+
+class cPicture : public cControl {
+public:
+    using fPictureCallback = void (*)(cPicture* _picture);
+
+    explicit cPicture(cView* _parent);
+    cPicture(const cPicture& _prototype);
+    ~cPicture() noexcept(false) override;
+
+    UInt getType() const override;
+    void process() override;
+    void loadXML(iXML* xml_doc) override;
+    void showed() override;
+    void hid() override;
+
+    // Set by the owner directly.
+    fPictureCallback hideCallback = nullptr;
+    fCondition showCondition = nullptr;
+    fPictureCallback processCallback = nullptr;
+};
+
+} // namespace Engine

@@ -1,0 +1,140 @@
+// Controls drawn by the draw pass into a real 800×600 window and read back: a
+// textured, turned and tinted quad, and a frame sheet that a picture plays.
+// Skipped where there is no display.
+
+#include "unit/Ui/FakeXML.h"
+#include "unit/Ui/UiTestSupport.h"
+#include "unit/support/FileManagerScratch.h"
+#include "unit/support/HiddenGlWindow.h"
+#include "unit/support/ImageWriters.h"
+#include "unit/support/WindowGraphics.h"
+
+#include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cPicture.h"
+#include "engine/resources/cResourceManager.h"
+
+#include <cstdio>
+
+using namespace Engine;
+using namespace TestSupport;
+
+namespace {
+
+std::string hex(ULong _rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06X", unsigned(_rgb & 0xFFFFFF));
+    return text;
+}
+
+::testing::AssertionResult near(ULong actual, ULong expected)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 3)
+            return ::testing::AssertionFailure() << "pixel " << hex(actual) << " expected " << hex(expected);
+    return ::testing::AssertionSuccess();
+}
+
+class ControlPixels : public FileManagerTest, protected WindowGraphics {
+public:
+    static HiddenGlWindow display;
+
+    static void SetUpTestSuite() { display.open("control test"); }
+    static void TearDownTestSuite() { display.close(); }
+
+    void SetUp() override
+    {
+        FileManagerTest::SetUp();
+        if (!display.get())
+            GTEST_SKIP() << "no display";
+        // Top half red, bottom half green.
+        sPixels halves = solid(8, 8, 0xFF00FF00);
+        for (UInt i = 0; i < 32; ++i)
+            halves.argb[i] = 0xFFFF0000;
+        putData("ui/halves.png", pngFile(halves));
+        // Four 4 × 4 frames side by side: red, green, blue, white.
+        sPixels sheet = solid(16, 4, 0);
+        const ULong colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+        for (UInt y = 0; y < 4; ++y)
+            for (UInt x = 0; x < 16; ++x)
+                sheet.argb[y * 16 + x] = colours[x / 4];
+        putData("fx/sheet.png", pngFile(sheet));
+        start();
+        startGraphics(display.get());
+        resources = std::make_unique<cResourceManager>();
+    }
+
+    void TearDown() override
+    {
+        root.reset();
+        resources.reset();
+        stopGraphics();
+        FileManagerTest::TearDown();
+    }
+
+    // A picture under the root, loaded from the attributes.
+    cPicture* picture(ATTRIBUTE_MAP _attributes)
+    {
+        cPicture* made = new cPicture(root.get());
+        UiTest::FakeXML xml(std::move(_attributes));
+        made->loadXML(&xml);
+        return made;
+    }
+
+    void drawFrame()
+    {
+        graphics->beginRender();
+        UI::drawControls();
+        graphics->endRender();
+    }
+
+    UiTest::StepTimer timer;
+    std::unique_ptr<cResourceManager> resources;
+    std::unique_ptr<cView> root = std::make_unique<cView>(nullptr);
+};
+
+HiddenGlWindow ControlPixels::display;
+
+} // namespace
+
+TEST_F(ControlPixels, TexturedQuadIsTurnedAndTinted)
+{
+    root->show();
+    picture({{L"Visible", L"1"},
+             {L"Picture", L"ui/halves.png"},
+             {L"position", L"400,300"},
+             {L"size", L"100,50"},
+             {L"angle", L"90"},
+             {L"color", L"80FFFF"}});
+    drawFrame();
+    // Turned by 90 degrees the quad spans x 375..425 and y 250..350, and the
+    // texture's top half lies on the left.
+    EXPECT_TRUE(near(pixel(385, 300), 0x800000));
+    EXPECT_TRUE(near(pixel(415, 300), 0x00FF00));
+    EXPECT_TRUE(near(pixel(400, 260), 0x800000) || near(pixel(400, 260), 0x00FF00));
+    EXPECT_TRUE(near(pixel(360, 300), 0x000000));
+    EXPECT_TRUE(near(pixel(400, 240), 0x000000));
+}
+
+TEST_F(ControlPixels, PlayingPictureShowsItsFramesInTurn)
+{
+    root->show();
+    root->enable();
+    picture({{L"Visible", L"1"},
+             {L"Enable", L"1"},
+             {L"Picture", L"fx/sheet.png"},
+             {L"position", L"200,200"},
+             {L"size", L"40,40"},
+             {L"PlayAnimation", L"1"},
+             {L"frames_count", L"4"},
+             {L"anim_columns", L"4"}});
+    std::vector<ULong> seen;
+    for (Float dt : {0.125f, 0.25f, 0.25f, 0.25f, 0.25f}) {
+        UiTest::runFrame(timer, dt);
+        drawFrame();
+        seen.push_back(pixel(200, 200));
+    }
+    const ULong expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFF0000};
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(near(seen[i], expected[i])) << "frame " << i;
+}
