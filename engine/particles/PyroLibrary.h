@@ -183,6 +183,10 @@ struct PyroLibrary {
     std::vector<PyroEmitter> emitters;
     ULong reserved = 0;
     std::array<ULong, 12> reservedBlock{};
+
+    // The first top-level emitter with that name, by which instances are made;
+    // fails with CPyroException when none has it.
+    const PyroEmitter& findEmitter(const String& name) const;
 };
 
 } // namespace PyroParticles

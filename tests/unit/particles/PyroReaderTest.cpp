@@ -355,3 +355,17 @@ TEST(PyroReader, ShortReadsNameTheBytesAskedAndTrailingBytesAreIgnored)
     } catch (const CPyroArchiveException&) {
     }
 }
+
+TEST(PyroReader, EmittersAreFoundByTheirName)
+{
+    Bytes b = header(V28);
+    emptyShapeLibrary(b).u32(0).u32(3);
+    for (const char* name : {"smoke", "fire", "smoke"}) {
+        emitterHead(b, V28, name[0] == 'f' ? 2 : 1).u32(0);
+        emitterTail(b, V28, name);
+    }
+    const PyroLibrary lib = load(fileTail(b));
+    EXPECT_EQ(&lib.findEmitter("fire"), &lib.emitters[1]);
+    EXPECT_EQ(&lib.findEmitter("smoke"), &lib.emitters[0]);
+    EXPECT_EQ(failureOf([&] { lib.findEmitter("Fire"); }), "Unable to find Pyro emitter 'Fire'");
+}
