@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace PyroParticles {
 
@@ -28,17 +29,28 @@ constexpr ULong V26 = 0x26000u;
 constexpr ULong V27 = 0x27000u;
 constexpr ULong V28 = 0x28000u;
 
-template <class T, class IdOf>
-void resolve(PyroRef& ref, const std::vector<T>& records, IdOf idOf)
-{
-    ref.index = -1;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (idOf(records[i]) == ref.id) {
-            ref.index = Int(i);
-            return;
-        }
+// The position of the first record with each id: what a search from the start
+// of the list finds, without making a file full of references cost the square
+// of its size.
+class cIdIndex {
+public:
+    template <class T, class IdOf>
+    void build(const std::vector<T>& records, IdOf idOf)
+    {
+        first.clear();
+        for (std::size_t i = 0; i < records.size(); ++i)
+            first.emplace(idOf(records[i]), Int(i));
     }
-}
+
+    void resolve(PyroRef& ref) const
+    {
+        const auto found = first.find(ref.id);
+        ref.index = found == first.end() ? -1 : found->second;
+    }
+
+private:
+    std::unordered_map<ULong, Int> first;
+};
 
 class cLayoutWalk {
 public:
@@ -64,22 +76,34 @@ public:
             ar.string(f.name);
             ar.blob(f.data);
         });
+        index(embeddedFiles, shapes.embeddedFiles, [](const PyroEmbeddedFile& f) { return f.id; });
         list(shapes.materials, MIN_MATERIAL, [this](PyroMaterial& m) { material(m); });
+        index(materials, shapes.materials, [](const PyroMaterial& m) { return m.id(); });
         list(shapes.shapes, MIN_SHAPE, [this](PyroShape& s) { shape(s); });
+        index(shapeIds, shapes.shapes, [](const PyroShape& s) { return s.id; });
         list(shapes.shapeInstances, MIN_SHAPE_INSTANCE, [this](PyroShapeInstance& s) {
             ar.u32(s.id);
             ar.u32(s.shape.id);
             if (ar.isReading())
-                resolve(s.shape, lib.shapeLibrary.shapes, [](const PyroShape& r) { return r.id; });
+                shapeIds.resolve(s.shape);
             values(s.values);
         });
+        index(shapeInstances, shapes.shapeInstances, [](const PyroShapeInstance& s) { return s.id; });
         list(lib.images, MIN_IMAGE, [this](PyroImage& i) { image(i); });
+        index(images, lib.images, [](const PyroImage& i) { return i.id; });
         list(lib.emitters, MIN_EMITTER, [this](PyroEmitter& e) { emitter(e); });
         ar.u32(lib.reserved);
         values(lib.reservedBlock);
     }
 
 private:
+    template <class T, class IdOf>
+    void index(cIdIndex& ids, const std::vector<T>& records, IdOf idOf)
+    {
+        if (ar.isReading())
+            ids.build(records, idOf);
+    }
+
     template <class T>
     ULong count(std::vector<T>& items, std::size_t minBytes)
     {
@@ -128,7 +152,7 @@ private:
         values(map.values);
         ar.u32(map.embeddedFile.id);
         if (ar.isReading())
-            resolve(map.embeddedFile, lib.shapeLibrary.embeddedFiles, [](const PyroEmbeddedFile& f) { return f.id; });
+            embeddedFiles.resolve(map.embeddedFile);
     }
 
     void material(PyroMaterial& m)
@@ -163,7 +187,7 @@ private:
         if (ar.isReading()) {
             s.material.index = -1;
             if (s.material.id != 0)
-                resolve(s.material, lib.shapeLibrary.materials, [](const PyroMaterial& m) { return m.id(); });
+                materials.resolve(s.material);
         }
     }
 
@@ -260,7 +284,7 @@ private:
         if (l.hasImage) {
             ar.u32(l.image.id);
             if (ar.isReading())
-                resolve(l.image, lib.images, [](const PyroImage& i) { return i.id; });
+                images.resolve(l.image);
         }
         ar.string(l.name);
         ar.u32(l.additive);
@@ -295,8 +319,7 @@ private:
         list(l.shapeList.entries, MIN_SHAPE_ENTRY, [this](PyroShapeEntry& s) {
             ar.u32(s.shapeInstance.id);
             if (ar.isReading())
-                resolve(s.shapeInstance, lib.shapeLibrary.shapeInstances,
-                        [](const PyroShapeInstance& i) { return i.id; });
+                shapeInstances.resolve(s.shapeInstance);
             ar.u32(s.count);
             ar.f32(s.value);
             ar.u32(s.flag);
@@ -316,6 +339,7 @@ private:
     PyroLibrary& lib;
     ULong v = 0;
     int depth = 0;
+    cIdIndex embeddedFiles, materials, shapeIds, shapeInstances, images;
 };
 
 } // namespace

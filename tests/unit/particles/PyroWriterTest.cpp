@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 using namespace PyroParticles;
 using namespace PyroTest;
@@ -281,4 +282,28 @@ TEST(PyroReaderRobustness, AStreamIsReadWhateverItsPieces)
     }
     cChunkStream cut(bytes.substr(0, 10), 4);
     EXPECT_EQ(failureOf([&] { PyroReader::load(cut); }).rfind(kShortRead, 0), 0u);
+}
+
+TEST(PyroReaderRobustness, AFileFullOfReferencesReadsInTimeLinearInItsSize)
+{
+    // Every entry looks for an instance that is not there: a search through the
+    // list for each would take some 4e10 steps.
+    const ULong n = 200000;
+    PyroLibrary lib;
+    for (ULong i = 0; i < n; ++i)
+        lib.shapeLibrary.shapeInstances.push_back({i + 1, {0}, {}});
+    lib.emitters.resize(1);
+    lib.emitters[0].layers.resize(1);
+    lib.emitters[0].layers[0].shapeList.entries.assign(n, {{n + 1}, 1, 0, 0});
+    lib.emitters[0].layers[0].shapeList.entries[7].shapeInstance.id = n;
+    const std::string bytes = PyroWriter::save(lib);
+
+    const auto start = std::chrono::steady_clock::now();
+    const PyroLibrary read = PyroReader::load(bytes);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 5.0);
+    const PyroShapeList& list = read.emitters[0].layers[0].shapeList;
+    EXPECT_TRUE(list.entries[0].shapeInstance.empty());
+    EXPECT_EQ(list.entries[7].shapeInstance.index, Int(n - 1));
+    EXPECT_EQ(list.total, n);
 }
