@@ -1,5 +1,7 @@
 #include "unit/support/ImageWriters.h"
 
+#include "tools/pyro/TgaImage.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -125,16 +127,11 @@ std::string jpegFile(const sPixels& image, int quality)
 
 std::string tgaFile(const sPixels& image)
 {
-    std::string out(12, '\0');
-    out[2] = 2; // uncompressed true colour
-    put16le(out, image.width);
-    put16le(out, image.height);
-    out.push_back(32);
-    out.push_back(char(0x28)); // top-left origin, 8 alpha bits
-    for (ULong p : image.argb)
-        for (int s : {0, 8, 16, 24})
-            out.push_back(char(channel(p, s)));
-    return out;
+    PyroTools::TgaImage tga(image.width, image.height);
+    for (UInt y = 0; y < image.height; ++y)
+        for (UInt x = 0; x < image.width; ++x)
+            tga.at(x, y) = image.at(x, y);
+    return tga.file();
 }
 
 std::string bmpFile(const sPixels& image)
