@@ -17,10 +17,14 @@ fFatalErrorHook fatalErrorQuitHook = nullptr;
 
 String getLastErrorText()
 {
-    const int code = errno;
-    if (code == 0)
+    return systemErrorText(errno);
+}
+
+String systemErrorText(Int _error)
+{
+    if (_error == 0)
         return String();
-    const char* text = std::strerror(code);
+    const char* text = std::strerror(_error);
     return text ? String(text) : String();
 }
 

@@ -18,6 +18,8 @@ extern fFatalErrorHook fatalErrorQuitHook;
 
 // The system's text for the calling thread's errno; empty when errno is 0.
 String getLastErrorText();
+// The system's text for an error number; empty for 0.
+String systemErrorText(Int _error);
 
 // Writes the text as one entry of "syslog", unchanged ("%" is not a format here).
 void sysLog(const String& text);

@@ -371,11 +371,12 @@ TEST_F(FileManagerTest, FailedCreateLeavesTheIndexAlone)
 {
     putData("kept.xml", "data");
     start();
-    // The full path is wide, so the open's own message does not reach the stack.
-    getErrorCallStack().clear();
+    // The open's own message and reason reach the stack, though its text is wide.
+    getErrorCallStack() = "older\n";
     EXPECT_EQ(failureOf([this] { files->create("Kept.xml", false); }),
               "cFileManager::create\ncRealFile::cRealFile(const WString& file_name, const ULong "
-              "access, const ULong creating)\n");
+              "access, const ULong creating)\nCan't open file \""
+                  + (user / "kept.xml").string() + "\".\nNo such file or directory");
     EXPECT_FALSE(files->isCommonExist("kept.xml"));
     EXPECT_EQ(read("kept.xml"), "data");
     EXPECT_FALSE(files->isExist("missing.txt"));
