@@ -83,7 +83,7 @@ cProfile::cProfile(const WString& _name)
 
 cProfile::~cProfile()
 {
-    try {
+    sysLogFailuresOf([this] {
         ENGINE_TRY
             if (!deleted) {
                 nowPlaying = false;
@@ -94,9 +94,7 @@ cProfile::~cProfile()
                     dropFromResources(getProfilesDir() + getProfileID() + ".xml");
             }
         ENGINE_CATCH("cProfile::~cProfile()")
-    } catch (const cString& failure) {
-        sysLog(failure);
-    }
+    });
     clearAllProps();
 }
 

@@ -42,6 +42,19 @@ void sysLogf(const char* format, ...)
     sysLog(text);
 }
 
+void sysLogFailuresOf(const std::function<void()>& _action) noexcept
+{
+    try {
+        try {
+            _action();
+        } catch (const cString& failure) {
+            sysLog(failure);
+        }
+    } catch (...) {
+        // The failure and the log both failed; there is nowhere left to report.
+    }
+}
+
 void showFatalError(const String& text)
 {
     const fFatalErrorHook callback = fatalErrorCallback;
