@@ -140,6 +140,7 @@ void cXML::deleteChildren()
 {
     CHILD_MAP doomed;
     doomed.swap(children);
+    childOrder.clear();
     for (auto& child : doomed)
         delete child.second;
 }
@@ -165,6 +166,7 @@ cXML& cXML::operator=(const cXML& _other)
     }
     deleteChildren();
     children.swap(newChildren);
+    childOrder.clear();
     attributes.swap(newAttributes);
     copied = true;
     return *this;
@@ -361,6 +363,7 @@ void cXML::startElement(const String& _tag, const UInt16** _atts)
                     for (auto it = range.first; it != range.second; ++it)
                         delete it->second;
                     parent->children.erase(range.first, range.second);
+                    parent->childOrder.clear();
                 }
                 --siblings.run;
                 skip();
@@ -505,6 +508,7 @@ void cXML::insertChild(const String& _tag, cXML* _child)
 {
     // A multimap puts a new element after the equal ones: document order within a tag.
     children.emplace(_tag, _child);
+    childOrder.clear();
 }
 
 cXML* cXML::findChild(const String& _tag) const
@@ -538,7 +542,15 @@ Bool cXML::get(UInt _index, iXML*& _node, String* _name)
 {
     if (_index >= children.size())
         return false;
-    const auto it = std::next(children.begin(), _index);
+    // Loaders walk thousands of children by index: walking the map from its
+    // start each time made loading quadratic.
+    if (childOrder.size() != children.size()) {
+        childOrder.clear();
+        childOrder.reserve(children.size());
+        for (auto it = children.cbegin(); it != children.cend(); ++it)
+            childOrder.push_back(it);
+    }
+    const auto it = childOrder[_index];
     _node = it->second;
     if (_name)
         *_name = it->first;

@@ -123,6 +123,9 @@ private:
 
     ATTRIBUTE_MAP attributes;
     CHILD_MAP children;
+    // The children in child order, built by the first lookup by index and
+    // dropped by every change of the children.
+    std::vector<CHILD_MAP::const_iterator> childOrder;
     WString text;
     PARSER parser = nullptr;
     Bool copied = false;
