@@ -27,8 +27,10 @@ const WString kCopy = L"copy";
 const WString kRemove = L"remove";
 const String kAtlasSuffix = ">xml_atlas";
 
+constexpr std::size_t kSharedReadBufferSize = 1048576;
+
 struct sReadBuffer {
-    std::vector<Byte> bytes = std::vector<Byte>(1048576);
+    std::vector<Byte> bytes = std::vector<Byte>(kSharedReadBufferSize);
     Bool inUse = false;
 };
 
@@ -116,10 +118,18 @@ void cXML::load(const String& _path)
 
     Bool inUserFolder = files->isCommonExist(_path);
     for (;;) {
-        std::unique_ptr<iFile> file(files->open(_path));
+        std::unique_ptr<iFile> file;
+        try {
+            file.reset(files->open(_path));
+        } catch (const cString&) {
+            // A user copy that cannot even be opened (no permission, a link that
+            // leads nowhere) is as unusable as a damaged one.
+            if (!inUserFolder)
+                throw;
+        }
         String& error = readErrorText();
         error.clear();
-        const Bool ok = readFromFile(error, file.get(), this);
+        const Bool ok = file && readFromFile(error, file.get(), this);
         file.reset();
         if (ok)
             return;
@@ -174,6 +184,11 @@ cXML& cXML::operator=(const cXML& _other)
 
 // ---- reading ---------------------------------------------------------------
 
+ULong cXML::getSharedReadBufferSize()
+{
+    return static_cast<ULong>(readBuffer().bytes.size());
+}
+
 Bool cXML::readFromFile(String& _error, iFile* _file, cXML* _document)
 {
     ENGINE_TRY
@@ -199,8 +214,13 @@ Bool cXML::readFromFile(String& _error, iFile* _file, cXML* _document)
             Bool active;
             ~sBufferGuard()
             {
-                if (active)
-                    readBuffer().inUse = false;
+                if (!active)
+                    return;
+                sReadBuffer& buffer = readBuffer();
+                buffer.inUse = false;
+                // One large document must not hold its memory until the end.
+                if (buffer.bytes.size() > kSharedReadBufferSize)
+                    std::vector<Byte>(kSharedReadBufferSize).swap(buffer.bytes);
             }
         } guard{useShared};
         shared.inUse = shared.inUse || useShared;
