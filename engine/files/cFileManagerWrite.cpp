@@ -4,6 +4,7 @@
 
 #include "engine/files/cRealFile.h"
 #include "engine/platform/PosixDirectory.h"
+#include "engine/platform/PosixFile.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/Conversions.h"
@@ -83,23 +84,26 @@ void cFileManager::writeWholeFile(const String& path, const void* data, ULong le
 {
     ENGINE_TRY
         const sUserFile target = prepareUserFile(path);
-        const WString& full = target.full;
-        const WString temporary = full + L".tmp";
+        const String full = utf16ToUtf8(target.full);
 
-        ULong written = 0;
-        {
-            cRealFile file(temporary, GENERIC_WRITE, CREATE_ALWAYS);
-            written = file.write(data, length);
-            file.close();
+        // A fresh name of our own: a file or link planted at "<name>.tmp" is
+        // never followed nor reused. The content reaches the disk before the
+        // rename, so a power cut leaves the old file or the new one.
+        String temporary;
+        const Int descriptor = Platform::createFreshFile(full + ".tmp", temporary);
+        if (descriptor < 0)
+            throw String("File \"" + path + "\" can't be written.\n" + getLastErrorText());
+        const ULong written = Platform::writeFile(descriptor, data, length);
+        const Bool stored = written == length && Platform::syncFile(descriptor);
+        const String writeReason = stored ? String() : getLastErrorText();
+        Platform::closeFile(descriptor);
+        if (!stored) {
+            Platform::removeFile(temporary);
+            throw String("File \"" + path + "\" can't be written.\n" + writeReason);
         }
-        if (written != length) {
+        if (!Platform::renameFile(temporary, full)) {
             const String reason = getLastErrorText();
-            Platform::removeFile(utf16ToUtf8(temporary));
-            throw String("File \"" + path + "\" can't be written.\n" + reason);
-        }
-        if (!Platform::renameFile(utf16ToUtf8(temporary), utf16ToUtf8(full))) {
-            const String reason = getLastErrorText();
-            Platform::removeFile(utf16ToUtf8(temporary));
+            Platform::removeFile(temporary);
             throw String("File \"" + path + "\" can't be replaced.\n" + reason);
         }
         index[target.key] = sFileLocation{kCommon, 0, target.relative};

@@ -1,6 +1,9 @@
 #include "engine/platform/PosixFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -98,6 +101,39 @@ void closeFile(Int descriptor)
     // Not repeated on EINTR: Linux has already released the descriptor by then,
     // and a second close could hit a descriptor another thread just opened.
     ::close(descriptor);
+}
+
+Int createFreshFile(const String& utf8_prefix, String& utf8_path, Int* error)
+{
+    // mkostemp creates with O_EXCL: a name that exists, a link included, is
+    // passed over for another.
+    std::vector<char> name(utf8_prefix.begin(), utf8_prefix.end());
+    const char pattern[] = "XXXXXX";
+    name.insert(name.end(), pattern, pattern + sizeof(pattern));
+    for (;;) {
+        const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+        if (descriptor >= 0) {
+            report(error, 0);
+            utf8_path.assign(name.data());
+            return descriptor;
+        }
+        const int error_number = errno;
+        if (error_number != EINTR) {
+            report(error, error_number);
+            return -1;
+        }
+        std::copy(pattern, pattern + sizeof(pattern), name.end() - sizeof(pattern));
+    }
+}
+
+Bool syncFile(Int descriptor)
+{
+    for (;;) {
+        if (::fsync(descriptor) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
 }
 
 } // namespace Platform

@@ -34,5 +34,14 @@ LongLong seekFile(Int descriptor, LongLong distance, eSeekOrigin origin);
 
 void closeFile(Int descriptor);
 
+// Creates a new, empty file (0600, for writing) whose name is `utf8_prefix`
+// followed by six characters chosen to make it fresh. It never opens an existing
+// file and never follows a link planted under that name. Returns the descriptor
+// and the name in `utf8_path`, or -1 with the system's error number in `error`.
+Int createFreshFile(const String& utf8_prefix, String& utf8_path, Int* error = nullptr);
+
+// Makes the system write the file's content to the disk; false when it cannot.
+Bool syncFile(Int descriptor);
+
 } // namespace Platform
 } // namespace Engine
