@@ -86,26 +86,12 @@ void cFileManager::writeWholeFile(const String& path, const void* data, ULong le
         const sUserFile target = prepareUserFile(path);
         const String full = utf16ToUtf8(target.full);
 
-        // A fresh name of our own: a file or link planted at "<name>.tmp" is
-        // never followed nor reused. The content reaches the disk before the
-        // rename, so a power cut leaves the old file or the new one.
-        String temporary;
-        const Int descriptor = Platform::createFreshFile(full + ".tmp", temporary);
-        if (descriptor < 0)
-            throw String("File \"" + path + "\" can't be written.\n" + getLastErrorText());
-        const ULong written = Platform::writeFile(descriptor, data, length);
-        const Bool stored = written == length && Platform::syncFile(descriptor);
-        const String writeReason = stored ? String() : getLastErrorText();
-        Platform::closeFile(descriptor);
-        if (!stored) {
-            Platform::removeFile(temporary);
-            throw String("File \"" + path + "\" can't be written.\n" + writeReason);
-        }
-        if (!Platform::renameFile(temporary, full)) {
-            const String reason = getLastErrorText();
-            Platform::removeFile(temporary);
-            throw String("File \"" + path + "\" can't be replaced.\n" + reason);
-        }
+        Int error = 0;
+        const Platform::eWholeFileWrite result = Platform::replaceWholeFile(full, data, length, &error);
+        if (result == Platform::eWholeFileWrite::WRITE_FAILED)
+            throw String("File \"" + path + "\" can't be written.\n" + systemErrorText(error));
+        if (result == Platform::eWholeFileWrite::RENAME_FAILED)
+            throw String("File \"" + path + "\" can't be replaced.\n" + systemErrorText(error));
         index[target.key] = sFileLocation{kCommon, 0, target.relative};
     ENGINE_CATCH("cFileManager::writeWholeFile")
 }

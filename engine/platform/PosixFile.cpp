@@ -103,37 +103,48 @@ void closeFile(Int descriptor)
     ::close(descriptor);
 }
 
-Int createFreshFile(const String& utf8_prefix, String& utf8_path, Int* error)
+eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length, Int* error)
 {
     // mkostemp creates with O_EXCL: a name that exists, a link included, is
     // passed over for another.
-    std::vector<char> name(utf8_prefix.begin(), utf8_prefix.end());
-    const char pattern[] = "XXXXXX";
-    name.insert(name.end(), pattern, pattern + sizeof(pattern));
-    for (;;) {
-        const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
-        if (descriptor >= 0) {
-            report(error, 0);
-            utf8_path.assign(name.data());
-            return descriptor;
-        }
-        const int error_number = errno;
-        if (error_number != EINTR) {
-            report(error, error_number);
-            return -1;
-        }
-        std::copy(pattern, pattern + sizeof(pattern), name.end() - sizeof(pattern));
+    const String pattern = utf8_path + ".tmpXXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    int descriptor = -1;
+    do {
+        std::copy(pattern.begin(), pattern.end(), temporary.begin());
+        descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        report(error, errno);
+        return eWholeFileWrite::WRITE_FAILED;
     }
-}
 
-Bool syncFile(Int descriptor)
-{
-    for (;;) {
-        if (::fsync(descriptor) == 0)
-            return true;
-        if (errno != EINTR)
-            return false;
+    Int failure = 0;
+    if (writeFile(descriptor, data, length, &failure) != length) {
+        if (failure == 0)
+            failure = ENOSPC;
+    } else {
+        int synced = 0;
+        do {
+            synced = ::fsync(descriptor);
+        } while (synced != 0 && errno == EINTR);
+        if (synced != 0)
+            failure = errno;
     }
+    closeFile(descriptor);
+    eWholeFileWrite result = eWholeFileWrite::WRITE_FAILED;
+    if (failure == 0) {
+        if (::rename(temporary.data(), utf8_path.c_str()) == 0) {
+            report(error, 0);
+            return eWholeFileWrite::DONE;
+        }
+        failure = errno;
+        result = eWholeFileWrite::RENAME_FAILED;
+    }
+    ::unlink(temporary.data());
+    report(error, failure);
+    return result;
 }
 
 } // namespace Platform

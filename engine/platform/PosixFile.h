@@ -34,14 +34,20 @@ LongLong seekFile(Int descriptor, LongLong distance, eSeekOrigin origin);
 
 void closeFile(Int descriptor);
 
-// Creates a new, empty file (0600, for writing) whose name is `utf8_prefix`
-// followed by six characters chosen to make it fresh. It never opens an existing
-// file and never follows a link planted under that name. Returns the descriptor
-// and the name in `utf8_path`, or -1 with the system's error number in `error`.
-Int createFreshFile(const String& utf8_prefix, String& utf8_path, Int* error = nullptr);
+enum class eWholeFileWrite : Int {
+    DONE,
+    WRITE_FAILED,
+    RENAME_FAILED,
+};
 
-// Makes the system write the file's content to the disk; false when it cannot.
-Bool syncFile(Int descriptor);
+// Replaces the file at `utf8_path` with the bytes as a whole. They go to a new
+// file beside it, named `utf8_path`, ".tmp" and six characters that make it
+// fresh (0600), which reaches the disk before it is renamed over the file: a
+// crash or power cut leaves the old file or the new one. A file or link planted
+// under a temporary name is never opened nor followed. On failure no temporary
+// file is left and `error` holds the system's error number.
+eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length,
+                                 Int* error = nullptr);
 
 } // namespace Platform
 } // namespace Engine

@@ -79,6 +79,17 @@ protected:
                                              + entries + "</Profiles>\n");
     }
     bool has(const std::string& name) const { return userHas("profiles/" + name); }
+    // Ann (ID 1) and Bob (ID 2), each closed with a score of their own.
+    void twoPlayers(int annScore, int bobScore)
+    {
+        startWith();
+        open(L"Ann");
+        profileProperties().intProps["score"] = annScore;
+        close();
+        open(L"Bob");
+        profileProperties().intProps["score"] = bobScore;
+        close();
+    }
 
     std::unique_ptr<cConstants> constants;
 };
@@ -315,13 +326,7 @@ TEST_F(ProfileTest, NextIdNeverFallsOnAListedId)
 
 TEST_F(ProfileTest, ADamagedListNeitherEndsTheStartNorMixesUpProgress)
 {
-    startWith();
-    open(L"Ann");
-    profileProperties().intProps["score"] = 4;
-    close();
-    open(L"Bob");
-    profileProperties().intProps["score"] = 7;
-    close();
+    twoPlayers(4, 7);
     const std::string ann = userFile("profiles/00000001.xml");
     const std::string bob = userFile("profiles/00000002.xml");
     putUser("profiles/profiles.xml", "<Profiles NextID=\"3\" CurrentUser=\"Bob\"");
@@ -379,13 +384,7 @@ TEST_F(ProfileTest, MarkupAndCyrillicNamesRoundTrip)
 
 TEST_F(ProfileTest, DamagedPropertyFileFailsTheLoadAndLosesNothingElse)
 {
-    startWith();
-    open(L"Ann");
-    profileProperties().intProps["score"] = 10;
-    close();
-    open(L"Bob");
-    profileProperties().intProps["score"] = 20;
-    close();
+    twoPlayers(10, 20);
     putUser("profiles/00000001.xml", "<Props><prop Name=\"score\" Val=\"1");
 
     cProfile::initFunc = &cPlayerStandIn::profileInitFunc;
