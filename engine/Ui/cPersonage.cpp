@@ -12,8 +12,12 @@ cPersonage::~cPersonage()
 void cPersonage::setTask(cTask* _task)
 {
     ENGINE_TRY
-        delete task;
-        task = _task;
+        // The current task given again starts again: deleting it first would
+        // leave the personage running freed memory.
+        if (_task != task) {
+            delete task;
+            task = _task;
+        }
         if (_task && _task->start)
             _task->start(_task->data);
     ENGINE_CATCH("void setTask(cTask * _task)")

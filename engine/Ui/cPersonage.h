@@ -19,6 +19,7 @@ public:
 
     virtual void process();
     // Drops the current task without its end procedure, then starts `_task`.
+    // The current task itself is not dropped but started again.
     virtual void setTask(cTask* _task);
     // Ends the current task at once, without stepping it.
     virtual void finishTask();

@@ -15,8 +15,12 @@ WString choosePlayerProfileName(const WString& _name)
         delete open;
         return current;
     }
-    if (cProfile::isHeadersExist())
-        return cProfile::getCurrentUserName();
+    if (cProfile::isHeadersExist()) {
+        const WString name = cProfile::getCurrentUserName();
+        // A damaged list is gone once read: the default name then opens afresh.
+        if (cProfile::isHeadersExist())
+            return name;
+    }
     WString name;
     if (cConstants::exists())
         cConstants::getInstance()->getPropertyT("game", "DefaultPlayerName", name);

@@ -83,7 +83,7 @@ cProfile::cProfile(const WString& _name)
 
 cProfile::~cProfile()
 {
-    try {
+    sysLogFailuresOf([this] {
         ENGINE_TRY
             if (!deleted) {
                 nowPlaying = false;
@@ -94,9 +94,7 @@ cProfile::~cProfile()
                     dropFromResources(getProfilesDir() + getProfileID() + ".xml");
             }
         ENGINE_CATCH("cProfile::~cProfile()")
-    } catch (const cString& failure) {
-        sysLog(failure);
-    }
+    });
     clearAllProps();
 }
 
@@ -142,10 +140,18 @@ Bool cProfile::isHeadersExist()
 
 WString cProfile::getCurrentUserName()
 {
-    if (!isHeadersExist())
-        return WString();
-    cReadOnce document(headersPath());
-    return (*document.get())[L"CurrentUser"];
+    // A damaged list is deleted by the reader and leaves no name; the start
+    // goes on, and the caller sees that the list is gone.
+    WString name;
+    sysLogFailuresOf([&name] {
+        ENGINE_TRY
+            if (!isHeadersExist())
+                return;
+            cReadOnce document(headersPath());
+            name = (*document.get())[L"CurrentUser"];
+        ENGINE_CATCH("cProfile::getCurrentUserName")
+    });
+    return name;
 }
 
 String cProfile::idToString(UInt _id)
@@ -158,12 +164,36 @@ String cProfile::idToString(UInt _id)
 void cProfile::createProfile()
 {
     ENGINE_TRY
+        raiseNextIDAboveFiles();
         const UInt id = nextID++;
         profiles[currentUser] = id;
         clearAllProps();
         if (initFunc)
             initFunc();
     ENGINE_CATCH("void cProfile::createProfile()")
+}
+
+void cProfile::raiseNextIDAboveFiles()
+{
+    ENGINE_TRY
+        // The list may have been lost (a damaged one is deleted when read) while
+        // the players' files stayed: a new profile must not take over one of them.
+        std::list<String> names;
+        files().getFilesNames(toLowerAscii(getProfilesDir()), names);
+        for (const String& name : names) {
+            const std::size_t digits = name.find_first_not_of("0123456789");
+            if (digits == 0 || digits == String::npos || name[digits] != '.')
+                continue;
+            unsigned long long id = 0;
+            for (std::size_t i = 0; i < digits && id < 0xFFFFFFFFull; ++i)
+                id = id * 10 + static_cast<unsigned>(name[i] - '0');
+            // The last ID leaves no next one; such a name is no file of ours.
+            if (id >= 0xFFFFFFFFull)
+                continue;
+            if (id >= nextID)
+                nextID = static_cast<UInt>(id) + 1;
+        }
+    ENGINE_CATCH("void cProfile::raiseNextIDAboveFiles()")
 }
 
 void cProfile::deleteProfile(const WString& _name)
@@ -213,11 +243,14 @@ void cProfile::load()
                 recordedUser = currentUser;
                 headersChanged = true;
             }
-            if (!profiles.count(currentUser))
+            // A new profile starts from its defaults: a file under its ID was
+            // written by someone else.
+            const Bool created = !profiles.count(currentUser);
+            if (created)
                 createProfile();
 
             const String propertiesPath = dir + getProfileID() + ".xml";
-            if (files().isExist(propertiesPath)) {
+            if (!created && files().isExist(propertiesPath)) {
                 cReadOnce document(propertiesPath);
                 const UInt count = document->getChildCount();
                 for (UInt i = 0; i < count; ++i) {

@@ -69,6 +69,8 @@ public:
 
 private:
     static String headersPath();
+    // Raises the next ID above every ID that names a file in the profiles folder.
+    void raiseNextIDAboveFiles();
 
     Bool nowPlaying = false;
     WString recordedUser;

@@ -56,13 +56,11 @@ void cPropertyStore::loadSections(const String& _filename)
         if (!document->get(i, node, &tag))
             continue;
         std::map<String, WString>& section = sections[tag];
+        // Walked in one pass: a lookup by index starts from the first attribute.
+        auto attribute = node->getFirstAttribute();
         const UInt attributes = node->getAttributeCount();
-        for (UInt a = 0; a < attributes; ++a) {
-            const ATTRIBUTE_MAP::const_iterator* attribute = (*node)[a];
-            if (!attribute)
-                continue;
-            section[wideToNarrow((*attribute)->first)] = (*attribute)->second;
-        }
+        for (UInt a = 0; a < attributes; ++a, ++attribute)
+            section[wideToNarrow(attribute->first)] = attribute->second;
     }
 }
 

@@ -20,11 +20,7 @@ cSettings::cSettings(const String& _filename)
 
 cSettings::~cSettings()
 {
-    try {
-        save();
-    } catch (const cString& failure) {
-        sysLog(failure);
-    }
+    sysLogFailuresOf([this] { save(); });
 }
 
 void cSettings::load(const String& _filename)

@@ -54,14 +54,12 @@ cStringManager::cStringManager()
 
 cStringManager::~cStringManager()
 {
-    try {
+    sysLogFailuresOf([this] {
         ENGINE_TRY
             if (dump)
                 writeDump();
         ENGINE_CATCH("cStringManager::~cStringManager()")
-    } catch (const cString& failure) {
-        sysLog(failure);
-    }
+    });
 }
 
 void cStringManager::writeDump() const

@@ -73,8 +73,9 @@ public:
     virtual void moveFile(const String& from, const String& to);
 
     // Replaces the user folder's file at `path` with the bytes as a whole: they
-    // go to "<name>.tmp" beside it, which is then renamed over the file, so a
-    // crash never leaves half a file. The file then serves the path.
+    // go to a new file "<name>.tmp" and six characters beside it, which reaches
+    // the disk and is then renamed over the file, so a crash never leaves half a
+    // file. The file then serves the path.
     void writeWholeFile(const String& path, const void* data, ULong length);
 
     void getRelativeFileList(std::list<String>& list, const WString& folder);

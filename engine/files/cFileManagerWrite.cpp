@@ -4,6 +4,7 @@
 
 #include "engine/files/cRealFile.h"
 #include "engine/platform/PosixDirectory.h"
+#include "engine/platform/PosixFile.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/Conversions.h"
@@ -83,25 +84,14 @@ void cFileManager::writeWholeFile(const String& path, const void* data, ULong le
 {
     ENGINE_TRY
         const sUserFile target = prepareUserFile(path);
-        const WString& full = target.full;
-        const WString temporary = full + L".tmp";
+        const String full = utf16ToUtf8(target.full);
 
-        ULong written = 0;
-        {
-            cRealFile file(temporary, GENERIC_WRITE, CREATE_ALWAYS);
-            written = file.write(data, length);
-            file.close();
-        }
-        if (written != length) {
-            const String reason = getLastErrorText();
-            Platform::removeFile(utf16ToUtf8(temporary));
-            throw String("File \"" + path + "\" can't be written.\n" + reason);
-        }
-        if (!Platform::renameFile(utf16ToUtf8(temporary), utf16ToUtf8(full))) {
-            const String reason = getLastErrorText();
-            Platform::removeFile(utf16ToUtf8(temporary));
-            throw String("File \"" + path + "\" can't be replaced.\n" + reason);
-        }
+        Int error = 0;
+        const Platform::eWholeFileWrite result = Platform::replaceWholeFile(full, data, length, &error);
+        if (result == Platform::eWholeFileWrite::WRITE_FAILED)
+            throw String("File \"" + path + "\" can't be written.\n" + systemErrorText(error));
+        if (result == Platform::eWholeFileWrite::RENAME_FAILED)
+            throw String("File \"" + path + "\" can't be replaced.\n" + systemErrorText(error));
         index[target.key] = sFileLocation{kCommon, 0, target.relative};
     ENGINE_CATCH("cFileManager::writeWholeFile")
 }

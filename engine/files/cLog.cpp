@@ -18,7 +18,6 @@ namespace {
 // Numbers entries across every log of the process.
 Int entryCounter = 0;
 
-constexpr std::size_t kNarrowEntrySize = 2048;
 constexpr std::size_t kFirstWideEntrySize = 512;
 constexpr std::size_t kLargestWideEntrySize = 65536;
 
@@ -40,8 +39,7 @@ cLog::cLog(const WString& log_name, Bool create_anew)
             file = Platform::openLogStream(path, create_anew);
         }
         if (!file)
-            throw cWString(narrowToWide(getErrorCallStack()) + L"Unable to open [" + path +
-                           L"] log file.\n");
+            throw cWString(L"Unable to open [" + path + L"] log file.");
 
         char header[96];
         std::snprintf(header, sizeof(header), "%02d/%02d/%04d - %02d:%02d:%02d ", now.day,
@@ -62,7 +60,8 @@ void cLog::printf(const char* format, ...)
     ENGINE_TRY
         va_list arguments;
         va_start(arguments, format);
-        const String text = formatCut(kNarrowEntrySize, format, arguments);
+        // Never cut: a failure report ends with its cause, which a cut would lose.
+        const String text = formatWhole(format, arguments);
         va_end(arguments);
         writeEntry(text);
     ENGINE_CATCH("void cLog::printf (const char *str, ...)")

@@ -22,7 +22,7 @@ public:
     cLog(const cLog&) = delete;
     cLog& operator=(const cLog&) = delete;
 
-    // A narrow entry longer than 2047 characters is cut there.
+    // Entries are written whole, however long.
     void printf(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     // Characters above U+00FF are written as '?'.
     void printf(const wchar_t* format, ...) override;

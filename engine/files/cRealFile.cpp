@@ -4,22 +4,26 @@
 #include "engine/platform/PosixFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 
 namespace Engine {
 
 cRealFile::cRealFile(const WString& file_name, const ULong access, const ULong creating)
 {
     ENGINE_TRY
-        if (!open(utf16ToUtf8(file_name), access, creating))
-            throw WString(L"Can't open file \"" + file_name + L"\".");
+        Int error = 0;
+        if (!open(utf16ToUtf8(file_name), access, creating, error))
+            throw WString(L"Can't open file \"" + file_name + L"\".\n"
+                          + narrowToWide(systemErrorText(error)));
     ENGINE_CATCH("cRealFile::cRealFile(const WString& file_name, const ULong access, const ULong creating)")
 }
 
 cRealFile::cRealFile(const String& file_name, const ULong access, const ULong creating)
 {
     ENGINE_TRY
-        if (!open(utf16ToUtf8(narrowToWide(file_name)), access, creating))
-            throw String("Can't open file \"" + file_name + "\".");
+        Int error = 0;
+        if (!open(utf16ToUtf8(narrowToWide(file_name)), access, creating, error))
+            throw String("Can't open file \"" + file_name + "\".\n" + systemErrorText(error));
     ENGINE_CATCH("cRealFile::cRealFile(const String& file_name, const ULong access, const ULong creating)")
 }
 
@@ -30,7 +34,7 @@ cRealFile::~cRealFile()
     ENGINE_CATCH("cRealFile::~cRealFile()")
 }
 
-Bool cRealFile::open(const String& utf8_name, const ULong access, const ULong creating)
+Bool cRealFile::open(const String& utf8_name, const ULong access, const ULong creating, Int& error)
 {
     const Bool reading = (access & GENERIC_READ) != 0;
     const Bool writing = (access & GENERIC_WRITE) != 0;
@@ -39,7 +43,7 @@ Bool cRealFile::open(const String& utf8_name, const ULong access, const ULong cr
         mode = Platform::eFileAccess::READ_WRITE;
     else if (writing)
         mode = Platform::eFileAccess::WRITE;
-    descriptor = Platform::openFile(utf8_name, mode, creating == CREATE_ALWAYS);
+    descriptor = Platform::openFile(utf8_name, mode, creating == CREATE_ALWAYS, &error);
     return descriptor >= 0;
 }
 

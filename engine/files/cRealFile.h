@@ -8,6 +8,8 @@ namespace Engine {
 
 class cRealFile : public iFile {
 public:
+    // A file that cannot be opened fails with its name and the system's reason
+    // (not found, no permission, ...).
     cRealFile(const WString& file_name, const ULong access, const ULong creating);
     // Narrow names hold one code point per byte, like the rest of the engine's narrow text.
     cRealFile(const String& file_name, const ULong access, const ULong creating);
@@ -23,7 +25,8 @@ public:
     cRealFile& operator=(const cRealFile&) = delete;
 
 private:
-    Bool open(const String& utf8_name, const ULong access, const ULong creating);
+    // `error` gets the system's error number when the open fails.
+    Bool open(const String& utf8_name, const ULong access, const ULong creating, Int& error);
 
     Int descriptor = -1;
 };

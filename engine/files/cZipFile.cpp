@@ -111,6 +111,31 @@ unzFile openArchive(const String& utf8_path)
 
 constexpr uLong NAME_BUFFER_SIZE = 256;
 
+// Deflate turns one 258-byte match into about two bits, so its output never
+// exceeds about 1032 times its input; a stored entry is its own bytes.
+constexpr unsigned long long kDeflateRatio = 1032;
+
+Bool sizeFitsPack(const unz_file_info& _info, LongLong _pack_size)
+{
+    const unsigned long long packed = _info.compressed_size;
+    const unsigned long long unpacked = _info.uncompressed_size;
+    if (_pack_size < 0 || packed > static_cast<unsigned long long>(_pack_size))
+        return false;
+    if (_info.compression_method == 0)
+        return unpacked == packed;
+    return unpacked <= (packed + 1) * kDeflateRatio;
+}
+
+LongLong fileSize(const String& utf8_path)
+{
+    const Int descriptor = Platform::openFile(utf8_path, Platform::eFileAccess::READ, false);
+    if (descriptor < 0)
+        return -1;
+    const LongLong size = Platform::seekFile(descriptor, 0, Platform::eSeekOrigin::END);
+    Platform::closeFile(descriptor);
+    return size;
+}
+
 } // namespace
 
 cZipFile::ZIP_FILE cZipFile::findOpen(const String& pack_path)
@@ -198,8 +223,14 @@ cZipFile::cZipFile(const cZipWrapper::ZIP_DIR& zip_dir, const String& file_name,
             fail("Cant't open file '" + file_name + "' in the '" + pack + "' pack.");
 
         unz_file_info info;
-        if (unzGetCurrentFileInfo(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
+        if (unzGetCurrentFileInfo(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
+            // Readers size their buffers by this: a damaged or hostile header
+            // must not make them allocate gigabytes before the read fails.
+            if (!sizeFitsPack(info, fileSize(pack)))
+                fail("File '" + file_name + "' in the '" + pack
+                     + "' pack claims more bytes than the pack can hold.");
             size = static_cast<ULong>(info.uncompressed_size);
+        }
         entryName = file_name;
         packName = pack;
     ENGINE_CATCH("cZipFile::cZipFile(const cZipWrapper::ZIP_DIR& zip_dir, const String& file_name)")

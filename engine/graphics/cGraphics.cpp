@@ -4,6 +4,8 @@
 #include "engine/platform/Sleep.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 using namespace Platform;
@@ -19,6 +21,28 @@ Matrix4x4 transposed(const Matrix4x4& m)
         for (int column = 0; column < 4; ++column)
             t.m[row][column] = m.m[column][row];
     return t;
+}
+
+// One draw call addresses at most 65536 vertices through 16-bit indices, four
+// to a quad: a larger reserve only costs memory (a careless value took
+// gigabytes and overflowed the index count), so it is held to this range.
+constexpr UInt kMinReserveSprites = 1;
+constexpr UInt kMaxReserveSprites = 65536 / 4;
+
+UInt saneReserveSpriteCount(UInt _count)
+{
+    return std::min(std::max(_count, kMinReserveSprites), kMaxReserveSprites);
+}
+
+// A smaller drawing area is no usable window (1 × 1, or a projection of zero or
+// negative size): such a value counts as missing.
+constexpr Int kMinAreaSide = 64;
+
+void readAreaSide(iConfigValues* _store, const char* _name, Int& _side)
+{
+    Int value = _side;
+    if (_store->get(kSection, _name, value) && value >= kMinAreaSide)
+        _side = value;
 }
 
 // A colour setting read over its packed default and kept packed.
@@ -102,10 +126,11 @@ void cGraphics::getGraphicsParameters()
 {
     ENGINE_TRY
         if (iConfigValues* settings = context.settings) {
-            settings->get(kSection, "width", width);
-            settings->get(kSection, "height", height);
+            readAreaSide(settings, "width", width);
+            readAreaSide(settings, "height", height);
             settings->get(kSection, "fullscreen", fullscreen);
             settings->get(kSection, "reserve_sprite_count", reserveSpriteCount);
+            reserveSpriteCount = saneReserveSpriteCount(reserveSpriteCount);
         }
         iConfigValues* constants = context.constants;
         if (!constants)
@@ -160,7 +185,8 @@ void cGraphics::saveGraphicsParameters()
     context.settings->set(kSection, "width", width);
     context.settings->set(kSection, "height", height);
     context.settings->set(kSection, "fullscreen", fullscreen);
-    context.settings->set(kSection, "reserve_sprite_count", reserveSpriteCount);
+    // A busy frame may have grown the buffers past the range; the saved reserve stays in it.
+    context.settings->set(kSection, "reserve_sprite_count", saneReserveSpriteCount(reserveSpriteCount));
 }
 
 Bool cGraphics::canBeWindowed()
@@ -323,7 +349,7 @@ void cGraphics::screenToGame(const Vector2& _in, Vector2& _out) const
 
 void cGraphics::setReserveSpriteCount(UInt _count)
 {
-    resizeBuffers(_count);
+    resizeBuffers(saneReserveSpriteCount(_count));
 }
 
 } // namespace Engine

@@ -1,6 +1,9 @@
 #include "engine/platform/PosixFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -98,6 +101,50 @@ void closeFile(Int descriptor)
     // Not repeated on EINTR: Linux has already released the descriptor by then,
     // and a second close could hit a descriptor another thread just opened.
     ::close(descriptor);
+}
+
+eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length, Int* error)
+{
+    // mkostemp creates with O_EXCL: a name that exists, a link included, is
+    // passed over for another.
+    const String pattern = utf8_path + ".tmpXXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    int descriptor = -1;
+    do {
+        std::copy(pattern.begin(), pattern.end(), temporary.begin());
+        descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        report(error, errno);
+        return eWholeFileWrite::WRITE_FAILED;
+    }
+
+    Int failure = 0;
+    if (writeFile(descriptor, data, length, &failure) != length) {
+        if (failure == 0)
+            failure = ENOSPC;
+    } else {
+        int synced = 0;
+        do {
+            synced = ::fsync(descriptor);
+        } while (synced != 0 && errno == EINTR);
+        if (synced != 0)
+            failure = errno;
+    }
+    closeFile(descriptor);
+    eWholeFileWrite result = eWholeFileWrite::WRITE_FAILED;
+    if (failure == 0) {
+        if (::rename(temporary.data(), utf8_path.c_str()) == 0) {
+            report(error, 0);
+            return eWholeFileWrite::DONE;
+        }
+        failure = errno;
+        result = eWholeFileWrite::RENAME_FAILED;
+    }
+    ::unlink(temporary.data());
+    report(error, failure);
+    return result;
 }
 
 } // namespace Platform

@@ -34,5 +34,20 @@ LongLong seekFile(Int descriptor, LongLong distance, eSeekOrigin origin);
 
 void closeFile(Int descriptor);
 
+enum class eWholeFileWrite : Int {
+    DONE,
+    WRITE_FAILED,
+    RENAME_FAILED,
+};
+
+// Replaces the file at `utf8_path` with the bytes as a whole. They go to a new
+// file beside it, named `utf8_path`, ".tmp" and six characters that make it
+// fresh (0600), which reaches the disk before it is renamed over the file: a
+// crash or power cut leaves the old file or the new one. A file or link planted
+// under a temporary name is never opened nor followed. On failure no temporary
+// file is left and `error` holds the system's error number.
+eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length,
+                                 Int* error = nullptr);
+
 } // namespace Platform
 } // namespace Engine

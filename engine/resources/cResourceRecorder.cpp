@@ -18,15 +18,8 @@ String escaped(const String& path)
 // the new one, never half of one.
 void writeGroupFile(const String& path, const String& bytes)
 {
-    const String target = utf16ToUtf8(narrowToWide(path));
-    const String temporary = target + ".tmp";
-    const Int descriptor = Platform::openFile(temporary, Platform::eFileAccess::WRITE, true);
-    if (descriptor < 0)
-        return;
-    const ULong written = Platform::writeFile(descriptor, bytes.data(), static_cast<ULong>(bytes.size()));
-    Platform::closeFile(descriptor);
-    if (written != bytes.size() || !Platform::renameFile(temporary, target))
-        Platform::removeFile(temporary);
+    Platform::replaceWholeFile(utf16ToUtf8(narrowToWide(path)), bytes.data(),
+                               static_cast<ULong>(bytes.size()));
 }
 
 } // namespace

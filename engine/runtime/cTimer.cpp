@@ -28,12 +28,19 @@ Float usableRate(Float _rate, Float _default)
     return _rate > 0.0f ? _rate : _default;
 }
 
+// A cap under one frame a second, or under the slowest rate in force, pads every
+// frame with seconds of sleep (or forever): the window could no longer close.
+Float usableMaxRate(Float _rate, Float _minFps)
+{
+    return _rate >= 1.0f && _rate >= _minFps ? _rate : kDefaultMaxFps;
+}
+
 } // namespace
 
 cTimer::cTimer(Float _minFps, Float _maxFps, iClock* _clock)
     : clock(_clock ? _clock : &systemClock()),
       minFps(std::min(usableRate(_minFps, kDefaultMinFps), kMinFpsLimit)),
-      maxFps(std::min(usableRate(_maxFps, kDefaultMaxFps), kMaxFpsLimit))
+      maxFps(std::min(usableMaxRate(_maxFps, minFps), kMaxFpsLimit))
 {
     minStep = 1.0f / maxFps;
     maxStep = 1.0f / minFps;

@@ -84,6 +84,17 @@ String formatCut(std::size_t bufferSize, const char* format, std::va_list argume
     return String(buffer.data());
 }
 
+String formatWhole(const char* format, std::va_list arguments)
+{
+    std::va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    if (length < 0)
+        return String();
+    return formatCut(static_cast<std::size_t>(length) + 1, format, arguments);
+}
+
 void replaceAll(WString& text, const WString& search, const WString& replacement)
 {
     if (search.empty())

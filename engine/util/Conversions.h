@@ -28,6 +28,8 @@ WString toLowerAscii(const WString& text);
 // printf-style formatting into a fixed buffer: a longer result is cut, never
 // written past the buffer; a format error gives the empty text.
 String formatCut(std::size_t bufferSize, const char* format, std::va_list arguments);
+// The same without a limit: the whole result.
+String formatWhole(const char* format, std::va_list arguments);
 
 // Replaces every occurrence of `search`, continuing after each inserted
 // replacement so that it is never searched again. An empty search changes nothing.

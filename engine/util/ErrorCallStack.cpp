@@ -1,5 +1,7 @@
 #include "engine/util/ErrorCallStack.h"
 
+#include "engine/util/Conversions.h"
+
 #include <cstdio>
 
 namespace Engine {
@@ -26,6 +28,11 @@ void rethrowWithCharMessage(const char* signature, const char* message)
     char buffer[4096];
     std::snprintf(buffer, sizeof(buffer), "%s", message ? message : "");
     rethrowWithMessage(signature, buffer);
+}
+
+void rethrowWithWideMessage(const char* signature, const WString& message)
+{
+    rethrowWithMessage(signature, wideToNarrow(message));
 }
 
 void rethrowAppendingSignature(const char* signature)

@@ -10,8 +10,12 @@
 // The signature text is written by hand, exactly as the method is known in
 // failure reports. A sub-step can be wrapped the same way with a label of its own
 // ("cLogic::process() >> draw"); its line then stands below the method's line.
+// Wide texts and standard exceptions keep their message like the narrow ones;
+// only a type without text appends the signature to what the stack holds.
 
 #include "engine/util/cString.h"
+
+#include <exception>
 
 namespace Engine {
 
@@ -22,6 +26,7 @@ String& getErrorCallStack();
 namespace detail {
 [[noreturn]] void rethrowWithMessage(const char* signature, const String& message);
 [[noreturn]] void rethrowWithCharMessage(const char* signature, const char* message);
+[[noreturn]] void rethrowWithWideMessage(const char* signature, const WString& message);
 [[noreturn]] void rethrowAppendingSignature(const char* signature);
 } // namespace detail
 
@@ -39,6 +44,12 @@ namespace detail {
     }                                                                                  \
     catch (const char* engine_catch_e) {                                               \
         ::Engine::detail::rethrowWithCharMessage((signature), engine_catch_e);         \
+    }                                                                                  \
+    catch (const ::Engine::WString& engine_catch_e) {                                  \
+        ::Engine::detail::rethrowWithWideMessage((signature), engine_catch_e);         \
+    }                                                                                  \
+    catch (const std::exception& engine_catch_e) {                                     \
+        ::Engine::detail::rethrowWithCharMessage((signature), engine_catch_e.what());  \
     }                                                                                  \
     catch (...) {                                                                      \
         ::Engine::detail::rethrowAppendingSignature(signature);                        \

@@ -17,10 +17,14 @@ fFatalErrorHook fatalErrorQuitHook = nullptr;
 
 String getLastErrorText()
 {
-    const int code = errno;
-    if (code == 0)
+    return systemErrorText(errno);
+}
+
+String systemErrorText(Int _error)
+{
+    if (_error == 0)
         return String();
-    const char* text = std::strerror(code);
+    const char* text = std::strerror(_error);
     return text ? String(text) : String();
 }
 
@@ -36,6 +40,19 @@ void sysLogf(const char* format, ...)
     const String text = formatCut(1024, format, arguments);
     va_end(arguments);
     sysLog(text);
+}
+
+void sysLogFailuresOf(const std::function<void()>& _action) noexcept
+{
+    try {
+        try {
+            _action();
+        } catch (const cString& failure) {
+            sysLog(failure);
+        }
+    } catch (...) {
+        // The failure and the log both failed; there is nowhere left to report.
+    }
 }
 
 void showFatalError(const String& text)

@@ -4,6 +4,8 @@
 
 #include "engine/util/Types.h"
 
+#include <functional>
+
 namespace Engine {
 
 using fFatalErrorHook = void (*)();
@@ -18,11 +20,17 @@ extern fFatalErrorHook fatalErrorQuitHook;
 
 // The system's text for the calling thread's errno; empty when errno is 0.
 String getLastErrorText();
+// The system's text for an error number; empty for 0.
+String systemErrorText(Int _error);
 
 // Writes the text as one entry of "syslog", unchanged ("%" is not a format here).
 void sysLog(const String& text);
 // Formats into 1024 bytes (longer output is cut at 1023 characters), then sysLog.
 void sysLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Runs the action and writes any failure it throws to "syslog". Nothing leaves
+// it, not even a "syslog" that cannot be opened: destructors that save use it.
+void sysLogFailuresOf(const std::function<void()>& _action) noexcept;
 
 // Writes the text to the "error" log and to stderr, shows the error call stack in
 // a warning box titled "Error" where a box cannot hold up an automated run, then

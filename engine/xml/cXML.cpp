@@ -27,8 +27,10 @@ const WString kCopy = L"copy";
 const WString kRemove = L"remove";
 const String kAtlasSuffix = ">xml_atlas";
 
+constexpr std::size_t kSharedReadBufferSize = 1048576;
+
 struct sReadBuffer {
-    std::vector<Byte> bytes = std::vector<Byte>(1048576);
+    std::vector<Byte> bytes = std::vector<Byte>(kSharedReadBufferSize);
     Bool inUse = false;
 };
 
@@ -116,10 +118,18 @@ void cXML::load(const String& _path)
 
     Bool inUserFolder = files->isCommonExist(_path);
     for (;;) {
-        std::unique_ptr<iFile> file(files->open(_path));
+        std::unique_ptr<iFile> file;
+        try {
+            file.reset(files->open(_path));
+        } catch (const cString&) {
+            // A user copy that cannot even be opened (no permission, a link that
+            // leads nowhere) is as unusable as a damaged one.
+            if (!inUserFolder)
+                throw;
+        }
         String& error = readErrorText();
         error.clear();
-        const Bool ok = readFromFile(error, file.get(), this);
+        const Bool ok = file && readFromFile(error, file.get(), this);
         file.reset();
         if (ok)
             return;
@@ -140,6 +150,7 @@ void cXML::deleteChildren()
 {
     CHILD_MAP doomed;
     doomed.swap(children);
+    childOrder.clear();
     for (auto& child : doomed)
         delete child.second;
 }
@@ -165,12 +176,18 @@ cXML& cXML::operator=(const cXML& _other)
     }
     deleteChildren();
     children.swap(newChildren);
+    childOrder.clear();
     attributes.swap(newAttributes);
     copied = true;
     return *this;
 }
 
 // ---- reading ---------------------------------------------------------------
+
+ULong cXML::getSharedReadBufferSize()
+{
+    return static_cast<ULong>(readBuffer().bytes.size());
+}
 
 Bool cXML::readFromFile(String& _error, iFile* _file, cXML* _document)
 {
@@ -197,8 +214,13 @@ Bool cXML::readFromFile(String& _error, iFile* _file, cXML* _document)
             Bool active;
             ~sBufferGuard()
             {
-                if (active)
-                    readBuffer().inUse = false;
+                if (!active)
+                    return;
+                sReadBuffer& buffer = readBuffer();
+                buffer.inUse = false;
+                // One large document must not hold its memory until the end.
+                if (buffer.bytes.size() > kSharedReadBufferSize)
+                    std::vector<Byte>(kSharedReadBufferSize).swap(buffer.bytes);
             }
         } guard{useShared};
         shared.inUse = shared.inUse || useShared;
@@ -361,6 +383,7 @@ void cXML::startElement(const String& _tag, const UInt16** _atts)
                     for (auto it = range.first; it != range.second; ++it)
                         delete it->second;
                     parent->children.erase(range.first, range.second);
+                    parent->childOrder.clear();
                 }
                 --siblings.run;
                 skip();
@@ -505,6 +528,7 @@ void cXML::insertChild(const String& _tag, cXML* _child)
 {
     // A multimap puts a new element after the equal ones: document order within a tag.
     children.emplace(_tag, _child);
+    childOrder.clear();
 }
 
 cXML* cXML::findChild(const String& _tag) const
@@ -538,7 +562,15 @@ Bool cXML::get(UInt _index, iXML*& _node, String* _name)
 {
     if (_index >= children.size())
         return false;
-    const auto it = std::next(children.begin(), _index);
+    // Loaders walk thousands of children by index: walking the map from its
+    // start each time made loading quadratic.
+    if (childOrder.size() != children.size()) {
+        childOrder.clear();
+        childOrder.reserve(children.size());
+        for (auto it = children.cbegin(); it != children.cend(); ++it)
+            childOrder.push_back(it);
+    }
+    const auto it = childOrder[_index];
     _node = it->second;
     if (_name)
         *_name = it->first;

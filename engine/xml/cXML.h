@@ -94,6 +94,8 @@ public:
     // served) is thrown instead.
     static Bool readFromFile(String& _error, iFile* _file, cXML* _document);
     static Bool readFromMemory(String& _error, cXML* _document, const Byte* _data, Int _length);
+    // The bytes the read buffer shared by all documents holds between reads.
+    static ULong getSharedReadBufferSize();
 
     // The binary form: reads this node from `_s`, which holds `_left` bytes.
     // Returns the bytes consumed, or 0 when a count runs past the end.
@@ -123,6 +125,9 @@ private:
 
     ATTRIBUTE_MAP attributes;
     CHILD_MAP children;
+    // The children in child order, built by the first lookup by index and
+    // dropped by every change of the children.
+    std::vector<CHILD_MAP::const_iterator> childOrder;
     WString text;
     PARSER parser = nullptr;
     Bool copied = false;

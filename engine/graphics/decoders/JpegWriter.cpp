@@ -66,17 +66,7 @@ Bool compress(Byte* const* rows, UInt width, UInt height, unsigned char*& out, u
 
 Bool writeWhole(const String& path, const unsigned char* data, unsigned long length)
 {
-    const String temporary = path + ".tmp";
-    const Int file = Platform::openFile(temporary, Platform::eFileAccess::WRITE, true);
-    if (file < 0)
-        return false;
-    const ULong written = Platform::writeFile(file, data, ULong(length));
-    Platform::closeFile(file);
-    if (written != length || !Platform::renameFile(temporary, path)) {
-        Platform::removeFile(temporary);
-        return false;
-    }
-    return true;
+    return Platform::replaceWholeFile(path, data, ULong(length)) == Platform::eWholeFileWrite::DONE;
 }
 
 } // namespace

@@ -142,6 +142,21 @@ TEST(Personage, ReplacingOrDestroyingDropsATaskWithoutItsEnd)
     EXPECT_EQ(log, (Log{"C.deleted"}));
 }
 
+TEST(Personage, TheCurrentTaskGivenAgainStartsAgainAndStaysAlive)
+{
+    Log log;
+    Walker walker(log);
+    Script script{"A", &walker, 2};
+    auto* task = new LoggedTask(script);
+    walker.setTask(task);
+    walker.setTask(task);
+    EXPECT_EQ(walker.current(), task);
+    walker.process();
+    walker.process();
+    EXPECT_EQ(log, (Log{"A.start", "A.start", "A.step", "A.step", "A.deleted", "A.end"}));
+    EXPECT_TRUE(walker.idle());
+}
+
 TEST(Personage, FinishTaskEndsWithoutStepping)
 {
     Log log;

@@ -79,6 +79,17 @@ protected:
                                              + entries + "</Profiles>\n");
     }
     bool has(const std::string& name) const { return userHas("profiles/" + name); }
+    // Ann (ID 1) and Bob (ID 2), each closed with a score of their own.
+    void twoPlayers(int annScore, int bobScore)
+    {
+        startWith();
+        open(L"Ann");
+        profileProperties().intProps["score"] = annScore;
+        close();
+        open(L"Bob");
+        profileProperties().intProps["score"] = bobScore;
+        close();
+    }
 
     std::unique_ptr<cConstants> constants;
 };
@@ -313,6 +324,45 @@ TEST_F(ProfileTest, NextIdNeverFallsOnAListedId)
     }
 }
 
+TEST_F(ProfileTest, ADamagedListNeitherEndsTheStartNorMixesUpProgress)
+{
+    twoPlayers(4, 7);
+    const std::string ann = userFile("profiles/00000001.xml");
+    const std::string bob = userFile("profiles/00000002.xml");
+    putUser("profiles/profiles.xml", "<Profiles NextID=\"3\" CurrentUser=\"Bob\"");
+
+    // The reader deletes the damaged list; the start goes on under the default name.
+    cProfile::initFunc = &cPlayerStandIn::profileInitFunc;
+    cPlayerStandIn player(L"");
+    EXPECT_FALSE(has("profiles.xml.tmp"));
+    EXPECT_EQ(current().getCurrentUser(), L"Default");
+    EXPECT_EQ(current().getProfileID(), "00000003") << "above every ID the folder holds";
+    EXPECT_EQ(profileProperties().intProps.count("score"), 0u);
+    close();
+
+    // A new name in the new list never takes an old player's ID or file.
+    cProfile& carl = open(L"Carl");
+    EXPECT_EQ(carl.getProfileID(), "00000004");
+    EXPECT_EQ(profileProperties().intProps.count("score"), 0u);
+    close();
+    EXPECT_EQ(userFile("profiles/00000001.xml"), ann);
+    EXPECT_EQ(userFile("profiles/00000002.xml"), bob);
+}
+
+TEST_F(ProfileTest, ANewProfileNeverLoadsAFileItDidNotWrite)
+{
+    // A list that lost track of a player whose files stayed behind.
+    putList("NextID=\"2\" CurrentUser=\"Ann\"", "<Profile Name=\"Ann\" ID=\"1\"/>\n");
+    putUser("profiles/00000002.xml", "<Props><prop Name=\"score\" Val=\"9\" Type=\"Int\"/></Props>");
+    putUser("profiles/00000005.save", "a level in progress");
+    startWith();
+    cProfile& p = open(L"New");
+    EXPECT_EQ(p.getProfileID(), "00000006");
+    EXPECT_EQ(profileProperties().intProps.count("score"), 0u);
+    close();
+    EXPECT_EQ(userFile("profiles/00000005.save"), "a level in progress");
+}
+
 TEST_F(ProfileTest, MarkupAndCyrillicNamesRoundTrip)
 {
     startWith();
@@ -334,13 +384,7 @@ TEST_F(ProfileTest, MarkupAndCyrillicNamesRoundTrip)
 
 TEST_F(ProfileTest, DamagedPropertyFileFailsTheLoadAndLosesNothingElse)
 {
-    startWith();
-    open(L"Ann");
-    profileProperties().intProps["score"] = 10;
-    close();
-    open(L"Bob");
-    profileProperties().intProps["score"] = 20;
-    close();
+    twoPlayers(10, 20);
     putUser("profiles/00000001.xml", "<Props><prop Name=\"score\" Val=\"1");
 
     cProfile::initFunc = &cPlayerStandIn::profileInitFunc;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -258,6 +259,28 @@ TEST_F(SettingsTest, MissingLookupIsSavedAndFoundEmptyAfterRestart)
     WString text = L"x";
     EXPECT_TRUE(again.getPropertyT("Sound", "Volume", text));
     EXPECT_EQ(text, L"");
+}
+
+TEST_F(SettingsTest, EightyThousandValuesLoadInWellUnderASecond)
+{
+    // Many sections and one section of many values: both were walked from their start.
+    std::string document = "<main>";
+    for (int i = 0; i < 40000; ++i)
+        document += "<s" + std::to_string(i) + " v=\"" + std::to_string(i) + "\"/>";
+    document += "<big";
+    for (int i = 0; i < 40000; ++i)
+        document += " v" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    document += "/></main>";
+    const auto begin = std::chrono::steady_clock::now();
+    cSettings& s = open(document);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_LT(seconds, 1.0);
+    Int value = 0;
+    EXPECT_TRUE(s.getPropertyT("s39999", "v", value));
+    EXPECT_EQ(value, 39999);
+    EXPECT_TRUE(s.getPropertyT("big", "v12345", value));
+    EXPECT_EQ(value, 12345);
 }
 
 TEST_F(SettingsTest, MarkupCharactersAreEscapedAndReadBackUnchanged)

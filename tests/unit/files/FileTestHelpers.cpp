@@ -71,6 +71,43 @@ std::string emptyZipBytes()
     return bytes;
 }
 
+namespace {
+
+// Writes `size` at the field of every header (local at `local_field`, central
+// at `central_field`) whose entry name is `name`.
+void patchHeaders(std::string& bytes, const std::string& name, unsigned size,
+                  std::size_t local_field, std::size_t central_field)
+{
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]))
+             | static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    auto put32 = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    for (std::size_t at = 0; at + 46 <= bytes.size(); ++at) {
+        if (bytes.compare(at, 4, "PK\x03\x04") == 0 && bytes.compare(at + 30, u16(at + 26), name) == 0
+            && u16(at + 26) == name.size())
+            put32(at + local_field);
+        if (bytes.compare(at, 4, "PK\x01\x02") == 0 && bytes.compare(at + 46, u16(at + 28), name) == 0
+            && u16(at + 28) == name.size())
+            put32(at + central_field);
+    }
+}
+
+} // namespace
+
+void claimUncompressedSize(std::string& zip_bytes, const std::string& name, unsigned size)
+{
+    patchHeaders(zip_bytes, name, size, 22, 24);
+}
+
+void claimCompressedSize(std::string& zip_bytes, const std::string& name, unsigned size)
+{
+    patchHeaders(zip_bytes, name, size, 18, 20);
+}
+
 std::size_t entryDataOffset(const std::string& zip_bytes, std::size_t header)
 {
     auto u16 = [&](std::size_t at) {

@@ -40,6 +40,11 @@ void writeZip(const std::string& path, const std::vector<ZipEntry>& entries);
 // The 22-byte pack that holds nothing but its end record.
 std::string emptyZipBytes();
 
+// Makes the local and the central header of the named entry claim `size`
+// bytes, uncompressed or compressed, as a damaged or hostile pack may.
+void claimUncompressedSize(std::string& zip_bytes, const std::string& name, unsigned size);
+void claimCompressedSize(std::string& zip_bytes, const std::string& name, unsigned size);
+
 // Offset of the first data byte of the entry whose local header starts at `header`.
 std::size_t entryDataOffset(const std::string& zip_bytes, std::size_t header);
 

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <vector>
@@ -348,6 +350,48 @@ TEST_F(FileManagerTest, WholeFilesAreReplacedThroughATemporaryFile)
     EXPECT_EQ(read("sys/settings.xml"), bytes);
 }
 
+TEST_F(FileManagerTest, PlantedTemporaryNamesAreNeitherFollowedNorReused)
+{
+    // Whatever waits at "<name>.tmp" stays as it is; the file itself is replaced.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&, const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        {"a link to another file",
+         [](const fs::path& tmp, const fs::path& target) { fs::create_symlink(target, tmp); }},
+        {"a link to nowhere",
+         [](const fs::path& tmp, const fs::path&) { fs::create_symlink("nowhere", tmp); }},
+        {"a file of someone else's",
+         [](const fs::path& tmp, const fs::path&) { put(tmp, "left there"); }},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = user / "sys";
+        fs::remove_all(folder);
+        putUser("sys/settings.xml", "old");
+        const fs::path target = temp.path() / "precious.txt";
+        put(target, "precious");
+        const fs::path planted = folder / "settings.xml.tmp";
+        c.plant(planted, target);
+        const std::string plantedBefore = fs::is_symlink(planted) ? fs::read_symlink(planted).string()
+                                                                   : TestSupport::readFile(planted);
+
+        files->writeWholeFile("sys/settings.xml", "new", 3);
+
+        EXPECT_EQ(TestSupport::readFile(target), "precious");
+        EXPECT_FALSE(fs::is_symlink(folder / "settings.xml"));
+        EXPECT_EQ(TestSupport::readFile(folder / "settings.xml"), "new");
+        EXPECT_EQ(modeOf(folder / "settings.xml"), 0600u);
+        EXPECT_EQ(fs::is_symlink(planted) ? fs::read_symlink(planted).string()
+                                          : TestSupport::readFile(planted),
+                  plantedBefore);
+        // No temporary file of our own is left behind.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    }
+}
+
 TEST_F(FileManagerTest, UnindexedFilesAndMoves)
 {
     start();
@@ -371,11 +415,12 @@ TEST_F(FileManagerTest, FailedCreateLeavesTheIndexAlone)
 {
     putData("kept.xml", "data");
     start();
-    // The full path is wide, so the open's own message does not reach the stack.
-    getErrorCallStack().clear();
+    // The open's own message and reason reach the stack, though its text is wide.
+    getErrorCallStack() = "older\n";
     EXPECT_EQ(failureOf([this] { files->create("Kept.xml", false); }),
               "cFileManager::create\ncRealFile::cRealFile(const WString& file_name, const ULong "
-              "access, const ULong creating)\n");
+              "access, const ULong creating)\nCan't open file \""
+                  + (user / "kept.xml").string() + "\".\nNo such file or directory");
     EXPECT_FALSE(files->isCommonExist("kept.xml"));
     EXPECT_EQ(read("kept.xml"), "data");
     EXPECT_FALSE(files->isExist("missing.txt"));

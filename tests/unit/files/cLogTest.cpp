@@ -172,9 +172,10 @@ TEST_F(LogTest, NewLogFileIsPrivateToItsOwner)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(LogTest, OverlongNarrowEntryIsCutAndWideEntryIsWrittenWhole)
+TEST_F(LogTest, LongEntriesAreWrittenWhole)
 {
-    const std::string longNarrow(5000, 'n');
+    // A deep failure report ends with its cause: cutting the entry would lose it.
+    const std::string longNarrow = std::string(5000, 'n') + "the cause";
     const std::wstring longWide(3000, L'w');
     cLog* big = log(L"big");
     big->printf("%s", longNarrow.c_str());
@@ -182,7 +183,7 @@ TEST_F(LogTest, OverlongNarrowEntryIsCutAndWideEntryIsWrittenWhole)
 
     const ParsedLog parsed = read("big.log");
     ASSERT_EQ(parsed.entries.size(), 2u);
-    EXPECT_EQ(parsed.entries[0].text, std::string(2047, 'n'));
+    EXPECT_EQ(parsed.entries[0].text, longNarrow);
     EXPECT_EQ(parsed.entries[1].text, std::string(3000, 'w'));
 }
 
@@ -261,9 +262,10 @@ TEST_F(LogTest, LogThatOpensNowhereFailsWithTheOpeningLinesAndIsRetriedLater)
         log(L"stuck");
         FAIL() << "the log opened";
     } catch (const cString& e) {
+        // The reason reaches the report; the stale stack does not.
         EXPECT_EQ(e, "cLog* cLogManager::getLog (const String &log_name)\n"
-                     "older\n"
-                     "cLog::cLog\n");
+                     "cLog::cLog\n"
+                     "Unable to open [" + (appData / "stuck.log").string() + "] log file.");
         EXPECT_EQ(e, getErrorCallStack());
     }
 

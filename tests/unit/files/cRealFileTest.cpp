@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace Engine;
 using TestSupport::failureOf;
 using FileTest::ScratchFolder;
@@ -158,18 +160,44 @@ TEST_F(RealFile, OnlyCreateAlwaysCreates)
         EXPECT_EQ(failureOf([&] { cRealFile(missing, GENERIC_READ | GENERIC_WRITE, creating); }),
                   "cRealFile::cRealFile(const String& file_name, const ULong access, const ULong "
                   "creating)\nCan't open file \""
-                      + missing + "\".");
+                      + missing + "\".\nNo such file or directory");
         EXPECT_FALSE(std::filesystem::exists(missing));
     }
 }
 
-TEST_F(RealFile, WideNameFailureLeavesOnlyTheSignatureOnTheStack)
+TEST_F(RealFile, OpenFailuresKeepTheNameAndTheReasonWhateverTheEarlierStack)
 {
-    const WString missing = (folder.root() / "missing.bin").wstring();
-    getErrorCallStack() = "earlier\n";
-    EXPECT_EQ(failureOf([&] { cRealFile(missing, GENERIC_READ, OPEN_EXISTING); }),
-              "earlier\ncRealFile::cRealFile(const WString& file_name, const ULong access, const "
-              "ULong creating)\n");
+    namespace fs = std::filesystem;
+    fs::create_directories(folder.root() / "folder");
+    folder.writeBytes("locked.bin", kTenBytes);
+    fs::permissions(folder.root() / "locked.bin", fs::perms::none);
+    // The superuser reads whatever the mode says.
+    const bool modesHold = ::access((folder.root() / "locked.bin").c_str(), R_OK) != 0;
+    struct Case {
+        const char* name;
+        ULong access;
+        const char* reason;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"missing.bin", GENERIC_READ, "No such file or directory", true},
+        {"locked.bin", GENERIC_READ, "Permission denied", modesHold},
+        {"folder", GENERIC_WRITE, "Is a directory", true},
+    };
+    for (const Case& c : cases) {
+        if (!c.applies)
+            continue;
+        SCOPED_TRACE(c.name);
+        const WString wide = (folder.root() / c.name).wstring();
+        const String narrow = folder.file(c.name);
+        getErrorCallStack() = "earlier\n";
+        EXPECT_EQ(failureOf([&] { cRealFile(wide, c.access, OPEN_EXISTING); }),
+                  "cRealFile::cRealFile(const WString& file_name, const ULong access, const "
+                  "ULong creating)\nCan't open file \"" + narrow + "\".\n" + c.reason);
+        EXPECT_EQ(failureOf([&] { cRealFile(narrow, c.access, OPEN_EXISTING); }),
+                  "cRealFile::cRealFile(const String& file_name, const ULong access, const "
+                  "ULong creating)\nCan't open file \"" + narrow + "\".\n" + c.reason);
+    }
 }
 
 TEST_F(RealFile, NamesReachTheSystemAsUtf8)

@@ -212,6 +212,38 @@ TEST_F(ZipPack, ConstructorFailuresNameThePackAndTheEntry)
                   + ("Cant't open file 'readme.txt' in the '" + packPath + "' pack."));
 }
 
+TEST_F(ZipPack, SizesBeyondWhatThePackCanHoldAreRefusedBeforeAnyRead)
+{
+    struct Case {
+        const char* what;
+        String entry;
+        void (*claim)(std::string&, const std::string&, unsigned);
+        unsigned size;
+    };
+    const Case cases[] = {
+        {"a stored entry claiming 4 GB", "Readme.TXT", FileTest::claimUncompressedSize, 0xF0000000u},
+        {"a stored entry claiming one byte more", "Readme.TXT", FileTest::claimUncompressedSize, 24},
+        {"a deflated entry beyond 1032 times its bytes", "second.txt", FileTest::claimUncompressedSize,
+         0xF0000000u},
+        {"compressed bytes beyond the pack", "second.txt", FileTest::claimCompressedSize, 0x7FFFFFF0u},
+    };
+    const String pristine = folder.readBytes("data.pack");
+    const WString wide = folder.root().wstring() + L"/data.pack";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = pristine;
+        c.claim(bytes, c.entry, c.size);
+        folder.writeBytes("data.pack", bytes);
+        EXPECT_EQ(failureOf([&] { cZipFile(wide, "entry", &positions.at(c.entry)); }),
+                  kConstructorSignature
+                      + ("File 'entry' in the '" + packPath + "' pack claims more bytes than the pack can hold."));
+    }
+
+    // A deflated entry within the bound still opens with its true size.
+    folder.writeBytes("data.pack", pristine);
+    EXPECT_EQ(openEntry("sub\\Deflated.bin")->getSize(), 20000u);
+}
+
 TEST_F(ZipPack, DamagedDeflateDataReadsAsNothing)
 {
     String bytes = folder.readBytes("data.pack");

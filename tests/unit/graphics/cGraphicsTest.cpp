@@ -165,6 +165,54 @@ TEST_F(GraphicsParameters, TheParametersAreWrittenBackOnExit)
     EXPECT_EQ(settings.uints.at(Key("graphics", "reserve_sprite_count")), 77u);
 }
 
+TEST_F(GraphicsParameters, UnusableSizesAndSpriteReservesAreRefusedOrHeldAndSavedSo)
+{
+    struct Case {
+        const char* what;
+        Int width, height;
+        UInt reserve;
+        Int expectedWidth, expectedHeight;
+        UInt expectedReserve;
+    };
+    const Case cases[] = {
+        {"a 1 x 1 area counts as missing", 1, 1, 1024, 800, 600, 1024},
+        {"zero and negative sides count as missing", 0, -600, 1024, 800, 600, 1024},
+        {"the smallest usable area stays", 64, 64, 1024, 64, 64, 1024},
+        {"a reserve of 1e8 quads is held to what one draw can address", 640, 480, 100000000, 640, 480, 16384},
+        {"a reserve whose index count overflows 32 bits is held too", 640, 480, 715827883, 640, 480, 16384},
+        {"a reserve of zero becomes one quad", 640, 480, 0, 640, 480, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings = MapConfig();
+        settings.ints[{"graphics", "width"}] = c.width;
+        settings.ints[{"graphics", "height"}] = c.height;
+        settings.uints[{"graphics", "reserve_sprite_count"}] = c.reserve;
+        make();
+        EXPECT_EQ(graphics->getWidth(), c.expectedWidth);
+        EXPECT_EQ(graphics->getHeight(), c.expectedHeight);
+        EXPECT_EQ(device().parameters.backBufferWidth, ULong(c.expectedWidth));
+        EXPECT_EQ(device().parameters.backBufferHeight, ULong(c.expectedHeight));
+        EXPECT_EQ(graphics->getReserveSpriteCount(), c.expectedReserve);
+        const auto vb = device().named("createVertexBuffer");
+        ASSERT_EQ(vb.size(), 1u);
+        EXPECT_EQ(vb[0].args[0], ULong(c.expectedReserve) * 4 * 24);
+        graphics.reset();
+        EXPECT_EQ(settings.ints.at(Key("graphics", "width")), c.expectedWidth);
+        EXPECT_EQ(settings.ints.at(Key("graphics", "height")), c.expectedHeight);
+        EXPECT_EQ(settings.uints.at(Key("graphics", "reserve_sprite_count")), c.expectedReserve);
+    }
+}
+
+TEST_F(GraphicsParameters, AReserveSetLaterIsHeldToTheSameRange)
+{
+    make();
+    graphics->setReserveSpriteCount(100000000);
+    EXPECT_EQ(graphics->getReserveSpriteCount(), 16384u);
+    graphics.reset();
+    EXPECT_EQ(settings.uints.at(Key("graphics", "reserve_sprite_count")), 16384u);
+}
+
 TEST_F(GraphicsParameters, ASecondRendererIsRefused)
 {
     make();

@@ -59,6 +59,10 @@ TEST(Timer, FrameRateLimitsShapeThePacingAndTheLongestStep)
         {"rates under the limits stay", 5.0f, 50.0f, 5.0f, 20, 0.2f},
         {"rates of zero count as missing", 0.0f, 0.0f, 10.0f, 5, 0.1f},
         {"negative rates count as missing", -5.0f, -50.0f, 10.0f, 5, 0.1f},
+        {"a cap of 0.1 a second counts as missing", 10.0f, 0.1f, 10.0f, 5, 0.1f},
+        {"a cap of 0.0001 a second counts as missing", 10.0f, 0.0001f, 10.0f, 5, 0.1f},
+        {"a cap under the slowest rate counts as missing", 10.0f, 5.0f, 10.0f, 5, 0.1f},
+        {"a cap under a low slowest rate counts as missing", 2.0f, 1.5f, 2.0f, 5, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

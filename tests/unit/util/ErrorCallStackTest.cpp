@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 using namespace Engine;
@@ -17,7 +19,10 @@ void innermost(int kind)
         case 0: throw "M";
         case 1: throw String("plain");
         case 2: throw cString("engine");
-        case 3: throw cWString(L"wide");
+        case 3: throw cWString(L"wide \u00e9");
+        case 4: throw std::runtime_error("standard");
+        case 5: throw std::bad_alloc();
+        case 6: throw WString(L"plain wide");
         default: throw WideThrow{};
         }
     ENGINE_CATCH("void C()")
@@ -53,17 +58,31 @@ String failureOf(int kind)
 
 TEST(ErrorCallStack, NestedFailuresListMethodsOutermostFirstThenTheMessage)
 {
-    EXPECT_EQ(failureOf(0), "void A(int kind)\nvoid B()\nvoid C()\nM");
-    EXPECT_EQ(failureOf(1), "void A(int kind)\nvoid B()\nvoid C()\nplain");
-    EXPECT_EQ(failureOf(2), "void A(int kind)\nvoid B()\nvoid C()\nengine");
+    // Every type that carries a text keeps it, whatever an earlier failure left.
+    struct Case {
+        int kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "M"},
+        {1, "plain"},
+        {2, "engine"},
+        {3, "wide \xE9"},
+        {4, "standard"},
+        {5, "std::bad_alloc"},
+        {6, "plain wide"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        getErrorCallStack() = "older\n";
+        EXPECT_EQ(failureOf(c.kind), String("void A(int kind)\nvoid B()\nvoid C()\n") + c.message);
+    }
 }
 
-TEST(ErrorCallStack, UnnamedTypesAppendTheSignatureToTheStaleStack)
+TEST(ErrorCallStack, TypesWithoutTextAppendTheSignatureToTheStaleStack)
 {
     getErrorCallStack() = "older\n";
-    EXPECT_EQ(failureOf(3), "void A(int kind)\nvoid B()\nolder\nvoid C()\n");
-    getErrorCallStack() = "older\n";
-    EXPECT_EQ(failureOf(4), "void A(int kind)\nvoid B()\nolder\nvoid C()\n");
+    EXPECT_EQ(failureOf(7), "void A(int kind)\nvoid B()\nolder\nvoid C()\n");
 }
 
 TEST(ErrorCallStack, LabelledInnerBlockStandsBelowTheMethod)

@@ -60,6 +60,23 @@ TEST_F(SysLogTest, FatalReportWritesErrorLogAndStderrThenCallsHooksWithoutABox)
     EXPECT_EQ(calls, (std::vector<std::string>{"callback", "quit"}));
 }
 
+TEST_F(SysLogTest, FatalReportOfADeepStackKeepsItsCauseInTheErrorLog)
+{
+    environment.set("CI", "true");
+    // The stack ends with the cause: the part a cut entry would lose.
+    String stack;
+    for (int depth = 0; depth < 200; ++depth)
+        stack += "void cSomething::method" + std::to_string(depth) + "(const String &_name)\n";
+    stack += "the cause";
+    testing::internal::CaptureStderr();
+    showFatalError(stack);
+    testing::internal::GetCapturedStderr();
+    const std::vector<std::string> entries = entryTexts(readFile(work / "error.log"));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_GT(entries[0].size(), 4096u);
+    EXPECT_EQ(entries[0].substr(entries[0].size() - 11), "the cause\r\n");
+}
+
 TEST_F(SysLogTest, FatalReportWhoseLogCannotOpenFailsBeforeAnythingElse)
 {
     environment.set("CI", "true");

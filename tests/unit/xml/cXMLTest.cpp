@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Engine;
 using TestSupport::FileManagerTest;
@@ -264,6 +268,105 @@ TEST_F(XmlDocument, DamagedUserCopyIsDeletedAndTheDataCopyRead)
     auto binary = own(new cXML("binary.xml"));
     EXPECT_EQ(binary->getAttributeCount(), 0u);
     EXPECT_FALSE(fs::exists(user / "binary.xml"));
+}
+
+TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
+{
+    // Each way leaves the user copy listed by the file manager but unopenable.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+    };
+    const Case cases[] = {
+        {"no permission to read",
+         [](const fs::path& file) { fs::permissions(file, fs::perms::none); }},
+        {"a link that leads to itself",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_symlink(file.filename(), file);
+         }},
+        {"a link that leads nowhere",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_symlink("gone.xml", file);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
+        fs::remove(user / "sys/settings.xml");
+        putUser("sys/settings.xml", "<s><graphics width=\"1\"/></s>");
+        files.reset();
+        start();
+        const fs::path file = user / "sys/settings.xml";
+        c.spoil(file);
+        // The superuser reads whatever the mode says: then the copy is usable.
+        std::error_code ignored;
+        if (fs::is_regular_file(file, ignored) && ::access(file.c_str(), R_OK) == 0)
+            continue;
+        auto doc = own(new cXML("sys/settings.xml"));
+        EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_FALSE(files->isCommonExist("sys/settings.xml"));
+    }
+}
+
+TEST_F(XmlDocument, AHundredThousandChildrenLoadAndWalkByIndexInWellUnderASecond)
+{
+    const int count = 100000;
+    std::string text = "<main>";
+    for (int i = 0; i < count; ++i)
+        text += "<s" + std::to_string(i % 3) + " n=\"" + std::to_string(i) + "\"/>";
+    text += "</main>";
+    putData("big.xml", text);
+    start();
+
+    const auto begin = std::chrono::steady_clock::now();
+    auto doc = own(new cXML("big.xml"));
+    ASSERT_EQ(doc->getChildCount(), UInt(count));
+    iXML* node = nullptr;
+    String tag;
+    int walked = 0;
+    for (UInt i = 0; doc->get(i, node, &tag); ++i)
+        ++walked;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_EQ(walked, count);
+    EXPECT_LT(seconds, 1.0);
+
+    // Child order: by tag, then document order; the index still follows it.
+    ASSERT_TRUE(doc->get(1, node, &tag));
+    EXPECT_EQ(tag, "s0");
+    EXPECT_EQ((*node)[L"n"], L"3");
+    ASSERT_TRUE(doc->get(UInt(count / 3 + 1), node, &tag));
+    EXPECT_EQ(tag, "s1");
+    EXPECT_EQ((*node)[L"n"], L"1");
+}
+
+TEST_F(XmlDocument, ALargeDocumentDoesNotKeepTheSharedReadBufferLarge)
+{
+    const ULong before = cXML::getSharedReadBufferSize();
+    putData("large.xml", "<main a=\"" + std::string(3 << 20, 'x') + "\"/>");
+    start();
+    auto doc = own(new cXML("large.xml"));
+    EXPECT_EQ((*doc)[L"a"].size(), std::size_t(3 << 20));
+    EXPECT_EQ(cXML::getSharedReadBufferSize(), before);
+}
+
+TEST_F(XmlDocument, PackEntryThatClaimsGigabytesFailsAtOnce)
+{
+    // A stored entry whose headers claim 0xF0000000 bytes: the read must fail
+    // quickly, without a buffer of that size.
+    packData("big.pack", {{"claim.xml", "<main/>", false}});
+    std::string bytes = TestSupport::readFile(data / "big.pack");
+    FileTest::claimUncompressedSize(bytes, "claim.xml", 0xF0000000u);
+    put(data / "big.pack", bytes);
+    start();
+    const auto begin = std::chrono::steady_clock::now();
+    const std::string failure = failureOf([] { cXML("claim.xml"); });
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.0);
+    EXPECT_NE(failure.find("claims more bytes than the pack can hold."), std::string::npos) << failure;
+    EXPECT_EQ(cXML::getSharedReadBufferSize(), 1048576u);
 }
 
 TEST_F(XmlDocument, AtlasSuffixNamesTheSameFile)
