@@ -89,9 +89,9 @@ Long cGraphics::getResource(UInt _vertices_count, UInt _vertex_size, ULong _fvf,
     ENGINE_CATCH("void cGraphics::getResource(UInt _vertices_count, UInt _vertex_size, ULong _fvf, IDirect3DVertexBuffer8*& _res, eResourceLoadType _load_type)")
 }
 
-Long cGraphics::getResource(const ULong* _function, const ULong&, SHADER& _res)
+Long cGraphics::getResource(const ULong* _function, const ULong& _size, SHADER& _res)
 {
-    return m_device->createVertexShader(_function, _res);
+    return m_device->createVertexShader(_function, _size / sizeof(ULong), _res);
 }
 
 void cGraphics::releaseResource(const SHADER& _res)

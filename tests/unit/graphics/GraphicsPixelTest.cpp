@@ -18,24 +18,6 @@ namespace {
 
 cTexture* const kNoTexture = nullptr;
 
-std::string hex(ULong rgb)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%06X", unsigned(rgb & 0xFFFFFF));
-    return text;
-}
-
-::testing::AssertionResult near(ULong actual, ULong expected, int tolerance = 2)
-{
-    for (int shift : {0, 8, 16}) {
-        const int a = int((actual >> shift) & 0xFF);
-        const int e = int((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << "pixel " << hex(actual) << " expected " << hex(expected);
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class GraphicsPixels : public ::testing::Test, protected WindowGraphics {
 public:
     static HiddenGlWindow display;

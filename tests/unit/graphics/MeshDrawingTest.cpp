@@ -161,7 +161,11 @@ TEST_F(MeshDrawing, FullScreenPlacesTheUnitThroughTheScreenMatrix)
     window.desktopWidth = 1920;
     window.desktopHeight = 1080;
     settings.bools[{"graphics", "fullscreen"}] = true;
-    graphics = std::make_unique<TestGraphics>(sGraphicsContext{&window, &settings, &constants});
+    sGraphicsContext context;
+    context.window = &window;
+    context.settings = &settings;
+    context.constants = &constants;
+    graphics = std::make_unique<TestGraphics>(context);
     const SnapshotDevice::sDraw& draw = drawOnce();
     Matrix4x4 expected = unit.world;
     expected = product(expected, graphics->getScreenMatrix());
