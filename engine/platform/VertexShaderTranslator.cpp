@@ -133,6 +133,14 @@ private:
         return false;
     }
 
+    Bool temporary(ULong n, String& name)
+    {
+        if (n >= kTemps)
+            return fail("temporary register out of range");
+        name = "r" + std::to_string(n);
+        return true;
+    }
+
     Bool next(ULong& token)
     {
         if (at >= maxTokens)
@@ -149,9 +157,8 @@ private:
         address = false;
         switch (registerType(token)) {
         case REG_TEMP:
-            if (n >= kTemps)
-                return fail("temporary register out of range");
-            name = "r" + std::to_string(n);
+            if (!temporary(n, name))
+                return false;
             break;
         case REG_ADDRESS:
             if (n != 0)
@@ -202,9 +209,8 @@ private:
         String name;
         switch (registerType(token)) {
         case REG_TEMP:
-            if (n >= kTemps)
-                return fail("temporary register out of range");
-            name = "r" + std::to_string(n);
+            if (!temporary(n, name))
+                return false;
             break;
         case REG_INPUT:
             if (n >= 16)

@@ -3,9 +3,9 @@
 // previous pose.
 
 #include "unit/resources/MeshFiles.h"
+#include "unit/support/MatrixChecks.h"
 #include "unit/support/TextureScratch.h"
 
-#include "engine/resources/BoneMatrix.h"
 #include "engine/resources/cAnimation.h"
 #include "engine/resources/iMesh.h"
 
@@ -14,28 +14,6 @@ using namespace Engine::Platform;
 using namespace TestSupport;
 
 namespace {
-
-Matrix4x4 translation(Float x, Float y, Float z)
-{
-    Matrix4x4 m = identityMatrix();
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    m.m[3][2] = z;
-    return m;
-}
-
-Matrix4x4 product(Matrix4x4 a, const Matrix4x4& b)
-{
-    combineMatrix(b, a);
-    return a;
-}
-
-void expectNear(const Matrix4x4& a, const Matrix4x4& b)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(a.m[r][c], b.m[r][c], 1e-4f) << "row " << r << " column " << c;
-}
 
 // One skinned triangle over two bones bound at the origin.
 std::string skinnedMesh()

@@ -3,9 +3,8 @@
 
 #include "unit/graphics/ShaderFixtures.h"
 #include "unit/resources/MeshFiles.h"
-#include "unit/support/FileManagerScratch.h"
-#include "unit/support/HiddenGlWindow.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/MatrixChecks.h"
+#include "unit/support/WindowResourceScratch.h"
 
 #include "engine/resources/cAnimation.h"
 #include "engine/resources/cResourceManager.h"
@@ -17,14 +16,6 @@ using namespace Engine::Platform;
 using namespace TestSupport;
 
 namespace {
-
-Matrix4x4 translation(Float x, Float y)
-{
-    Matrix4x4 m = identityMatrix();
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    return m;
-}
 
 // A 50 × 50 square facing the viewer: its left edge on bone 0 by the first
 // weight, its right edge on bone 1 by the weight left over for the fourth index.
@@ -55,44 +46,27 @@ std::string placeAnimation()
     return b.bytes;
 }
 
-class ResourcePixels : public FileManagerTest, protected WindowGraphics {
+class ResourcePixels : public WindowResourceScratch {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("resource test"); }
-    static void TearDownTestSuite() { display.close(); }
-
     void SetUp() override
     {
-        FileManagerTest::SetUp();
-        if (!display.get())
-            GTEST_SKIP() << "no display";
+        WindowResourceScratch::SetUp();
+        if (IsSkipped())
+            return;
         putData("fx/swap.vsh", shaderFixture("swap.vsh"));
         putData("fx/every.vsh", shaderFixture("every.vsh"));
         putData("fx/readme.vsh", "not a shader at all\n");
         putData("hero.mesh", squareMesh());
         putData("place.anim", placeAnimation());
-        start();
         // One lit table: a directional light travelling into the screen.
         constants.ints[{"lightConfig", "count"}] = 1;
         constants.uints[{"lights0", "count"}] = 1;
         constants.uints[{"lights0", "light_0_type"}] = LIGHT_DIRECTIONAL;
         constants.colors[{"lights0", "light_0_diffuse"}] = DXColor(0.5f, 1.0f, 0.25f, 1.0f);
         constants.vectors[{"lights0", "light_0_direction"}] = Vector3(0, 0, 1);
-        startGraphics(display.get());
-        resources = std::make_unique<cResourceManager>();
+        startAll();
     }
-    void TearDown() override
-    {
-        resources.reset();
-        stopGraphics();
-        FileManagerTest::TearDown();
-    }
-
-    std::unique_ptr<cResourceManager> resources;
 };
-
-HiddenGlWindow ResourcePixels::display;
 
 } // namespace
 

@@ -2,9 +2,9 @@
 // node hierarchy, the bind-pose step and the files that are refused.
 
 #include "unit/resources/MeshFiles.h"
+#include "unit/support/MatrixChecks.h"
 #include "unit/support/TextureScratch.h"
 
-#include "engine/resources/BoneMatrix.h"
 #include "engine/resources/cAnimation.h"
 
 using namespace Engine;
@@ -34,34 +34,12 @@ std::string animationFile(Float duration, const std::vector<sNode>& nodes)
     return b.bytes;
 }
 
-Matrix4x4 translation(Float x, Float y, Float z)
-{
-    Matrix4x4 m = identityMatrix();
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    m.m[3][2] = z;
-    return m;
-}
-
 Matrix4x4 scaled(Float s, Float tx)
 {
     Matrix4x4 m = translation(tx, 0, 0);
     for (int i = 0; i < 3; ++i)
         m.m[i][i] = s;
     return m;
-}
-
-Matrix4x4 product(Matrix4x4 a, const Matrix4x4& b)
-{
-    combineMatrix(b, a);
-    return a;
-}
-
-void expectNear(const Matrix4x4& a, const Matrix4x4& b)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(a.m[r][c], b.m[r][c], 2e-4f) << "row " << r << " column " << c;
 }
 
 const std::vector<Matrix4x4> kNoBones;

@@ -1,21 +1,11 @@
 // The matrix operations of skeletal animation.
 
-#include "engine/resources/BoneMatrix.h"
-
-#include <gtest/gtest.h>
+#include "unit/support/MatrixChecks.h"
 
 using namespace Engine;
+using namespace TestSupport;
 
 namespace {
-
-Matrix4x4 translation(Float x, Float y, Float z)
-{
-    Matrix4x4 m = identityMatrix();
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    m.m[3][2] = z;
-    return m;
-}
 
 // A rotation about z with scales and a translation: nothing in it is symmetric.
 Matrix4x4 sample()
@@ -27,13 +17,6 @@ Matrix4x4 sample()
     m.m[2][2] = 0.5f;
     m.m[3][0] = 4;      m.m[3][1] = -5;     m.m[3][2] = 6;
     return m;
-}
-
-void expectNear(const Matrix4x4& a, const Matrix4x4& b, Float tolerance = 1e-4f)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << "row " << r << " column " << c;
 }
 
 } // namespace
