@@ -94,13 +94,7 @@ void cMesh<_fvf>::readGeometry(cResourceSource& source)
 template <ULong _fvf>
 cMesh<_fvf>::~cMesh()
 {
-    try {
-        ENGINE_TRY
-            releaseBuffers();
-        ENGINE_CATCH("cMesh<_fvf>::~cMesh()")
-    } catch (...) {
-        // A destructor must not throw; the buffers are gone either way.
-    }
+    releaseBuffers();
 }
 
 template <ULong _fvf>
