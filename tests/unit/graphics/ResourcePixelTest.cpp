@@ -81,13 +81,13 @@ TEST_F(ResourcePixels, ShaderSwapsTheColourChannels)
     graphics->render(shaded, static_cast<cTexture*>(nullptr), 0, 0);
     graphics->render(solidQuad(300, 100, 400, 200, 0xFFFF8000), static_cast<cTexture*>(nullptr), 0, 0);
     graphics->endRender();
-    EXPECT_TRUE(near(pixel(150, 150), 0x0080FF));
-    EXPECT_TRUE(near(pixel(350, 150), 0xFF8000));
+    EXPECT_TRUE(nearRgb(pixel(150, 150), 0x0080FF));
+    EXPECT_TRUE(nearRgb(pixel(350, 150), 0xFF8000));
     // The shader keeps the sprite's pixels exactly.
-    EXPECT_TRUE(near(pixel(100, 100), 0x0080FF));
-    EXPECT_TRUE(near(pixel(99, 150), 0x000000));
-    EXPECT_TRUE(near(pixel(199, 199), 0x0080FF));
-    EXPECT_TRUE(near(pixel(200, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(100, 100), 0x0080FF));
+    EXPECT_TRUE(nearRgb(pixel(99, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(199, 199), 0x0080FF));
+    EXPECT_TRUE(nearRgb(pixel(200, 150), 0x000000));
     swap->release();
 }
 
@@ -126,13 +126,13 @@ TEST_F(ResourcePixels, LitSkinnedMeshFollowsItsBones)
     graphics->render(solidQuad(500, 100, 550, 150, 0xFFFFFFFF), static_cast<cTexture*>(nullptr), 0, 0);
     graphics->endRender();
     // Stretched from the left bone at x 100 to the right one at x 350, lit by the light's colour.
-    EXPECT_TRUE(near(pixel(110, 125), 0x80FF40, 3));
-    EXPECT_TRUE(near(pixel(340, 125), 0x80FF40, 3));
-    EXPECT_TRUE(near(pixel(90, 125), 0x000000));
-    EXPECT_TRUE(near(pixel(360, 125), 0x000000));
-    EXPECT_TRUE(near(pixel(200, 160), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(110, 125), 0x80FF40, 3));
+    EXPECT_TRUE(nearRgb(pixel(340, 125), 0x80FF40, 3));
+    EXPECT_TRUE(nearRgb(pixel(90, 125), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(360, 125), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(200, 160), 0x000000));
     // The 2D drawing after it is unlit again.
-    EXPECT_TRUE(near(pixel(525, 125), 0xFFFFFF));
+    EXPECT_TRUE(nearRgb(pixel(525, 125), 0xFFFFFF));
     mesh->release();
     animation->release();
 }

@@ -22,7 +22,7 @@ std::string hex(ULong rgb)
 
 } // namespace
 
-::testing::AssertionResult near(ULong actual, ULong expected, int tolerance)
+::testing::AssertionResult nearRgb(ULong actual, ULong expected, int tolerance)
 {
     for (int shift : {0, 8, 16}) {
         const int a = int((actual >> shift) & 0xFF);

@@ -19,7 +19,7 @@ Engine::iGraphics::sSprite solidQuad(Engine::Float x0, Engine::Float y0, Engine:
                                      Engine::ULong color);
 
 // Red, green and blue each within `tolerance` of the expected 0xRRGGBB.
-::testing::AssertionResult near(Engine::ULong actual, Engine::ULong expected, int tolerance = 2);
+::testing::AssertionResult nearRgb(Engine::ULong actual, Engine::ULong expected, int tolerance = 2);
 
 class WindowGraphics {
 protected:
