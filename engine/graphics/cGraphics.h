@@ -55,6 +55,7 @@ struct sTextureBinding {
 };
 
 class cSysFont;
+class iParticleDevice;
 
 class cGraphics : public iGraphics, public iDeviceResources {
 public:
@@ -62,7 +63,7 @@ public:
     // Writes the parameters back to the settings.
     ~cGraphics() override;
 
-    void* getPyroLibrary() override;
+    iParticleLibrary* getPyroLibrary() override;
     void beginRender() override;
     void endRender() override;
     Int getHeight() const override { return height; }
@@ -193,7 +194,11 @@ protected:
     void releaseTexture(cTexture* _texture);
     ULong shaderHandle(iResource* _shader);
     void renderUnitChunk(const sChunk& _chunk, Bool _mask_pass);
+    // One indexed triangle list over the whole mesh; not counted in `triangles`.
+    void drawMesh(iMesh& _mesh);
     void renderPyroChunk(sPyroData& _data);
+    // Gives the effect its scale and its position or transform for the current screen mapping.
+    void placePyroEffect(sPyroData& _data);
     void initPyro();
     void clearPyro();
     void createSysFont();
@@ -206,7 +211,8 @@ protected:
                             Platform::iDeviceTexture*& _res);
 
     sGraphicsContext context;
-    void* pyroLibrary = nullptr;
+    iParticleLibrary* pyroLibrary = nullptr;
+    iParticleDevice* pyroDevice = nullptr;
     Bool deviceWasReset = false;
     std::unique_ptr<Platform::iGraphicsDevice> m_device;
     Matrix4x4 projection{};

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/cGraphics.h"
 
+#include "engine/files/ReadWholeFile.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/DirectXError.h"
 #include "engine/graphics/decoders/JngReader.h"
@@ -41,16 +42,6 @@ UInt nextPowerOfTwo(UInt _value)
     while (p < _value && p < 0x80000000u)
         p <<= 1;
     return p;
-}
-
-// The whole file that serves the path.
-std::vector<Byte> readWholeFile(const String& _path)
-{
-    std::unique_ptr<iFile> file(cFileManager::getInstance()->open(_path));
-    std::vector<Byte> bytes(file->getSize());
-    bytes.resize(file->read(bytes.data(), ULong(bytes.size())));
-    file->close();
-    return bytes;
 }
 
 void decodeJng(const void* _source, ULong _size, sDecodedImage& _image)
@@ -98,9 +89,9 @@ Long cGraphics::getResource(UInt _vertices_count, UInt _vertex_size, ULong _fvf,
     ENGINE_CATCH("void cGraphics::getResource(UInt _vertices_count, UInt _vertex_size, ULong _fvf, IDirect3DVertexBuffer8*& _res, eResourceLoadType _load_type)")
 }
 
-Long cGraphics::getResource(const ULong* _function, const ULong&, SHADER& _res)
+Long cGraphics::getResource(const ULong* _function, const ULong& _size, SHADER& _res)
 {
-    return m_device->createVertexShader(_function, _res);
+    return m_device->createVertexShader(_function, _size / sizeof(ULong), _res);
 }
 
 void cGraphics::releaseResource(const SHADER& _res)

@@ -33,7 +33,8 @@ public:
     virtual Long getResource(UInt _count, Platform::iIndexBuffer*& _res, eResourceLoadType _load_type) = 0;
     virtual Long getResource(UInt _vertices_count, UInt _vertex_size, ULong _fvf, Platform::iVertexBuffer*& _res,
                              eResourceLoadType _load_type) = 0;
-    // A shader over the 24-byte sprite vertex (position, colour, texture coordinates).
+    // A shader over the 24-byte sprite vertex (position, colour, texture coordinates),
+    // from `_size` bytes of compiled tokens. Returns the device's result code.
     virtual Long getResource(const ULong* _function, const ULong& _size, SHADER& _res) = 0;
     // A texture from the bytes of an image file; without bytes an empty (zero)
     // texture of `_w` × `_h`. `_w` and `_h` 0 take the image's own size.

@@ -21,6 +21,7 @@ class iResource;
 class cTexture;
 class iMesh;
 class cAnimation;
+class iParticleLibrary;
 
 // How a control is drawn; a control keeps its own set and passes it with each record.
 enum eRenderType : ULong {
@@ -116,7 +117,8 @@ public:
     iGraphics() = default;
     ~iGraphics() override = default;
 
-    virtual void* getPyroLibrary() = 0;
+    // The particle kit's library, which loads the particle files.
+    virtual iParticleLibrary* getPyroLibrary() = 0;
     virtual void beginRender() = 0;
     virtual void endRender() = 0;
     virtual Int getHeight() const = 0;

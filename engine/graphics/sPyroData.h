@@ -7,6 +7,8 @@
 
 namespace Engine {
 
+class iParticleEffect;
+
 struct sPyroData {
     Float position[3] = {0.0f, 0.0f, 0.0f};
     Float offset[2] = {0.0f, 0.0f};
@@ -19,7 +21,7 @@ struct sPyroData {
     Bool dirty = true;
     Bool useTransform = false;
     // The particle kit's effect instance; null draws nothing.
-    void* effect = nullptr;
+    iParticleEffect* effect = nullptr;
     Bool lastFullscreen = false;
 };
 

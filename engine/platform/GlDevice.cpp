@@ -2,6 +2,7 @@
 
 #include "engine/platform/GlHeaders.h"
 #include "engine/platform/GlObjects.h"
+#include "engine/platform/VertexShaderTranslator.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <SDL.h>
@@ -13,6 +14,37 @@ namespace Engine {
 namespace Platform {
 
 namespace {
+
+// The vertex-program entry points, which the OpenGL library does not export:
+// they come from the context.
+struct sVertexProgramCalls {
+    PFNGLGENPROGRAMSARBPROC genProgramsARB = nullptr;
+    PFNGLBINDPROGRAMARBPROC bindProgramARB = nullptr;
+    PFNGLPROGRAMSTRINGARBPROC programStringARB = nullptr;
+    PFNGLDELETEPROGRAMSARBPROC deleteProgramsARB = nullptr;
+    PFNGLPROGRAMENVPARAMETER4FVARBPROC programEnvParameter4fvARB = nullptr;
+    PFNGLPROGRAMLOCALPARAMETER4FARBPROC programLocalParameter4fARB = nullptr;
+
+    Bool load()
+    {
+        if (!SDL_GL_ExtensionSupported("GL_ARB_vertex_program"))
+            return false;
+        genProgramsARB = reinterpret_cast<PFNGLGENPROGRAMSARBPROC>(SDL_GL_GetProcAddress("glGenProgramsARB"));
+        bindProgramARB = reinterpret_cast<PFNGLBINDPROGRAMARBPROC>(SDL_GL_GetProcAddress("glBindProgramARB"));
+        programStringARB =
+            reinterpret_cast<PFNGLPROGRAMSTRINGARBPROC>(SDL_GL_GetProcAddress("glProgramStringARB"));
+        deleteProgramsARB =
+            reinterpret_cast<PFNGLDELETEPROGRAMSARBPROC>(SDL_GL_GetProcAddress("glDeleteProgramsARB"));
+        programEnvParameter4fvARB = reinterpret_cast<PFNGLPROGRAMENVPARAMETER4FVARBPROC>(
+            SDL_GL_GetProcAddress("glProgramEnvParameter4fvARB"));
+        programLocalParameter4fARB = reinterpret_cast<PFNGLPROGRAMLOCALPARAMETER4FARBPROC>(
+            SDL_GL_GetProcAddress("glProgramLocalParameter4fARB"));
+        return genProgramsARB && bindProgramARB && programStringARB && deleteProgramsARB &&
+               programEnvParameter4fvARB && programLocalParameter4fARB;
+    }
+};
+
+sVertexProgramCalls vp;
 
 GLenum glBlendFactor(ULong blend)
 {
@@ -177,6 +209,7 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
         glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glEnableClientState(GL_VERTEX_ARRAY);
+        vertexPrograms = vp.load();
 
         white = new GlTexture(this, 1, 1, FMT_A8R8G8B8, POOL_MANAGED, 1);
         sLockedRect locked;
@@ -197,6 +230,8 @@ GlDevice::~GlDevice()
     stateBlocks.clear();
     if (white)
         white->release();
+    for (const auto& program : programs)
+        vp.deleteProgramsARB(1, &program.second);
     // Objects the caller still holds outlive the context; they must not call OpenGL.
     std::set<GlObject*> remaining;
     remaining.swap(objects);
@@ -726,16 +761,48 @@ Long GlDevice::setVertexShader(ULong handleOrFvf)
     return DR_OK;
 }
 
-Long GlDevice::createVertexShader(const ULong*, ULong& handle)
+Long GlDevice::createVertexShader(const ULong* function, ULong tokenCount, ULong& handle)
 {
-    // Programmable vertex processing is not offered; callers keep their handle.
-    (void)handle;
-    return DR_INVALIDCALL;
+    String text, error;
+    if (!vertexPrograms || !translateVertexShader(function, tokenCount, text, error))
+        return DR_INVALIDCALL;
+    GLuint name = 0;
+    vp.genProgramsARB(1, &name);
+    vp.bindProgramARB(GL_VERTEX_PROGRAM_ARB, name);
+    vp.programStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(text.size()), text.data());
+    GLint errorPosition = -1;
+    glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorPosition);
+    vp.bindProgramARB(GL_VERTEX_PROGRAM_ARB, 0);
+    if (errorPosition != -1) {
+        vp.deleteProgramsARB(1, &name);
+        return DR_INVALIDCALL;
+    }
+    // Odd, so that a handle never reads as a vertex format.
+    handle = (nextProgram++ << 1) | 1;
+    programs[handle] = name;
+    return DR_OK;
 }
 
-Long GlDevice::deleteVertexShader(ULong)
+Long GlDevice::deleteVertexShader(ULong handle)
 {
-    return DR_INVALIDCALL;
+    auto found = programs.find(handle);
+    if (found == programs.end())
+        return DR_INVALIDCALL;
+    const GLuint name = found->second;
+    vp.deleteProgramsARB(1, &name);
+    programs.erase(found);
+    return DR_OK;
+}
+
+void GlDevice::useProgram(ULong handle)
+{
+    glEnable(GL_VERTEX_PROGRAM_ARB);
+    vp.bindProgramARB(GL_VERTEX_PROGRAM_ARB, programs[handle]);
+    for (UInt r = 0; r < kShaderConstantRegisters; ++r)
+        vp.programEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, r, &state.shaderConstants[size_t(r) * 4]);
+    vp.programLocalParameter4fARB(GL_VERTEX_PROGRAM_ARB, 0, 1.0f / Float(state.viewport.width),
+                                 -1.0f / Float(state.viewport.height), 2.0f, 0.0f);
+    counted();
 }
 
 Long GlDevice::setVertexShaderConstant(UInt firstRegister, const void* data, UInt registerCount)
@@ -839,18 +906,36 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
     return DR_OK;
 }
 
+Bool GlDevice::shaderLayout(sFvfLayout& layout) const
+{
+    const ULong shader = state.vertexShader;
+    if (!(shader & 1)) {
+        layout = describeFvf(shader);
+        return true;
+    }
+    // A shader reads the fixed declaration: the 24-byte vertex of 2D drawing.
+    layout = describeFvf(kSpriteFvf);
+    return programs.count(shader) != 0;
+}
+
 Long GlDevice::drawPrimitive(ULong primitiveType, UInt startVertex, UInt primitiveCount)
 {
-    if (state.vertexShader & 1)
+    sFvfLayout layout;
+    if (!shaderLayout(layout))
         return DR_INVALIDCALL;
     const UInt count = verticesForPrimitives(primitiveType, primitiveCount);
     if (count == 0)
         return DR_INVALIDCALL;
     Bool skinned = false;
-    Long result = prepareDraw(describeFvf(state.vertexShader), startVertex, startVertex + count, skinned);
+    Long result = prepareDraw(layout, startVertex, startVertex + count, skinned);
     if (result != DR_OK)
         return result;
+    const Bool shaded = (state.vertexShader & 1) != 0;
+    if (shaded)
+        useProgram(state.vertexShader);
     glDrawArrays(glPrimitive(primitiveType), GLint(startVertex), GLsizei(count));
+    if (shaded)
+        glDisable(GL_VERTEX_PROGRAM_ARB);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return DR_OK;
 }
@@ -858,7 +943,8 @@ Long GlDevice::drawPrimitive(ULong primitiveType, UInt startVertex, UInt primiti
 Long GlDevice::drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt vertexCount,
                                     UInt startIndex, UInt primitiveCount)
 {
-    if (state.vertexShader & 1)
+    sFvfLayout layout;
+    if (!shaderLayout(layout))
         return DR_INVALIDCALL;
     const UInt count = verticesForPrimitives(primitiveType, primitiveCount);
     if (count == 0 || !state.indices)
@@ -872,7 +958,6 @@ Long GlDevice::drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt ver
         if (first[i] < minIndex || first[i] >= minIndex + vertexCount)
             return DR_INVALIDCALL;
 
-    const sFvfLayout layout = describeFvf(state.vertexShader);
     const UInt base = state.baseVertexIndex;
     Bool skinned = false;
     Long result = prepareDraw(layout, base + minIndex, base + minIndex + vertexCount, skinned);
@@ -900,10 +985,15 @@ Long GlDevice::drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt ver
             glTexCoordPointer(2, GL_FLOAT, stride,
                               reinterpret_cast<const void*>(shift + layout.texCoordOffset));
     }
+    const Bool shaded = (state.vertexShader & 1) != 0;
+    if (shaded)
+        useProgram(state.vertexShader);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->glName());
     glDrawRangeElements(glPrimitive(primitiveType), minIndex, minIndex + vertexCount - 1, GLsizei(count),
                         GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(size_t(startIndex) * 2));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (shaded)
+        glDisable(GL_VERTEX_PROGRAM_ARB);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return DR_OK;
 }

@@ -69,7 +69,7 @@ public:
     Long drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt vertexCount, UInt startIndex,
                               UInt primitiveCount) override;
 
-    Long createVertexShader(const ULong* function, ULong& handle) override;
+    Long createVertexShader(const ULong* function, ULong tokenCount, ULong& handle) override;
     Long deleteVertexShader(ULong handle) override;
     Long setVertexShaderConstant(UInt firstRegister, const void* data, UInt registerCount) override;
 
@@ -111,6 +111,9 @@ private:
     Long prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd, Bool& skinned);
     void blendVertices(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd);
     void counted(ULong calls = 1) { stateCalls += calls; }
+    // The vertex layout a draw reads; false for a shader handle the device does not know.
+    Bool shaderLayout(sFvfLayout& layout) const;
+    void useProgram(ULong handle);
 
     SDL_Window* window;
     void* context = nullptr;
@@ -130,6 +133,10 @@ private:
     ULong stateCalls = 0;
     unsigned int boundTexture = 0;
     std::vector<Float> blended;
+    // Vertex shader handles and their OpenGL programs.
+    std::map<ULong, unsigned int> programs;
+    ULong nextProgram = 1;
+    Bool vertexPrograms = false;
 };
 
 } // namespace Platform

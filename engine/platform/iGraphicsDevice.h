@@ -96,8 +96,9 @@ public:
                                       UInt startIndex, UInt primitiveCount) = 0;
 
     // Vertex shaders read the 24-byte vertex: position into v0, colour into v5,
-    // texture coordinates into v7.
-    virtual Long createVertexShader(const ULong* function, ULong& handle) = 0;
+    // texture coordinates into v7. The function is a compiled shader token stream
+    // of at most `tokenCount` tokens; handles are odd, vertex formats even.
+    virtual Long createVertexShader(const ULong* function, ULong tokenCount, ULong& handle) = 0;
     virtual Long deleteVertexShader(ULong handle) = 0;
     virtual Long setVertexShaderConstant(UInt firstRegister, const void* data, UInt registerCount) = 0;
 

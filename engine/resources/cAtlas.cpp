@@ -1,5 +1,6 @@
 #include "engine/resources/cAtlas.h"
 
+#include "engine/files/ReadWholeFile.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/graphics/iDeviceResources.h"
@@ -100,13 +101,7 @@ void cAtlas::load(const String& name)
         }
         imagePath = path;
 
-        std::vector<Byte> bytes;
-        {
-            std::unique_ptr<iFile> file(cFileManager::getInstance()->open(imagePath));
-            bytes.resize(file->getSize());
-            bytes.resize(file->read(bytes.data(), ULong(bytes.size())));
-            file->close();
-        }
+        const std::vector<Byte> bytes = readWholeFile(imagePath);
         if (!iDeviceResources::exists())
             throw "Textures can't be made before the renderer exists.";
         sImageInfo info;

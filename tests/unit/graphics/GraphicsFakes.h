@@ -22,6 +22,10 @@ public:
         std::array<ULong, kRenderStateSlots> renderStates;
         std::array<ULong, kStageStateSlots> stageStates;
         iDeviceTexture* texture;
+        // The first world matrices (the bones of a skinned draw).
+        std::array<Matrix4x4, 4> world;
+        ULong vertexShader;
+        UInt stride;
     };
     std::vector<sDraw> draws;
     Long presentResult = DR_OK;
@@ -34,7 +38,9 @@ public:
                               UInt primitiveCount) override
     {
         draws.push_back({type, minIndex, vertexCount, startIndex, primitiveCount, state.baseVertexIndex,
-                         state.renderStates, state.stageStates, state.texture});
+                         state.renderStates, state.stageStates, state.texture,
+                         {state.world[0], state.world[1], state.world[2], state.world[3]}, state.vertexShader,
+                         state.stride});
         return RecordingDevice::drawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
     }
     Long present() override

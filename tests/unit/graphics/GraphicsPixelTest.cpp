@@ -18,24 +18,6 @@ namespace {
 
 cTexture* const kNoTexture = nullptr;
 
-std::string hex(ULong rgb)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%06X", unsigned(rgb & 0xFFFFFF));
-    return text;
-}
-
-::testing::AssertionResult near(ULong actual, ULong expected, int tolerance = 2)
-{
-    for (int shift : {0, 8, 16}) {
-        const int a = int((actual >> shift) & 0xFF);
-        const int e = int((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << "pixel " << hex(actual) << " expected " << hex(expected);
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class GraphicsPixels : public ::testing::Test, protected WindowGraphics {
 public:
     static HiddenGlWindow display;
@@ -72,15 +54,15 @@ TEST_F(GraphicsPixels, SpritesBlendByAlphaAndMultiply)
     sprite(150, 100, 200, 200, 0x33808080, RT_MULTIPLY);
     sprite(300, 100, 400, 200, 0x33808080, RT_MULTIPLY);
     graphics->endRender();
-    EXPECT_TRUE(near(pixel(120, 150), 0xFF7F7F));
-    EXPECT_TRUE(near(pixel(170, 150), 0xB3B3B3));
-    EXPECT_TRUE(near(pixel(350, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(120, 150), 0xFF7F7F));
+    EXPECT_TRUE(nearRgb(pixel(170, 150), 0xB3B3B3));
+    EXPECT_TRUE(nearRgb(pixel(350, 150), 0x000000));
     // Quads cover exactly their pixels.
-    EXPECT_TRUE(near(pixel(99, 150), 0x000000));
-    EXPECT_TRUE(near(pixel(100, 100), 0xFF7F7F));
-    EXPECT_TRUE(near(pixel(199, 199), 0xB3B3B3));
-    EXPECT_TRUE(near(pixel(200, 150), 0x000000));
-    EXPECT_TRUE(near(pixel(150, 200), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(99, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(100, 100), 0xFF7F7F));
+    EXPECT_TRUE(nearRgb(pixel(199, 199), 0xB3B3B3));
+    EXPECT_TRUE(nearRgb(pixel(200, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(150, 200), 0x000000));
 }
 
 TEST_F(GraphicsPixels, AlphaTestThresholdsFollowTheRenderType)
@@ -125,17 +107,17 @@ TEST_F(GraphicsPixels, StencilMasksLimitLaterSprites)
     sprite(50, 50, 350, 250, 0xFF00FF00, RT_MASK_TEST);
     sprite(400, 100, 500, 200, 0xFFFF0000, RT_INVISIBLE);
     graphics->endRender();
-    EXPECT_TRUE(near(pixel(150, 150), 0x00FF00));
-    EXPECT_TRUE(near(pixel(250, 150), 0x000000));
-    EXPECT_TRUE(near(pixel(60, 60), 0x000000));
-    EXPECT_TRUE(near(pixel(450, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(150, 150), 0x00FF00));
+    EXPECT_TRUE(nearRgb(pixel(250, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(60, 60), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(450, 150), 0x000000));
 
     // Cleared again, the mask lets nothing through.
     graphics->beginRender();
     sprite(0, 0, 10, 10, 0x00000000, RT_MASK_CLEAR | RT_MASK_WRITE | RT_INVISIBLE);
     sprite(50, 50, 350, 250, 0xFF00FF00, RT_MASK_TEST);
     graphics->endRender();
-    EXPECT_TRUE(near(pixel(150, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(150, 150), 0x000000));
 }
 
 TEST_F(GraphicsPixels, MaskWriteWithoutInvisibleAlsoDraws)
@@ -144,9 +126,9 @@ TEST_F(GraphicsPixels, MaskWriteWithoutInvisibleAlsoDraws)
     sprite(100, 100, 200, 200, 0xFF0000FF, RT_MASK_CLEAR | RT_MASK_WRITE);
     sprite(150, 100, 250, 200, 0xFF00FF00, RT_MASK_TEST);
     graphics->endRender();
-    EXPECT_TRUE(near(pixel(120, 150), 0x0000FF));
-    EXPECT_TRUE(near(pixel(170, 150), 0x00FF00));
-    EXPECT_TRUE(near(pixel(220, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(120, 150), 0x0000FF));
+    EXPECT_TRUE(nearRgb(pixel(170, 150), 0x00FF00));
+    EXPECT_TRUE(nearRgb(pixel(220, 150), 0x000000));
 }
 
 TEST_F(GraphicsPixels, TextureAddressingAndTexelAlignment)
@@ -183,8 +165,8 @@ TEST_F(GraphicsPixels, TextureAddressingAndTexelAlignment)
     y = 10;
     for (const Case& c : cases) {
         for (int i = 0; i < 4; ++i)
-            EXPECT_TRUE(near(pixel(10 + i, Int(y)), c.row[i], 8)) << "render type " << c.renderType << " x " << i;
-        EXPECT_TRUE(near(pixel(10, Int(y) + 1), 0x0000FF, 8));
+            EXPECT_TRUE(nearRgb(pixel(10 + i, Int(y)), c.row[i], 8)) << "render type " << c.renderType << " x " << i;
+        EXPECT_TRUE(nearRgb(pixel(10, Int(y) + 1), 0x0000FF, 8));
         y += 10;
     }
     graphics->getDevice()->setTexture(0, nullptr);
@@ -200,10 +182,10 @@ TEST_F(GraphicsPixels, AFrameOfThousandsOfSmallSpritesDrawsThemAll)
             sprite(Float(column * 8), Float(row * 10), Float(column * 8 + 4), Float(row * 10 + 5),
                    (row + column) % 2 ? 0xFFFF0000 : 0xFF00FF00);
     graphics->endRender();
-    EXPECT_TRUE(near(pixel(1, 1), 0x00FF00));
-    EXPECT_TRUE(near(pixel(8 * 99 + 1, 10 * 59 + 1), 0x00FF00));
-    EXPECT_TRUE(near(pixel(8 * 98 + 1, 10 * 59 + 1), 0xFF0000));
-    EXPECT_TRUE(near(pixel(8 * 98 + 5, 10 * 59 + 1), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(1, 1), 0x00FF00));
+    EXPECT_TRUE(nearRgb(pixel(8 * 99 + 1, 10 * 59 + 1), 0x00FF00));
+    EXPECT_TRUE(nearRgb(pixel(8 * 98 + 1, 10 * 59 + 1), 0xFF0000));
+    EXPECT_TRUE(nearRgb(pixel(8 * 98 + 5, 10 * 59 + 1), 0x000000));
 }
 
 TEST_F(GraphicsPixels, SwitchingToFullScreenAndBackScalesTheArea)
@@ -218,8 +200,8 @@ TEST_F(GraphicsPixels, SwitchingToFullScreenAndBackScalesTheArea)
     graphics->endRender();
     const Int right = Int(fit.offsetX) + fit.fitWidth;
     const Int bottom = Int(fit.offsetY) + fit.fitHeight;
-    EXPECT_TRUE(near(pixel(right - 2, bottom - 2), 0xFFFFFF));
-    EXPECT_TRUE(near(pixel(Int(fit.offsetX + 400 * fit.scaleX) - 2, bottom - 2), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(right - 2, bottom - 2), 0xFFFFFF));
+    EXPECT_TRUE(nearRgb(pixel(Int(fit.offsetX + 400 * fit.scaleX) - 2, bottom - 2), 0x000000));
     Vector2 game;
     graphics->screenToGame({fit.offsetX + 800 * fit.scaleX, fit.offsetY + 600 * fit.scaleY}, game);
     EXPECT_NEAR(game.x, 800.0f, 0.01f);
@@ -231,6 +213,6 @@ TEST_F(GraphicsPixels, SwitchingToFullScreenAndBackScalesTheArea)
     EXPECT_FALSE(graphics->isFullscreen());
     sprite(700, 500, 800, 600, 0xFFFFFFFF);
     graphics->endRender();
-    EXPECT_TRUE(near(pixel(799, 599), 0xFFFFFF));
-    EXPECT_TRUE(near(pixel(699, 599), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(799, 599), 0xFFFFFF));
+    EXPECT_TRUE(nearRgb(pixel(699, 599), 0x000000));
 }

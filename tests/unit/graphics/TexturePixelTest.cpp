@@ -1,10 +1,8 @@
 // Textures from files drawn into a real 800×600 window, text over the frame,
 // and a screenshot of it read back. Skipped where there is no display.
 
-#include "unit/support/FileManagerScratch.h"
-#include "unit/support/HiddenGlWindow.h"
 #include "unit/support/ImageWriters.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowResourceScratch.h"
 
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/cTexture.h"
@@ -23,18 +21,13 @@ int distance(ULong a, ULong b)
     return worst;
 }
 
-class TexturePixels : public FileManagerTest, protected WindowGraphics {
+class TexturePixels : public WindowResourceScratch {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("texture test"); }
-    static void TearDownTestSuite() { display.close(); }
-
     void SetUp() override
     {
-        FileManagerTest::SetUp();
-        if (!display.get())
-            GTEST_SKIP() << "no display";
+        WindowResourceScratch::SetUp();
+        if (IsSkipped())
+            return;
         // Frames "left" (red) and "right" (green), 4 × 4, on a transparent image.
         sPixels image = solid(12, 6, 0x00000000);
         for (UInt y = 1; y <= 4; ++y)
@@ -47,16 +40,7 @@ public:
                                  "<f id=\"left\" rect=\"1 1 4 4\" source_size=\"4 4\" source_offset=\"0 0\"/>"
                                  "<f id=\"right\" rect=\"6 1 9 4\" source_size=\"4 4\" source_offset=\"0 0\"/>"
                                  "</atlas>");
-        start();
-        startGraphics(display.get());
-        resources = std::make_unique<cResourceManager>();
-    }
-
-    void TearDown() override
-    {
-        resources.reset();
-        stopGraphics();
-        FileManagerTest::TearDown();
+        startAll();
     }
 
     // The quad shows the frame's rectangle of the image.
@@ -74,10 +58,8 @@ public:
         return s;
     }
 
-    std::unique_ptr<cResourceManager> resources;
 };
 
-HiddenGlWindow TexturePixels::display;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "engine/platform/GlDevice.h"
 #include "unit/support/HiddenGlWindow.h"
+#include "unit/support/MatrixChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 using namespace Engine;
 using namespace Engine::Platform;
+using TestSupport::translation;
 
 namespace {
 
@@ -63,15 +65,6 @@ Matrix4x4 screenProjection()
     m.m[3][0] = -1.0f;
     m.m[3][1] = 1.0f;
     m.m[3][2] = 0.5f;
-    return m;
-}
-
-Matrix4x4 translation(Float x, Float y, Float z)
-{
-    Matrix4x4 m = identityMatrix();
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    m.m[3][2] = z;
     return m;
 }
 

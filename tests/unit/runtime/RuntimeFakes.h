@@ -151,7 +151,7 @@ private:
 class FakeGraphics : public iGraphics {
 public:
     explicit FakeGraphics(Log& _log) : log(_log) {}
-    void* getPyroLibrary() override { return nullptr; }
+    iParticleLibrary* getPyroLibrary() override { return nullptr; }
     void beginRender() override { log.push_back("beginRender"); }
     void endRender() override { log.push_back("endRender"); }
     Int getHeight() const override { return 600; }

@@ -323,10 +323,11 @@ Long RecordingDevice::drawIndexedPrimitive(ULong type, UInt minIndex, UInt verte
     return DR_OK;
 }
 
-Long RecordingDevice::createVertexShader(const ULong* function, ULong& handle)
+Long RecordingDevice::createVertexShader(const ULong* function, ULong tokenCount, ULong& handle)
 {
-    record("createVertexShader");
-    if (!function)
+    record("createVertexShader", {tokenCount});
+    // Like a real device, only a function that begins with a vertex shader version.
+    if (!function || tokenCount == 0 || (function[0] & 0xFFFF0000u) != 0xFFFE0000u)
         return DR_INVALIDCALL;
     handle = (nextShader++ << 1) | 1;
     return DR_OK;

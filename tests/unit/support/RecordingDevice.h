@@ -63,7 +63,7 @@ public:
     Long drawPrimitive(ULong primitiveType, UInt startVertex, UInt primitiveCount) override;
     Long drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt vertexCount, UInt startIndex,
                               UInt primitiveCount) override;
-    Long createVertexShader(const ULong* function, ULong& handle) override;
+    Long createVertexShader(const ULong* function, ULong tokenCount, ULong& handle) override;
     Long deleteVertexShader(ULong handle) override;
     Long setVertexShaderConstant(UInt firstRegister, const void* data, UInt registerCount) override;
     Long createTexture(UInt width, UInt height, UInt levels, ULong usage, ULong format, ULong pool,

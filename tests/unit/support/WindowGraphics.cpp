@@ -2,11 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace TestSupport {
 
 using namespace Engine;
+
+namespace {
+
+std::string hex(ULong rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06X", unsigned(rgb & 0xFFFFFF));
+    return text;
+}
+
+} // namespace
+
+::testing::AssertionResult nearRgb(ULong actual, ULong expected, int tolerance)
+{
+    for (int shift : {0, 8, 16}) {
+        const int a = int((actual >> shift) & 0xFF);
+        const int e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << "pixel " << hex(actual) << " expected " << hex(expected);
+    }
+    return ::testing::AssertionSuccess();
+}
 
 iGraphics::sSprite solidQuad(Float x0, Float y0, Float x1, Float y1, ULong color)
 {

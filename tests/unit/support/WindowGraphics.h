@@ -6,6 +6,8 @@
 
 #include "engine/platform/SdlRenderWindow.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 struct SDL_Window;
@@ -15,6 +17,9 @@ namespace TestSupport {
 // An untextured quad over [x0, x1) × [y0, y1) in one colour.
 Engine::iGraphics::sSprite solidQuad(Engine::Float x0, Engine::Float y0, Engine::Float x1, Engine::Float y1,
                                      Engine::ULong color);
+
+// Red, green and blue each within `tolerance` of the expected 0xRRGGBB.
+::testing::AssertionResult nearRgb(Engine::ULong actual, Engine::ULong expected, int tolerance = 2);
 
 class WindowGraphics {
 protected:

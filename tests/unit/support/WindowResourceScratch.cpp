@@ -1,0 +1,7 @@
+#include "unit/support/WindowResourceScratch.h"
+
+namespace TestSupport {
+
+HiddenGlWindow WindowResourceScratch::display;
+
+} // namespace TestSupport
