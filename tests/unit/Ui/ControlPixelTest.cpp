@@ -20,21 +20,6 @@ using namespace TestSupport;
 
 namespace {
 
-std::string hex(ULong _rgb)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%06X", unsigned(_rgb & 0xFFFFFF));
-    return text;
-}
-
-::testing::AssertionResult near(ULong actual, ULong expected)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 3)
-            return ::testing::AssertionFailure() << "pixel " << hex(actual) << " expected " << hex(expected);
-    return ::testing::AssertionSuccess();
-}
-
 class ControlPixels : public FileManagerTest, protected WindowGraphics {
 public:
     static HiddenGlWindow display;
@@ -109,11 +94,11 @@ TEST_F(ControlPixels, TexturedQuadIsTurnedAndTinted)
     drawFrame();
     // Turned by 90 degrees the quad spans x 375..425 and y 250..350, and the
     // texture's top half lies on the left.
-    EXPECT_TRUE(near(pixel(385, 300), 0x800000));
-    EXPECT_TRUE(near(pixel(415, 300), 0x00FF00));
-    EXPECT_TRUE(near(pixel(400, 260), 0x800000) || near(pixel(400, 260), 0x00FF00));
-    EXPECT_TRUE(near(pixel(360, 300), 0x000000));
-    EXPECT_TRUE(near(pixel(400, 240), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(385, 300), 0x800000, 3));
+    EXPECT_TRUE(nearRgb(pixel(415, 300), 0x00FF00, 3));
+    EXPECT_TRUE(nearRgb(pixel(400, 260), 0x800000, 3) || nearRgb(pixel(400, 260), 0x00FF00, 3));
+    EXPECT_TRUE(nearRgb(pixel(360, 300), 0x000000, 3));
+    EXPECT_TRUE(nearRgb(pixel(400, 240), 0x000000, 3));
 }
 
 TEST_F(ControlPixels, PlayingPictureShowsItsFramesInTurn)
@@ -136,5 +121,5 @@ TEST_F(ControlPixels, PlayingPictureShowsItsFramesInTurn)
     }
     const ULong expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFF0000};
     for (size_t i = 0; i < seen.size(); ++i)
-        EXPECT_TRUE(near(seen[i], expected[i])) << "frame " << i;
+        EXPECT_TRUE(nearRgb(seen[i], expected[i], 3)) << "frame " << i;
 }
