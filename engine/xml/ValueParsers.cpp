@@ -178,6 +178,15 @@ ULong& fromString(const WString& text, ULong& value)
     return value;
 }
 
+UInt& parseUInt(const WString& text, UInt& value)
+{
+    if (text.empty())
+        return value;
+    auto in = classicStream(text);
+    readUnsigned(in, value);
+    return value;
+}
+
 Float& fromString(const WString& text, Float& value) { return parseNumber(text, value); }
 
 Float& fromString(const String& text, Float& value) { return parseNumber(text, value); }
