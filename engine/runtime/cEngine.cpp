@@ -174,17 +174,15 @@ cEngine::~cEngine()
         fatalErrorQuitHook = nullptr;
 }
 
-void cEngine::process()
+Bool cEngine::process()
 {
     ENGINE_TRY
         callStartCallback();
         for (;;) {
             sWindowMessage message;
             if (pump->peekMessage(message)) {
-                if (message.message == eWindowMessage::QUIT) {
-                    callEndCallback();
-                    return;
-                }
+                if (message.message == eWindowMessage::QUIT)
+                    return callEndCallback();
                 WndProc(windowHandle, pump.get(), message);
                 continue;
             }

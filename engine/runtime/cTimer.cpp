@@ -35,10 +35,12 @@ cTimer::cTimer(Float _minFps, Float _maxFps, iClock* _clock)
       minFps(std::min(usableRate(_minFps, kDefaultMinFps), kMinFpsLimit)),
       maxFps(std::min(usableRate(_maxFps, kDefaultMaxFps), kMaxFpsLimit))
 {
-    minStep = 1.0f / maxFps;
-    maxStep = 1.0f / minFps;
-    drawRate = maxFps;
-    lastTick = clock->getMilliseconds();
+    ENGINE_TRY
+        minStep = 1.0f / maxFps;
+        maxStep = 1.0f / minFps;
+        drawRate = maxFps;
+        lastTick = clock->getMilliseconds();
+    ENGINE_CATCH("cTimer::cTimer")
 }
 
 void cTimer::tick()
