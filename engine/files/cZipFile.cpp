@@ -116,7 +116,7 @@ constexpr uLong NAME_BUFFER_SIZE = 256;
 cZipFile::ZIP_FILE cZipFile::findOpen(const String& pack_path)
 {
     ENGINE_TRY
-        ZIP_FILE zip = openArchive(utf16ToUtf8(narrowToWide(pack_path)));
+        ZIP_FILE zip = openArchive(pack_path);
         if (!zip)
             throw String(pack_path + " is cannot be opened.");
         return zip;
