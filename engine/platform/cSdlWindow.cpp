@@ -29,6 +29,8 @@ sScreenRect toScreenRect(const SDL_Rect& _rect)
     return rect;
 }
 
+// Resizable, since window managers offer maximising only to windows that may
+// change their size: maximising is the way into full screen.
 SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
 {
     SDL_SetHint(kQuitOnLastWindowClose, "0");
@@ -38,7 +40,7 @@ SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
     GlDevice::prepareWindowAttributes();
     SDL_Window* window = SDL_CreateWindow(encodeUtf8(_title).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                           SDL_WINDOWPOS_UNDEFINED, _width, _height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         const String error = sdlError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
