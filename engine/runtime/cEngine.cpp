@@ -81,6 +81,8 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
                                      : modulePath.substr(0, modulePath.rfind(L'/') + 1) + dataFolder;
 
         new cFileManager(dataPath, "pack", _context.packFilter);
+        if (singleInstance && singleInstance->handOverInFolder(cFileManager::getInstance()->getCommonPath()))
+            std::exit(0);
         new cResourceManager();
         new cResourceRecorder();
         cConstants* constants = new cConstants("sys/constants.xml");
