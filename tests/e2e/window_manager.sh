@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Under a window manager the window can be maximised but keeps its size when
-# dragged; maximising switches to full screen over the whole display, and the
-# setting stays for the next start.
+# dragged; minimised it stops making frames and only waits for messages (about
+# a hundred wake-ups a second, where paused frames would give twice that);
+# maximising switches to full screen over the whole display, and the setting
+# stays for the next start.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -22,6 +24,18 @@ size_is() { [ "$(size)" = "$1" ]; }
 xdotool windowsize "$window" 1000 700
 sleep 0.5
 wait_for 5 size_is 800x600 || fail "a dragged size stays: $(size)"
+
+wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/status"; }
+xdotool windowminimize "$window"
+minimized() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+wait_for 5 minimized || fail "the window was not minimised"
+sleep 1
+before=$(wakeups)
+sleep 2
+rate=$(( ($(wakeups) - before) / 2 ))
+[ "$rate" -lt 150 ] || fail "minimised, the game still wakes up $rate times a second"
+xdotool windowactivate "$window"
+wait_for 5 has_visible_window "$title" "$game" || fail "the window did not come back"
 
 screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
 python3 "$src/tests/e2e/support/xmessage.py" maximize "$window"
