@@ -23,7 +23,7 @@ centre_colour() {
 drawn() { [ "$(centre_colour)" = "#336699" ]; }
 wait_for 10 drawn || fail "the window's centre is $(centre_colour), not the background colour #336699"
 
-python3 "$src/tests/e2e/support/xmessage.py" close "$window"
+python3 "$src/tests/e2e/support/xclose.py" "$window"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing"
 echo "frames are cleared to the background colour and shown"

@@ -25,7 +25,7 @@ if process_ended "$game"; then
 fi
 
 wait_for 5 has_visible_window "$title" "$game" || fail "the window went away on a focus change"
-python3 "$src/tests/e2e/support/xmessage.py" close "$(visible_window "$title" "$game")"
+python3 "$src/tests/e2e/support/xclose.py" "$(visible_window "$title" "$game")"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing"
 
