@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgl-dev libopenal-dev libexpat1-dev zlib1g-dev libminizip-dev
   libjpeg-dev libstb-dev libmng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev python3
-  xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri locales
+  xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri locales openbox
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

@@ -106,7 +106,10 @@ Bool sProfileProperties::set(const String& _type_name, const String& _name, cons
     else if (_type_name == "Int")
         intProps[_name] = parsed<Int>(_val);
     else if (_type_name == "UInt")
-        uintProps[_name] = parsed<UInt>(_val);
+    {
+        UInt value = 0;
+        uintProps[_name] = parseUInt(_val, value);
+    }
     else if (_type_name == "Long")
         longProps[_name] = parsed<Long>(_val);
     else if (_type_name == "ULong")

@@ -195,11 +195,11 @@ void cFileManager::toIndexFiles(const std::list<String>& files, const String& so
 
 void cFileManager::walkPacks(const WString& folder, FILE_INDEX& target, Int in_data_folder)
 {
-    const String narrowFolder = wideToNarrow(folder);
     for (const String& pack : packs) {
         if (packFilter && !packFilter(pack))
             continue;
-        cZipFile::ZIP_FILE zip = cZipFile::findOpen(narrowFolder + pack);
+        // The folder may hold any character: the finder gets the path the system knows.
+        cZipFile::ZIP_FILE zip = cZipFile::findOpen(utf16ToUtf8(folder + narrowToWide(pack)));
         try {
             String name;
             for (Bool found = cZipFile::findFirstFile(zip, name); found;

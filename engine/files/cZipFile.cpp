@@ -141,7 +141,7 @@ LongLong fileSize(const String& utf8_path)
 cZipFile::ZIP_FILE cZipFile::findOpen(const String& pack_path)
 {
     ENGINE_TRY
-        ZIP_FILE zip = openArchive(utf16ToUtf8(narrowToWide(pack_path)));
+        ZIP_FILE zip = openArchive(pack_path);
         if (!zip)
             throw String(pack_path + " is cannot be opened.");
         return zip;

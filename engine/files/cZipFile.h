@@ -15,8 +15,9 @@ class cZipFile : public iFile {
 public:
     using ZIP_FILE = unzFile;
 
-    // The finder. After a find that answered true, unzGetFilePos on the handle
-    // gives the reported entry's position in the central directory.
+    // The finder, given the pack's path as the system names it (UTF-8). After a
+    // find that answered true, unzGetFilePos on the handle gives the reported
+    // entry's position in the central directory.
     static ZIP_FILE findOpen(const String& pack_path);
     static Bool findFirstFile(ZIP_FILE zip_find, String& file_name);
     static Bool findNextFile(ZIP_FILE zip_find, String& file_name);

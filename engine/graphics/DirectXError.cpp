@@ -45,6 +45,7 @@ const sErrorName kErrorNames[] = {
     {0x8876086Bu, "D3DERR_INVALIDDEVICE"},
     {0x8876086Cu, "D3DERR_INVALIDCALL"},
     {0x8876086Du, "D3DERR_DRIVERINVALIDCALL"},
+    {0x88760B59u, "D3DXERR_INVALIDDATA"},
 };
 
 } // namespace

@@ -82,6 +82,8 @@ public:
     void textOut(const WString& _string) override;
     void getWindowRect(Float (&_rect)[4]) override;
     void showTriangles(Bool _is_show) override;
+    void setReservedOption(Bool) override {}
+    Bool getReservedFlag() const override { return false; }
     Bool canBeWindowed() override;
     const Matrix4x4& getViewMatrix() const override { return view; }
     void screenToGame(const Vector2& _in, Vector2& _out) const override;

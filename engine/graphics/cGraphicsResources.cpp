@@ -7,6 +7,7 @@
 #include "engine/files/ReadWholeFile.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/DirectXError.h"
+#include "engine/graphics/decoders/DdsDecoder.h"
 #include "engine/graphics/decoders/JngReader.h"
 #include "engine/graphics/decoders/PvrDecoder.h"
 #include "engine/graphics/decoders/StbDecoder.h"
@@ -51,6 +52,14 @@ void decodeJng(const void* _source, ULong _size, sDecodedImage& _image)
         throw error;
 }
 
+// The formats past the engine's own (PVR, JNG, PNG): DDS, and what the
+// general image reader knows. Data that none of them takes is invalid.
+void decodeOtherImage(const Byte* _data, ULong _size, sDecodedImage& _image)
+{
+    if (isDDS(_data, _size) ? !decodeDDS(_data, _size, _image) : !decodeCommonImage(_data, _size, _image))
+        throwDirectXError(DR_INVALIDDATA, "D3DXCreateTextureFromFileInMemoryEx(...)");
+}
+
 // Decodes the image a mask is made from; false for PVR data, which gives no mask.
 Bool decodeMaskSource(const String& _path, sDecodedImage& _image)
 {
@@ -60,8 +69,8 @@ Bool decodeMaskSource(const String& _path, sDecodedImage& _image)
         return false;
     if (firstWord(bytes.data(), size) == kJngSignatureWord)
         decodeJng(bytes.data(), size, _image);
-    else if (!decodeCommonImage(bytes.data(), size, _image))
-        throwDirectXError(DR_INVALIDCALL, "D3DXCreateTextureFromFileInMemoryEx(...)");
+    else
+        decodeOtherImage(bytes.data(), size, _image);
     return true;
 }
 
@@ -199,8 +208,7 @@ void cGraphics::getResource(const void* source, const ULong& source_size, iDevic
         // Every other format: decoded whole, placed unscaled into a texture of
         // the asked size (the image's own when 0).
         sDecodedImage image;
-        if (!decodeCommonImage(static_cast<const Byte*>(source), source_size, image))
-            throwDirectXError(DR_INVALIDCALL, "D3DXCreateTextureFromFileInMemoryEx(...)");
+        decodeOtherImage(static_cast<const Byte*>(source), source_size, image);
         if (image_info) {
             image_info->width = image.width;
             image_info->height = image.height;

@@ -148,6 +148,10 @@ public:
     // as given when the system cannot tell.
     virtual void getWindowRect(Float (&_rect)[4]) = 0;
     virtual void showTriangles(Bool _is_show) = 0;
+    // Kept for the interface's layout: the first takes its argument and does
+    // nothing; the second answers a flag that nothing sets, so always false.
+    virtual void setReservedOption(Bool _value) = 0;
+    virtual Bool getReservedFlag() const = 0;
     // A bit per pixel of the image file, set where alpha is above zero. PVR
     // images have none: the mask is left as it was.
     virtual void getMask(const String& _texture, cMask& _res) = 0;

@@ -18,6 +18,8 @@ enum eDeviceResult : Long {
     DR_DEVICENOTRESET = static_cast<Long>(0x88760869u),
     DR_INVALIDCALL = static_cast<Long>(0x8876086Cu),
     DR_OUTOFMEMORY = static_cast<Long>(0x8007000Eu),
+    // Image data that no decoder takes.
+    DR_INVALIDDATA = static_cast<Long>(0x88760B59u),
 };
 
 enum eRenderState : ULong {

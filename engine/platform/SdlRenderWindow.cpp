@@ -10,6 +10,26 @@ namespace Platform {
 SdlRenderWindow::SdlRenderWindow(SDL_Window* _window) : window(_window)
 {
     measureFrame();
+    SDL_AddEventWatch(&SdlRenderWindow::keepPlacedSize, this);
+}
+
+SdlRenderWindow::~SdlRenderWindow()
+{
+    SDL_DelEventWatch(&SdlRenderWindow::keepPlacedSize, this);
+}
+
+int SdlRenderWindow::keepPlacedSize(void* data, SDL_Event* event)
+{
+    const SdlRenderWindow* self = static_cast<SdlRenderWindow*>(data);
+    if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_RESIZED
+        || event->window.windowID != SDL_GetWindowID(self->window) || self->placedWidth <= 0)
+        return 0;
+    // Maximising is the way into full screen; the renderer places the window then.
+    if (SDL_GetWindowFlags(self->window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return 0;
+    if (event->window.data1 != self->placedWidth || event->window.data2 != self->placedHeight)
+        SDL_SetWindowSize(self->window, self->placedWidth, self->placedHeight);
+    return 0;
 }
 
 int SdlRenderWindow::displayIndex() const
@@ -74,6 +94,9 @@ void SdlRenderWindow::getFrameMargins(Int& left, Int& top, Int& right, Int& bott
 
 void SdlRenderWindow::enterFullscreen(Int width, Int height)
 {
+    // A maximised window keeps the size the window manager gave it.
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
+        SDL_RestoreWindow(window);
     measureFrame();
     // A plain borderless window over the whole display: the display mode stays,
     // and it needs nothing of a window manager.
@@ -83,13 +106,21 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
     SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, width, height);
+    placedWidth = width;
+    placedHeight = height;
 }
 
 void SdlRenderWindow::placeWindowed(Int clientLeft, Int clientTop, Int width, Int height)
 {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
+        SDL_RestoreWindow(window);
     SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
+    // The window is no smaller than the logical area it shows.
+    SDL_SetWindowMinimumSize(window, width, height);
     SDL_SetWindowSize(window, width, height);
+    placedWidth = width;
+    placedHeight = height;
     SDL_SetWindowPosition(window, clientLeft, clientTop);
     measureFrame();
 }

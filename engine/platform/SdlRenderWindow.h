@@ -6,6 +6,7 @@
 #include "engine/platform/iRenderWindow.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace Engine {
 namespace Platform {
@@ -14,6 +15,7 @@ class SdlRenderWindow : public iRenderWindow {
 public:
     // The window stays the caller's; it must outlive this object and the device.
     explicit SdlRenderWindow(SDL_Window* window);
+    ~SdlRenderWindow() override;
 
     void getDesktopMode(sDisplayMode& mode) override;
     void getWorkArea(Int& width, Int& height) override;
@@ -35,6 +37,12 @@ protected:
 
 private:
     void measureFrame();
+    // A size that the user dragged the window to is put back to the one placed
+    // last: the picture has the logical area's size and only full screen scales.
+    static int keepPlacedSize(void* data, SDL_Event* event);
+
+    int placedWidth = 0;
+    int placedHeight = 0;
 
     // The decorated frame, measured while the window has one.
     int frameLeft = 0;

@@ -31,12 +31,13 @@ bool makeAddress(const String& _path, sockaddr_un& _address)
 
 } // namespace
 
-cInstanceLock::cInstanceLock(const String& _name)
+cInstanceLock::cInstanceLock(const String& _name) : cInstanceLock(_name, getRuntimeFolder()) {}
+
+cInstanceLock::cInstanceLock(const String& _name, const String& _folder)
 {
-    const String folder = getRuntimeFolder();
-    if (folder.empty() || _name.empty() || _name.find('/') != String::npos)
+    if (_folder.empty() || _name.empty() || _name.find('/') != String::npos)
         return;
-    const String lockPath = folder + "/" + _name;
+    const String lockPath = _folder + (_folder.back() == '/' ? "" : "/") + _name;
     socketPath = lockPath + ".sock";
 
     lockDescriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

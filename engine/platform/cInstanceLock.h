@@ -16,12 +16,14 @@ public:
     enum class eState {
         FIRST,
         OTHER_RUNNING,
-        // No runtime folder, or the lock file could not be opened: no rule applies.
+        // No folder, or the lock file could not be opened: no rule applies.
         UNAVAILABLE,
     };
 
     // `_name` is a file name (UTF-8) in the user's runtime folder.
     explicit cInstanceLock(const String& _name);
+    // The same in the given folder (UTF-8, ending without a slash or with one).
+    cInstanceLock(const String& _name, const String& _folder);
     ~cInstanceLock();
     cInstanceLock(const cInstanceLock&) = delete;
     cInstanceLock& operator=(const cInstanceLock&) = delete;

@@ -79,6 +79,19 @@ void cSdlMessagePump::queue(eWindowMessage _message, Int _param, Int _x, Int _y)
     pending.push_back(message);
 }
 
+Bool cSdlMessagePump::minimizeWaiting(UInt _windowId)
+{
+    // The window system may tell of the lost focus before it tells that the
+    // window was minimised: look at what has arrived meanwhile.
+    SDL_PumpEvents();
+    SDL_Event waiting[64];
+    const int count = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+        if (waiting[i].window.windowID == _windowId && waiting[i].window.event == SDL_WINDOWEVENT_MINIMIZED)
+            return true;
+    return false;
+}
+
 void cSdlMessagePump::translate(const SDL_Event& _event)
 {
     if (_event.type == quitEventType()) {
@@ -92,7 +105,10 @@ void cSdlMessagePump::translate(const SDL_Event& _event)
     case SDL_WINDOWEVENT:
         switch (_event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            queue(eWindowMessage::ACTIVATE, 0);
+            queue(eWindowMessage::ACTIVATE,
+                  minimized.count(_event.window.windowID) || minimizeWaiting(_event.window.windowID)
+                      ? kActivateMinimized
+                      : 0);
             queue(eWindowMessage::ACTIVATEAPP, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -103,12 +119,15 @@ void cSdlMessagePump::translate(const SDL_Event& _event)
             queue(eWindowMessage::CLOSE);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+            minimized.insert(_event.window.windowID);
             queue(eWindowMessage::SYSCOMMAND, SYSCOMMAND_MINIMIZE);
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            minimized.erase(_event.window.windowID);
             queue(eWindowMessage::SYSCOMMAND, SYSCOMMAND_RESTORE);
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
+            minimized.erase(_event.window.windowID);
             queue(eWindowMessage::SYSCOMMAND, SYSCOMMAND_MAXIMIZE);
             break;
         default:

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 
 union SDL_Event;
 
@@ -35,8 +36,12 @@ public:
 private:
     void translate(const SDL_Event& _event);
     void queue(eWindowMessage _message, Int _param = 0, Int _x = 0, Int _y = 0);
+    // A minimise of the window is waiting in the event queue.
+    Bool minimizeWaiting(UInt _windowId);
 
     std::deque<sWindowMessage> pending;
+    // The windows minimised and not yet restored.
+    std::set<UInt> minimized;
     fInputCallback inputCallback;
 };
 

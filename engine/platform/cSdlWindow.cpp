@@ -29,16 +29,29 @@ sScreenRect toScreenRect(const SDL_Rect& _rect)
     return rect;
 }
 
+// Resizable, since window managers offer maximising only to windows that may
+// change their size: maximising is the way into full screen.
 SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
 {
     SDL_SetHint(kQuitOnLastWindowClose, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw sdlError();
+    // Without a display SDL falls back to drivers that show nothing: the game
+    // would run unseen and hold the one-copy lock. Only a driver that the user
+    // chose is taken as it is.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if ((!chosen || !*chosen) && driver
+        && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw String("No display to show the window on: start the game in a graphical session "
+                     "(DISPLAY or WAYLAND_DISPLAY), or choose a video driver through SDL_VIDEODRIVER.");
+    }
 
     GlDevice::prepareWindowAttributes();
     SDL_Window* window = SDL_CreateWindow(encodeUtf8(_title).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                           SDL_WINDOWPOS_UNDEFINED, _width, _height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) {
         const String error = sdlError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -81,6 +81,8 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
                                      : modulePath.substr(0, modulePath.rfind(L'/') + 1) + dataFolder;
 
         new cFileManager(dataPath, "pack", _context.packFilter);
+        if (singleInstance && singleInstance->handOverInFolder(cFileManager::getInstance()->getCommonPath()))
+            std::exit(0);
         new cResourceManager();
         new cResourceRecorder();
         cConstants* constants = new cConstants("sys/constants.xml");
@@ -174,17 +176,15 @@ cEngine::~cEngine()
         fatalErrorQuitHook = nullptr;
 }
 
-void cEngine::process()
+Bool cEngine::process()
 {
     ENGINE_TRY
         callStartCallback();
         for (;;) {
             sWindowMessage message;
             if (pump->peekMessage(message)) {
-                if (message.message == eWindowMessage::QUIT) {
-                    callEndCallback();
-                    return;
-                }
+                if (message.message == eWindowMessage::QUIT)
+                    return callEndCallback();
                 WndProc(windowHandle, pump.get(), message);
                 continue;
             }

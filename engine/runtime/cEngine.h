@@ -30,8 +30,9 @@ public:
     explicit cEngine(sContext& _context);
     ~cEngine() override;
 
-    // Start callback, messages and frames until the quit message, end callback.
-    void process() override;
+    // Start callback, messages and frames until the quit message, end callback;
+    // returns the end callback's answer.
+    Bool process() override;
     // Alt+Enter.
     void toggleFullscreen() override;
     // Handles messages until the quit message arrives; for the fatal report.

@@ -65,7 +65,7 @@ void onActivate(Int _state)
             // A window of this program took the focus: sound goes on while a module loads.
             if (cSoundManager::getInstance() && logic && !logic->keepRunning)
                 cEngine::pauseSound(true);
-        } else {
+        } else if (_state == 1 || _state == 2) {
             acquireInput(true);
             pauseLogic(false);
             cEngine::pauseSound(false);

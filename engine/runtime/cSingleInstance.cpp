@@ -17,7 +17,7 @@ WString cSingleInstance::makeName(const WString& _executablePath)
     return name;
 }
 
-cSingleInstance::cSingleInstance(const WString& _name)
+cSingleInstance::cSingleInstance(const WString& _name) : name(_name)
 {
     if (!_name.empty())
         lock = std::make_unique<Platform::cInstanceLock>(Platform::encodeUtf8(_name));
@@ -25,17 +25,34 @@ cSingleInstance::cSingleInstance(const WString& _name)
 
 cSingleInstance::~cSingleInstance() = default;
 
+Bool cSingleInstance::askedToHandOver(Platform::cInstanceLock* _lock)
+{
+    if (!_lock || _lock->getState() != Platform::cInstanceLock::eState::OTHER_RUNNING)
+        return false;
+    _lock->requestRaise();
+    return true;
+}
+
 Bool cSingleInstance::handOver()
 {
-    if (!lock || lock->getState() != Platform::cInstanceLock::eState::OTHER_RUNNING)
+    return askedToHandOver(lock.get());
+}
+
+Bool cSingleInstance::handOverInFolder(const WString& _folder)
+{
+    if (name.empty() || _folder.empty())
         return false;
-    lock->requestRaise();
-    return true;
+    // A leading dot keeps the file out of the file manager's index.
+    folderLock = std::make_unique<Platform::cInstanceLock>(Platform::encodeUtf8(L"." + name),
+                                                           Platform::encodeUtf8(_folder));
+    return askedToHandOver(folderLock.get());
 }
 
 Bool cSingleInstance::takeRaiseRequest()
 {
-    return lock && lock->takeRaiseRequest();
+    const Bool runtime = lock && lock->takeRaiseRequest();
+    const Bool folder = folderLock && folderLock->takeRaiseRequest();
+    return runtime || folder;
 }
 
 } // namespace Engine

@@ -28,12 +28,20 @@ public:
     // True when another copy runs: it has been asked to come to the front, and
     // this copy should end with exit code 0 before it creates anything.
     Bool handOver();
+    // The same rule through a hidden lock file in the user folder, which every
+    // copy also takes once the folder is known: two copies of one user folder
+    // never run together, even where the runtime folder cannot be used.
+    Bool handOverInFolder(const WString& _folder);
     // In the running copy, once per frame: true when a later copy asked it to
     // come to the front since the last call.
     Bool takeRaiseRequest();
 
 private:
+    static Bool askedToHandOver(Platform::cInstanceLock* _lock);
+
+    WString name;
     std::unique_ptr<Platform::cInstanceLock> lock;
+    std::unique_ptr<Platform::cInstanceLock> folderLock;
 };
 
 } // namespace Engine

@@ -42,10 +42,12 @@ cTimer::cTimer(Float _minFps, Float _maxFps, iClock* _clock)
       minFps(std::min(usableRate(_minFps, kDefaultMinFps), kMinFpsLimit)),
       maxFps(std::min(usableMaxRate(_maxFps, minFps), kMaxFpsLimit))
 {
-    minStep = 1.0f / maxFps;
-    maxStep = 1.0f / minFps;
-    drawRate = maxFps;
-    lastTick = clock->getMilliseconds();
+    ENGINE_TRY
+        minStep = 1.0f / maxFps;
+        maxStep = 1.0f / minFps;
+        drawRate = maxFps;
+        lastTick = clock->getMilliseconds();
+    ENGINE_CATCH("cTimer::cTimer")
 }
 
 void cTimer::tick()

@@ -12,10 +12,11 @@ iEngine::iEngine(sContext& _context)
 
 iEngine::~iEngine() = default;
 
-void iEngine::process()
+Bool iEngine::process()
 {
     if (frameHook)
         frameHook(frameHookData);
+    return true;
 }
 
 void iEngine::toggleFullscreen() {}

@@ -15,7 +15,8 @@ public:
     explicit iEngine(sContext& _context);
     ~iEngine() override;
 
-    virtual void process();
+    // Returns the end callback's answer in the engine; true in the base.
+    virtual Bool process();
     virtual void toggleFullscreen();
     virtual Bool callStartCallback();
     virtual Bool callEndCallback();

@@ -30,6 +30,11 @@ enum eSysCommand : Int {
     SYSCOMMAND_MAXIMIZE,
 };
 
+// Added to ACTIVATE's param when the window is minimised as it loses the
+// activation; the window procedure acts only on the plain values 0, 1 and 2, so
+// minimising does not leave a redraw pending that keeps the frames running.
+constexpr Int kActivateMinimized = 0x10000;
+
 constexpr Int kVirtualKeyReturn = 13;
 constexpr Int kWheelDelta = 120;
 

@@ -13,6 +13,11 @@ namespace {
 const UInt kMinFormatSize = 16;
 const UInt kMaxFormatSize = 1024;
 const UInt kFormatPcm = 1;
+const UInt kFormatExtensible = 0xFFFE;
+const UInt kExtensibleSize = 40;
+// The extensible header's sub-format for PCM: the tag 1 in the common GUID.
+const Byte kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 class iByteSource {
 public:
@@ -93,7 +98,10 @@ Bool readWavFrom(iByteSource& source, sSoundData& sound)
     Byte format[kMaxFormatSize];
     if (!source.read(format, formatSize))
         return false;
-    const UInt tag = readU16(format);
+    UInt tag = readU16(format);
+    if (tag == kFormatExtensible && formatSize >= kExtensibleSize
+        && std::memcmp(format + 24, kPcmSubFormat, sizeof(kPcmSubFormat)) == 0)
+        tag = kFormatPcm;
     const UInt channels = readU16(format + 2);
     const UInt rate = readU32(format + 4);
     const UInt bits = readU16(format + 14);

@@ -214,9 +214,11 @@ void cSoundManager::pauseAll(Bool pause)
     for (sChannel& channel : channels) {
         if (!channel.sound || channel.sound->paused)
             continue;
+        // Only what the pause held goes on: playing a voice that had finished
+        // before the pause would start it again from the beginning.
         if (pause)
             channel.source->pause();
-        else
+        else if (channel.source->isPaused())
             channel.source->play();
     }
     allPaused = wanted;

@@ -154,7 +154,11 @@ Bool& fromString(const WString& text, Bool& value)
 Int& fromString(const WString& text, Int& value) { return parseNumber(text, value); }
 LongLong& fromString(const WString& text, LongLong& value) { return parseNumber(text, value); }
 
-UInt16& fromString(const WString& text, UInt16& value)
+namespace {
+
+// A decimal unsigned number of the type; a minus sign is unreadable.
+template <class T>
+T& parseDecimalUnsigned(const WString& text, T& value)
 {
     if (text.empty())
         return value;
@@ -162,6 +166,10 @@ UInt16& fromString(const WString& text, UInt16& value)
     readUnsigned(in, value);
     return value;
 }
+
+} // namespace
+
+UInt16& fromString(const WString& text, UInt16& value) { return parseDecimalUnsigned(text, value); }
 
 ULong& fromString(const WString& text, ULong& value)
 {
@@ -171,12 +179,12 @@ ULong& fromString(const WString& text, ULong& value)
         auto in = classicStream(text.substr(2));
         in >> std::hex;
         readUnsigned(in, value);
-    } else {
-        auto in = classicStream(text);
-        readUnsigned(in, value);
+        return value;
     }
-    return value;
+    return parseDecimalUnsigned(text, value);
 }
+
+UInt& parseUInt(const WString& text, UInt& value) { return parseDecimalUnsigned(text, value); }
 
 Float& fromString(const WString& text, Float& value) { return parseNumber(text, value); }
 

@@ -7,6 +7,7 @@
 //
 // Int and Long, and UInt and ULong, are the same types here, so each pair
 // shares one overload: the unsigned one accepts the "0x" hexadecimal prefix.
+// A UInt is read as decimal only, through `parseUInt`.
 
 #include "engine/util/DXColor.h"
 #include "engine/util/Types.h"
@@ -26,6 +27,9 @@ UInt16& fromString(const WString& text, UInt16& value);
 // "0x" (lower-case x, as the first two characters) selects hexadecimal digits
 // of either case; otherwise decimal. A minus sign is unreadable.
 ULong& fromString(const WString& text, ULong& value);
+
+// Decimal only, unsigned 32-bit: "0x10" reads as 0. A minus sign is unreadable.
+UInt& parseUInt(const WString& text, UInt& value);
 
 Float& fromString(const WString& text, Float& value);
 Float& fromString(const String& text, Float& value);

@@ -655,7 +655,11 @@ T parsed(const WString& text)
 Float cXML::getFloat() const { return parsed<Float>(text); }
 Double cXML::getDouble() const { return parsed<Double>(text); }
 Int cXML::getInt() const { return parsed<Int>(text); }
-UInt cXML::getUInt() const { return parsed<ULong>(text); }
+UInt cXML::getUInt() const
+{
+    UInt value = 0;
+    return parseUInt(text, value);
+}
 Long cXML::getLong() const { return parsed<Int>(text); }
 ULong cXML::getULong() const { return parsed<ULong>(text); }
 LongLong cXML::getLongLong() const { return parsed<LongLong>(text); }

@@ -144,11 +144,12 @@ private:
             return;
         }
         // Two bits on every other pixel (a checkerboard); the others are
-        // interpolated from their stored neighbours. The centre pixel's low bit
-        // chooses between all four neighbours and one direction only.
+        // interpolated from their stored neighbours. The first pixel's low bit
+        // chooses one direction only over all four neighbours, and then the
+        // centre pixel's low bit (bit 20) chooses vertical over horizontal.
         Int mode = 1;
-        if (bits & (1u << 20)) {
-            mode = (bits & (1u << 21)) ? 3 : 2;
+        if (bits & 1) {
+            mode = (bits & (1u << 20)) ? 3 : 2;
             if (bits & (1u << 21))
                 bits |= 1u << 20;
             else

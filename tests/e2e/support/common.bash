@@ -29,6 +29,18 @@ own_display() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
+# Starts openbox on the script's display and waits until it manages windows.
+start_window_manager() {
+  command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
+  XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 10 window_manager_runs || fail "openbox did not start"
+}
+
+window_manager_runs() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
 e2e_cleanup() {
   local pid
   for pid in "${pids[@]}"; do

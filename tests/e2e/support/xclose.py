@@ -1,44 +1,9 @@
 #!/usr/bin/env python3
 """Asks an X window to close, as a window manager's close button does: a
-WM_DELETE_WINDOW client message. Usage: xclose.py WINDOW_ID"""
-import ctypes
+WM_DELETE_WINDOW client message. Usage: xclose.py WINDOW_ID (xmessage.py close)."""
+import os
+import subprocess
 import sys
 
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-
-CLIENT_MESSAGE = 33
-
-window = int(sys.argv[1], 0)
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-event = XEvent()
-event.xclient.type = CLIENT_MESSAGE
-event.xclient.window = window
-event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-event.xclient.data[1] = 0
-if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-    sys.exit("the close request was not sent")
-x11.XFlush(display)
-x11.XCloseDisplay(display)
+tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xmessage.py")
+sys.exit(subprocess.call([sys.executable, tool, "close"] + sys.argv[1:]))

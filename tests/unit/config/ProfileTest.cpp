@@ -183,7 +183,7 @@ TEST_F(ProfileTest, PropertyTextsAreReadFromZero)
     };
     const std::vector<Case> cases = {
         {"Int", L"abc", L"0"},         {"Int", L"12", L"12"},          {"Long", L"", L"0"},
-        {"UInt", L"-1", L"0"},         {"ULong", L"0x1F", L"31"},      {"Bool", L"2", L"0"},
+        {"UInt", L"-1", L"0"},         {"UInt", L"0x1F", L"0"},        {"ULong", L"0x1F", L"31"},      {"Bool", L"2", L"0"},
         {"Bool", L"1", L"1"},          {"Float", L"x", L"0"},          {"Double", L"", L"0"},
         {"Double", L"2.5", L"2.5"},    {"DXColor", L"FF0000", L"0xff0000"},
         {"Vector2", L"3", L"3 0"},     {"UInt16", L"70000", L"0"},     {"LongLong", L"zz", L"0"},

@@ -141,6 +141,16 @@ TEST_F(FileManagerTest, PacksOfOnePackReadAlternatelyAndSeek)
     EXPECT_EQ(std::string(bufferA, 4), big.substr(2, 4));
 }
 
+TEST_F(FileManagerTest, PacksBelowAFolderNamedBeyondLatin1AreRead)
+{
+    // A localised Downloads folder, and a Greek one inside it.
+    data = temp.path() / "\xD0\x97\xD0\xB0\xD0\xB3\xD1\x80\xD1\x83\xD0\xB7\xD0\xBA\xD0\xB8" / "\xCE\xB4";
+    putData("sys/constants.xml", constantsWith("app_directory=\"Studio\\Game\""));
+    packData("art/p.pack", {{"art/hello.txt", "hi", true}});
+    start();
+    EXPECT_EQ(read("art/hello.txt"), "hi");
+}
+
 TEST_F(FileManagerTest, PackFilterKeepsPacksOut)
 {
     packData("keep.pack", {{"kept.txt", "k", false}});

@@ -266,9 +266,8 @@ TEST_F(ZipPack, PathsOutsideLatin1OpenThroughTheWidePath)
                   &positions["second.txt"]);
     EXPECT_EQ(readInChunks(file, 100), packEntries()[3].data);
 
-    // The finder takes one code point per byte, so é and à still reach the disk as UTF-8.
-    fs::copy_file(packPath, folder.root() / u8"d\u00e9j\u00e0.pack");
-    EXPECT_EQ(listPack(folder.file("d\xE9j\xE0.pack")).names.size(), 4u);
+    // The finder takes the path as the system names it: UTF-8.
+    EXPECT_EQ(listPack(folder.file(u8"d\u00e9j\u00e0 \u20ac.pack")).names.size(), 4u);
 }
 
 TEST(ZipFinder, FailuresFollowTheCatchConvention)

@@ -10,7 +10,9 @@
 #include "engine/graphics/decoders/PvrDecoder.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace Engine;
 using namespace Engine::Platform;
@@ -121,6 +123,24 @@ TEST_F(DeviceTextures, EveryFormatLoadsWithTexelsInBlueGreenRedAlphaOrder)
     }
 }
 
+TEST_F(DeviceTextures, DdsTexturesLoadAndDamagedOnesAreInvalidData)
+{
+    std::ifstream in(std::string(SHIPPED_DATA_DIR) + "/textures/test_dxt5.dds", std::ios::binary);
+    const std::string dds((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    sImageInfo info;
+    iDeviceTexture* t = load(dds, info);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(info.width, 16u);
+    EXPECT_EQ(info.height, 8u);
+    EXPECT_EQ(texel(t, 0, 0), std::vector<Byte>({0xFF, 0, 0, 0xFF}));
+    EXPECT_EQ(texel(t, 2, 0), std::vector<Byte>({0xFF, 0xFF, 0xFF, 0x40}));
+
+    const std::string cut = dds.substr(0, 140);
+    const std::string failure = failureOf([&] { load(cut, info); });
+    EXPECT_NE(failure.find("D3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA"), std::string::npos)
+        << failure;
+}
+
 TEST_F(DeviceTextures, JngAlphaOfEveryDepthAndGreyColour)
 {
     sPixels image = solid(5, 3, 0xFF808080);
@@ -192,7 +212,7 @@ TEST_F(DeviceTextures, DecoderFailuresAreRefusedWithAText)
         {"jng without its alpha", jngFile(image, noAlpha), "JNG image without its alpha data."},
         {"damaged chunk", badChecksum, "JNG chunk with a wrong checksum."},
         {"cut short", cut, "JNG"},
-        {"no image at all", "not an image file", "D3DXCreateTextureFromFileInMemoryEx(...)"},
+        {"no image at all", "not an image file", "D3DXCreateTextureFromFileInMemoryEx(...)\nD3DXERR_INVALIDDATA"},
     };
     const size_t before = device().count("createTexture");
     for (const Case& c : cases) {

@@ -42,6 +42,7 @@ TEST(DirectXError, LastLineIsTheCodesNameOrUnknown)
         {Long(0x88760868u), "Present()", "failed\nPresent()\nD3DERR_DEVICELOST"},
         {Long(0x8876017Cu), "x", "x\nD3DERR_OUTOFVIDEOMEMORY"},
         {Long(0x12345678u), "x", "x\nUnknown"},
+        {Long(0x88760B59u), "x", "x\nD3DXERR_INVALIDDATA"},
         // An empty call text leaves an empty line.
         {Long(0x8007000Eu), "", "failed\n\nE_OUTOFMEMORY"},
     };

@@ -168,9 +168,10 @@ TEST(PvrDecoder, TwoBitModesDirectAndInterpolated)
         for (UInt x = 0; x < 16; ++x)
             EXPECT_EQ(direct.at(x, y)[0], ((x + y) & 1) ? 255 : 0) << x << "," << y;
 
-    // Interpolated: even rows store 8 eighths, odd rows 0. The centre value
-    // (bits 20 and 21) chooses four neighbours, left and right only, or up and
-    // down only; the first value's low bit copies its high bit.
+    // Interpolated: even rows store 8 eighths, odd rows 0. The first value's
+    // low bit chooses one direction only over four neighbours, and then the
+    // centre value's low bit (bit 20) vertical over horizontal; the centre's
+    // low bit then copies its high bit (bit 21), as the first value's does.
     struct Case {
         const char* mode;
         ULong modulation;
@@ -179,8 +180,10 @@ TEST(PvrDecoder, TwoBitModesDirectAndInterpolated)
     };
     const Case cases[] = {
         {"four neighbours", 0x00EF00FE, {255, 127, 127, 159}},
-        {"horizontal", 0x00DF00FF, {255, 255, 0, 0}},
-        {"vertical", 0x00FF00FF, {255, 0, 255, 255}},
+        {"four neighbours, bit 20 set", 0x00FF00FE, {255, 127, 127, 255}},
+        {"horizontal", 0x00EF00FF, {255, 255, 0, 255}},
+        {"vertical", 0x00DF00FF, {255, 0, 255, 0}},
+        {"vertical, centre high bit set", 0x00FF00FF, {255, 0, 255, 255}},
     };
     for (const Case& c : cases) {
         const sDecoded d =

@@ -226,6 +226,16 @@ TEST_F(GraphicsParameters, ASecondRendererIsRefused)
     }
 }
 
+TEST_F(GraphicsParameters, TheReservedSlotsTouchNothingAndAnswerFalse)
+{
+    make();
+    const size_t before = device().calls.size();
+    iGraphics& renderer = *graphics;
+    renderer.setReservedOption(true);
+    EXPECT_FALSE(renderer.getReservedFlag());
+    EXPECT_EQ(device().calls.size(), before);
+}
+
 // ---- reset and mode switch ---------------------------------------------------
 
 TEST_F(GraphicsParameters, ARequestedResetSwitchesModeAtTheNextFrameOnce)

@@ -2,6 +2,7 @@
 // order, in each state of the window and the game.
 
 #include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/runtime/cGestureManager.h"
 #include "engine/runtime/PlatformUtils.h"
@@ -101,6 +102,45 @@ protected:
 const Log kRunning = {"timer", "input", "absolute.absoluteProcess", "view.process", "task", "endFrame",
                       "gestures", "sound", "beginRender", "endRender", "trash.deleted", "clearResources"};
 const Log kPausedTicks = {"timer", "gestures", "sound", "trash.deleted", "clearResources"};
+
+// Writes each binding and unbinding the logic makes: the control, and for the
+// clicks which of the button handlers.
+class BindingInput : public FakeInput {
+public:
+    explicit BindingInput(Log& _log) : FakeInput(_log), bindings(_log) {}
+    void bind(eControl _control, fHandler _handler, cView* _view) override
+    {
+        bindings.push_back("bind " + describe(_control, _handler, _view));
+        FakeInput::bind(_control, _handler, _view);
+    }
+    void unbind(eControl _control, ControlHandler _handler) override
+    {
+        bindings.push_back("unbind " + describe(_control, _handler.m_handler, _handler.m_instance));
+        FakeInput::unbind(_control, _handler);
+    }
+    void bindMouse(fMouseHandler _handler, cView* _view) override
+    {
+        bindings.push_back(_view ? "bind mouse with a view" : "bind mouse");
+        FakeInput::bindMouse(_handler, _view);
+    }
+    void unbindMouse(fMouseHandler _handler, cView* _view) override
+    {
+        bindings.push_back(_view ? "unbind mouse with a view" : "unbind mouse");
+        FakeInput::unbindMouse(_handler, _view);
+    }
+
+private:
+    static std::string describe(eControl _control, fHandler _handler, cView* _view)
+    {
+        std::string text = std::to_string(int(_control));
+        if (_handler == &cButtonPrototype::click)
+            text += " click";
+        else if (_handler == &cButtonPrototype::unclick)
+            text += " unclick";
+        return _view ? text + " with a view" : text;
+    }
+    Log& bindings;
+};
 
 } // namespace
 
@@ -234,4 +274,27 @@ TEST_F(LogicTest, FailuresNameTheFrameAndTheStep)
         EXPECT_EQ(text.find("void cLogic::process()\ncLogic::process() >> clear resources\n"), 0u) << text;
         EXPECT_NE(text.find("broken view"), std::string::npos) << text;
     }
+}
+
+TEST_F(LogicTest, ConstructionBindsClicksAltAndSysRqAndDestructionUnbindsThemInTheSameOrder)
+{
+    delete logic;
+    delete input;
+    log.clear();
+    input = new BindingInput(log);
+    logic = new cLogic(&window, &pump);
+    const Log bound = {"bind 520 click", "bind 512 unclick", "bind mouse", "bind 312", "bind 440",
+                       "bind 56",        "bind 184",         "bind 183"};
+    EXPECT_EQ(log, bound);
+
+    log.clear();
+    delete logic;
+    logic = nullptr;
+    const Log unbound = {"unbind 520 click", "unbind 512 unclick", "unbind mouse", "unbind 312", "unbind 440",
+                         "unbind 56",        "unbind 184",         "unbind 183"};
+    EXPECT_EQ(log, unbound);
+    EXPECT_EQ(cLogic::getInstance(), nullptr);
+
+    // The fixture tears down a logic of its own.
+    logic = new cLogic(&window, &pump);
 }

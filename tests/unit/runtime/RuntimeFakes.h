@@ -178,6 +178,8 @@ public:
             _rect[i] = windowRect[i];
     }
     void showTriangles(Bool) override {}
+    void setReservedOption(Bool) override {}
+    Bool getReservedFlag() const override { return false; }
     void getMask(const String&, cMask&) override {}
     void getColorMask(const String&, std::vector<DXColor>&, UInt&, UInt&) override {}
     Bool canBeWindowed() override { return true; }

@@ -1,10 +1,12 @@
 #include "engine/runtime/PlatformUtils.h"
 #include "engine/runtime/cSingleInstance.h"
+#include "engine/xml/TextEncoding.h"
 #include "unit/support/LogScratch.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +122,44 @@ TEST_F(SingleInstance, ASecondProcessEndsAtOnceWithCodeZero)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(first.takeRaiseRequest());
+}
+
+TEST_F(SingleInstance, TheUserFolderHoldsTheRuleWhereTheRuntimeFolderDoesNot)
+{
+    const fs::path user = temp.path() / "user folder";
+    fs::create_directories(user);
+    const WString userFolder = utf8ToUtf16(user.string());
+    const WString name = L"quindel_vesperquarry";
+    cSingleInstance first(name);
+    ASSERT_FALSE(first.handOver());
+    ASSERT_FALSE(first.handOverInFolder(userFolder));
+    EXPECT_EQ(modeOf(user / ".quindel_vesperquarry"), 0600u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> breakRuntime;
+    };
+    const fs::path elsewhere = temp.path() / "elsewhere";
+    const Case cases[] = {
+        // Another session's runtime folder, or one that cannot be used at all.
+        {"another runtime folder", [&] { environment.set("XDG_RUNTIME_DIR", elsewhere.c_str()); }},
+        {"a runtime folder that is a file",
+         [&] {
+             std::ofstream(temp.path() / "file") << "x";
+             environment.set("XDG_RUNTIME_DIR", (temp.path() / "file").c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakRuntime();
+        cSingleInstance second(name);
+        second.handOver();
+        EXPECT_TRUE(second.handOverInFolder(userFolder));
+        EXPECT_TRUE(first.takeRaiseRequest());
+    }
+
+    cSingleInstance otherUserFolder(name);
+    EXPECT_FALSE(otherUserFolder.handOverInFolder(utf8ToUtf16(elsewhere.string())));
 }
 
 TEST_F(SingleInstance, WithoutANameEveryCopyRuns)

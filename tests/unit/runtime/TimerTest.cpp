@@ -1,5 +1,7 @@
 #include "engine/runtime/cTimer.h"
 
+#include "unit/support/FailureText.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -255,4 +257,13 @@ TEST(Timer, StepsStayExactAfterDaysOfRunning)
     frame(timer, clock, 40u * 3600u * 1000u);
     frame(timer, clock, 0);
     EXPECT_FLOAT_EQ(timer.getRawDelta(), 0.005f);
+}
+
+TEST(Timer, AFailingClockAtConstructionNamesTheTimer)
+{
+    struct BrokenClock : ScriptedClock {
+        UInt getMilliseconds() override { throw "no clock"; }
+    } clock;
+    EXPECT_EQ(TestSupport::failureOf([&] { cTimer timer(15.0f, 200.0f, &clock); }), "cTimer::cTimer\nno clock");
+    EXPECT_EQ(cTimer::getInstance(), nullptr);
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 
@@ -188,6 +190,38 @@ TEST_F(WindowProcTest, MinimiseAndRestoreFollowTheWindow)
         EXPECT_EQ(logic->isMinimized(), c.minimized);
         EXPECT_EQ(logic->isPaused(), c.paused);
     }
+}
+
+TEST_F(WindowProcTest, MinimisingStopsTheFramesUnlessTheFocusWentEarlier)
+{
+    FakeTimer timer(log);
+    const auto framesRun = [&] {
+        log.clear();
+        for (int i = 0; i < 10; ++i)
+            logic->process();
+        return std::count(log.begin(), log.end(), "timer");
+    };
+    // As the pump gives a minimise: the deactivation carries the minimised mark.
+    const sWindowMessage minimised[] = {message(eWindowMessage::SYSCOMMAND, SYSCOMMAND_MINIMIZE),
+                                        message(eWindowMessage::ACTIVATE, kActivateMinimized),
+                                        message(eWindowMessage::ACTIVATEAPP, 0)};
+    window.minimized = true;
+    send(minimised);
+    EXPECT_TRUE(logic->isMinimized());
+    EXPECT_TRUE(logic->isPaused());
+    EXPECT_FALSE(logic->isRedrawPending());
+    EXPECT_EQ(framesRun(), 0);
+    EXPECT_EQ(send(message(eWindowMessage::ACTIVATE, 1 + kActivateMinimized)), Log{}) << "marked: nothing";
+
+    // A plain deactivation before the minimise leaves a redraw pending, and the
+    // minimised frames go on until one is drawn.
+    window.minimized = false;
+    send(kFocusGained);
+    send(message(eWindowMessage::SYSCOMMAND, SYSCOMMAND_RESTORE));
+    send(kFocusLost);
+    window.minimized = true;
+    send(message(eWindowMessage::SYSCOMMAND, SYSCOMMAND_MINIMIZE));
+    EXPECT_EQ(framesRun(), 10);
 }
 
 TEST_F(WindowProcTest, ClosingIsARequestTheGameMayAnswer)

@@ -33,6 +33,15 @@ std::string wav(const std::string& chunks)
     return "RIFF" + u32(unsigned(chunks.size() + 4)) + "WAVE" + chunks;
 }
 
+// The extensible header: valid bits, channel mask and a sub-format GUID whose
+// first two bytes are the plain format tag.
+std::string extensible(unsigned channels, unsigned bits, unsigned subTag, unsigned size = 22)
+{
+    const std::string guidTail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    return fmtBody(0xFFFE, channels, 22050, bits) + u16(size) + u16(bits) + u32(channels == 1 ? 4 : 3)
+           + u16(subTag) + guidTail;
+}
+
 const std::string samples = "\x01\x02\x03\x04\x05\x06\x07\x08";
 const std::string pcm16 = fmtBody(1, 2, 44100, 16);
 
@@ -56,6 +65,16 @@ TEST(WavReader, AcceptsOnlyThePlainLayoutOf8And16BitPcm)
         {"LIST before data", wav(chunk("fmt ", pcm16) + chunk("LIST", "abcd") + chunk("data", samples)), false},
         {"fact before data", wav(chunk("fmt ", pcm16) + chunk("fact", "abcd") + chunk("data", samples)), false},
         {"data before fmt", wav(chunk("data", samples) + chunk("fmt ", pcm16)), false},
+        {"extensible 16-bit stereo", wav(chunk("fmt ", extensible(2, 16, 1)) + chunk("data", samples)), true, 16,
+         22050, 2},
+        {"extensible 8-bit mono", wav(chunk("fmt ", extensible(1, 8, 1)) + chunk("data", samples)), true, 8, 22050,
+         1},
+        {"extensible float", wav(chunk("fmt ", extensible(1, 16, 3)) + chunk("data", samples)), false},
+        {"extensible 24-bit", wav(chunk("fmt ", extensible(2, 24, 1)) + chunk("data", samples)), false},
+        {"extensible cut before its sub-format", wav(chunk("fmt ", extensible(2, 16, 1).substr(0, 24))
+                                                     + chunk("data", samples)), false},
+        {"extensible with a foreign GUID", wav(chunk("fmt ", extensible(2, 16, 1).replace(39, 1, "x"))
+                                               + chunk("data", samples)), false},
         {"24-bit", wav(chunk("fmt ", fmtBody(1, 2, 44100, 24)) + chunk("data", samples)), false},
         {"float", wav(chunk("fmt ", fmtBody(3, 1, 44100, 16)) + chunk("data", samples)), false},
         {"three channels", wav(chunk("fmt ", fmtBody(1, 3, 44100, 16)) + chunk("data", samples)), false},

@@ -185,6 +185,27 @@ TEST_F(SoundManagerTest, PauseAllLeavesSoundsPausedOneByOnePaused)
     EXPECT_FALSE(manager->isPlaying(held));
 }
 
+TEST_F(SoundManagerTest, ResumingAllDoesNotRestartAVoiceThatFinishedBeforeThePause)
+{
+    startManager();
+    sSound* done = make();
+    sSound* looped = make(true);
+    manager->play(done);
+    manager->play(looped);
+    // Both end between the last process and the pause.
+    voice(0).finish();
+    manager->stopLooped();
+
+    manager->pauseAll(true);
+    manager->pauseAll(false);
+    EXPECT_EQ(voice(0).plays, 1);
+    EXPECT_EQ(voice(0).state, FakeSource::STOPPED);
+    EXPECT_EQ(voice(1).plays, 1);
+    manager->process();
+    EXPECT_FALSE(manager->isPlaying(done));
+    EXPECT_FALSE(manager->isPlaying(looped));
+}
+
 TEST_F(SoundManagerTest, ProcessFreesFinishedVoicesAndAppliesVolumeAndPitch)
 {
     startManager();

@@ -10,6 +10,7 @@
 
 #include "engine/files/cFileManager.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/TextEncoding.h"
 
 #include <functional>
 #include <memory>
@@ -59,7 +60,8 @@ protected:
 
     Engine::cFileManager& start(Engine::fPackFilter filter = nullptr)
     {
-        files.reset(new Engine::cFileManager(data.wstring(), "pack", filter));
+        // The folder's name as the system gives it, UTF-8, whatever the locale.
+        files.reset(new Engine::cFileManager(Engine::utf8ToUtf16(data.string()), "pack", filter));
         return *files;
     }
 

@@ -91,6 +91,18 @@ TEST(ValueParsers, UnsignedIntegersRefuseMinusAndOverflow)
         {L"0xg", 7},            {L"", 7},
     };
     expectIntegers<ULong>(7, longs);
+
+    // A UInt shares ULong's type but not its written form: decimal only.
+    const IntCase<UInt> ints[] = {
+        {L"0x10", 0},           {L"16", 16},             {L"42abc", 42},        {L" 8", 8},
+        {L"4294967295", 4294967295u},                    {L"4294967296", 7},    {L"-1", 7},
+        {L"FF", 7},             {L"", 7},
+    };
+    for (const auto& c : ints) {
+        UInt value = 7;
+        EXPECT_EQ(&parseUInt(c.text, value), &value);
+        EXPECT_EQ(value, c.expected) << "case #" << (&c - ints);
+    }
 }
 
 TEST(ValueParsers, FloatsReadDecimalWithPointAndExponent)

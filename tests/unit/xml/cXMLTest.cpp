@@ -154,7 +154,7 @@ TEST_F(XmlDocument, NodesParseTheirOwnTextAndGetAllWalksDepthFirst)
     auto doc = load("getters.xml",
                     "<root><n> 42 </n><f>1.5e1</f><e/><bad>px</bad><c>FF0000</c><v>3 4</v>"
                     "<w>\xC3\xA9\xD0\x96x</w><a><item k=\"1\"/><b><item k=\"2\"/></b></a>"
-                    "<item k=\"0\"/></root>");
+                    "<item k=\"0\"/><hex>0x10</hex></root>");
     struct Case {
         const char* tag;
         Int asInt;
@@ -181,6 +181,8 @@ TEST_F(XmlDocument, NodesParseTheirOwnTextAndGetAllWalksDepthFirst)
         EXPECT_DOUBLE_EQ(node->getDouble(), c.asFloat) << c.tag;
         EXPECT_EQ(node->getBool(), c.asBool) << c.tag;
     }
+    EXPECT_EQ(child(doc.get(), "hex")->getULong(), 16u);
+    EXPECT_EQ(child(doc.get(), "hex")->getUInt(), 0u) << "a UInt is decimal only";
     const Vector2 none = child(doc.get(), "e")->getVector2();
     EXPECT_EQ(std::make_pair(none.x, none.y), std::make_pair(0.0f, 0.0f));
     const Vector2 v = child(doc.get(), "v")->getVector2();

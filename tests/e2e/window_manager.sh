@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Under a window manager the window can be maximised but keeps its size when
+# dragged; minimised it stops making frames and only waits for messages (about
+# a hundred wake-ups a second, where paused frames would give twice that);
+# maximising switches to full screen over the whole display, and the setting
+# stays for the next start.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+start_window_manager
+
+title=$(window_title)
+start_game
+game=$!
+wait_for 15 has_visible_window "$title" "$game" || fail "no window"
+window=$(visible_window "$title" "$game")
+
+xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_HORZ ||
+  fail "the window manager offers no maximise: $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)"
+
+size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+size_is() { [ "$(size)" = "$1" ]; }
+[ "$(size)" = 800x600 ] || fail "the window starts at $(size)"
+xdotool windowsize "$window" 1000 700
+sleep 0.5
+wait_for 5 size_is 800x600 || fail "a dragged size stays: $(size)"
+
+wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/status"; }
+xdotool windowminimize "$window"
+minimized() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+wait_for 5 minimized || fail "the window was not minimised"
+sleep 1
+before=$(wakeups)
+sleep 2
+rate=$(( ($(wakeups) - before) / 2 ))
+[ "$rate" -lt 150 ] || fail "minimised, the game still wakes up $rate times a second"
+xdotool windowactivate "$window"
+wait_for 5 has_visible_window "$title" "$game" || fail "the window did not come back"
+
+screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+python3 "$src/tests/e2e/support/xmessage.py" maximize "$window"
+wait_for 10 size_is "$screen" || fail "maximising gave $(size), not full screen $screen"
+
+kill -TERM "$game"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status"
+folder=$(sed -n 's/.*app_directory="\([^"]*\)".*/\1/p' "$src/data/sys/constants.xml" | head -n1)
+settings="$XDG_DATA_HOME/$folder/sys/settings.xml"
+iconv -f UTF-16 -t UTF-8 "$settings" | grep -q 'fullscreen="1"' || fail "full screen was not kept in $settings"
+echo "maximising switches to full screen; a dragged size goes back"

@@ -1,0 +1,159 @@
+// The engine object over the shipped data, with a stand-in window whose drawing
+// device records: which singletons it builds and in what order, the start
+// callback, the frames and the end callback, and what its end leaves behind.
+
+#include "engine/config/cConstants.h"
+#include "engine/config/cSettings.h"
+#include "engine/config/cStringManager.h"
+#include "engine/resources/cResourceRecorder.h"
+#include "engine/runtime/cEngine.h"
+#include "engine/runtime/cGestureManager.h"
+#include "engine/runtime/cLogic.h"
+#include "engine/runtime/cSocialNetworkList.h"
+
+#include "unit/graphics/GraphicsFakes.h"
+#include "unit/runtime/RuntimeFakes.h"
+#include "unit/support/FileManagerScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The engine's window: a window for the window procedure and a display for the renderer.
+class EngineWindow : public RuntimeTest::FakeWindow, public TestSupport::FakeWindow {
+public:
+    explicit EngineWindow(RuntimeTest::Log& _log) : RuntimeTest::FakeWindow(_log) {}
+};
+
+// Which engine singletons exist, in the order the engine builds them.
+std::vector<std::string> existing()
+{
+    const std::pair<const char*, bool> all[] = {
+        {"files", cFileManager::exists()},      {"resources", cResourceManager::exists()},
+        {"recorder", cResourceRecorder::exists()}, {"constants", cConstants::exists()},
+        {"settings", cSettings::exists()},      {"graphics", iGraphics::exists()},
+        {"input", cInput::exists()},            {"gestures", cGestureManager::exists()},
+        {"timer", cTimer::exists()},            {"sound", cSoundManager::exists()},
+        {"logic", cLogic::exists()},            {"strings", cStringManager::exists()},
+        {"social", cSocialNetworkList::exists()},
+    };
+    std::vector<std::string> names;
+    for (const auto& singleton : all)
+        if (singleton.second)
+            names.push_back(singleton.first);
+    return names;
+}
+
+// What a failed construction leaves alive, deleted as the engine would.
+void deleteLeftovers()
+{
+    delete cLogic::getInstance();
+    delete cStringManager::getInstance();
+    delete cSoundManager::getInstance();
+    delete cTimer::getInstance();
+    delete cInput::getInstance();
+    delete cGestureManager::getInstance();
+    delete iGraphics::getInstance();
+    delete cSettings::getInstance();
+    delete cConstants::getInstance();
+    delete cResourceManager::getInstance();
+    delete cResourceRecorder::getInstance();
+    delete cFileManager::getInstance();
+    delete cSocialNetworkList::getInstance();
+}
+
+RuntimeTest::Log* calls = nullptr;
+int framesLeft = 0;
+
+void onFrame(void*)
+{
+    calls->push_back("frame");
+    if (--framesLeft == 0)
+        cLogic::getInstance()->exit();
+}
+
+Bool onStart(void* _data)
+{
+    calls->push_back(std::string("start ") + static_cast<const char*>(_data));
+    cSingleton<iEngine>::getInstance()->frameHook = &onFrame;
+    return true;
+}
+
+Bool onEnd(void* _data)
+{
+    calls->push_back(std::string("end ") + static_cast<const char*>(_data)
+                     + (existing().size() == 12 ? " with every singleton" : " with singletons missing"));
+    return false;
+}
+
+class EngineTest : public TestSupport::FileManagerTest {
+protected:
+    void SetUp() override
+    {
+        FileManagerTest::SetUp();
+        fs::copy(SHIPPED_DATA_DIR, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        dataFolder = data.string();
+        context.hWnd = &window;
+        context.noSound = true;
+        context.dataFolder = dataFolder.c_str();
+        context.singleInstance = false;
+        calls = &log;
+    }
+    void TearDown() override
+    {
+        deleteLeftovers();
+        calls = nullptr;
+        FileManagerTest::TearDown();
+    }
+
+    RuntimeTest::Log log;
+    EngineWindow window{log};
+    std::string dataFolder;
+    sContext context;
+};
+
+} // namespace
+
+TEST_F(EngineTest, BuildsItsSingletonsRunsStartFramesAndEndAndAnswersWithTheEnd)
+{
+    char userData[] = "data";
+    context.initCallback = &onStart;
+    context.releaseCallback = &onEnd;
+    context.userData = userData;
+    auto* engine = new cEngine(context);
+    const std::vector<std::string> built = {"files",  "resources", "recorder", "constants", "settings", "graphics",
+                                            "input",  "gestures",  "timer",    "logic",     "strings",  "social"};
+    EXPECT_EQ(existing(), built) << "no sound manager without sound";
+    EXPECT_EQ(context.hWnd, static_cast<iWindow*>(&window)) << "the given window is used";
+    EXPECT_NE(window.device, nullptr) << "the renderer draws into it";
+
+    framesLeft = 3;
+    EXPECT_FALSE(engine->process()) << "the end callback's answer";
+    const RuntimeTest::Log expected = {"start data", "frame", "frame", "frame", "end data with every singleton"};
+    EXPECT_EQ(log, expected);
+
+    delete engine;
+    EXPECT_EQ(existing(), std::vector<std::string>());
+    EXPECT_EQ(cSingleton<iEngine>::getInstance(), nullptr);
+    // The settings are saved while the file manager still stands.
+    EXPECT_TRUE(fs::exists(appData / "Vesperquarry" / "sys" / "settings.xml"));
+}
+
+TEST_F(EngineTest, AFailedStepLeavesWhatWasBuiltBeforeIt)
+{
+    // The window comes between the settings and the renderer.
+    RuntimeTest::FakeWindow plainWindow(log);
+    context.hWnd = &plainWindow;
+    const std::string failure = TestSupport::failureOf([&] { cEngine engine(context); });
+    EXPECT_EQ(failure, "cEngine::cEngine(sContext &context)\nThe window cannot be drawn into");
+    const std::vector<std::string> alive = {"files", "resources", "recorder", "constants", "settings"};
+    EXPECT_EQ(existing(), alive);
+    EXPECT_EQ(cSingleton<iEngine>::getInstance(), nullptr);
+}
