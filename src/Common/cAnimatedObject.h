@@ -30,6 +30,7 @@ public:
     virtual void stopAnimation(cAnimationTask* task);
     // Deletes every task without finishing it.
     virtual void stopAllAnimations();
+    // The board's word for the same.
     void clearAnimations() { stopAllAnimations(); }
 
 protected:
