@@ -15,6 +15,7 @@ struct Vector2 {
     // Scales to length 1; the zero vector has no direction and stays as it is.
     void normalize();
     Float length() const;
+    Float lengthSq() const { return x * x + y * y; }
 
     Vector2 operator+(const Vector2& o) const { return {x + o.x, y + o.y}; }
     Vector2 operator-(const Vector2& o) const { return {x - o.x, y - o.y}; }

@@ -1,0 +1,93 @@
+#include "Common/cMoveTask.h"
+
+#include "engine/Ui/cControl.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
+
+#include <cmath>
+
+using namespace Engine;
+
+cMoveTask::cMoveTask(cControl* _target) : target(_target) {}
+
+cMoveTask::cMoveTask(const cMoveTask& _task)
+    : cAnimationTask(_task),
+      from(_task.from),
+      to(_task.to),
+      speed(_task.speed),
+      time(_task.time),
+      target(_task.target)
+{
+}
+
+void cMoveTask::start()
+{
+    ENGINE_TRY
+        cAnimationTask::start();
+        const Vector2 distance = to - from;
+        velocity = distance;
+        const Float squared = distance.lengthSq();
+        if (squared > 0.0f) {
+            const Float length = std::sqrt(squared);
+            if (time > 0.0f)
+                speed = length / time;
+            velocity = distance / length * speed;
+        }
+        target->setPosition(from);
+    ENGINE_CATCH("void cMoveTask::start( )")
+}
+
+Bool cMoveTask::process(const Float dt)
+{
+    ENGINE_TRY
+        const Vector2 rest = to - target->getPosition();
+        Vector2 step = velocity * dt;
+        if (rest.lengthSq() < step.lengthSq())
+            step = rest;
+        target->setPosition(target->getPosition() + step);
+        return target->getPosition() == to;
+    ENGINE_CATCH("Engine::Bool cMoveTask::process( const Float dt )")
+}
+
+const Vector2& cMoveTask::getFrom() const { return from; }
+cMoveTask* cMoveTask::setFrom(const Vector2& _from)
+{
+    from = _from;
+    return this;
+}
+const Vector2& cMoveTask::getTo() const { return to; }
+cMoveTask* cMoveTask::setTo(const Vector2& _to)
+{
+    to = _to;
+    return this;
+}
+const Float& cMoveTask::getSpeed() const { return speed; }
+cMoveTask* cMoveTask::setSpeed(const Float& _speed)
+{
+    speed = _speed;
+    return this;
+}
+const Float& cMoveTask::getTime() const { return time; }
+cMoveTask* cMoveTask::setTime(const Float& _time)
+{
+    time = _time;
+    return this;
+}
+cControl* cMoveTask::getTarget() const { return target; }
+cMoveTask* cMoveTask::setTarget(cControl* _target)
+{
+    target = _target;
+    return this;
+}
+
+void cMoveTask::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        const iXML& xml = *xml_doc;
+        fromString(xml[L"MoveFrom"], from);
+        fromString(xml[L"MoveTo"], to);
+        fromString(xml[L"MoveSpeed"], speed);
+        fromString(xml[L"MoveTime"], time);
+    ENGINE_CATCH("void cMoveTask::loadXML( iXML * xml_doc )")
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Any control class with its own list of animation tasks: the control is both
+// the target of its tasks and their owner. Its per-frame step is the control's
+// own step followed by one step of the task list, so what a task sets in a
+// frame is drawn in that frame. The tasks advance only in frames in which the
+// process pass calls the control (enabled and not fading); otherwise they and
+// their delays stand still.
+
+#include "Common/cAnimatedObject.h"
+
+#include "engine/Ui/cView.h"
+#include "engine/util/ErrorCallStack.h"
+
+template <class _BaseClass>
+class cAnimatedControl : public _BaseClass, public cAnimatedObject {
+public:
+    explicit cAnimatedControl(Engine::cView* _parent) : _BaseClass(_parent) {}
+    // Copies the control only: a task belongs to one list, so the copy starts
+    // with none of its own.
+    cAnimatedControl(const cAnimatedControl& _control) : _BaseClass(_control), cAnimatedObject() {}
+    // The remaining tasks go unfinished, then the control.
+    ~cAnimatedControl() noexcept(false) override {}
+
+    // Serves both as the view's step and as the animated object's.
+    void process() override
+    {
+        ENGINE_TRY
+            _BaseClass::process();
+            cAnimatedObject::process();
+        ENGINE_CATCH("template <class _BaseClass>void cAnimatedControl<_BaseClass>::process()")
+    }
+};
