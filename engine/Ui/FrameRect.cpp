@@ -34,18 +34,16 @@ sFrameRect frameRect(cControl& _control)
         rect.uRight = f.right / w;
         rect.vTop = f.top / h;
         rect.vBottom = f.bottom / h;
-        rect.du = rect.uRight - rect.uLeft;
-        rect.dv = rect.vBottom - rect.vTop;
         rect.frame = picture;
     } else {
         const UInt columns = _control.getAnimColumns() ? _control.getAnimColumns() : 1;
         const UInt rows = _control.getAnimRows() ? _control.getAnimRows() : 1;
-        rect.du = 1.0f / Float(columns);
-        rect.dv = 1.0f / Float(rows);
-        rect.uLeft = rect.du * Float(frame % columns);
-        rect.uRight = rect.uLeft + rect.du;
-        rect.vTop = rect.dv * Float(frame / columns);
-        rect.vBottom = rect.vTop + rect.dv;
+        const Float du = 1.0f / Float(columns);
+        const Float dv = 1.0f / Float(rows);
+        rect.uLeft = du * Float(frame % columns);
+        rect.uRight = rect.uLeft + du;
+        rect.vTop = dv * Float(frame / columns);
+        rect.vBottom = rect.vTop + dv;
     }
     if (_control.getInverceX())
         std::swap(rect.uLeft, rect.uRight);

@@ -22,9 +22,6 @@ struct sFrameRect {
     Float vTop = 0.0f;
     Float uRight = 1.0f;
     Float vBottom = 1.0f;
-    // The frame's width and height in texture coordinates, before any mirroring.
-    Float du = 1.0f;
-    Float dv = 1.0f;
     // The atlas frame shown, null in grid mode.
     const cTexture* frame = nullptr;
 };

@@ -70,25 +70,28 @@ void cProgressFloat::makeTransform()
         const Float rest = 1.0f - std::min(1.0f, std::max(0.0f, fraction));
         const Float w = right - left;
         const Float h = bottom - top;
+        // Signed spans: a mirrored frame is cropped toward its own inside too.
+        const Float du = rect.uRight - rect.uLeft;
+        const Float dv = rect.vBottom - rect.vTop;
         sprite.u0 = rect.uLeft;
         sprite.u1 = rect.uRight;
         sprite.v0 = rect.vTop;
         sprite.v1 = rect.vBottom;
         switch (side) {
         case SIDE_LEFT:
-            sprite.u0 += rest * rect.du;
+            sprite.u0 += rest * du;
             left += rest * w;
             break;
         case SIDE_RIGHT:
-            sprite.u1 -= rest * rect.du;
+            sprite.u1 -= rest * du;
             right -= rest * w;
             break;
         case SIDE_TOP:
-            sprite.v0 += rest * rect.dv;
+            sprite.v0 += rest * dv;
             top += rest * h;
             break;
         case SIDE_BOTTOM:
-            sprite.v1 -= rest * rect.dv;
+            sprite.v1 -= rest * dv;
             bottom -= rest * h;
             break;
         default: break;

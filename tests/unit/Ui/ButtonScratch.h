@@ -68,6 +68,11 @@ protected:
         for (UInt x : {1u, 2u})
             mask.argb[4 + x] = 0x00FFFFFF;
         putData("ui/mask.png", TestSupport::pngFile(mask));
+        // One frame of 32 × 16 texels, trimmed out of a 40 × 20 source (4, 2, 4, 2).
+        putData("ui/bars.png", TestSupport::pngFile(TestSupport::solid(65, 33, 0xFFFFFFFF)));
+        putData("ui/bars.atlas", "<?xml version=\"1.0\"?>\n<atlas texture=\"ui/bars.png\">\n"
+                                 "  <frame id=\"bar\" rect=\"16 8 47 23\" source_size=\"40 20\" source_offset=\"4 2\"/>\n"
+                                 "</atlas>\n");
         startAll();
         sound = std::make_unique<Engine::cSoundManager>(std::make_unique<SoundTest::FakeDevice>(audio),
                                                         std::make_unique<SoundTest::FakeSettings>(volumes));
