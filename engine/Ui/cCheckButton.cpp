@@ -1,5 +1,6 @@
 #include "engine/Ui/cCheckButton.h"
 
+#include "engine/Ui/XmlChild.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -43,9 +44,7 @@ void cCheckButton::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
         cAnimButton::loadXML(xml_doc);
-        iXML* tickNode = nullptr;
-        if (xml_doc->get("Tick", tickNode))
-            tick->loadXML(tickNode);
+        UI::loadFromChild(xml_doc, "Tick", tick);
         fromString((*xml_doc)[L"Checked"], checked);
         syncTick();
     ENGINE_CATCH("void cCheckButton::loadXML(iXML* xml_doc)")

@@ -1,6 +1,7 @@
 #include "engine/Ui/cProgressFloat.h"
 
 #include "engine/Ui/FrameRect.h"
+#include "engine/Ui/XmlChild.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cTexture.h"
 #include "engine/util/ErrorCallStack.h"
@@ -27,11 +28,9 @@ void cProgressFloat::loadXML(iXML* xml_doc)
         UInt newSide = SIDE_LEFT;
         fromString((*xml_doc)[L"Side"], newSide);
         setSide(newSide);
-        iXML* lidNode = nullptr;
-        if (xml_doc->get("Lid", lidNode)) {
-            lid = new cPicture(this);
-            lid->loadXML(lidNode);
-        }
+        // A second load makes a second lid; the first stays a child.
+        if (cPicture* made = UI::newFromChild<cPicture>(xml_doc, "Lid", this))
+            lid = made;
         progressChanged();
     ENGINE_CATCH("void cProgressFloat::loadXML(iXML* xml_doc)")
 }

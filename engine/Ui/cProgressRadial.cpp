@@ -1,6 +1,7 @@
 #include "engine/Ui/cProgressRadial.h"
 
 #include "engine/Ui/FrameRect.h"
+#include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cPicture.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/MathUtils.h"
@@ -25,15 +26,11 @@ void setChanging(T& _field, const T& _value, Bool& _changed)
     }
 }
 
-// A child picture loaded from the node's element of that tag, or none.
+// A picture of the node's element of that tag, else the piece kept so far.
 cPicture* loadPiece(iXML* _xml_doc, const char* _tag, cControl* _parent, cPicture* _current)
 {
-    iXML* node = nullptr;
-    if (!_xml_doc->get(_tag, node))
-        return _current;
-    cPicture* piece = new cPicture(_parent);
-    piece->loadXML(node);
-    return piece;
+    cPicture* piece = UI::newFromChild<cPicture>(_xml_doc, _tag, _parent);
+    return piece ? piece : _current;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/Ui/cScrollBox.h"
 
+#include "engine/Ui/XmlChild.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -96,9 +97,7 @@ void cScrollBox::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
         cButton::loadXML(xml_doc);
-        iXML* sliderNode = nullptr;
-        if (xml_doc->get("Slider", sliderNode))
-            slider->loadXML(sliderNode);
+        UI::loadFromChild(xml_doc, "Slider", slider);
         fromString((*xml_doc)[L"Max"], maxValue);
         fromString((*xml_doc)[L"Min"], minValue);
         fromString((*xml_doc)[L"Value"], value);
