@@ -328,15 +328,20 @@ void cControl::addAnimPos(Float _dt)
     changed = true;
 }
 
+Vector2 cControl::unturnedOffset(const Vector2& _point) const
+{
+    const Vector2 d = _point - position;
+    if (angle == 0.0f)
+        return d;
+    const Float a = angle * kDegToRad;
+    const Float c = std::cos(a);
+    const Float s = std::sin(a);
+    return Vector2(d.x * c - d.y * s, d.x * s + d.y * c);
+}
+
 Bool cControl::pointInRect(const Vector2& _point)
 {
-    Vector2 d = _point - position;
-    if (angle != 0.0f) {
-        const Float a = angle * kDegToRad;
-        const Float c = std::cos(a);
-        const Float s = std::sin(a);
-        d = Vector2(d.x * c - d.y * s, d.x * s + d.y * c);
-    }
+    const Vector2 d = unturnedOffset(_point);
     return std::fabs(d.x) <= size.x / 2.0f && std::fabs(d.y) <= size.y / 2.0f;
 }
 

@@ -153,6 +153,11 @@ protected:
     // Packs (r, g, b, a × the effective transparency × _alpha).
     ULong packedColor(Float _alpha) const;
     void wrapAnimPos();
+    // The corners of the local rectangle, turned by the angle and placed at the
+    // position, with the packed colour times `_alpha`.
+    void placeQuad(iGraphics::sSprite& _sprite, Float _x0, Float _y0, Float _x1, Float _y1, Float _alpha) const;
+    // The point relative to the centre, turned back by the control's angle.
+    Vector2 unturnedOffset(const Vector2& _point) const;
     void freeUnitBuffers();
     // Sets every child control's value to its own plus the shift, and marks it changed.
     template <class V>

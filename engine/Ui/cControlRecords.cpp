@@ -3,6 +3,7 @@
 
 #include "engine/Ui/cControl.h"
 
+#include "engine/Ui/FrameRect.h"
 #include "engine/Ui/sMeshLink.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cTexture.h"
@@ -22,16 +23,6 @@ sMeshLink& sMeshLink::get()
 }
 
 namespace {
-
-// A frame of an atlas that has a document; a plain image is a grid of frames.
-const cTexture* atlasFrame(iResource* _picture)
-{
-    const cTexture* texture = dynamic_cast<const cTexture*>(_picture);
-    if (texture && texture->atlas && texture->atlas->hasDocument() && texture->atlas->getImageWidth() > 0
-        && texture->atlas->getImageHeight() > 0)
-        return texture;
-    return nullptr;
-}
 
 Matrix4x4 diagonal(Float _x, Float _y, Float _z)
 {
@@ -108,10 +99,10 @@ void cControl::makeSprite(iGraphics::sSprite& _sprite, UInt _frame, Float _alpha
         Float y0 = -size.y / 2.0f;
         Float y1 = size.y / 2.0f;
 
-        if (atlasFrame(getPicture())) {
-            const cTexture* picture = atlasFrame(getPicture(_frame));
+        if (UI::atlasFrame(getPicture())) {
+            const cTexture* picture = UI::atlasFrame(getPicture(_frame));
             if (!picture)
-                picture = atlasFrame(getPicture());
+                picture = UI::atlasFrame(getPicture());
             const sAtlasFrame& f = picture->frame;
             const Float w = Float(picture->atlas->getImageWidth());
             const Float h = Float(picture->atlas->getImageHeight());
@@ -161,18 +152,23 @@ void cControl::makeSprite(iGraphics::sSprite& _sprite, UInt _frame, Float _alpha
                 std::swap(_sprite.v0, _sprite.v1);
         }
 
-        const Float a = angle * kDegToRad;
-        const Float c = std::cos(a);
-        const Float s = std::sin(a);
-        const Float xs[4] = {x0, x1, x0, x1};
-        const Float ys[4] = {y0, y0, y1, y1};
-        const ULong packed = packedColor(_alpha);
-        for (int i = 0; i < 4; ++i) {
-            _sprite.corners[i].x = position.x + xs[i] * c + ys[i] * s;
-            _sprite.corners[i].y = position.y - xs[i] * s + ys[i] * c;
-            _sprite.corners[i].color = packed;
-        }
+        placeQuad(_sprite, x0, y0, x1, y1, _alpha);
     ENGINE_CATCH("void cControl::makeSprite(iGraphics::sSprite& _sprite, UInt _frame)")
+}
+
+void cControl::placeQuad(iGraphics::sSprite& _sprite, Float _x0, Float _y0, Float _x1, Float _y1, Float _alpha) const
+{
+    const Float a = angle * kDegToRad;
+    const Float c = std::cos(a);
+    const Float s = std::sin(a);
+    const Float xs[4] = {_x0, _x1, _x0, _x1};
+    const Float ys[4] = {_y0, _y0, _y1, _y1};
+    const ULong packed = packedColor(_alpha);
+    for (int i = 0; i < 4; ++i) {
+        _sprite.corners[i].x = position.x + xs[i] * c + ys[i] * s;
+        _sprite.corners[i].y = position.y - xs[i] * s + ys[i] * c;
+        _sprite.corners[i].color = packed;
+    }
 }
 
 void cControl::makeSprites(SPRITES& _sprites, UInt _frame, Float _alpha)

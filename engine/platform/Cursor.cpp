@@ -9,7 +9,18 @@ void getCursorScreenPosition(Int& x, Int& y)
 {
     int screenX = 0;
     int screenY = 0;
-    SDL_GetGlobalMouseState(&screenX, &screenY);
+    // Over one of our windows the pointer's own events are the freshest source:
+    // SDL's global state is a cache that some X servers never renew.
+    if (SDL_Window* focus = SDL_GetMouseFocus()) {
+        int windowX = 0;
+        int windowY = 0;
+        SDL_GetWindowPosition(focus, &windowX, &windowY);
+        SDL_GetMouseState(&screenX, &screenY);
+        screenX += windowX;
+        screenY += windowY;
+    } else {
+        SDL_GetGlobalMouseState(&screenX, &screenY);
+    }
     x = screenX;
     y = screenY;
 }

@@ -27,7 +27,6 @@ namespace {
 
 // These only occupy their controls, so nothing else can bind them.
 void ignoreControl(cView*) {}
-void ignoreMouse(eControl, Int, cView*) {}
 
 const eControl kLeftAltPressed = eControl(CONTROL_KEY_PRESSED + KEY_LMENU);
 const eControl kRightAltPressed = eControl(CONTROL_KEY_PRESSED + KEY_RMENU);
@@ -48,9 +47,7 @@ cLogic::cLogic(iWindow* _window, iMessagePump* _pump) : window(_window), pump(_p
 {
     ENGINE_TRY
         if (cInput* input = cInput::getInstance()) {
-            input->bind(CONTROL_MOUSE_PRESSED, &cButtonPrototype::click, nullptr);
-            input->bind(CONTROL_MOUSE_RELEASED, &cButtonPrototype::unclick, nullptr);
-            input->bindMouse(&ignoreMouse, nullptr);
+            cButtonPrototype::bindInput();
             input->bind(kLeftAltPressed, &ignoreControl, nullptr);
             input->bind(kRightAltPressed, &ignoreControl, nullptr);
             input->bind(kLeftAltReleased, &ignoreControl, nullptr);
@@ -63,9 +60,7 @@ cLogic::cLogic(iWindow* _window, iMessagePump* _pump) : window(_window), pump(_p
 cLogic::~cLogic()
 {
     if (cInput* input = cInput::getInstance()) {
-        input->unbind(CONTROL_MOUSE_PRESSED, binding(&cButtonPrototype::click));
-        input->unbind(CONTROL_MOUSE_RELEASED, binding(&cButtonPrototype::unclick));
-        input->unbindMouse(&ignoreMouse, nullptr);
+        cButtonPrototype::unbindInput();
         input->unbind(kLeftAltPressed, binding(&ignoreControl));
         input->unbind(kRightAltPressed, binding(&ignoreControl));
         input->unbind(kLeftAltReleased, binding(&ignoreControl));

@@ -11,6 +11,8 @@
 
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cPicture.h"
+#include "engine/Ui/cProgressFloat.h"
+#include "engine/Ui/cProgressRadial.h"
 #include "engine/resources/cResourceManager.h"
 
 #include <cstdio>
@@ -122,4 +124,35 @@ TEST_F(ControlPixels, PlayingPictureShowsItsFramesInTurn)
     const ULong expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFF0000};
     for (size_t i = 0; i < seen.size(); ++i)
         EXPECT_TRUE(nearRgb(seen[i], expected[i], 3)) << "frame " << i;
+}
+
+TEST_F(ControlPixels, DialsAndBarsDrawOnlyTheirFraction)
+{
+    root->show();
+    // A quarter clockwise from twelve o'clock: the upper right quadrant, red.
+    cProgressRadial* dial = new cProgressRadial(root.get());
+    UiTest::FakeXML dialXml({{L"Visible", L"1"},
+                             {L"Picture", L"ui/halves.png"},
+                             {L"position", L"200,300"},
+                             {L"size", L"100,100"},
+                             {L"clockwise", L"1"},
+                             {L"increase", L"1"}});
+    dial->loadXML(&dialXml);
+    dial->setValue(0.25f);
+    // The lower (green) half of a bar 100 wide, filled to 30 from its left edge.
+    cProgressFloat* bar = new cProgressFloat(root.get());
+    UiTest::FakeXML barXml({{L"Visible", L"1"},
+                            {L"Picture", L"ui/halves.png"},
+                            {L"position", L"500,300"},
+                            {L"size", L"100,40"},
+                            {L"Side", L"1"},
+                            {L"ProgressCurrentValue", L"30"}});
+    bar->loadXML(&barXml);
+    drawFrame();
+    EXPECT_TRUE(near(pixel(220, 280), 0xFF0000));
+    EXPECT_TRUE(near(pixel(180, 280), 0x000000));
+    EXPECT_TRUE(near(pixel(220, 320), 0x000000));
+    EXPECT_TRUE(near(pixel(460, 310), 0x00FF00));
+    EXPECT_TRUE(near(pixel(460, 290), 0xFF0000));
+    EXPECT_TRUE(near(pixel(490, 310), 0x000000));
 }

@@ -1,0 +1,35 @@
+#pragma once
+// Views loaded from a child element of a layout node, for the controls whose
+// parts (ticks, thumbs, lids, edge pieces) have elements of their own.
+
+#include "engine/Ui/cView.h"
+#include "engine/xml/iXML.h"
+
+namespace Engine {
+namespace UI {
+
+// Loads the view from the node's first child of that tag; false when there is none.
+inline Bool loadFromChild(iXML* _xml_doc, const char* _tag, cView* _view)
+{
+    iXML* node = nullptr;
+    if (!_xml_doc->get(_tag, node))
+        return false;
+    _view->loadXML(node);
+    return true;
+}
+
+// A new view of the class under the parent, loaded from the node's first child
+// of that tag; null when there is none.
+template <class T>
+T* newFromChild(iXML* _xml_doc, const char* _tag, cView* _parent)
+{
+    iXML* node = nullptr;
+    if (!_xml_doc->get(_tag, node))
+        return nullptr;
+    T* made = new T(_parent);
+    made->loadXML(node);
+    return made;
+}
+
+} // namespace UI
+} // namespace Engine
