@@ -149,10 +149,10 @@ TEST_F(ControlPixels, DialsAndBarsDrawOnlyTheirFraction)
                             {L"ProgressCurrentValue", L"30"}});
     bar->loadXML(&barXml);
     drawFrame();
-    EXPECT_TRUE(near(pixel(220, 280), 0xFF0000));
-    EXPECT_TRUE(near(pixel(180, 280), 0x000000));
-    EXPECT_TRUE(near(pixel(220, 320), 0x000000));
-    EXPECT_TRUE(near(pixel(460, 310), 0x00FF00));
-    EXPECT_TRUE(near(pixel(460, 290), 0xFF0000));
-    EXPECT_TRUE(near(pixel(490, 310), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(220, 280), 0xFF0000, 3));
+    EXPECT_TRUE(nearRgb(pixel(180, 280), 0x000000, 3));
+    EXPECT_TRUE(nearRgb(pixel(220, 320), 0x000000, 3));
+    EXPECT_TRUE(nearRgb(pixel(460, 310), 0x00FF00, 3));
+    EXPECT_TRUE(nearRgb(pixel(460, 290), 0xFF0000, 3));
+    EXPECT_TRUE(nearRgb(pixel(490, 310), 0x000000, 3));
 }
