@@ -1,3 +1,4 @@
+#include "engine/Ui/cFont.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/cTexture.h"
@@ -13,6 +14,7 @@ void registerResourceKinds(cResourceManager& manager)
     manager.setFactory(RESOURCE_TEXTURE, &makeResource<cTexture>);
     manager.setFactory(RESOURCE_SOUND, &makeResource<cSound>);
     manager.setFactory(RESOURCE_ATLAS, &makeResource<cAtlas>);
+    manager.setFactory(RESOURCE_FONT, &makeResource<cFont>);
 }
 
 } // namespace Engine
