@@ -152,7 +152,10 @@ int main(int argc, char** argv)
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
     const int ascender = int((face->size->metrics.ascender + 63) >> 6);
     const int descender = int(face->size->metrics.descender >> 6); // not above 0
-    const int cellHeight = ascender - descender + 2 * pad;
+    // An even height puts the cell's edges on whole pixels about a line at a
+    // whole-pixel position, so the glyphs are not blurred by filtering.
+    int cellHeight = ascender - descender + 2 * pad;
+    cellHeight += cellHeight % 2;
     const int baseline = pad + ascender;
 
     std::vector<Glyph> glyphs;
