@@ -184,96 +184,81 @@ void cMultilineText::makeLines()
 void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)
 {
     ENGINE_TRY
-        if (wrapStyle == 0)
-            wrapAtSpaces(_line, _piece, _k);
-        else
-            wrapAnywhere(_line, _piece, _k);
+        const Float limit = size.x;
+        cTextLine* line = _line;
+        WString r = _piece;
+        line->setText(r);
+        while (line->getWidth() > limit) {
+            WString rest;
+            if (wrapStyle == 0) {
+                if (!breakAtSpaces(line, r, rest)) {
+                    // Only a leading space was left: the pending rest gets a row
+                    // of its own and wrapping stops.
+                    ++_k;
+                    newLine(_k)->setText(rest);
+                    return;
+                }
+            } else {
+                breakAnywhere(line, r, rest);
+            }
+            if (rest.empty())
+                return;
+            ++_k;
+            line = newLine(_k);
+            r = wrapStyle == 0 ? rest : trimmed(rest);
+            line->setText(r);
+        }
     ENGINE_CATCH("void cMultilineText::wrapLine(cTextLine* _line, const WString& c, UInt& k)")
 }
 
-void cMultilineText::wrapAtSpaces(cTextLine* _line, const WString& _piece, UInt& _k)
+Bool cMultilineText::breakAtSpaces(cTextLine* _line, const WString& _r, WString& _rest)
 {
-    const Float limit = size.x;
-    cTextLine* line = _line;
-    WString rest;
-    WString r = _piece;
-    line->setText(r);
-    for (;;) {
-        if (line->getWidth() <= limit)
-            return;
-        for (size_t n = r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : r.rfind(L' ', n - 1)) {
-            if (n == 0) {
-                // Only a leading space is left: the pending rest gets a row of its own.
-                ++_k;
-                newLine(_k)->setText(rest);
-                return;
-            }
-            rest = r.substr(n + 1);
-            line->setText(r.substr(0, n));
-            if (line->getWidth() <= limit)
-                break;
-        }
-        if (rest.empty())
-            return;
-        ++_k;
-        line = newLine(_k);
-        r = rest;
-        line->setText(r);
-        rest.clear();
+    for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
+        if (n == 0)
+            return false;
+        _rest = _r.substr(n + 1);
+        _line->setText(_r.substr(0, n));
+        if (_line->getWidth() <= size.x)
+            break;
     }
+    return true;
 }
 
-void cMultilineText::wrapAnywhere(cTextLine* _line, const WString& _piece, UInt& _k)
+void cMultilineText::breakAnywhere(cTextLine* _line, const WString& _r, WString& _rest)
 {
     const Float limit = size.x;
-    cTextLine* line = _line;
-    WString rest;
-    WString r = _piece;
-    line->setText(r);
-    for (;;) {
-        if (line->getWidth() <= limit)
-            return;
-        const Int length = Int(r.size());
-        for (size_t n = r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : r.rfind(L' ', n - 1)) {
-            rest = r.substr(n);
-            line->setText(r.substr(0, n));
-            if (line->getWidth() <= limit)
-                break;
-        }
-        if (line->getWidth() > limit) {
-            // The longest prefix that fits, by halving.
-            Int step = length / 2;
-            Int s = 0;
-            for (;;) {
-                rest = r.substr(size_t(s));
-                line->setText(r.substr(0, size_t(s)));
-                if (line->getWidth() > limit) {
-                    step = std::max(step, 1);
-                    s = std::max(s - step, 0);
-                    step /= 2;
-                    if (s == 0 && step == 0)
-                        break;
-                } else {
-                    if (step < 1)
-                        break;
-                    s += step;
-                    step /= 2;
-                }
+    for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
+        _rest = _r.substr(n);
+        _line->setText(_r.substr(0, n));
+        if (_line->getWidth() <= limit)
+            break;
+    }
+    if (_line->getWidth() > limit) {
+        // The longest prefix that fits, by halving.
+        Int step = Int(_r.size()) / 2;
+        Int s = 0;
+        for (;;) {
+            _rest = _r.substr(size_t(s));
+            _line->setText(_r.substr(0, size_t(s)));
+            if (_line->getWidth() > limit) {
+                step = std::max(step, 1);
+                s = std::max(s - step, 0);
+                step /= 2;
+                if (s == 0 && step == 0)
+                    break;
+            } else {
+                if (step < 1)
+                    break;
+                s += step;
+                step /= 2;
             }
         }
-        // Every row takes at least one character, so wrapping always ends
-        // however narrow the box is.
-        if (!rest.empty() && rest.size() >= r.size()) {
-            rest = r.substr(1);
-            line->setText(r.substr(0, 1));
-        }
-        if (rest.empty())
-            return;
-        ++_k;
-        line = newLine(_k);
-        r = trimmed(rest);
-        line->setText(r);
-        rest.clear();
+    }
+    // Every row takes at least one character, so wrapping always ends however
+    // narrow the box is.
+    if (!_rest.empty() && _rest.size() >= _r.size()) {
+        _rest = _r.substr(1);
+        _line->setText(_r.substr(0, 1));
     }
 }
 

@@ -48,10 +48,11 @@ public:
     cTextLine* getLineProto() const { return lineProto; }
 
 protected:
-    // Breaks at spaces only; a word wider than the box keeps its own line.
-    void wrapAtSpaces(cTextLine* _line, const WString& _piece, UInt& _k);
-    // Also breaks words; continuation rows are trimmed.
-    void wrapAnywhere(cTextLine* _line, const WString& _piece, UInt& _k);
+    // Cut the row `_r` that `_line` shows at the break that fits; what follows
+    // the break goes to `_rest`. At spaces only (a word wider than the box keeps
+    // its own row; false when only a leading space is left), or anywhere.
+    Bool breakAtSpaces(cTextLine* _line, const WString& _r, WString& _rest);
+    void breakAnywhere(cTextLine* _line, const WString& _r, WString& _rest);
 
     std::list<cTextLine*> lines;
     cTextLine* lineProto = nullptr;

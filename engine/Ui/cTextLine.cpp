@@ -194,12 +194,8 @@ void cTextLine::setText(const WString& _text)
                     letters.push_back(new cLetter(this));
         }
         changed = true;
-        if (isVisible() && !isEnabled()) {
-            if (ttfUsage)
-                makeTTFLetters();
-            else
-                makeLetters();
-        }
+        if (isVisible() && !isEnabled())
+            rebuild();
     ENGINE_CATCH("void cTextLine::setText(const WString& _text)")
 }
 
@@ -233,29 +229,17 @@ void cTextLine::setAngle(Float _radius)
 
 const Float& cTextLine::getMultiplier() const { return multiplier; }
 
-void cTextLine::setMultiplier(const Float& _value)
-{
-    if (_value != multiplier) {
-        multiplier = _value;
-        changed = true;
-    }
-}
+void cTextLine::setMultiplier(const Float& _value) { setChanging(multiplier, _value); }
 
 const UInt& cTextLine::getAlign() const { return align; }
 
-void cTextLine::setAlign(const UInt& _value)
-{
-    if (_value != align) {
-        align = _value;
-        changed = true;
-    }
-}
+void cTextLine::setAlign(const UInt& _value) { setChanging(align, _value); }
 
 Float cTextLine::getWidth()
 {
     ENGINE_TRY
         if (changed)
-            ttfUsage ? makeTTFLetters() : makeLetters();
+            rebuild();
         return width;
     ENGINE_CATCH("Float cTextLine::getWidth()")
 }
@@ -264,7 +248,7 @@ Float cTextLine::getHeight()
 {
     ENGINE_TRY
         if (changed)
-            ttfUsage ? makeTTFLetters() : makeLetters();
+            rebuild();
         return height;
     ENGINE_CATCH("Float cTextLine::getHeight()")
 }
@@ -275,10 +259,7 @@ void cTextLine::setLocalized(const Bool& _value) { localized = _value; }
 void cTextLine::setAlpha(const Float& _value)
 {
     ENGINE_TRY
-        if (_value != color.a) {
-            color.a = _value;
-            changed = true;
-        }
+        setChanging(color.a, _value);
         if (!multiSprites && !ttfUsage)
             for (cLetter* letter : letters)
                 letter->setAlpha(_value);
@@ -305,7 +286,7 @@ void cTextLine::process()
     ENGINE_TRY
         cControl::process();
         if (changed)
-            ttfUsage ? makeTTFLetters() : makeLetters();
+            rebuild();
     ENGINE_CATCH("void cTextLine::process()")
 }
 
@@ -320,7 +301,7 @@ void cTextLine::showed()
         // A line of letters is never drawn itself: its letters are.
         if (isEnabled())
             enabled();
-        ttfUsage ? makeTTFLetters() : makeLetters();
+        rebuild();
         cView::showed();
     ENGINE_CATCH("void cTextLine::showed()")
 }
@@ -340,6 +321,50 @@ void cTextLine::disabled()
 
 void cTextLine::makeTTFLetters() {}
 
+void cTextLine::rebuild()
+{
+    if (ttfUsage)
+        makeTTFLetters();
+    else
+        makeLetters();
+}
+
+template <class PLACE>
+void cTextLine::walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place)
+{
+    width = 0.0f;
+    Float pen = 0.0f;
+    UInt count = 0;
+    const Float w = textureWidth();
+    const Float h = textureHeight();
+    for (size_t i = 0; i < _text.size(); ++i) {
+        const wchar_t c = _text[i];
+        if (c == L'\n' || c == L'\r')
+            continue;
+        if (c == L' ' || c == 0xA0 || (_tabIsSpace && c == L'\t')) {
+            // The pen moves by the plain space width, the width by the spaced one.
+            pen += spaceWidth;
+            width += multiplier * spaceWidth * intersymbol;
+            continue;
+        }
+        if (const cFont::COORD* glyph = font->getCharCoord(c)) {
+            const Float a = w * glyph->advance * intersymbol;
+            const Vector2 glyphSize((glyph->right - glyph->left) * w * multiplier,
+                                    (glyph->top - glyph->bottom) * h * multiplier);
+            pen += a / 2.0f;
+            _place(*glyph, i, pen, glyphSize);
+            pen += a / 2.0f;
+            width += multiplier * a;
+            height = std::max(height, std::fabs(glyphSize.y));
+        }
+        // A character without a glyph still takes the letter distance.
+        pen += letterDistance;
+        ++count;
+    }
+    if (count >= 1)
+        width += Float(count - 1) * letterDistance * multiplier;
+}
+
 void cTextLine::makeLetters()
 {
     if (!changed)
@@ -352,49 +377,25 @@ void cTextLine::makeLetters()
         }
         if (textureName.empty() || fontName.empty() || !font)
             return;
-        width = 0.0f;
-        Float pen = 0.0f;
-        UInt count = 0;
-        const Float w = textureWidth();
-        const Float h = textureHeight();
-        // The text is laid out as `setText` counted it, so it never needs more
-        // letters than the list holds.
-        const WString& t = rightToLeft ? rotateString(text) : text;
+        // The text is laid out as `setText` counted it; should the list still run
+        // short, the glyphs past its end are not shown.
         auto next = letters.begin();
-        for (size_t i = 0; i < t.size(); ++i) {
-            const wchar_t c = t[i];
-            if (c == L'\n' || c == L'\r')
-                continue;
-            if (c == L' ' || c == 0xA0) {
-                pen += spaceWidth;
-                width += multiplier * spaceWidth * intersymbol;
-                continue;
-            }
-            const cFont::COORD* glyph = font->getCharCoord(c);
-            if (glyph && next != letters.end()) {
-                cLetter* letter = *next++;
-                const Float a = w * glyph->advance * intersymbol;
-                letter->setTexRect(glyph->left, 1.0f - glyph->top, glyph->right, 1.0f - glyph->bottom);
-                letter->setPicture(textureName);
-                letter->setSize(Vector2((glyph->right - glyph->left) * w * multiplier,
-                                        (glyph->top - glyph->bottom) * h * multiplier));
-                pen += a / 2.0f;
-                letter->setPosition(Vector2(position.x + multiplier * pen, position.y));
-                pen += a / 2.0f;
-                letter->setDeep(deep + 0.01f * Float(i));
-                letter->setAlpha(color.a);
-                letter->setPackedColor(color.toARGB());
-                letter->setRenderType(renderType);
-                letter->show();
-                letter->enable();
-                width += multiplier * a;
-                height = std::max(height, std::fabs(letter->getSize().y));
-            }
-            pen += letterDistance;
-            ++count;
-        }
-        if (count >= 1)
-            width += Float(count - 1) * letterDistance * multiplier;
+        const auto place = [&](const cFont::COORD& _glyph, size_t _index, Float _pen, const Vector2& _size) {
+            if (next == letters.end())
+                return;
+            cLetter* letter = *next++;
+            letter->setTexRect(_glyph.left, 1.0f - _glyph.top, _glyph.right, 1.0f - _glyph.bottom);
+            letter->setPicture(textureName);
+            letter->setSize(_size);
+            letter->setPosition(Vector2(position.x + multiplier * _pen, position.y));
+            letter->setDeep(deep + 0.01f * Float(_index));
+            letter->setAlpha(color.a);
+            letter->setPackedColor(color.toARGB());
+            letter->setRenderType(renderType);
+            letter->show();
+            letter->enable();
+        };
+        walkGlyphs(rightToLeft ? rotateString(text) : text, false, place);
         const Float dx = alignShift();
         for (cLetter* letter : letters)
             letter->setPosition(letter->getPosition() + Vector2(dx, 0.0f));
@@ -439,59 +440,35 @@ void cTextLine::makeSprites(SPRITES& _sprites, UInt, Float _alpha)
         _sprites.reserve(text.size());
         if (textureName.empty() || fontName.empty() || !font)
             return;
-        width = 0.0f;
-        Float pen = 0.0f;
-        UInt count = 0;
-        const Float w = textureWidth();
-        const Float h = textureHeight();
         const ULong packed = packedColor(_alpha);
         const Vector2 origin = position + baseOffset;
         const Bool bent = arcRadius != 0.0f && arcWidth != 0.0f;
-        for (wchar_t c : layoutText()) {
-            if (c == L'\n' || c == L'\r')
-                continue;
-            if (c == L' ' || c == 0xA0 || c == L'\t') {
-                pen += spaceWidth;
-                width += multiplier * spaceWidth * intersymbol;
-                continue;
+        const auto place = [&](const cFont::COORD& _glyph, size_t, Float _pen, const Vector2& _size) {
+            iGraphics::sSprite quad;
+            quad.u0 = _glyph.left;
+            quad.v0 = 1.0f - _glyph.top;
+            quad.u1 = _glyph.right;
+            quad.v1 = 1.0f - _glyph.bottom;
+            Vector2 centre = origin + Vector2(multiplier * _pen, 0.0f);
+            Float turn = 0.0f;
+            if (bent) {
+                // On the circle of radius r below the middle of the text.
+                const Float r = arcRadius * multiplier;
+                turn = (arcWidth / 2.0f - multiplier * _pen) / r * kRadToDeg;
+                const Float theta = turn * kDegToRad;
+                centre = origin + Vector2(-r * std::sin(theta), r * (1.0f - std::cos(theta)));
             }
-            if (const cFont::COORD* glyph = font->getCharCoord(c)) {
-                const Float a = w * glyph->advance * intersymbol;
-                iGraphics::sSprite quad;
-                quad.u0 = glyph->left;
-                quad.v0 = 1.0f - glyph->top;
-                quad.u1 = glyph->right;
-                quad.v1 = 1.0f - glyph->bottom;
-                const Float gw = (glyph->right - glyph->left) * w * multiplier;
-                const Float gh = (glyph->top - glyph->bottom) * h * multiplier;
-                pen += a / 2.0f;
-                Vector2 centre = origin + Vector2(multiplier * pen, 0.0f);
-                Float turn = 0.0f;
-                if (bent) {
-                    const Float r = arcRadius * multiplier;
-                    const Float d = arcWidth / 2.0f - multiplier * pen;
-                    turn = d / r * kRadToDeg;
-                    const Float theta = turn * kDegToRad;
-                    centre = origin + Vector2(-r * std::sin(theta), r * (1.0f - std::cos(theta)));
-                }
-                const Float xs[4] = {-gw / 2.0f, gw / 2.0f, -gw / 2.0f, gw / 2.0f};
-                const Float ys[4] = {-gh / 2.0f, -gh / 2.0f, gh / 2.0f, gh / 2.0f};
-                for (int i = 0; i < 4; ++i) {
-                    const Vector2 corner = centre + turned(Vector2(xs[i], ys[i]), turn);
-                    quad.corners[i].x = corner.x;
-                    quad.corners[i].y = corner.y;
-                    quad.corners[i].color = packed;
-                }
-                pen += a / 2.0f;
-                width += multiplier * a;
-                height = std::max(height, std::fabs(gh));
-                _sprites.push_back(quad);
+            const Float xs[4] = {-_size.x / 2.0f, _size.x / 2.0f, -_size.x / 2.0f, _size.x / 2.0f};
+            const Float ys[4] = {-_size.y / 2.0f, -_size.y / 2.0f, _size.y / 2.0f, _size.y / 2.0f};
+            for (int i = 0; i < 4; ++i) {
+                const Vector2 corner = centre + turned(Vector2(xs[i], ys[i]), turn);
+                quad.corners[i].x = corner.x;
+                quad.corners[i].y = corner.y;
+                quad.corners[i].color = packed;
             }
-            pen += letterDistance;
-            ++count;
-        }
-        if (count >= 1)
-            width += Float(count - 1) * letterDistance * multiplier;
+            _sprites.push_back(quad);
+        };
+        walkGlyphs(layoutText(), true, place);
         arcWidth = width;
         if (arcRadius == 0.0f) {
             const Float dx = alignShift();

@@ -69,6 +69,17 @@ public:
     static WString translate(const WString& _text);
 
 protected:
+    // Lays the text out again: letters or sprites, or the TTF hook.
+    void rebuild();
+    // Stores a drawing setting, marking the line changed when it differs.
+    template <class T>
+    void setChanging(T& _field, const T& _value)
+    {
+        if (_field != _value) {
+            _field = _value;
+            changed = true;
+        }
+    }
     // The text as the layouts read it: translated once more when localized,
     // reordered when right-to-left.
     WString layoutText() const;
@@ -78,6 +89,11 @@ protected:
     // The pixel size of the font texture's picture; 0 without one.
     Float textureWidth() const;
     Float textureHeight() const;
+    // The pen walk of both layouts: resets and measures `width`, grows `height`
+    // and hands every glyph with its index in the text, the pen at its centre
+    // (unscaled) and its scaled size to `_place`.
+    template <class PLACE>
+    void walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place);
     // The shift that the alignment gives to a laid-out line.
     Float alignShift() const;
 
