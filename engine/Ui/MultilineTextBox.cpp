@@ -130,8 +130,12 @@ cTextLine* cMultilineText::newLine(UInt _k)
 void cMultilineText::makeLines()
 {
     ENGINE_TRY
-        for (cTextLine* line : lines)
+        // Hidden at once, so that the old rows are not drawn with the new ones
+        // before the deferred deletion takes them.
+        for (cTextLine* line : lines) {
+            line->hide();
             discard(line);
+        }
         lines.clear();
         lineProto->setSize(size);
         replaceBreakMarks(text);

@@ -6,6 +6,8 @@
 #include "engine/Ui/cLetter.h"
 #include "engine/resources/cResourceManager.h"
 
+#include <cmath>
+
 using namespace Engine;
 using namespace TextTest;
 
@@ -154,4 +156,43 @@ TEST_F(Fonts, LetterDrawsItsTextureRectangleAtTheControlsAlpha)
     letter.setTexRect(0.25f, 0.5f, 0.75f, 0.875f);
     EXPECT_TRUE(letter.isChanged());
     EXPECT_EQ(letter.getType(), 2u);
+}
+
+TEST_F(Fonts, ShippedFontsHoldTheNeededCharactersInCellsOfOneHeight)
+{
+    const char* const names[] = {"body", "title"};
+    for (const std::string name : names)
+        putData("fonts/" + name + ".fnt", shipped("fonts/" + name + ".fnt"));
+    startAll();
+    for (const std::string name : names) {
+        SCOPED_TRACE(name);
+        const std::string png = shipped("fonts/" + name + ".png");
+        ASSERT_GT(png.size(), 24u);
+        const auto bigEndian = [&](size_t _at) {
+            return Float((Byte(png[_at]) << 24) | (Byte(png[_at + 1]) << 16) | (Byte(png[_at + 2]) << 8) | Byte(png[_at + 3]));
+        };
+        const Float w = bigEndian(16);
+        const Float h = bigEndian(20);
+        cFont* font = dynamic_cast<cFont*>(resources->getFont("fonts/" + name + ".fnt"));
+        ASSERT_NE(font, nullptr);
+        Float cellHeight = -1.0f;
+        for (const wchar_t* set : {L"AZaz09 -_.,:;!?'\"()", L"\x0416\x044F\x0401\x0451", L"\x00E9\x00DF\x2014\x2026"}) {
+            for (const wchar_t* c = set; *c; ++c) {
+                const cFont::COORD* g = font->getCharCoord(*c);
+                ASSERT_NE(g, nullptr) << "U+" << std::hex << int(*c);
+                // The cell is the advance with 2 pixels on either side.
+                EXPECT_NEAR((g->right - g->left - g->advance) * w, 4.0f, 1e-3) << "U+" << std::hex << int(*c);
+                EXPECT_GE(g->left, 0.0f);
+                EXPECT_LE(g->right, 1.0f);
+                EXPECT_GT(g->bottom, 0.0f);
+                EXPECT_LE(g->top, 1.0f);
+                const Float height = std::round((g->top - g->bottom) * h);
+                if (cellHeight < 0.0f)
+                    cellHeight = height;
+                EXPECT_EQ(height, cellHeight) << "U+" << std::hex << int(*c);
+            }
+        }
+        EXPECT_EQ(int(cellHeight) % 2, 0) << "an even height keeps the glyphs on whole pixels";
+        font->release();
+    }
 }

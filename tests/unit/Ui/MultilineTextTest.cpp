@@ -157,6 +157,10 @@ TEST_F(MultilineTexts, RebuildsOnlyForANewTextAndDefersWhenAsked)
     EXPECT_EQ(block->getLines(), before) << "the same text keeps its rows";
     block->setText(L"xy", false);
     EXPECT_EQ(block->getLines(), before) << "not before the next process";
+    block->setText(L"xy/nzz", true);
+    for (cTextLine* old : before)
+        EXPECT_FALSE(old->getInDrawList()) << "a replaced row is not drawn beside the new ones";
+    block->setText(L"xy", false);
     UiTest::runFrame(timer, 0.02f);
     EXPECT_EQ(rows(block), std::vector<std::wstring>{L"xy"});
     // The old rows are gone after the frame: the prototype and one row are left.

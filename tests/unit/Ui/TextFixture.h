@@ -15,7 +15,9 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace TextTest {
@@ -29,6 +31,15 @@ inline void putLE(std::string& _out, ULong _v, int _bytes)
 {
     for (int i = 0; i < _bytes; ++i)
         _out += char((_v >> (8 * i)) & 0xFF);
+}
+
+// The bytes of a file of the shipped data.
+inline std::string shipped(const std::string& _relative)
+{
+    std::ifstream in(std::string(SHIPPED_DATA_DIR) + "/" + _relative, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 // A font file; the counts may be given apart from the tables to make broken files.

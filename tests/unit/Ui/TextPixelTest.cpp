@@ -1,8 +1,7 @@
 // A translated text drawn in the shipped body font into a real 800×600 window
 // and read back. Skipped where there is no display.
 
-#include "unit/Ui/FakeXML.h"
-#include "unit/Ui/UiTestSupport.h"
+#include "unit/Ui/TextFixture.h"
 #include "unit/support/FileManagerScratch.h"
 #include "unit/support/HiddenGlWindow.h"
 #include "unit/support/WindowGraphics.h"
@@ -14,21 +13,13 @@
 #include "engine/resources/cResourceManager.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 using namespace Engine;
 using namespace TestSupport;
 
 namespace {
 
-std::string shipped(const std::string& _relative)
-{
-    std::ifstream in(std::string(SHIPPED_DATA_DIR) + "/" + _relative, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using TextTest::shipped;
 
 class TextPixels : public FileManagerTest, protected WindowGraphics {
 public:
