@@ -358,3 +358,37 @@ TEST_F(TextLines, ACopyHoldsItsOwnFontAndTexture)
     EXPECT_EQ(copy->getSprites().size(), 2u);
     EXPECT_EQ(copy->getWidth(), 20.0f);
 }
+
+TEST_F(TextLines, TtfSpriteCoversTheControlPlacedByTheAlignment)
+{
+    begin("TTFUsage=\"1\"");
+    const std::pair<const wchar_t*, Float> cases[] = {{L"0", 80.0f}, {L"1", 100.0f}, {L"2", 60.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Align " << c.first);
+        cTextLine* text = line({{L"String", L"AB"}, {L"Align", c.first}, {L"size", L"40,20"},
+                                {L"position", L"100.6,50.6"}, {L"Visible", L"1"}, {L"Color", L"FF0000"}});
+        const iGraphics::sSprite& quad = text->getSprite();
+        EXPECT_EQ(quad.corners[0].x, c.second);
+        EXPECT_EQ(quad.corners[0].y, 40.0f);
+        EXPECT_EQ(quad.corners[3].x, c.second + 40.0f);
+        EXPECT_EQ(quad.corners[3].y, 60.0f);
+        EXPECT_EQ(quad.u0, 0.0f);
+        EXPECT_EQ(quad.v1, 1.0f);
+        EXPECT_EQ(quad.corners[2].color, 0xFFFF0000u);
+    }
+}
+
+TEST_F(TextLines, ALineOfLettersIsNotDrawnItselfButItsLettersAre)
+{
+    begin();
+    cTextLine* text = letterLine({{L"String", L""}});
+    text->setText(L"AB");
+    text->show();
+    EXPECT_FALSE(text->getInDrawList());
+    ASSERT_EQ(lettersOf(text).size(), 2u);
+    for (cLetter* letter : lettersOf(text))
+        EXPECT_TRUE(letter->getInDrawList());
+    text->hide();
+    for (cLetter* letter : lettersOf(text))
+        EXPECT_FALSE(letter->getInDrawList());
+}
