@@ -109,7 +109,7 @@ void cMultilineText::setAlpha(const Float& _value)
         }
         for (cTextLine* line : lines)
             line->setAlpha(_value);
-    ENGINE_CATCH("void cMultilineText::setAlpha(const Float& _alpha)")
+    ENGINE_CATCH("void cMultilineText::setAlpha(const Float& _value)")
 }
 
 cTextLine* cMultilineText::newLine(UInt _k)
@@ -212,58 +212,62 @@ void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)
             r = wrapStyle == 0 ? rest : trimmed(rest);
             line->setText(r);
         }
-    ENGINE_CATCH("void cMultilineText::wrapLine(cTextLine* _line, const WString& c, UInt& k)")
+    ENGINE_CATCH("void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)")
 }
 
 Bool cMultilineText::breakAtSpaces(cTextLine* _line, const WString& _r, WString& _rest)
 {
-    for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
-        if (n == 0)
-            return false;
-        _rest = _r.substr(n + 1);
-        _line->setText(_r.substr(0, n));
-        if (_line->getWidth() <= size.x)
-            break;
-    }
-    return true;
+    ENGINE_TRY
+        for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
+            if (n == 0)
+                return false;
+            _rest = _r.substr(n + 1);
+            _line->setText(_r.substr(0, n));
+            if (_line->getWidth() <= size.x)
+                break;
+        }
+        return true;
+    ENGINE_CATCH("Bool cMultilineText::breakAtSpaces(cTextLine* _line, const WString& _r, WString& _rest)")
 }
 
 void cMultilineText::breakAnywhere(cTextLine* _line, const WString& _r, WString& _rest)
 {
-    const Float limit = size.x;
-    for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
-        _rest = _r.substr(n);
-        _line->setText(_r.substr(0, n));
-        if (_line->getWidth() <= limit)
-            break;
-    }
-    if (_line->getWidth() > limit) {
-        // The longest prefix that fits, by halving.
-        Int step = Int(_r.size()) / 2;
-        Int s = 0;
-        for (;;) {
-            _rest = _r.substr(size_t(s));
-            _line->setText(_r.substr(0, size_t(s)));
-            if (_line->getWidth() > limit) {
-                step = std::max(step, 1);
-                s = std::max(s - step, 0);
-                step /= 2;
-                if (s == 0 && step == 0)
-                    break;
-            } else {
-                if (step < 1)
-                    break;
-                s += step;
-                step /= 2;
+    ENGINE_TRY
+        const Float limit = size.x;
+        for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
+            _rest = _r.substr(n);
+            _line->setText(_r.substr(0, n));
+            if (_line->getWidth() <= limit)
+                break;
+        }
+        if (_line->getWidth() > limit) {
+            // The longest prefix that fits, by halving.
+            Int step = Int(_r.size()) / 2;
+            Int s = 0;
+            for (;;) {
+                _rest = _r.substr(size_t(s));
+                _line->setText(_r.substr(0, size_t(s)));
+                if (_line->getWidth() > limit) {
+                    step = std::max(step, 1);
+                    s = std::max(s - step, 0);
+                    step /= 2;
+                    if (s == 0 && step == 0)
+                        break;
+                } else {
+                    if (step < 1)
+                        break;
+                    s += step;
+                    step /= 2;
+                }
             }
         }
-    }
-    // Every row takes at least one character, so wrapping always ends however
-    // narrow the box is.
-    if (!_rest.empty() && _rest.size() >= _r.size()) {
-        _rest = _r.substr(1);
-        _line->setText(_r.substr(0, 1));
-    }
+        // Every row takes at least one character, so wrapping always ends however
+        // narrow the box is.
+        if (!_rest.empty() && _rest.size() >= _r.size()) {
+            _rest = _r.substr(1);
+            _line->setText(_r.substr(0, 1));
+        }
+    ENGINE_CATCH("void cMultilineText::breakAnywhere(cTextLine* _line, const WString& _r, WString& _rest)")
 }
 
 void cMultilineText::loadXML(iXML* xml_doc)

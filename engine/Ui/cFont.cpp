@@ -66,7 +66,7 @@ cFont::cFont(const String& res_name) : cResource(res_name)
             coord = COORD{readFloat(p), readFloat(p + 4), readFloat(p + 8), readFloat(p + 12), readFloat(p + 16)};
             p += kCoordSize;
         }
-    ENGINE_CATCH("cFont::cFont(const String& res_name, const void* res_source, const ULong& source_size)")
+    ENGINE_CATCH("cFont::cFont(const String& res_name)")
 }
 
 Long cFont::glyphIndex(const wchar_t chr) const

@@ -90,12 +90,14 @@ cTextLine::~cTextLine() noexcept(false)
 
 void cTextLine::releaseResources()
 {
-    if (font)
-        font->release();
-    font = nullptr;
-    if (texture)
-        texture->release();
-    texture = nullptr;
+    ENGINE_TRY
+        if (font)
+            font->release();
+        font = nullptr;
+        if (texture)
+            texture->release();
+        texture = nullptr;
+    ENGINE_CATCH("void cTextLine::releaseResources()")
 }
 
 WString cTextLine::translate(const WString& _text)
@@ -159,11 +161,14 @@ Float cTextLine::alignShift() const
 
 void cTextLine::takeTexture(const String& _name)
 {
-    if (texture)
-        texture->release();
-    texture = cResourceManager::getInstance()->getTexture(_name);
-    // The draw pass draws a control's sprites from its first picture.
-    setPicture(texture);
+    ENGINE_TRY
+        if (texture)
+            texture->release();
+        texture = nullptr;
+        texture = cResourceManager::getInstance()->getTexture(_name);
+        // The draw pass draws a control's sprites from its first picture.
+        setPicture(texture);
+    ENGINE_CATCH("void cTextLine::takeTexture(const String& _name)")
 }
 
 void cTextLine::setText(const WString& _text)
@@ -224,7 +229,7 @@ void cTextLine::setAngle(Float _radius)
     ENGINE_TRY
         arcRadius = _radius;
         makeLetters();
-    ENGINE_CATCH("void cTextLine::setAngle(const Float& _angle)")
+    ENGINE_CATCH("void cTextLine::setAngle(Float _radius)")
 }
 
 const Float& cTextLine::getMultiplier() const { return multiplier; }
@@ -263,7 +268,7 @@ void cTextLine::setAlpha(const Float& _value)
         if (!multiSprites && !ttfUsage)
             for (cLetter* letter : letters)
                 letter->setAlpha(_value);
-    ENGINE_CATCH("void cTextLine::setAlpha(const Float& _alpha)")
+    ENGINE_CATCH("void cTextLine::setAlpha(const Float& _value)")
 }
 
 void cTextLine::setColor(const DXColor& _value)
@@ -278,7 +283,7 @@ void cTextLine::setDeep(const Float& v)
 {
     ENGINE_TRY
         cControl::setDeep(v);
-    ENGINE_CATCH("void cTextLine::setDeep(const Float& _deep)")
+    ENGINE_CATCH("void cTextLine::setDeep(const Float& v)")
 }
 
 void cTextLine::process()
@@ -323,46 +328,50 @@ void cTextLine::makeTTFLetters() {}
 
 void cTextLine::rebuild()
 {
-    if (ttfUsage)
-        makeTTFLetters();
-    else
-        makeLetters();
+    ENGINE_TRY
+        if (ttfUsage)
+            makeTTFLetters();
+        else
+            makeLetters();
+    ENGINE_CATCH("void cTextLine::rebuild()")
 }
 
 template <class PLACE>
 void cTextLine::walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place)
 {
-    width = 0.0f;
-    Float pen = 0.0f;
-    UInt count = 0;
-    const Float w = textureWidth();
-    const Float h = textureHeight();
-    for (size_t i = 0; i < _text.size(); ++i) {
-        const wchar_t c = _text[i];
-        if (c == L'\n' || c == L'\r')
-            continue;
-        if (c == L' ' || c == 0xA0 || (_tabIsSpace && c == L'\t')) {
-            // The pen moves by the plain space width, the width by the spaced one.
-            pen += spaceWidth;
-            width += multiplier * spaceWidth * intersymbol;
-            continue;
+    ENGINE_TRY
+        width = 0.0f;
+        Float pen = 0.0f;
+        UInt count = 0;
+        const Float w = textureWidth();
+        const Float h = textureHeight();
+        for (size_t i = 0; i < _text.size(); ++i) {
+            const wchar_t c = _text[i];
+            if (c == L'\n' || c == L'\r')
+                continue;
+            if (c == L' ' || c == 0xA0 || (_tabIsSpace && c == L'\t')) {
+                // The pen moves by the plain space width, the width by the spaced one.
+                pen += spaceWidth;
+                width += multiplier * spaceWidth * intersymbol;
+                continue;
+            }
+            if (const cFont::COORD* glyph = font->getCharCoord(c)) {
+                const Float a = w * glyph->advance * intersymbol;
+                const Vector2 glyphSize((glyph->right - glyph->left) * w * multiplier,
+                                        (glyph->top - glyph->bottom) * h * multiplier);
+                pen += a / 2.0f;
+                _place(*glyph, i, pen, glyphSize);
+                pen += a / 2.0f;
+                width += multiplier * a;
+                height = std::max(height, std::fabs(glyphSize.y));
+            }
+            // A character without a glyph still takes the letter distance.
+            pen += letterDistance;
+            ++count;
         }
-        if (const cFont::COORD* glyph = font->getCharCoord(c)) {
-            const Float a = w * glyph->advance * intersymbol;
-            const Vector2 glyphSize((glyph->right - glyph->left) * w * multiplier,
-                                    (glyph->top - glyph->bottom) * h * multiplier);
-            pen += a / 2.0f;
-            _place(*glyph, i, pen, glyphSize);
-            pen += a / 2.0f;
-            width += multiplier * a;
-            height = std::max(height, std::fabs(glyphSize.y));
-        }
-        // A character without a glyph still takes the letter distance.
-        pen += letterDistance;
-        ++count;
-    }
-    if (count >= 1)
-        width += Float(count - 1) * letterDistance * multiplier;
+        if (count >= 1)
+            width += Float(count - 1) * letterDistance * multiplier;
+    ENGINE_CATCH("void cTextLine::walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place)")
 }
 
 void cTextLine::makeLetters()
@@ -484,7 +493,7 @@ void cTextLine::makeSprites(SPRITES& _sprites, UInt, Float _alpha)
                     corner.y = p.y;
                 }
         }
-    ENGINE_CATCH("void cTextLine::makeSprites( std::vector<iGraphics::sSprite >& _sprites, UInt _frame, Float _alpha )")
+    ENGINE_CATCH("void cTextLine::makeSprites(SPRITES& _sprites, UInt _frame, Float _alpha)")
 }
 
 void cTextLine::loadXML(iXML* xml_doc)
