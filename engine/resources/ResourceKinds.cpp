@@ -1,3 +1,4 @@
+#include "engine/Ui/cFont.h"
 #include "engine/resources/cAnimation.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cResourceManager.h"
@@ -28,6 +29,7 @@ void registerResourceKinds(cResourceManager& manager)
     manager.setFactory(RESOURCE_MESH, &makeMesh);
     manager.setFactory(RESOURCE_ANIMATION, &makeResource<cAnimation>);
     manager.setFactory(RESOURCE_SHADER, &makeResource<cShader>);
+    manager.setFactory(RESOURCE_FONT, &makeResource<cFont>);
 }
 
 } // namespace Engine

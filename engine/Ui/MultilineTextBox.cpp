@@ -1,0 +1,300 @@
+#include "engine/Ui/MultilineTextBox.h"
+
+#include "engine/Ui/cScavenger.h"
+#include "engine/Ui/cTextLine.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/util/MathUtils.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+
+void replaceBreakMarks(WString& _text)
+{
+    for (size_t at = _text.find(L"/n"); at != WString::npos; at = _text.find(L"/n", at + 1))
+        _text.replace(at, 2, L"\n");
+}
+
+// The text without the spaces and tabs at both ends; one made only of them stays as it is.
+WString trimmed(const WString& _text)
+{
+    const size_t first = _text.find_first_not_of(L" \t");
+    if (first == WString::npos)
+        return _text;
+    const size_t last = _text.find_last_not_of(L" \t");
+    return _text.substr(first, last - first + 1);
+}
+
+// The colour as it packs into 8 bits per channel.
+DXColor rounded(const DXColor& _color) { return DXColor(_color.toARGB()); }
+
+} // namespace
+
+cMultilineText::cMultilineText(cView* _parent) : cControl(_parent)
+{
+    ENGINE_TRY
+        lineProto = new cTextLine(this);
+        lineColor = rounded(lineProto->getColor());
+    ENGINE_CATCH("cMultilineText::cMultilineText(cView* _parent)")
+}
+
+cMultilineText::cMultilineText(const cMultilineText& _prototype)
+    : cControl(_prototype),
+      interlinear(_prototype.interlinear),
+      localized(_prototype.localized),
+      verticalAlign(_prototype.verticalAlign),
+      wrapText(_prototype.wrapText),
+      wrapStyle(_prototype.wrapStyle)
+{
+    ENGINE_TRY
+        lineProto = new cTextLine(*_prototype.lineProto);
+        lineProto->setParent(this);
+        lineColor = rounded(lineProto->getColor());
+        setText(_prototype.text, true);
+    ENGINE_CATCH("cMultilineText::cMultilineText(const cMultilineText& _prototype)")
+}
+
+// The rows and the prototype are children and go with the view tree.
+cMultilineText::~cMultilineText() noexcept(false) {}
+
+const WString& cMultilineText::getText() const { return text; }
+
+void cMultilineText::setText(const WString& _text, Bool _now)
+{
+    ENGINE_TRY
+        if (_text == text)
+            return;
+        text = _text;
+        if (_now)
+            makeLines();
+        else
+            textChanged();
+    ENGINE_CATCH("void cMultilineText::setText(const WString& _text, Bool _now)")
+}
+
+const Bool& cMultilineText::getLocalized() const { return localized; }
+void cMultilineText::setLocalized(const Bool& _value) { localized = _value; }
+const Bool& cMultilineText::getWrapText() const { return wrapText; }
+void cMultilineText::setWrapText(const Bool& _value) { wrapText = _value; }
+const UInt& cMultilineText::getWrapStyle() const { return wrapStyle; }
+void cMultilineText::setWrapStyle(const UInt& _value) { wrapStyle = _value; }
+const UInt& cMultilineText::getVerticalAlign() const { return verticalAlign; }
+void cMultilineText::setVerticalAlign(const UInt& _value) { verticalAlign = _value; }
+
+void cMultilineText::textChanged() { linesChanged = true; }
+
+void cMultilineText::process()
+{
+    ENGINE_TRY
+        cControl::process();
+        if (linesChanged)
+            makeLines();
+    ENGINE_CATCH("void cMultilineText::process()")
+}
+
+// The rows are drawn; the multi-line text never joins the draw list.
+void cMultilineText::showed() { cView::showed(); }
+void cMultilineText::hid() { cView::hid(); }
+
+void cMultilineText::setAlpha(const Float& _value)
+{
+    ENGINE_TRY
+        if (_value != color.a) {
+            color.a = _value;
+            changed = true;
+        }
+        for (cTextLine* line : lines)
+            line->setAlpha(_value);
+    ENGINE_CATCH("void cMultilineText::setAlpha(const Float& _value)")
+}
+
+cTextLine* cMultilineText::newLine(UInt _k)
+{
+    ENGINE_TRY
+        cTextLine* line = new cTextLine(*lineProto);
+        line->setParent(this);
+        line->setPosition(Vector2(position.x, position.y + interlinear * Float(_k)));
+        line->show();
+        line->enable();
+        line->setColor(lineColor);
+        line->setAlpha(color.a);
+        lines.push_back(line);
+        return line;
+    ENGINE_CATCH("cTextLine* cMultilineText::newLine(UInt _k)")
+}
+
+void cMultilineText::makeLines()
+{
+    ENGINE_TRY
+        // Hidden at once, so that the old rows are not drawn with the new ones
+        // before the deferred deletion takes them.
+        for (cTextLine* line : lines) {
+            line->hide();
+            discard(line);
+        }
+        lines.clear();
+        lineProto->setSize(size);
+        replaceBreakMarks(text);
+        if (localized) {
+            text = cTextLine::translate(text);
+            replaceBreakMarks(text);
+        }
+
+        UInt k = 0;
+        const auto addRow = [&](const WString& _piece) {
+            cTextLine* line = newLine(k);
+            line->setText(_piece);
+            if (wrapText)
+                wrapLine(line, _piece, k);
+            ++k;
+        };
+        size_t start = 0;
+        for (size_t end = text.find(L'\n'); end != WString::npos; end = text.find(L'\n', start)) {
+            addRow(text.substr(start, end - start));
+            start = end + 1;
+        }
+        if (start < text.size())
+            addRow(text.substr(start));
+
+        const Float n = Float(lines.size());
+        const Float gap = interlinear;
+        Float dy = 0.0f;
+        if (verticalAlign == 0)
+            dy = gap / 2.0f - n * gap / 2.0f;
+        else if (verticalAlign == 1)
+            dy = -size.y / 2.0f + gap / 2.0f;
+        else if (verticalAlign == 2)
+            dy = size.y / 2.0f - n * gap + gap / 2.0f;
+        if (dy != 0.0f)
+            for (cTextLine* line : lines)
+                line->setPosition(line->getPosition() + Vector2(0.0f, dy));
+
+        const Float turn = lineProto->getAngle();
+        if (turn != 0.0f) {
+            for (cTextLine* line : lines) {
+                Vector2 offset = line->getPosition() - position;
+                rotateVector(offset, turn);
+                line->setPosition(position + offset);
+            }
+        }
+        linesChanged = false;
+    ENGINE_CATCH("void cMultilineText::makeLines()")
+}
+
+void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)
+{
+    ENGINE_TRY
+        const Float limit = size.x;
+        cTextLine* line = _line;
+        WString r = _piece;
+        line->setText(r);
+        while (line->getWidth() > limit) {
+            WString rest;
+            if (wrapStyle == 0) {
+                if (!breakAtSpaces(line, r, rest)) {
+                    // Only a leading space was left: the pending rest gets a row
+                    // of its own and wrapping stops.
+                    ++_k;
+                    newLine(_k)->setText(rest);
+                    return;
+                }
+            } else {
+                breakAnywhere(line, r, rest);
+            }
+            if (rest.empty())
+                return;
+            ++_k;
+            line = newLine(_k);
+            r = wrapStyle == 0 ? rest : trimmed(rest);
+            line->setText(r);
+        }
+    ENGINE_CATCH("void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)")
+}
+
+Bool cMultilineText::breakAtSpaces(cTextLine* _line, const WString& _r, WString& _rest)
+{
+    ENGINE_TRY
+        for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
+            if (n == 0)
+                return false;
+            _rest = _r.substr(n + 1);
+            _line->setText(_r.substr(0, n));
+            if (_line->getWidth() <= size.x)
+                break;
+        }
+        return true;
+    ENGINE_CATCH("Bool cMultilineText::breakAtSpaces(cTextLine* _line, const WString& _r, WString& _rest)")
+}
+
+void cMultilineText::breakAnywhere(cTextLine* _line, const WString& _r, WString& _rest)
+{
+    ENGINE_TRY
+        const Float limit = size.x;
+        for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
+            _rest = _r.substr(n);
+            _line->setText(_r.substr(0, n));
+            if (_line->getWidth() <= limit)
+                break;
+        }
+        if (_line->getWidth() > limit) {
+            // The longest prefix that fits, by halving.
+            Int step = Int(_r.size()) / 2;
+            Int s = 0;
+            for (;;) {
+                _rest = _r.substr(size_t(s));
+                _line->setText(_r.substr(0, size_t(s)));
+                if (_line->getWidth() > limit) {
+                    step = std::max(step, 1);
+                    s = std::max(s - step, 0);
+                    step /= 2;
+                    if (s == 0 && step == 0)
+                        break;
+                } else {
+                    if (step < 1)
+                        break;
+                    s += step;
+                    step /= 2;
+                }
+            }
+        }
+        // Every row takes at least one character, so wrapping always ends however
+        // narrow the box is.
+        if (!_rest.empty() && _rest.size() >= _r.size()) {
+            _rest = _r.substr(1);
+            _line->setText(_r.substr(0, 1));
+        }
+    ENGINE_CATCH("void cMultilineText::breakAnywhere(cTextLine* _line, const WString& _r, WString& _rest)")
+}
+
+void cMultilineText::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        cView::loadXML(xml_doc);
+        lineProto->loadXML(xml_doc);
+        position = lineProto->getPosition();
+        lineProto->setText(L"");
+        lineProto->hide();
+        lineProto->setLocalized(false);
+        WString body;
+        if (!xml_doc->getNode("Text", body))
+            body = (*xml_doc)[L"String"];
+        text = body;
+        const iXML& xml = *xml_doc;
+        fromString(xml[L"size"], size);
+        fromString(xml[L"Localized"], localized);
+        fromString(xml[L"Interlinear"], interlinear);
+        fromString(xml[L"WrapText"], wrapText);
+        verticalAlign = 3;
+        fromString(xml[L"VerticalAlign"], verticalAlign);
+        wrapStyle = 0;
+        fromString(xml[L"WrapStyle"], wrapStyle);
+        lineColor = rounded(lineProto->getColor());
+        makeLines();
+    ENGINE_CATCH("void cMultilineText::loadXML(iXML* xml_doc)")
+}
+
+} // namespace Engine

@@ -1,0 +1,122 @@
+#pragma once
+// One line of text in a bitmap font: a font file (cFont) and the font's
+// texture, turned into one textured quad per glyph.
+//
+// Sprite mode (every line loaded from XML): the line keeps the quads in its own
+// sprite array and is drawn as one control; only this mode bends the text along
+// an arc, shifts it by a base offset and turns it by the control's angle.
+// Letter mode (a line built in code): the line owns one child cLetter per glyph
+// and is not drawn itself.
+//
+// A localized line takes its text as a key of the string table. Rebuilding is
+// lazy: the setters mark the line changed and the next `process` (or a size
+// query) lays it out.
+
+#include "engine/Ui/cControl.h"
+
+#include <list>
+
+namespace Engine {
+
+class cFont;
+class cLetter;
+
+class cTextLine : public cControl {
+public:
+    explicit cTextLine(cView* _parent);
+    cTextLine(const cTextLine& _prototype);
+    ~cTextLine() noexcept(false) override;
+
+    void process() override;
+    void loadXML(iXML* xml_doc) override;
+    void showed() override;
+    void disabled() override;
+    void setAlpha(const Float& _value) override;
+    // Only a change that shows in the packed colour counts.
+    void setColor(const DXColor& _value) override;
+    void setDeep(const Float& v) override;
+    void makeSprite(iGraphics::sSprite& _sprite, UInt _frame, Float _alpha) override;
+    void makeSprites(SPRITES& _sprites, UInt _frame, Float _alpha) override;
+
+    virtual const String& getTexture() const;
+    virtual void setTexture(const String& _name);
+    // The radius of the arc the text bends along (0 straight); used from the
+    // next rebuild on. The control's rotation stays `cControl::setAngle`.
+    virtual void setAngle(Float _radius);
+    virtual const Float& getMultiplier() const;
+    virtual void setMultiplier(const Float& _value);
+    virtual const UInt& getAlign() const;
+    virtual void setAlign(const UInt& _value);
+    virtual Float getWidth();
+    virtual Float getHeight();
+    virtual const Bool& getLocalized() const;
+    virtual void setLocalized(const Bool& _value);
+    virtual void makeLetters();
+    // Where a TrueType renderer would draw; the engine's draws nothing.
+    virtual void makeTTFLetters();
+
+    void setText(const WString& _text);
+    const WString& getText() const { return text; }
+    Bool isCharAvail(wchar_t _chr) const;
+    Float getSpaceWidth() const { return spaceWidth; }
+
+    // Reversed for right-to-left display, each run of ASCII letters and digits
+    // kept in its order. The result lives in one buffer that the next call
+    // replaces.
+    static const WString& rotateString(const WString& _text);
+    static void reverseString(WString& _text);
+    // The string table's translation, or the text itself (also without a table).
+    static WString translate(const WString& _text);
+
+protected:
+    // Lays the text out again: letters or sprites, or the TTF hook.
+    void rebuild();
+    // Stores a drawing setting, marking the line changed when it differs.
+    template <class T>
+    void setChanging(T& _field, const T& _value)
+    {
+        if (_field != _value) {
+            _field = _value;
+            changed = true;
+        }
+    }
+    // The text as the layouts read it: translated once more when localized,
+    // reordered when right-to-left.
+    WString layoutText() const;
+    // Takes the texture of that name and draws the line's sprites from it.
+    void takeTexture(const String& _name);
+    void releaseResources();
+    // The pixel size of the font texture's picture; 0 without one.
+    Float textureWidth() const;
+    Float textureHeight() const;
+    // The pen walk of both layouts: resets and measures `width`, grows `height`
+    // and hands every glyph with its index in the text, the pen at its centre
+    // (unscaled) and its scaled size to `_place`.
+    template <class PLACE>
+    void walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place);
+    // The shift that the alignment gives to a laid-out line.
+    Float alignShift() const;
+
+    std::list<cLetter*> letters;
+    WString text;
+    String fontName;
+    String textureName;
+    Float spaceWidth = 10.0f;
+    Float letterDistance = 0.0f;
+    Float multiplier = 1.0f;
+    Float width = 0.0f;
+    Float height = 0.0f;
+    Float intersymbol = 1.0f;
+    Float arcRadius = 0.0f;
+    Float arcWidth = 0.0f;
+    UInt align = 0;
+    Bool localized = true;
+    cFont* font = nullptr;
+    iResource* texture = nullptr;
+    Bool rightToLeft = false;
+    Bool ignoreRightToLeft = false;
+    Bool ttfUsage = false;
+    Vector2 baseOffset;
+};
+
+} // namespace Engine
