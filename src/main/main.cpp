@@ -3,6 +3,7 @@
 // stderr and a message box) and the process ends with exit code 1, without the
 // end callback and without deleting the engine.
 
+#include "engine/Ui/cPyroEffect.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
@@ -23,12 +24,16 @@ namespace {
 Bool initializeAll(void*) { return true; }
 Bool releaseAll(void*) { return true; }
 
-const char* dataFolderOf(int argc, char** argv)
+// The data folder; "-pyro_off" clears the particle switch on the way.
+const char* readCommandLine(int argc, char** argv)
 {
     const char* folder = "Data";
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-data") == 0 && i + 1 < argc)
             folder = argv[++i];
+        else if (std::strcmp(argv[i], "-pyro_off") == 0)
+            cPyroEffect::particlesOn() = false;
+    }
     return folder;
 }
 
@@ -42,7 +47,7 @@ void runEngine(int argc, char** argv)
         context.initCallback = &initializeAll;
         context.releaseCallback = &releaseAll;
         context.userData = nullptr;
-        context.dataFolder = dataFolderOf(argc, argv);
+        context.dataFolder = readCommandLine(argc, argv);
         context.singleInstance = true;
         context.packFilter = nullptr;
         context.userFlag = false;
