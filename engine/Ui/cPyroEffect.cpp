@@ -56,9 +56,10 @@ const std::vector<cPyroEffect*>& cPyroEffect::getLiveEffects() { return liveEffe
 cPyroEffect::cPyroEffect(cView* parent, String xml_file) : cControl(parent)
 {
     ENGINE_TRY
-        liveEffects().push_back(this);
         if (!xml_file.empty())
             loadXML(cResourceManager::getInstance()->getXML(xml_file));
+        // Last, so a construction that failed leaves nothing behind in the list.
+        liveEffects().push_back(this);
     ENGINE_CATCH("Engine::cPyroEffect::cPyroEffect( cView* parent, String xml_file )")
 }
 
@@ -73,7 +74,6 @@ cPyroEffect::cPyroEffect(const cPyroEffect& proto)
       timeMultiplier(proto.timeMultiplier)
 {
     ENGINE_TRY
-        liveEffects().push_back(this);
         createFromFile();
         if (effect) {
             const sPyroData& from = proto.pyroData;
@@ -87,6 +87,7 @@ cPyroEffect::cPyroEffect(const cPyroEffect& proto)
         }
         if (proto.isVisible())
             show();
+        liveEffects().push_back(this);
     ENGINE_CATCH("Engine::cPyroEffect::cPyroEffect( const cPyroEffect& proto )")
 }
 
