@@ -14,8 +14,9 @@ const char* const kEffectsDocument = "Effects/Effects.xml";
 cEffectsManager::cEffectsManager()
 {
     ENGINE_TRY
-        makeRoot();
+        // The document first: a registry that fails leaves no root view behind.
         document = cResourceManager::getInstance()->getXML(kEffectsDocument);
+        makeRoot();
     ENGINE_CATCH("cEffectsManager::cEffectsManager()")
 }
 

@@ -190,6 +190,7 @@ protected:
         putData("fx/empty.pyro", "memory 1 2\n");
         putData("fx/bad.pyro", "reject Invalid .pyro file\n");
         putData("fx/layout.xml", "<effect pyro_file=\"fx/spark.pyro\" LiveTime=\"3\"/>");
+        putMoreData();
         start();
         installParticleKit(&kit);
         graphics = std::make_unique<PyroGraphics>(graphicsLog);
@@ -209,6 +210,8 @@ protected:
         FileManagerTest::TearDown();
     }
 
+    // The data of a derived fixture, written before the file manager indexes the folder.
+    virtual void putMoreData() {}
     void frame(Float _delta) { UiTest::runFrame(timer, _delta); }
     void frames(int _count, Float _delta)
     {
