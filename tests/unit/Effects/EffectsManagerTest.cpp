@@ -6,12 +6,16 @@
 #include "unit/support/FailureText.h"
 
 #include "Effects/cEffectsManager.h"
+#include "engine/particles/PyroReader.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
+#include "tools/pyro/PyroDescription.h"
+#include "tools/pyro/PyroWriter.h"
 
 using namespace Engine;
 using namespace PyroTest;
 using TestSupport::failureOf;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,6 +77,17 @@ protected:
 class RegistryWithoutDocument : public Registry {
 protected:
     RegistryWithoutDocument() { withDocument = false; }
+};
+
+// The shipped effects document and particle files in the test's data folder.
+class ShippedEffects : public Registry {
+protected:
+    ShippedEffects() { withDocument = false; }
+    void putMoreData() override
+    {
+        for (const char* folder : {"effects", "particles"})
+            fs::copy(fs::path(SHIPPED_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
+    }
 };
 
 } // namespace
@@ -214,4 +229,28 @@ TEST_F(RegistryWithoutDocument, AMissingDocumentFailsTheConstruction)
     EXPECT_EQ(failure.rfind("cEffectsManager::cEffectsManager()\n", 0), 0u) << failure;
     EXPECT_NE(failure.find("effects/effects.xml"), std::string::npos) << failure;
     EXPECT_FALSE(cEffectsManager::exists());
+}
+
+TEST_F(ShippedEffects, EveryEntryBuildsAParticleEffectFromAReadableFile)
+{
+    cEffectsManager shipped;
+    iXML* document = resources->getXML("Effects/Effects.xml");
+    ASSERT_GT(document->getNodeCount(), 0u);
+    iXML* element = nullptr;
+    String id;
+    for (UInt i = 0; document->get(i, element, &id); ++i) {
+        cPyroEffect* effect = shipped.createEffect<cPyroEffect>(id);
+        ASSERT_NE(effect, nullptr) << id;
+        const PyroParticles::PyroLibrary library = PyroParticles::PyroReader::load(read(effect->getPyroFile()));
+        EXPECT_FALSE(library.emitters.empty()) << id;
+    }
+}
+
+TEST(ShippedParticleFiles, AreMadeFromTheirDescriptions)
+{
+    const fs::path description = fs::path(SHIPPED_DATA_DIR) / "../tools/pyro/data/sparkle.txt";
+    const std::string made = PyroTools::PyroWriter::save(
+        PyroTools::PyroDescription::parse(TestSupport::readFile(description), description.parent_path().string()));
+    EXPECT_EQ(made, TestSupport::readFile(fs::path(SHIPPED_DATA_DIR) / "particles/sparkle.pyro"))
+        << "run: pyrogen tools/pyro/data/sparkle.txt data/particles/sparkle.pyro";
 }
