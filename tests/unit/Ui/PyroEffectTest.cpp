@@ -243,6 +243,8 @@ TEST_F(PyroEffects, TheEndOfARunCallsBackAndThenLoopsRenewsDiscardsOrStays)
         EXPECT_NE(renewed, renewing);
         EXPECT_TRUE(renewed->isStarted());
         EXPECT_TRUE(renewed->isVisible());
+        const auto& drawList = UI::getDrawList();
+        EXPECT_NE(std::find(drawList.begin(), drawList.end(), renewed), drawList.end());
         renewing = renewed;
     }
     EXPECT_EQ(calls.count, 1);
