@@ -284,6 +284,15 @@ TEST_F(PyroEffects, TheCallbackIsKeptOnlyForAOneShotRunWithTimeLeft)
     EXPECT_EQ(first.count, 1);
     EXPECT_EQ(second.count, 0);
     EXPECT_TRUE(alive(effect)) << "the last start was not one-shot";
+
+    // An endless one-shot start keeps nothing that a later timed run could call.
+    sCalls endless;
+    cPyroEffect* later = running({{L"pyro_file", L"fx/spark.pyro"}});
+    later->start(true, 0.0f, &countCall, &endless);
+    later->setLiveTime(1.0f);
+    later->start(false, 0.0f, nullptr, nullptr);
+    frames(5, 0.25f);
+    EXPECT_EQ(endless.count, 0);
 }
 
 TEST_F(PyroEffects, WithoutAnInstanceAOneShotRunStillEndsAndCallsBackButIsNeverDrawn)
