@@ -3,6 +3,7 @@
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cControl.h"
+#include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cView.h"
 #include "engine/graphics/iGraphics.h"
@@ -213,9 +214,15 @@ void cLogic::draw(cControl* _control)
 {
     ENGINE_TRY
         iGraphics* graphics = iGraphics::getInstance();
-        // Particle controls draw their own particle record, not a sprite.
-        if (!graphics || _control->getType() == 5)
+        if (!graphics)
             return;
+        // Particle controls draw their particle record, and only while a run with particles goes on.
+        if (_control->getType() == 5) {
+            cPyroEffect* pyro = dynamic_cast<cPyroEffect*>(_control);
+            if (pyro && pyro->isStarted() && pyro->getParticleEffect())
+                graphics->render(pyro->getPyroData(), _control->getRenderType());
+            return;
+        }
         const ULong renderType = _control->getRenderType();
         const Byte alphaRef = _control->getAlphaRef();
         if (_control->getMesh()) {

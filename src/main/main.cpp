@@ -3,6 +3,8 @@
 // stderr and a message box) and the process ends with exit code 1, without the
 // end callback and without deleting the engine.
 
+#include "Effects/cEffectsManager.h"
+#include "engine/Ui/cPyroEffect.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
@@ -19,16 +21,33 @@ namespace {
 // out of the running engine rather than out of its construction.
 #define VQ_ENGINE_RUN_LABEL "engine->process() \"src/main/main.cpp\" " VQ_LINE(__LINE__)
 
-// The game's start and end callbacks come with the game's screens.
-Bool initializeAll(void*) { return true; }
-Bool releaseAll(void*) { return true; }
+// The game's start and end callbacks; the rest of what they make comes with the game's screens.
+Bool initializeAll(void*)
+{
+    ENGINE_TRY
+        new cEffectsManager();
+        return true;
+    ENGINE_CATCH("bool initializeAll( void* data )")
+}
 
-const char* dataFolderOf(int argc, char** argv)
+Bool releaseAll(void*)
+{
+    ENGINE_TRY
+        delete cEffectsManager::getInstance();
+        return true;
+    ENGINE_CATCH("bool releaseAll( void* data )")
+}
+
+// The data folder; "-pyro_off" clears the particle switch on the way.
+const char* readCommandLine(int argc, char** argv)
 {
     const char* folder = "Data";
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-data") == 0 && i + 1 < argc)
             folder = argv[++i];
+        else if (std::strcmp(argv[i], "-pyro_off") == 0)
+            cPyroEffect::particlesOn() = false;
+    }
     return folder;
 }
 
@@ -42,7 +61,7 @@ void runEngine(int argc, char** argv)
         context.initCallback = &initializeAll;
         context.releaseCallback = &releaseAll;
         context.userData = nullptr;
-        context.dataFolder = dataFolderOf(argc, argv);
+        context.dataFolder = readCommandLine(argc, argv);
         context.singleInstance = true;
         context.packFilter = nullptr;
         context.userFlag = false;
