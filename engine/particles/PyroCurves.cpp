@@ -2,6 +2,10 @@
 
 #include "engine/particles/PyroLibrary.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace PyroParticles {
 
 float pyroEmitterCurveDefault(int index)
@@ -25,29 +29,40 @@ float pyroLayerCurveDefault(int index)
     }
 }
 
+namespace {
+
+// A time that is no number sorts before every other.
+float orderOf(float time)
+{
+    return std::isnan(time) ? -std::numeric_limits<float>::infinity() : time;
+}
+
+} // namespace
+
+void sortPyroCurve(PyroCurve& curve)
+{
+    std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                     [](const PyroKey& a, const PyroKey& b) { return orderOf(a.time) < orderOf(b.time); });
+}
+
 float evaluatePyroCurve(const PyroCurve& curve, float time, float empty)
 {
     const std::vector<PyroKey>& keys = curve.keys;
     if (keys.empty())
         return empty;
-    if (curve.isConstant())
+    if (curve.isConstant() || std::isnan(time))
         return keys[0].value;
-    // The last key at or before the time; the key after it then lies strictly
-    // later, even in a file whose keys are out of order.
-    std::size_t at = keys.size();
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (keys[i].time <= time)
-            at = i;
-    if (at == keys.size())
+    // The first key later than the time; the one before it leads.
+    const auto later = std::upper_bound(keys.begin(), keys.end(), time,
+                                        [](float t, const PyroKey& k) { return t < orderOf(k.time); });
+    if (later == keys.begin())
         return keys[0].value;
-    const PyroKey& from = keys[at];
-    if (at + 1 == keys.size() || from.kind == PYRO_KEY_STEP)
+    const PyroKey& from = *(later - 1);
+    if (later == keys.end() || from.kind == PYRO_KEY_STEP)
         return from.value;
-    const PyroKey& to = keys[at + 1];
-    if (!(to.time > time))
-        return from.value;
-    const float share = (time - from.time) / (to.time - from.time);
-    return from.value + (to.value - from.value) * share;
+    const PyroKey& to = *later;
+    const float share = (time - orderOf(from.time)) / (to.time - orderOf(from.time));
+    return std::isfinite(share) ? from.value + (to.value - from.value) * share : from.value;
 }
 
 } // namespace PyroParticles

@@ -1,5 +1,6 @@
 #include "engine/particles/cPyroParticleLibrary.h"
 
+#include "engine/particles/PyroCurves.h"
 #include "engine/particles/PyroReader.h"
 
 #include <algorithm>
@@ -20,6 +21,13 @@ Engine::iParticleFile* cPyroParticleLibrary::loadFile(Engine::iParticleStream& _
 {
     auto content = std::make_shared<sPyroFileContent>();
     content->library = PyroReader::load(_stream);
+    for (PyroEmitter& emitter : content->library.emitters) {
+        for (PyroCurve& curve : emitter.curves)
+            sortPyroCurve(curve);
+        for (PyroLayer& layer : emitter.layers)
+            for (PyroCurve& curve : layer.curves)
+                sortPyroCurve(curve);
+    }
     content->device = device;
     loaded.erase(std::remove_if(loaded.begin(), loaded.end(),
                                 [](const std::weak_ptr<sPyroFileContent>& f) { return f.expired(); }),
