@@ -208,7 +208,8 @@ void cPyroEmitterInstance::drawLayer(cPyroDevice& _device, const sLayer& _layer)
     const bool additive = _layer.layer->additive != 0;
     // An image of several frames plays them over each particle's life; particles
     // are drawn in birth order, one draw per run of equal frames.
-    std::vector<sPyroVertex> vertices;
+    std::vector<sPyroVertex>& vertices = scratch;
+    vertices.clear();
     const sPyroTexture* runTexture = nullptr;
     for (const sPyroParticle& p : _layer.particles) {
         const sPyroTexture* texture = nullptr;

@@ -72,6 +72,8 @@ private:
     Float transform[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     bool useTransform = false;
     Float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The quads of one draw, kept so that a frame allocates nothing.
+    std::vector<sPyroVertex> scratch;
 };
 
 } // namespace PyroParticles
