@@ -291,6 +291,9 @@ TEST_F(PyroKitDrawing, FailuresNameTheirCause)
         }
         return "<no failure>";
     };
+    ChunkStream notPyro(std::string("PYRA") + std::string(60, '\0'));
+    EXPECT_EQ(failure([&] { delete library->loadFile(notPyro); }), "Invalid .pyro file ID");
+
     const std::string description = "image 1 dot dot:8:ffffffff\nemitter e\nlayer l image=1\nparticles 10";
     file = loadDescribed(*library, description);
     EXPECT_EQ(failure([&] { delete file->createEmitterInstance("nope"); }), "Unable to find Pyro emitter 'nope'");
