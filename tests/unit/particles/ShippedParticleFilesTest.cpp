@@ -1,6 +1,6 @@
-// The default data's particle files: each one opens through the engine's file
-// adapter, makes its textures, and every emitter in it bears, draws and bounds
-// its particles.
+// The default data's particle files: each one is what pyrogen makes of its
+// description, opens through the engine's file adapter, makes its textures, and
+// every emitter in it bears, draws and bounds its particles.
 
 #include "engine/files/cRealFile.h"
 #include "engine/graphics/cFilePyro.h"
@@ -8,6 +8,7 @@
 #include "engine/util/Random.h"
 #include "unit/graphics/GraphicsFakes.h"
 #include "unit/particles/PyroKitFiles.h"
+#include "unit/support/LogScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,24 @@ TEST(ShippedParticleFiles, EveryEffectLoadsAndPlays)
     // The names the game's effects are made from.
     for (const char* wanted : {"sparkle", "dust", "glow", "burst", "trail", "steam"})
         EXPECT_EQ(names.count(wanted), 1u) << wanted;
+}
+
+TEST(ShippedParticleFiles, EveryFileIsMadeFromItsDescription)
+{
+    const fs::path descriptions = fs::path(SHIPPED_DATA_DIR) / "../tools/pyro/data";
+    const fs::path files = fs::path(SHIPPED_DATA_DIR) / "particles";
+    std::set<std::string> described, shipped;
+    for (const fs::directory_entry& entry : fs::directory_iterator(descriptions)) {
+        const fs::path& description = entry.path();
+        described.insert(description.stem().string());
+        const fs::path file = files / (description.stem().string() + ".pyro");
+        const std::string made = PyroTools::PyroWriter::save(
+            PyroTools::PyroDescription::parse(readFile(description), descriptions.string()));
+        EXPECT_TRUE(made == (fs::exists(file) ? readFile(file) : std::string()))
+            << "run: pyrogen tools/pyro/data/" << description.filename().string() << " data/particles/"
+            << file.filename().string();
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(files))
+        shipped.insert(entry.path().stem().string());
+    EXPECT_EQ(described, shipped);
 }
