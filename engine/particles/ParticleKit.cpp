@@ -1,19 +1,19 @@
 #include "engine/particles/ParticleKit.h"
 
-#include "engine/particles/cNullParticleKit.h"
+#include "engine/particles/cPyroKit.h"
 
 namespace Engine {
 
 namespace {
 
-cNullParticleKit nullKit;
+PyroParticles::cPyroKit ownKit;
 iParticleKit* installed = nullptr;
 
 } // namespace
 
 iParticleKit& getParticleKit()
 {
-    return installed ? *installed : nullKit;
+    return installed ? *installed : ownKit;
 }
 
 void installParticleKit(iParticleKit* _kit)

@@ -3,8 +3,9 @@
 // from a stream, a device object that draws over the engine's drawing device,
 // and effect instances that the particle control moves, emits and places and
 // the renderer draws. Any kit that offers these calls can stand in; until one
-// is installed the null kit loads nothing and draws nothing.
+// is installed the engine uses its own (cPyroKit).
 
+#include "engine/particles/PyroStream.h"
 #include "engine/util/Types.h"
 
 namespace Engine {
@@ -13,17 +14,9 @@ namespace Platform {
 class iGraphicsDevice;
 }
 
-// The input stream a kit reads a particle file from.
-class iParticleStream {
-public:
-    virtual ~iParticleStream() = default;
-    // The bytes read.
-    virtual Long Read(void* pDest, Long nBytes) = 0;
-    virtual Long Write(const void* pSrc, Long nBytes) = 0;
-    // Origin 0 from the beginning, 1 from the current position, 2 from the end.
-    virtual Long Seek(Long nDistance, Long nOrigin) = 0;
-    virtual Long Tell() = 0;
-};
+// The input stream a kit reads a particle file from: the kit's own stream, so
+// that the engine's file adapter is handed to the reader as it is.
+using iParticleStream = PyroParticles::IPyroStream;
 
 // The bytes of one image embedded in a particle file.
 class iParticleBitmapStream {
@@ -109,9 +102,9 @@ public:
     virtual iParticleDevice* createDevice(Platform::iGraphicsDevice& _device) = 0;
 };
 
-// The installed kit (the null kit until another is installed).
+// The installed kit (our own until another is installed).
 iParticleKit& getParticleKit();
-// Not owned; null goes back to the null kit. Takes effect for renderers made afterwards.
+// Not owned; null goes back to our own kit. Takes effect for renderers made afterwards.
 void installParticleKit(iParticleKit* _kit);
 
 } // namespace Engine

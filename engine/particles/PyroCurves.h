@@ -39,4 +39,22 @@ enum ePyroKeyKind : unsigned {
 
 // The layer's flag after its name (PyroLayer::additive) draws it with additive blending.
 
+struct PyroCurve;
+
+// What a curve without keys stands for: a layer that leaves a meaning out still
+// draws something sensible (a white 16-pixel particle living one second, at the
+// emission rate unchanged); every other curve stands for 0.
+float pyroEmitterCurveDefault(int index);
+float pyroLayerCurveDefault(int index);
+
+// Puts the keys in time order (a key without a valid time first), as
+// evaluatePyroCurve needs them; the kit does it once when it loads a file.
+void sortPyroCurve(PyroCurve& curve);
+
+// The value at `time` of a sorted curve: the first key's value before it, the
+// last key's after it, and between two keys the kind of the earlier one decides
+// (linear or step). A curve of one key is that key's value; one without keys is
+// `empty`. The keys are found by halving, so a file of long curves costs little.
+float evaluatePyroCurve(const PyroCurve& curve, float time, float empty);
+
 } // namespace PyroParticles

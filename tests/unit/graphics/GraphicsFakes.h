@@ -5,6 +5,7 @@
 #include "engine/graphics/cGraphics.h"
 #include "unit/support/RecordingDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -26,6 +27,8 @@ public:
         std::array<Matrix4x4, 4> world;
         ULong vertexShader;
         UInt stride;
+        // The bytes of the vertices the draw reads.
+        std::vector<Byte> vertices;
     };
     std::vector<sDraw> draws;
     Long presentResult = DR_OK;
@@ -40,8 +43,17 @@ public:
         draws.push_back({type, minIndex, vertexCount, startIndex, primitiveCount, state.baseVertexIndex,
                          state.renderStates, state.stageStates, state.texture,
                          {state.world[0], state.world[1], state.world[2], state.world[3]}, state.vertexShader,
-                         state.stride});
+                         state.stride, drawnVertices(minIndex, vertexCount)});
         return RecordingDevice::drawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
+    }
+    std::vector<Byte> drawnVertices(UInt minIndex, UInt vertexCount) const
+    {
+        if (!state.stream)
+            return {};
+        const size_t from = size_t(state.baseVertexIndex + minIndex) * state.stride;
+        const size_t to = std::min<size_t>(from + size_t(vertexCount) * state.stride, state.stream->getLength());
+        const Byte* bytes = bufferBytes(state.stream);
+        return from < to ? std::vector<Byte>(bytes + from, bytes + to) : std::vector<Byte>();
     }
     Long present() override
     {

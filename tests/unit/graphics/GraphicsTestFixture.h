@@ -1,7 +1,10 @@
 #pragma once
 // A renderer over the recording device, a fake display and configuration maps.
+// The null particle kit stands in, so the device records the renderer's own calls.
 
 #include "unit/graphics/GraphicsFakes.h"
+
+#include "engine/particles/cNullParticleKit.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,10 @@ public:
     Bool logicExists = false;
     Vector2 cursor;
     std::unique_ptr<TestGraphics> graphics;
+    cNullParticleKit nullKit;
+
+    GraphicsFixture() { installParticleKit(&nullKit); }
+    ~GraphicsFixture() override { installParticleKit(nullptr); }
 
     void make()
     {

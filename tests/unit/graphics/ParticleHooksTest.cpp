@@ -5,6 +5,7 @@
 #include "unit/graphics/GraphicsTestFixture.h"
 
 #include "engine/particles/ParticleKit.h"
+#include "engine/particles/cNullParticleKit.h"
 
 #include <cmath>
 
@@ -249,9 +250,10 @@ TEST_F(ParticleHooks, RecordWithoutEffectQueuesAChunkButDrawsNothing)
     EXPECT_EQ(device().draws.size(), 1u);
 }
 
-TEST(ParticleKitDefault, NullKitLoadsFilesWithoutEmitters)
+TEST(NullParticleKit, LoadsFilesWithoutEmitters)
 {
-    iParticleKit& kit = getParticleKit();
+    cNullParticleKit nullKit;
+    iParticleKit& kit = nullKit;
     std::unique_ptr<iParticleLibrary> library(kit.createLibrary());
     struct : iParticleStream {
         Long Read(void*, Long) override { return 0; }

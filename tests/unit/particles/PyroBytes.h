@@ -5,7 +5,10 @@
 // Every curve made here has one key whose value is marker * 100 + the curve's
 // number and whose flag is that number, so a test can tell the curves apart.
 
+#include "engine/particles/PyroStream.h"
 #include "engine/util/Types.h"
+
+#include <algorithm>
 
 #include <cstring>
 #include <string>
@@ -167,5 +170,26 @@ inline Bytes emptyShapeLibrary(Bytes&& b)
 {
     return std::move(emptyShapeLibrary(b));
 }
+
+// A file handed to the reader at most `chunk` bytes per read.
+class ChunkStream : public PyroParticles::IPyroStream {
+public:
+    ChunkStream(const std::string& data, Engine::Long chunk = 1 << 30) : bytes(data), most(chunk) {}
+    Engine::Long Read(void* pDest, Engine::Long nBytes) override
+    {
+        const Engine::Long n = std::min({nBytes, most, Engine::Long(bytes.size() - at)});
+        std::copy_n(bytes.data() + at, n, static_cast<char*>(pDest));
+        at += size_t(n);
+        return n;
+    }
+    Engine::Long Write(const void*, Engine::Long) override { return 0; }
+    Engine::Long Seek(Engine::Long, Engine::Long) override { return 0; }
+    Engine::Long Tell() override { return 0; }
+
+private:
+    std::string bytes;
+    Engine::Long most;
+    size_t at = 0;
+};
 
 } // namespace PyroTest

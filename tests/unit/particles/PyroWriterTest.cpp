@@ -129,25 +129,6 @@ std::string loadFailure(const std::string& bytes)
     return failureOf([&] { PyroReader::load(bytes); });
 }
 
-class cChunkStream : public IPyroStream {
-public:
-    cChunkStream(const std::string& data, Engine::Long chunk) : bytes(data), most(chunk) {}
-    Engine::Long Read(void* pDest, Engine::Long nBytes) override
-    {
-        const Engine::Long n = std::min({nBytes, most, Engine::Long(bytes.size() - at)});
-        std::copy_n(bytes.data() + at, n, static_cast<char*>(pDest));
-        at += size_t(n);
-        return n;
-    }
-    Engine::Long Write(const void*, Engine::Long) override { return 0; }
-    Engine::Long Seek(Engine::Long, Engine::Long) override { return 0; }
-    Engine::Long Tell() override { return 0; }
-
-private:
-    std::string bytes;
-    Engine::Long most;
-    size_t at = 0;
-};
 
 } // namespace
 
@@ -277,10 +258,10 @@ TEST(PyroReaderRobustness, AStreamIsReadWhateverItsPieces)
 {
     const std::string bytes = PyroWriter::save(richLibrary(V28));
     for (Engine::Long chunk : {1, 7, 1 << 20}) {
-        cChunkStream stream(bytes, chunk);
+        ChunkStream stream(bytes, chunk);
         EXPECT_EQ(PyroWriter::save(PyroReader::load(stream)), bytes) << chunk;
     }
-    cChunkStream cut(bytes.substr(0, 10), 4);
+    ChunkStream cut(bytes.substr(0, 10), 4);
     EXPECT_EQ(failureOf([&] { PyroReader::load(cut); }).rfind(kShortRead, 0), 0u);
 }
 
