@@ -74,6 +74,7 @@ protected:
         cButtonPrototype::Process();
         UiTest::runFrame(timer, _delta);
     }
+    void pointAt(Vector2 _cursor) { logic->cursor = _cursor; }
     void type(const std::wstring& _chars)
     {
         for (wchar_t c : _chars)
