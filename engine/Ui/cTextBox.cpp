@@ -17,9 +17,7 @@ cTextBox::cTextBox(cView* _parent) : cTextLine(_parent) { localized = false; }
 cTextBox::~cTextBox() noexcept(false)
 {
     ENGINE_TRY
-        cTextLine::disabled();
-        if (cInput* input = cInput::getInstance())
-            input->unbindKeyboard(&onCharTyped, this);
+        cTextBox::disabled();
     ENGINE_CATCH("cTextBox::~cTextBox()")
 }
 

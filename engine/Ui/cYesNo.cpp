@@ -117,21 +117,24 @@ void cYesNo::unbindKeys()
     }
 }
 
+void cYesNo::answer(cView* _button, onSelect cYesNo::*_handler)
+{
+    cYesNo* dialog = static_cast<cYesNo*>(_button->getParent());
+    if (dialog->*_handler)
+        (dialog->*_handler)(dialog);
+}
+
 void cYesNo::onYes(cView* _self)
 {
     ENGINE_TRY
-        cYesNo* dialog = static_cast<cYesNo*>(_self->getParent());
-        if (dialog->yesHandler)
-            dialog->yesHandler(dialog);
+        answer(_self, &cYesNo::yesHandler);
     ENGINE_CATCH("void cYesNo::onYes(cView * _self)")
 }
 
 void cYesNo::onNo(cView* _self)
 {
     ENGINE_TRY
-        cYesNo* dialog = static_cast<cYesNo*>(_self->getParent());
-        if (dialog->noHandler)
-            dialog->noHandler(dialog);
+        answer(_self, &cYesNo::noHandler);
     ENGINE_CATCH("void cYesNo::onNo(cView * _self)")
 }
 

@@ -57,6 +57,8 @@ protected:
     Float pauseLeft = 0.0f;
 
 private:
+    // Calls the dialog's handler of that answer; the button's parent is the dialog.
+    static void answer(cView* _button, onSelect cYesNo::*_handler);
     void bindKeys();
     void unbindKeys();
     // Disables an enabled dialog (its owner gets its input back) and drops the keys.
