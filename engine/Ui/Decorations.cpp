@@ -29,8 +29,7 @@ void forEachChildOf(iXML* _xml_doc, const char* _tag, MAKE _make)
     }
 }
 
-} // namespace
-
+// Whether a background child is drawn as a nine-slice border.
 Bool isSlicedBackground(iXML* _xml_doc)
 {
     const iXML& xml = *_xml_doc;
@@ -46,6 +45,8 @@ Bool isSlicedBackground(iXML* _xml_doc)
         return false;
     return Int(topLeft.x) != 0 || Int(topLeft.y) != 0 || Int(bottomRight.x) != 0 || Int(bottomRight.y) != 0;
 }
+
+} // namespace
 
 void buildDecorations(iXML* _xml_doc, cView* _parent)
 {

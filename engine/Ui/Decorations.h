@@ -18,8 +18,5 @@ namespace UI {
 // given both ways or its slices are all 0 (as integers), else a border.
 void buildDecorations(iXML* _xml_doc, cView* _parent);
 
-// Whether a background child is drawn as a nine-slice border.
-Bool isSlicedBackground(iXML* _xml_doc);
-
 } // namespace UI
 } // namespace Engine

@@ -6,7 +6,6 @@
 // they return to the line when the hover ends.
 
 #include "engine/Ui/cTextLine.h"
-#include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -62,8 +61,7 @@ public:
                 _TextClass::process();
                 if (!moving)
                     return;
-                const cTimer* timer = cTimer::getInstance();
-                const Float dt = timer ? timer->getDelta() : 0.0f;
+                const Float dt = this->frameDelta();
                 if (waveOffset == 0.0f) {
                     moving = false;
                     return;
@@ -149,7 +147,7 @@ public:
 
     void setAlpha(const Float& _value) override
     {
-        cControl::setAlpha(_value);
+        _BaseClass::setAlpha(_value);
         caption->setAlpha(_value);
     }
 
