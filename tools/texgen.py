@@ -6,11 +6,14 @@
     texgen.py atlas out.atlas --image textures/out_atlas.png \\
         --frame play:16x16:30c030ff --frame stop:24x8:c03030ff:2,3,1,1
     texgen.py dds out.dds --format dxt5 --size 16x8 --cell 4 --colors ff0000ff,0000ff80 --mips
+    texgen.py frame out.png --size 32x32 --border 8 --colors c0a060ff,203048e0
 
 A DDS texture is the same checker in one of the formats dxt1, dxt3, dxt5,
 argb8888, xrgb8888, rgb565, argb1555 and argb4444; with --mips the smaller
 levels follow it (each taking every other pixel of the one before).
-A frame is id:WxH:RRGGBBAA, optionally with the margins trimmed off its
+A frame picture is a panel for nine-slice drawing: a border of the first
+colour, one pixel of it lighter on the inside, around a middle of the second.
+An atlas frame is id:WxH:RRGGBBAA, optionally with the margins trimmed off its
 untrimmed picture as left,top,right,bottom; it is packed left to right with one
 transparent pixel between frames. --image is the data-relative path the
 document names; the PNG is written beside the document under its file name.
@@ -175,6 +178,22 @@ def dds(args):
         out.write(header + b"".join(dds_level(args.format, level) for level in levels))
 
 
+def frame(args):
+    width, height = size(args.size)
+    edge, fill = (colour(c) for c in args.colors.split(","))
+    light = tuple(min(255, v + (255 - v) // 2) for v in edge[:3]) + (edge[3],)
+    b = args.border
+
+    def pixel(x, y):
+        depth = min(x, y, width - 1 - x, height - 1 - y)
+        if depth < b - 1:
+            return edge
+        return light if depth == b - 1 else fill
+    rows = [[pixel(x, y) for x in range(width)] for y in range(height)]
+    with open(args.output, "wb") as out:
+        out.write(png_bytes(width, height, rows))
+
+
 def atlas(args):
     frames = []
     for described in args.frame:
@@ -222,8 +241,13 @@ def main(argv):
     d.add_argument("--cell", type=int, default=4)
     d.add_argument("--colors", default="ffffffff,000000ff")
     d.add_argument("--mips", action="store_true")
+    f = sub.add_parser("frame")
+    f.add_argument("output")
+    f.add_argument("--size", default="32x32")
+    f.add_argument("--border", type=int, default=8)
+    f.add_argument("--colors", default="c0a060ff,203048e0")
     args = parser.parse_args(argv)
-    {"checker": checker, "atlas": atlas, "dds": dds}[args.kind](args)
+    {"checker": checker, "atlas": atlas, "dds": dds, "frame": frame}[args.kind](args)
     return 0
 
 

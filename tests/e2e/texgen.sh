@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The texture generator reproduces the committed test textures, atlas and DDS files byte for byte.
+# The texture generator reproduces the committed textures, atlas and DDS files byte for byte.
 set -euo pipefail
 source_dir=$2
 work=$(mktemp -d)
@@ -15,6 +15,11 @@ python3 "$tool" dds "$work/test_dxt3.dds" --format dxt3 --size 10x6 --cell 2 --c
 python3 "$tool" dds "$work/test_dxt5.dds" --format dxt5 --size 16x8 --cell 2 --colors 0000ffff,ffffff40 --mips
 python3 "$tool" dds "$work/test_argb8888.dds" --format argb8888 --size 8x4 --cell 2 --colors ff000080,00ff00ff
 python3 "$tool" dds "$work/test_rgb565.dds" --format rgb565 --size 8x4 --cell 2 --colors ff0000ff,0000ffff --mips
+python3 "$tool" frame "$work/frame.png" --size 32x32 --border 8 --colors c0a060ff,203048e0
+python3 "$tool" checker "$work/button.png" --size 256x32 --cell 64 --colors 3c6e50ff,5a9a70ff,2a4a38ff,606060ff
+for name in frame.png button.png; do
+  cmp "$work/$name" "$source_dir/data/ui/$name"
+done
 for name in test.png test.atlas test_atlas.png test_dxt1.dds test_dxt3.dds test_dxt5.dds test_argb8888.dds \
   test_rgb565.dds; do
   cmp "$work/$name" "$shipped/$name"

@@ -5,11 +5,10 @@
 
 #include "engine/Ui/cButton.h"
 #include "engine/graphics/iGraphics.h"
-#include "engine/runtime/cEngine.h"
-#include "engine/util/ErrorCallStack.h"
+
+#include "ProbeMain.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 using namespace Engine;
@@ -58,22 +57,4 @@ Bool stop(void*)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    try {
-        ENGINE_TRY
-            sContext context;
-            context.initCallback = &start;
-            context.releaseCallback = &stop;
-            for (int i = 1; i + 1 < argc; ++i)
-                if (std::strcmp(argv[i], "-data") == 0)
-                    context.dataFolder = argv[i + 1];
-            cEngine engine(context);
-            engine.process();
-        ENGINE_CATCH("button_probe")
-        return 0;
-    } catch (const cString&) {
-        std::fprintf(stderr, "%s\n", getErrorCallStack().c_str());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return runProbe(argc, argv, &start, &stop); }

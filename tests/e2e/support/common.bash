@@ -113,3 +113,34 @@ window_title() {
 data_arg() {
   python3 -c 'import os, sys; print(os.path.relpath(sys.argv[1], os.path.dirname(os.path.realpath(sys.argv[2]))))' "$1" "$exe"
 }
+
+# Starts the probe program $1 of the build (tests/e2e/probe) on a copy of the
+# default data, its printed events going to $work/events, and waits for its
+# window and its "ready". Sets probe_pid and window.
+start_probe() {
+  local probe data title
+  probe="$(dirname "$exe")/tests/$1"
+  [ -x "$probe" ] || fail "no probe at $probe"
+  command -v xdotool >/dev/null || fail "xdotool is missing"
+  cp -r "$src/data" data
+  data=$(exe=$probe data_arg "$work/data")
+  "$probe" -data "$data" >"$work/events" 2>"$work/probe.err" &
+  probe_pid=$!
+  pids+=($probe_pid)
+  title=$(window_title)
+  wait_for 15 has_visible_window "$title" "$probe_pid" || fail "no visible window titled '$title'"
+  window=$(visible_window "$title" "$probe_pid")
+  wait_for 10 grep -qx ready "$work/events" || fail "the probe did not start: $(cat "$work/probe.err")"
+}
+
+# The probe's events after "ready" on one line.
+probe_events() {
+  grep -v '^ready$' "$work/events" | tr '\n' ' ' | sed 's/ $//'
+}
+
+# Waits until the probe's events are exactly the arguments, in this order.
+expect_events() {
+  local want="$*"
+  have_events() { [ "$(probe_events)" = "$want" ]; }
+  wait_for 10 have_events || fail "events were '$(probe_events)', expected '$want'"
+}

@@ -1,0 +1,162 @@
+#include "engine/Ui/cNewProfile.h"
+
+#include "engine/Ui/ViewSets.h"
+#include "engine/Ui/XmlChild.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextBox.h"
+#include "engine/config/cProfile.h"
+#include "engine/input/cInput.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/xml/iXML.h"
+
+namespace Engine {
+
+namespace {
+
+// Printable ASCII punctuation but the hyphen-minus, and a few typographic signs.
+Bool isRefused(wchar_t _c)
+{
+    return (_c >= 0x21 && _c <= 0x2C) || _c == 0x2E || _c == 0x2F || (_c >= 0x3A && _c <= 0x40)
+        || (_c >= 0x5B && _c <= 0x60) || (_c >= 0x7B && _c <= 0x7E) || _c == 0x84 || (_c >= 0x93 && _c <= 0x96)
+        || (_c >= 0xA0 && _c <= 0xBF) || _c == 0x2116;
+}
+
+// Opens the profile store of the name. Should that fail, the store of the
+// player before is opened again, so that the game never goes on without one.
+void replaceProfile(const WString& _name)
+{
+    Bool hadProfile = false;
+    WString previous;
+    if (cProfile* old = cProfile::getInstance()) {
+        hadProfile = true;
+        previous = old->getCurrentUser();
+        delete old;
+    }
+    try {
+        new cProfile(_name);
+    } catch (...) {
+        if (hadProfile && !cProfile::exists()) {
+            try {
+                new cProfile(previous);
+            } catch (...) {
+                // The first failure is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+cNewProfile::cNewProfile() : cBack(nullptr)
+{
+    ENGINE_TRY
+        okButton = new cTextAnimButton(this);
+        nameEdit = new cTextBox(this);
+        okButton->setUnclickHandler(&onOk);
+        try {
+            loadXML(cResourceManager::getInstance()->getXML("UI/NewUser.xml"));
+        } catch (...) {
+            // The destructor of a half-built dialog does not run.
+            unbindEnter();
+            throw;
+        }
+        nameEdit->setConfirmCharHandler(&OnConfirmChar);
+        nameEdit->setChangeHandler(&onNameChanged);
+    ENGINE_CATCH("cNewProfile::cNewProfile()")
+}
+
+cNewProfile::~cNewProfile() noexcept
+{
+    UI::removeFromProcess(this);
+    unbindEnter();
+}
+
+void cNewProfile::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        cBack::loadXML(xml_doc);
+        UI::loadFromChild(xml_doc, "NameEdit", nameEdit);
+        UI::loadFromChild(xml_doc, "OkButton", okButton);
+        iXML* texts = nullptr;
+        if (xml_doc->get("Texts", texts)) {
+            const UInt count = texts->getNodeCount();
+            for (UInt i = 0; i < count; ++i) {
+                iXML* child = nullptr;
+                if (texts->get(i, child) && child)
+                    (new cTextLine(this))->loadXML(child);
+            }
+        }
+    ENGINE_CATCH("void cNewProfile::loadXML(iXML* xml_doc)")
+}
+
+void cNewProfile::enabled()
+{
+    cBack::enabled();
+    if (cInput* input = cInput::getInstance())
+        input->bind(eControl(KEY_RETURN), &onOk, this);
+}
+
+void cNewProfile::disabled()
+{
+    cBack::disabled();
+    unbindEnter();
+}
+
+void cNewProfile::unbindEnter()
+{
+    if (cInput* input = cInput::getInstance())
+        input->unbind(eControl(KEY_RETURN), ControlHandler{&onOk, this});
+}
+
+WString cNewProfile::getName() const { return nameEdit->getText(); }
+
+Bool cNewProfile::isNameEmpty() const { return nameEdit->getText().empty(); }
+
+Bool cNewProfile::OnConfirmChar(wchar_t* _chr)
+{
+    ENGINE_TRY
+        const wchar_t c = *_chr;
+        if (c == 0x08)
+            return true;
+        if (isRefused(c))
+            return false;
+        const cNewProfile* dialog = getInstance();
+        return dialog && dialog->nameEdit->isCharAvail(c);
+    ENGINE_CATCH("cNewProfile::OnConfirmChar")
+}
+
+void cNewProfile::onNameChanged(cTextBox*)
+{
+    cNewProfile* dialog = getInstance();
+    if (!dialog)
+        return;
+    if (dialog->isNameEmpty())
+        dialog->okButton->disable();
+    else if (!dialog->okButton->isEnabled())
+        dialog->okButton->enable();
+}
+
+void cNewProfile::onOk(cView*)
+{
+    ENGINE_TRY
+        cNewProfile* dialog = getInstance();
+        if (!dialog || dialog->isNameEmpty())
+            return;
+        replaceProfile(dialog->getName());
+        dialog->discardTransparently();
+        callUserOk();
+    ENGINE_CATCH("void cNewProfile::onOk(cView* _parent)")
+}
+
+void cNewProfile::callUserOk()
+{
+    ENGINE_TRY
+        if (cNewProfile* dialog = getInstance())
+            if (dialog->userOkHandler)
+                dialog->userOkHandler();
+    ENGINE_CATCH("cNewProfile::callUserOk")
+}
+
+} // namespace Engine

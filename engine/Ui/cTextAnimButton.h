@@ -1,0 +1,20 @@
+#pragma once
+// The labelled button of menus, panels and dialogs: a frame button with a
+// caption that also takes the colour, size multiplier and offset of each
+// button state.
+
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cTextButtonT.h"
+
+namespace Engine {
+
+class cTextAnimButton : public cTextButtonT<cAnimButton, cTextLine> {
+public:
+    explicit cTextAnimButton(cView* _parent);
+    ~cTextAnimButton() noexcept(false) override;
+
+    // Restyles the caption on every call, also without a change of state.
+    void setState(eButtonState _state) override;
+};
+
+} // namespace Engine

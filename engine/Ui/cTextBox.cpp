@@ -1,0 +1,153 @@
+#include "engine/Ui/cTextBox.h"
+
+#include "engine/Ui/cFont.h"
+#include "engine/Ui/cLetter.h"
+#include "engine/input/cInput.h"
+#include "engine/platform/KeyboardLayout.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
+
+namespace Engine {
+
+cTextBox::fLayoutLanguage cTextBox::layoutLanguage = &Platform::keyboardLayoutLanguage;
+
+cTextBox::cTextBox(cView* _parent) : cTextLine(_parent) { localized = false; }
+
+cTextBox::~cTextBox() noexcept(false)
+{
+    ENGINE_TRY
+        cTextBox::disabled();
+    ENGINE_CATCH("cTextBox::~cTextBox()")
+}
+
+void cTextBox::enabled()
+{
+    cTextLine::enabled();
+    if (cInput* input = cInput::getInstance())
+        input->bindKeyboard(&onCharTyped, this);
+}
+
+void cTextBox::disabled()
+{
+    ENGINE_TRY
+        cTextLine::disabled();
+        if (cInput* input = cInput::getInstance())
+            input->unbindKeyboard(&onCharTyped, this);
+    ENGINE_CATCH("void cTextBox::disabled()")
+}
+
+void cTextBox::parentTransparenty()
+{
+    cTextLine::parentTransparenty();
+    if (caret)
+        caret->setChanged();
+}
+
+void cTextBox::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        cTextLine::loadXML(xml_doc);
+        fromString((*xml_doc)[L"MaxLength"], maxLength);
+        fromString((*xml_doc)[L"BlinkingPeriod"], blinkingPeriod);
+        if (!caret)
+            caret = new cLetter(this);
+        const cFont::COORD* glyph = font ? font->getCharCoord(L'_') : nullptr;
+        if (!glyph)
+            return;
+        const Float w = textureWidth();
+        const Float h = textureHeight();
+        caretWidth = w * glyph->advance;
+        caret->setTexRect(glyph->left, 1.0f - glyph->top, glyph->right, 1.0f - glyph->bottom);
+        caret->setPicture(textureName);
+        caret->setSize(Vector2((glyph->right - glyph->left) * w * multiplier, (glyph->top - glyph->bottom) * h * multiplier));
+        caret->setDeep(deep + 20.0f);
+        caret->setAlpha(color.a);
+        caret->setPackedColor(color.toARGB());
+        caret->setRenderType(renderType);
+        caret->show();
+        caret->enable();
+    ENGINE_CATCH("void cTextBox::loadXML(iXML* xml_doc)")
+}
+
+void cTextBox::process()
+{
+    ENGINE_TRY
+        blinkTime += frameDelta();
+        if (blinkTime > blinkingPeriod) {
+            blinkTime = 0.0f;
+            caretVisible = !caretVisible;
+            if (caret) {
+                if (caretVisible)
+                    caret->show();
+                else
+                    caret->hide();
+            }
+        }
+        cTextLine::process();
+    ENGINE_CATCH("void cTextBox::process()")
+}
+
+void cTextBox::makeLetters()
+{
+    ENGINE_TRY
+        cTextLine::makeLetters();
+        placeCaret();
+    ENGINE_CATCH("void cTextBox::makeLetters()")
+}
+
+void cTextBox::placeCaret()
+{
+    if (!caret)
+        return;
+    const Float side = rtlTyping ? -1.0f : 1.0f;
+    Float dx = 0.0f;
+    switch (align) {
+    case 0: dx = width / 2.0f + caretWidth / 2.0f; break;
+    case 1: dx = width + caretWidth / 2.0f; break;
+    case 2: dx = caretWidth / 2.0f; break;
+    default: return;
+    }
+    caret->setPosition(Vector2(position.x + side * dx, position.y));
+}
+
+void cTextBox::appendIfFits(wchar_t _chr, Float _advance)
+{
+    if (maxLength > caretWidth + width + _advance)
+        setText(text + _chr);
+}
+
+void cTextBox::onCharTyped(wchar_t _chr, cView* _view)
+{
+    ENGINE_TRY
+        cTextBox* box = static_cast<cTextBox*>(_view);
+        wchar_t ch = _chr;
+        if (box->confirmCharHandler && !box->confirmCharHandler(&ch))
+            return;
+
+        const Bool wasRtl = box->rtlTyping;
+        box->rtlTyping = false;
+        if (box->rightToLeft && layoutLanguage && layoutLanguage() == Platform::kLanguageHebrew) {
+            if (ch == 0x08)
+                box->rtlTyping = wasRtl;
+            else if (ch >= 0xFF)
+                box->rtlTyping = true;
+        }
+
+        if (ch == 0x08) {
+            if (!box->text.empty())
+                box->setText(box->text.substr(0, box->text.size() - 1));
+        } else if (ch == L'\n' || ch == L'\r') {
+            // A one-line box takes no line breaks.
+        } else if (ch == L' ' || ch == 0xA0) {
+            box->appendIfFits(ch, box->multiplier * box->spaceWidth);
+        } else if (const cFont::COORD* glyph = box->font ? box->font->getCharCoord(ch) : nullptr) {
+            box->appendIfFits(ch, box->textureWidth() * glyph->advance);
+        }
+
+        if (box->changeHandler)
+            box->changeHandler(box);
+    ENGINE_CATCH("void cTextBox::onCharTyped(wchar_t _chr, cView* _view)")
+}
+
+} // namespace Engine

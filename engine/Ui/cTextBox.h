@@ -1,0 +1,64 @@
+#pragma once
+// A one-line text entry field: a text line that takes the characters typed
+// while it is enabled, appends them while the text and the caret stay
+// narrower than `maxLength`, deletes the last one on backspace, and shows a
+// blinking caret (the font's underscore) after the text. A confirm handler may
+// refuse or replace each character; a change handler hears of every key it
+// let through.
+
+#include "engine/Ui/cTextLine.h"
+
+namespace Engine {
+
+class cLetter;
+
+class cTextBox : public cTextLine {
+public:
+    using fConfirmChar = Bool (*)(wchar_t* _chr);
+    using fTextChanged = void (*)(cTextBox* _box);
+    using fLayoutLanguage = UInt16 (*)();
+
+    explicit cTextBox(cView* _parent);
+    ~cTextBox() noexcept(false) override;
+
+    void process() override;
+    void loadXML(iXML* xml_doc) override;
+    void parentTransparenty() override;
+    void enabled() override;
+    void disabled() override;
+    // Also places the caret, every time.
+    void makeLetters() override;
+
+    void setChangeHandler(fTextChanged _handler) { changeHandler = _handler; }
+    void setConfirmCharHandler(fConfirmChar _handler) { confirmCharHandler = _handler; }
+
+    // The character handler bound while the box is enabled.
+    static void onCharTyped(wchar_t _chr, cView* _view);
+
+    cLetter* getCaret() const { return caret; }
+    Bool isCaretVisible() const { return caretVisible; }
+    Float getCaretWidth() const { return caretWidth; }
+    Float getMaxLength() const { return maxLength; }
+    Bool isRtlTyping() const { return rtlTyping; }
+
+    // Where the keyboard layout's language comes from; the platform by default.
+    static fLayoutLanguage layoutLanguage;
+
+protected:
+    void placeCaret();
+    // Appends the character when the text, the caret and `_advance` stay
+    // strictly narrower than `maxLength`.
+    void appendIfFits(wchar_t _chr, Float _advance);
+
+    Bool rtlTyping = false;
+    fConfirmChar confirmCharHandler = nullptr;
+    fTextChanged changeHandler = nullptr;
+    Float maxLength = 10.0f;
+    Float blinkingPeriod = 0.7f;
+    Bool caretVisible = true;
+    Float blinkTime = 0.0f;
+    cLetter* caret = nullptr;
+    Float caretWidth = 0.0f;
+};
+
+} // namespace Engine

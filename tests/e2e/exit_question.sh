@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Closing the window asks the exit question in the yes/no dialog when the close
+# callback wants it, and the keys answer it: Escape says No and the program
+# goes on, Enter says Yes and the program ends cleanly.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+start_probe dialog_probe
+# A window without the focus pauses its frames, and with them the keys.
+xdotool windowfocus --sync "$window"
+
+centre_colour() {
+  import -window "$window" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null \
+    | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+background=$(sed -n 's/.*back_color="..\([0-9A-Fa-f]*\)".*/#\1/p' "$src/data/sys/constants.xml" | tr a-f A-F)
+cleared() { [ "$(centre_colour)" = "$background" ]; }
+covered() { ! cleared; }
+wait_for 10 cleared || fail "the window's centre is $(centre_colour) before the question, not $background"
+
+python3 "$src/tests/e2e/support/xclose.py" "$window"
+expect_events asked
+wait_for 10 covered || fail "no dialog drawn over the window's centre"
+xdotool key Escape
+expect_events asked no
+wait_for 10 cleared || fail "the dialog stayed drawn after No"
+process_ended "$probe_pid" && fail "the program ended on No"
+
+python3 "$src/tests/e2e/support/xclose.py" "$window"
+expect_events asked no asked
+xdotool key Return
+expect_events asked no asked yes
+wait_exit "$probe_pid" 10
+[ "$status" -eq 0 ] || fail "exit code $status after Yes: $(cat "$work/probe.err")"
+[ ! -e error.log ] || fail "error.log was written"
+echo "the close request asked the exit question; Escape said no, Enter said yes"

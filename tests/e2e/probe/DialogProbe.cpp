@@ -1,0 +1,76 @@
+// A program for the end-to-end tests: the engine on a data folder whose close
+// requests ask the exit question in the engine's yes/no dialog. It prints
+// "ready" once running, "asked" when the question is shown, and "no" or "yes"
+// for the answer; Yes ends the program, No lets the dialog fade away.
+// Usage: dialog_probe -data FOLDER (relative to the executable's folder).
+
+#include "engine/Ui/MultilineTextBox.h"
+#include "engine/Ui/cYesNo.h"
+#include "engine/runtime/cLogic.h"
+
+#include "ProbeMain.h"
+
+#include <cstdio>
+#include <memory>
+
+using namespace Engine;
+
+namespace {
+
+std::unique_ptr<cView> screen;
+cYesNo* question = nullptr;
+
+void say(const char* _what)
+{
+    std::printf("%s\n", _what);
+    std::fflush(stdout);
+}
+
+void onYes(cView*)
+{
+    say("yes");
+    cLogic::getInstance()->exit();
+}
+
+void onNo(cView* _dialog)
+{
+    say("no");
+    question = nullptr;
+    _dialog->discardTransparently();
+}
+
+void onCloseRequest()
+{
+    if (cView::isValid(question))
+        return;
+    question = new cYesNo(screen.get());
+    question->getText()->setText(L"Quit the game?", true);
+    question->setOnYes(&onYes);
+    question->setOnNo(&onNo);
+    question->hide();
+    question->enable();
+    question->showTransparently();
+    say("asked");
+}
+
+Bool start(void*)
+{
+    screen = std::make_unique<cView>(nullptr);
+    screen->show();
+    screen->enable();
+    cLogic::getInstance()->setCloseCallback(&onCloseRequest);
+    say("ready");
+    return true;
+}
+
+Bool stop(void*)
+{
+    if (cView::isValid(question))
+        delete question;
+    screen.reset();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return runProbe(argc, argv, &start, &stop); }

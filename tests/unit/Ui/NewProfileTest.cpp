@@ -1,0 +1,156 @@
+// The new-profile dialog on its shipped layout: the name filter, the OK button
+// that follows the name, the creation of the profile and the single instance.
+
+#include "unit/Ui/DialogFixture.h"
+
+#include "engine/Ui/cNewProfile.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextBox.h"
+#include "engine/config/ProfileProperties.h"
+#include "engine/config/cProfile.h"
+#include "unit/support/FailureText.h"
+
+using namespace Engine;
+using namespace DialogTest;
+
+namespace {
+
+int userOks = 0;
+int initFailures = 0;
+
+void onUserOk() { ++userOks; }
+// Fails as often as `initFailures` says.
+void failingInit()
+{
+    if (initFailures > 0) {
+        --initFailures;
+        throw "profile refused";
+    }
+}
+
+class NewProfile : public DialogFixture {
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        userOks = 0;
+        initFailures = 0;
+        profileProperties().clear();
+        begin("profiles=\"profiles\"");
+    }
+    void TearDown() override
+    {
+        if (cNewProfile* dialog = cNewProfile::getInstance())
+            delete dialog;
+        delete cProfile::getInstance();
+        cProfile::initFunc = nullptr;
+        profileProperties().clear();
+        DialogFixture::TearDown();
+    }
+
+    // Shown and enabled as the menu does.
+    cNewProfile* open()
+    {
+        cNewProfile* dialog = new cNewProfile();
+        dialog->userOkHandler = &onUserOk;
+        dialog->hide();
+        dialog->showTransparently();
+        dialog->enable();
+        frame();
+        return dialog;
+    }
+};
+
+} // namespace
+
+TEST_F(NewProfile, FilterTakesLettersDigitsSpaceAndHyphenTheFontHas)
+{
+    open();
+    struct Case {
+        wchar_t c;
+        Bool accepted;
+    };
+    const Case cases[] = {{L'a', true},   {L'Z', true},   {L'-', true},   {L'7', true},   {L' ', true},
+                          {0xE9, true},   {0x416, true},  {0x08, true},   {L'@', false},  {L'.', false},
+                          {L'_', false},  {L'!', false},  {L',', false},  {L'/', false},  {L':', false},
+                          {L'[', false},  {L'`', false},  {L'{', false},  {L'~', false},  {0x84, false},
+                          {0x93, false},  {0x96, false},  {0xA0, false},  {0xBF, false},  {0x2116, false},
+                          {0x4E2D, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.c));
+        wchar_t typed = c.c;
+        EXPECT_EQ(cNewProfile::OnConfirmChar(&typed), c.accepted);
+    }
+}
+
+TEST_F(NewProfile, TypingFollowsTheFilterAndOkFollowsTheName)
+{
+    cNewProfile* dialog = open();
+    cButtonPrototype* ok = dialog->getOkButton();
+    EXPECT_FALSE(ok->isEnabled());
+    type(L"@._");
+    EXPECT_TRUE(dialog->isNameEmpty());
+    EXPECT_FALSE(ok->isEnabled());
+    type(L"A");
+    EXPECT_TRUE(ok->isEnabled());
+    type(L"nn-7 x");
+    EXPECT_EQ(dialog->getName(), L"Ann-7 x");
+    type(std::wstring(7, L'\b'));
+    EXPECT_TRUE(dialog->isNameEmpty());
+    EXPECT_FALSE(ok->isEnabled());
+}
+
+TEST_F(NewProfile, EnterWithANameOpensItsProfileFadesOutAndCallsTheUserOnce)
+{
+    cNewProfile* dialog = open();
+    key(KEY_RETURN);
+    EXPECT_FALSE(cProfile::exists());
+    EXPECT_EQ(userOks, 0);
+
+    new cProfile(L"Old");
+    type(L"Mia");
+    key(KEY_RETURN);
+    ASSERT_TRUE(cProfile::exists());
+    EXPECT_EQ(cProfile::getInstance()->getCurrentUser(), L"Mia");
+    EXPECT_EQ(cProfile::getInstance()->getProfiles().count(L"Old"), 1u);
+    EXPECT_EQ(userOks, 1);
+    EXPECT_EQ(dialog->getFadeState(), 3);
+    for (int i = 0; i < 10 && cNewProfile::exists(); ++i)
+        frame(0.05f);
+    EXPECT_FALSE(cNewProfile::exists());
+    EXPECT_EQ(userOks, 1);
+}
+
+TEST_F(NewProfile, AFailedProfileKeepsThePlayerBeforeAndTheDialogUp)
+{
+    cNewProfile* dialog = open();
+    new cProfile(L"Old");
+    cProfile::initFunc = &failingInit;
+    initFailures = 1;
+    type(L"Mia");
+    const std::string failure = TestSupport::failureOf([] { cNewProfile::onOk(nullptr); });
+    EXPECT_EQ(failure.rfind("void cNewProfile::onOk(cView* _parent)\n", 0), 0u) << failure;
+    ASSERT_TRUE(cProfile::exists());
+    EXPECT_EQ(cProfile::getInstance()->getCurrentUser(), L"Old");
+    EXPECT_NE(dialog->getFadeState(), 3) << "the dialog began to go away";
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(userOks, 0);
+}
+
+TEST_F(NewProfile, OneDialogAtATimeAndADeletedOneAnswersNoKey)
+{
+    cNewProfile* dialog = open();
+    try {
+        new cNewProfile();
+        ADD_FAILURE() << "a second dialog was made";
+    } catch (const char* e) {
+        EXPECT_STREQ(e, "Object already exist.");
+    }
+    EXPECT_EQ(cNewProfile::getInstance(), dialog);
+    type(L"Mia");
+    delete dialog;
+    key(KEY_RETURN);
+    EXPECT_FALSE(cProfile::exists());
+    EXPECT_EQ(userOks, 0);
+    delete new cNewProfile();
+}
