@@ -4,6 +4,8 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
+# An automated run shows no message box; message_box.sh covers the box itself.
+export CI=1
 
 mkdir -p empty
 cp -r "$src/data" nosocial
