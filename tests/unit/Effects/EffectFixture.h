@@ -5,6 +5,7 @@
 #include "unit/Ui/ScriptedParticleKit.h"
 
 #include "Effects/cEffectsManager.h"
+#include "engine/xml/iXML.h"
 
 #include <memory>
 #include <string>
