@@ -15,7 +15,10 @@ python3 "$tool" dds "$work/test_dxt3.dds" --format dxt3 --size 10x6 --cell 2 --c
 python3 "$tool" dds "$work/test_dxt5.dds" --format dxt5 --size 16x8 --cell 2 --colors 0000ffff,ffffff40 --mips
 python3 "$tool" dds "$work/test_argb8888.dds" --format argb8888 --size 8x4 --cell 2 --colors ff000080,00ff00ff
 python3 "$tool" dds "$work/test_rgb565.dds" --format rgb565 --size 8x4 --cell 2 --colors ff0000ff,0000ffff --mips
-for name in test.png test.atlas test_atlas.png test_dxt1.dds test_dxt3.dds test_dxt5.dds test_argb8888.dds \
+mkdir -p "$work/effects"
+python3 "$tool" glow "$work/effects/highlight.png" --size 32x32 --color ffffffff
+python3 "$tool" glow "$work/effects/crystal.png" --size 32x32 --color 80d0ffff
+for name in effects/highlight.png effects/crystal.png test.png test.atlas test_atlas.png test_dxt1.dds test_dxt3.dds test_dxt5.dds test_argb8888.dds \
   test_rgb565.dds; do
   cmp "$work/$name" "$shipped/$name"
 done
