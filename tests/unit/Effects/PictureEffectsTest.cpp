@@ -186,3 +186,34 @@ TEST_F(Highlight, TimesOfZeroOrBelowNeitherFadeNorHide)
     frame(0.0f);
     cComboHighlightEffect::onHide(effect);
 }
+
+namespace {
+
+class DynamicParticles : public EffectFixture {
+protected:
+    DynamicParticles() { document = "<Comet pyro_file=\"fx/spark.pyro\" LiveTime=\"1\"/>\n"; }
+};
+
+} // namespace
+
+TEST_F(DynamicParticles, AMovedParticleControlCarriesItsEmitterAndRenewsAsItsOwnClass)
+{
+    using DynamicPyro = cDynamicControl<cPyroEffect>;
+    DynamicPyro* comet = made<DynamicPyro>("Comet");
+    ASSERT_NE(comet, nullptr);
+    comet->enable();
+    comet->start(false, 0, nullptr, nullptr);
+    comet->setPosition({0, 0});
+    comet->moveTo_t({100, 50}, 0.5f, 0, nullptr);
+    frame(0.25f);
+    EXPECT_EQ(comet->getPosition(), Vector2(50, 25));
+    EXPECT_EQ(comet->getPyroData().position[0], 50.0f) << "moved through the particle control's own placement";
+    EXPECT_EQ(comet->getPyroData().position[1], 25.0f);
+    comet->rotate(90, 90, nullptr);
+    frame(0.25f);
+    EXPECT_EQ(comet->getPosition(), Vector2(100, 50));
+    EXPECT_FLOAT_EQ(comet->getAngle(), 22.5f);
+
+    std::unique_ptr<cPyroEffect> renewed(comet->clone());
+    EXPECT_NE(dynamic_cast<DynamicPyro*>(renewed.get()), nullptr);
+}
