@@ -71,27 +71,9 @@ public:
                         onMoveEnd(this);
                 }
             }
-            if (rotation.advance(dt)) {
-                this->setAngle(rotation.start + rotation.change);
-                if (onRotateEnd)
-                    onRotateEnd(this);
-            } else if (rotation.running()) {
-                this->setAngle(rotation.start + rotation.change * rotation.progress());
-            }
-            if (alphaRun.advance(dt)) {
-                this->setAlpha(alphaRun.start + alphaRun.change);
-                if (onRealphaEnd)
-                    onRealphaEnd(this);
-            } else if (alphaRun.running()) {
-                this->setAlpha(alphaRun.start + alphaRun.change * alphaRun.progress());
-            }
-            if (sizing.advance(dt)) {
-                this->setSize(sizing.start + sizing.change);
-                if (onResizeEnd)
-                    onResizeEnd(this);
-            } else if (sizing.running()) {
-                this->setSize(sizing.start + sizing.change * sizing.progress());
-            }
+            stepRun(rotation, &Engine::cControl::setAngle, onRotateEnd, dt);
+            stepRun(alphaRun, &Engine::cControl::setAlpha, onRealphaEnd, dt);
+            stepRun(sizing, &Engine::cControl::setSize, onResizeEnd, dt);
         ENGINE_CATCH("void cDynamicControl<_BaseClass>::process()")
     }
 
@@ -197,27 +179,21 @@ public:
     virtual void stopRotate(const Engine::Bool& _finish)
     {
         ENGINE_TRY
-            rotation.duration = 0;
-            if (_finish)
-                this->setAngle(rotation.start + rotation.change);
+            stopRun(rotation, &Engine::cControl::setAngle, _finish);
         ENGINE_CATCH("void cDynamicControl<_BaseClass>::stopRotate( const Bool& _finish )")
     }
 
     virtual void stopResize(const Engine::Bool& _finish)
     {
         ENGINE_TRY
-            sizing.duration = 0;
-            if (_finish)
-                this->setSize(sizing.start + sizing.change);
+            stopRun(sizing, &Engine::cControl::setSize, _finish);
         ENGINE_CATCH("void cDynamicControl<_BaseClass>::stopResize( const Bool& _finish )")
     }
 
     virtual void stopRealpha(const Engine::Bool& _finish)
     {
         ENGINE_TRY
-            alphaRun.duration = 0;
-            if (_finish)
-                this->setAlpha(alphaRun.start + alphaRun.change);
+            stopRun(alphaRun, &Engine::cControl::setAlpha, _finish);
         ENGINE_CATCH("void cDynamicControl<_BaseClass>::stopRealpha( const Bool& _finish )")
     }
 
@@ -293,6 +269,27 @@ private:
             return true;
         }
     };
+
+    // One frame of a timed run: the value in between, or the final value and then the callback.
+    template <class V>
+    void stepRun(sTimedRun<V>& _run, void (Engine::cControl::*_set)(const V&), const fOperationEnd& _onEnd,
+                 Engine::Float _dt)
+    {
+        if (_run.advance(_dt)) {
+            (this->*_set)(_run.start + _run.change);
+            if (_onEnd)
+                _onEnd(this);
+        } else if (_run.running()) {
+            (this->*_set)(_run.start + _run.change * _run.progress());
+        }
+    }
+    template <class V>
+    void stopRun(sTimedRun<V>& _run, void (Engine::cControl::*_set)(const V&), Engine::Bool _finish)
+    {
+        _run.duration = 0;
+        if (_finish)
+            (this->*_set)(_run.start + _run.change);
+    }
 
     cDynamicControl(Engine::cView* _parent, std::true_type) : _BaseClass(_parent, Engine::String()) { takeDefaults(); }
     cDynamicControl(Engine::cView* _parent, std::false_type) : _BaseClass(_parent) { takeDefaults(); }
