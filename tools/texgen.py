@@ -7,6 +7,10 @@
         --frame play:16x16:30c030ff --frame stop:24x8:c03030ff:2,3,1,1
     texgen.py dds out.dds --format dxt5 --size 16x8 --cell 4 --colors ff0000ff,0000ff80 --mips
     texgen.py frame out.png --size 32x32 --border 8 --colors c0a060ff,203048e0
+    texgen.py glow out.png --size 32x32 --color a0e0ffff
+
+A glow is one colour whose alpha falls from the centre to nothing at the edge
+of the inscribed ellipse (squared falloff).
 
 A DDS texture is the same checker in one of the formats dxt1, dxt3, dxt5,
 argb8888, xrgb8888, rgb565, argb1555 and argb4444; with --mips the smaller
@@ -222,6 +226,22 @@ def atlas(args):
                   % (args.image, "\n".join(lines)))
 
 
+def glow(args):
+    width, height = size(args.size)
+    r, g, b, a = colour(args.color)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            dx = (x + 0.5 - width / 2) / (width / 2)
+            dy = (y + 0.5 - height / 2) / (height / 2)
+            fall = max(0.0, 1.0 - (dx * dx + dy * dy) ** 0.5)
+            row.append((r, g, b, int(round(a * fall * fall))))
+        rows.append(row)
+    with open(args.output, "wb") as out:
+        out.write(png_bytes(width, height, rows))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="kind", required=True)
@@ -246,8 +266,12 @@ def main(argv):
     f.add_argument("--size", default="32x32")
     f.add_argument("--border", type=int, default=8)
     f.add_argument("--colors", default="c0a060ff,203048e0")
+    w = sub.add_parser("glow")
+    w.add_argument("output")
+    w.add_argument("--size", default="32x32")
+    w.add_argument("--color", default="ffffffff")
     args = parser.parse_args(argv)
-    {"checker": checker, "atlas": atlas, "dds": dds, "frame": frame}[args.kind](args)
+    {"checker": checker, "atlas": atlas, "dds": dds, "frame": frame, "glow": glow}[args.kind](args)
     return 0
 
 

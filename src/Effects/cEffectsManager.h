@@ -97,7 +97,8 @@ void cEffectsManager::prepareEffect(Engine::String id)
             return;
         }
         effect->enable();
-        effect->hide();
+        // The view's own hide: an effect class may hide it with a fade of its own.
+        effect->Engine::cView::hide();
         entry.prototype = effect;
         entry.type = typeid(T);
     ENGINE_CATCH("void cEffectsManager<T>::prepareEffect( String id )")

@@ -20,7 +20,10 @@ python3 "$tool" checker "$work/button.png" --size 256x32 --cell 64 --colors 3c6e
 for name in frame.png button.png; do
   cmp "$work/$name" "$source_dir/data/ui/$name"
 done
-for name in test.png test.atlas test_atlas.png test_dxt1.dds test_dxt3.dds test_dxt5.dds test_argb8888.dds \
+mkdir -p "$work/effects"
+python3 "$tool" glow "$work/effects/highlight.png" --size 32x32 --color ffffffff
+python3 "$tool" glow "$work/effects/crystal.png" --size 32x32 --color 80d0ffff
+for name in effects/highlight.png effects/crystal.png test.png test.atlas test_atlas.png test_dxt1.dds test_dxt3.dds test_dxt5.dds test_argb8888.dds \
   test_rgb565.dds; do
   cmp "$work/$name" "$shipped/$name"
 done

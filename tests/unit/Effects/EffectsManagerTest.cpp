@@ -5,12 +5,16 @@
 #include "unit/Ui/ScriptedParticleKit.h"
 #include "unit/support/FailureText.h"
 
+#include "Effects/cDynamicControl.h"
 #include "Effects/cEffectsManager.h"
 #include "engine/particles/PyroReader.h"
+#include "engine/util/Conversions.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 #include "tools/pyro/PyroDescription.h"
 #include "tools/pyro/PyroWriter.h"
+
+#include <set>
 
 using namespace Engine;
 using namespace PyroTest;
@@ -85,7 +89,7 @@ protected:
     ShippedEffects() { withDocument = false; }
     void putMoreData() override
     {
-        for (const char* folder : {"effects", "particles"})
+        for (const char* folder : {"effects", "particles", "textures"})
             fs::copy(fs::path(SHIPPED_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
     }
 };
@@ -231,19 +235,33 @@ TEST_F(RegistryWithoutDocument, AMissingDocumentFailsTheConstruction)
     EXPECT_FALSE(cEffectsManager::exists());
 }
 
-TEST_F(ShippedEffects, EveryEntryBuildsAParticleEffectFromAReadableFile)
+TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
 {
+    // The entries that the game asks for as pictures; every other entry is a particle effect.
+    const std::set<String> pictures = {"TouchItem0", "TouchItem1", "TouchItem2", "TouchItem3",
+                                       "TouchItem4", "TouchItem5", "FlyCrystal"};
+    const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};
     cEffectsManager shipped;
     iXML* document = resources->getXML("Effects/Effects.xml");
     ASSERT_GT(document->getNodeCount(), 0u);
     iXML* element = nullptr;
     String id;
+    size_t seenPictures = 0;
     for (UInt i = 0; document->get(i, element, &id); ++i) {
-        cPyroEffect* effect = shipped.createEffect<cPyroEffect>(id);
+        if (pictures.count(id)) {
+            // Textures need a renderer: the picture tests under a display load these.
+            ++seenPictures;
+            const String picture = wideToNarrow((*element)[L"Picture"]);
+            EXPECT_EQ(read(picture).substr(1, 3), "PNG") << id;
+            continue;
+        }
+        cPyroEffect* effect = movingParticles.count(id) ? shipped.createEffect<cDynamicControl<cPyroEffect>>(id)
+                                                        : shipped.createEffect<cPyroEffect>(id);
         ASSERT_NE(effect, nullptr) << id;
         const PyroParticles::PyroLibrary library = PyroParticles::PyroReader::load(read(effect->getPyroFile()));
         EXPECT_FALSE(library.emitters.empty()) << id;
     }
+    EXPECT_EQ(seenPictures, pictures.size());
 }
 
 TEST(ShippedParticleFiles, AreMadeFromTheirDescriptions)
