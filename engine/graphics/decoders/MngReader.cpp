@@ -1,0 +1,229 @@
+#include "engine/graphics/decoders/MngReader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <libmng.h>
+#include <zlib.h>
+
+namespace Engine {
+
+namespace {
+
+const Byte kSignature[8] = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+// Everything libmng allocates for one stream: a 16-bit RGBA image of the
+// largest size and as much again for the objects around it.
+constexpr size_t kMemoryBudget = size_t(kImagePixelBudget) * 8 * 2;
+// The canvas rows libmng may compose into, counted in pixels: many layers for
+// the first frame, but never endless work.
+constexpr ULongLong kCanvasWork = kImagePixelBudget * 16;
+
+ULong bigEndian(const Byte* p)
+{
+    return (ULong(p[0]) << 24) | (ULong(p[1]) << 16) | (ULong(p[2]) << 8) | ULong(p[3]);
+}
+
+Bool withinBudget(ULong width, ULong height)
+{
+    return width > 0 && height > 0 && ULongLong(width) * height <= kImagePixelBudget;
+}
+
+// libmng's allocator has no user data, so its account is one plain global (the
+// images are read on the main thread only). Each block carries its size in front.
+size_t gAllocated = 0;
+constexpr size_t kBlockHead = 16;
+
+mng_ptr MNG_DECL allocate(mng_size_t length)
+{
+    if (length > kMemoryBudget - gAllocated)
+        return MNG_NULL;
+    Byte* block = static_cast<Byte*>(std::calloc(1, length + kBlockHead));
+    if (!block)
+        return MNG_NULL;
+    std::memcpy(block, &length, sizeof length);
+    gAllocated += length;
+    return block + kBlockHead;
+}
+
+void MNG_DECL release(mng_ptr pointer, mng_size_t)
+{
+    if (!pointer)
+        return;
+    Byte* block = static_cast<Byte*>(pointer) - kBlockHead;
+    mng_size_t length;
+    std::memcpy(&length, block, sizeof length);
+    gAllocated -= length;
+    std::free(block);
+}
+
+struct sMngSource {
+    std::vector<Byte> stream;
+    size_t at = 0;
+    ULong width = 0;
+    ULong height = 0;
+    std::vector<Byte> canvas;
+    // Given to libmng in place of a canvas row once the work is used up: a null
+    // row would make it crash.
+    std::vector<Byte> spare;
+    ULongLong work = 0;
+    Bool drawn = false;
+    Bool overrun = false;
+};
+
+sMngSource& sourceOf(mng_handle handle)
+{
+    return *static_cast<sMngSource*>(mng_get_userdata(handle));
+}
+
+mng_bool MNG_DECL openStream(mng_handle)
+{
+    return MNG_TRUE;
+}
+
+mng_bool MNG_DECL readData(mng_handle handle, mng_ptr buffer, mng_uint32 length, mng_uint32p read)
+{
+    sMngSource& source = sourceOf(handle);
+    const size_t n = std::min<size_t>(length, source.stream.size() - source.at);
+    std::memcpy(buffer, source.stream.data() + source.at, n);
+    source.at += n;
+    *read = mng_uint32(n);
+    return MNG_TRUE;
+}
+
+// The frame size was checked before libmng ran; the canvas is made only for it.
+mng_bool MNG_DECL processHeader(mng_handle handle, mng_uint32 width, mng_uint32 height)
+{
+    sMngSource& source = sourceOf(handle);
+    if (width != source.width || height != source.height || !source.canvas.empty())
+        return MNG_FALSE;
+    source.canvas.assign(size_t(width) * height * 4, 0);
+    source.spare.assign(size_t(width) * 4, 0);
+    return mng_set_canvasstyle(handle, MNG_CANVAS_BGRA8) == MNG_NOERROR ? MNG_TRUE : MNG_FALSE;
+}
+
+mng_ptr MNG_DECL canvasLine(mng_handle handle, mng_uint32 line)
+{
+    sMngSource& source = sourceOf(handle);
+    source.work += source.width;
+    if (line >= source.height || source.work > kCanvasWork) {
+        source.overrun = true;
+        return source.spare.data();
+    }
+    source.drawn = true;
+    return source.canvas.data() + size_t(line) * source.width * 4;
+}
+
+// Answering false stops libmng.
+mng_bool MNG_DECL refresh(mng_handle handle, mng_uint32, mng_uint32, mng_uint32, mng_uint32)
+{
+    return sourceOf(handle).overrun ? MNG_FALSE : MNG_TRUE;
+}
+
+mng_uint32 MNG_DECL tickCount(mng_handle)
+{
+    return 0;
+}
+
+// The first frame is complete when libmng asks to wait for the next one.
+mng_bool MNG_DECL setTimer(mng_handle handle, mng_uint32)
+{
+    return sourceOf(handle).overrun ? MNG_FALSE : MNG_TRUE;
+}
+
+// Checks the stream's structure and keeps the chunks that matter for the first
+// frame. The loop and termination chunks only repeat what comes before, and
+// with them even a small stream could keep libmng busy for ever.
+Bool prepare(const Byte* data, ULong size, sMngSource& source, String& error)
+{
+    if (!isMNG(data, size)) {
+        error = "Not MNG data.";
+        return false;
+    }
+    source.stream.assign(data, data + 8);
+    ULong at = 8;
+    Bool header = false;
+    for (;;) {
+        if (size - at < 12) {
+            error = "MNG data ends before its MEND chunk.";
+            return false;
+        }
+        const ULong length = bigEndian(data + at);
+        if (length > size - at - 12) {
+            error = "MNG chunk runs past the end of the data.";
+            return false;
+        }
+        const Byte* type = data + at + 4;
+        const Byte* body = type + 4;
+        if (crc32(crc32(0, nullptr, 0), type, uInt(length + 4)) != bigEndian(body + length)) {
+            error = "MNG chunk with a wrong checksum.";
+            return false;
+        }
+        const String tag(reinterpret_cast<const char*>(type), 4);
+        if (!header) {
+            if (tag != "MHDR" || length != 28) {
+                error = "MNG data without its MHDR chunk.";
+                return false;
+            }
+            source.width = bigEndian(body);
+            source.height = bigEndian(body + 4);
+            if (!withinBudget(source.width, source.height)) {
+                error = "MNG frame of an unsupported size.";
+                return false;
+            }
+            header = true;
+        } else if ((tag == "IHDR" || tag == "JHDR" || tag == "BASI") &&
+                   (length < 8 || !withinBudget(bigEndian(body), bigEndian(body + 4)))) {
+            error = "MNG image of an unsupported size.";
+            return false;
+        }
+        if (tag != "LOOP" && tag != "ENDL" && tag != "TERM")
+            source.stream.insert(source.stream.end(), data + at, body + length + 4);
+        at += length + 12;
+        if (tag == "MEND")
+            return true;
+    }
+}
+
+} // namespace
+
+Bool isMNG(const Byte* data, ULong size)
+{
+    return data && size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+Bool readMNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
+{
+    sMngSource source;
+    if (!prepare(data, size, source, error))
+        return false;
+    gAllocated = 0;
+    mng_handle handle = mng_initialize(&source, allocate, release, MNG_NULL);
+    if (handle == MNG_NULL) {
+        error = "MNG decoder can't be started.";
+        return false;
+    }
+    const Bool ready = mng_setcb_openstream(handle, openStream) == MNG_NOERROR &&
+                       mng_setcb_closestream(handle, openStream) == MNG_NOERROR &&
+                       mng_setcb_readdata(handle, readData) == MNG_NOERROR &&
+                       mng_setcb_processheader(handle, processHeader) == MNG_NOERROR &&
+                       mng_setcb_getcanvasline(handle, canvasLine) == MNG_NOERROR &&
+                       mng_setcb_refresh(handle, refresh) == MNG_NOERROR &&
+                       mng_setcb_gettickcount(handle, tickCount) == MNG_NOERROR &&
+                       mng_setcb_settimer(handle, setTimer) == MNG_NOERROR &&
+                       mng_set_storechunks(handle, MNG_FALSE) == MNG_NOERROR;
+    mng_retcode result = ready ? mng_read(handle) : MNG_APPMISCERROR;
+    if (result == MNG_NOERROR)
+        result = mng_display(handle);
+    mng_cleanup(&handle);
+    if ((result != MNG_NOERROR && result != MNG_NEEDTIMERWAIT) || !source.drawn || source.overrun) {
+        error = "MNG data is damaged or holds no image.";
+        return false;
+    }
+    image.width = source.width;
+    image.height = source.height;
+    image.pixels.swap(source.canvas);
+    return true;
+}
+
+} // namespace Engine
