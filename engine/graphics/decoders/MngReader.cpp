@@ -1,11 +1,12 @@
 #include "engine/graphics/decoders/MngReader.h"
 
+#include "engine/graphics/decoders/PngChunk.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include <libmng.h>
-#include <zlib.h>
 
 namespace Engine {
 
@@ -18,11 +19,6 @@ constexpr size_t kMemoryBudget = size_t(kImagePixelBudget) * 8 * 2;
 // The canvas rows libmng may compose into, counted in pixels: many layers for
 // the first frame, but never endless work.
 constexpr ULongLong kCanvasWork = kImagePixelBudget * 16;
-
-ULong bigEndian(const Byte* p)
-{
-    return (ULong(p[0]) << 24) | (ULong(p[1]) << 16) | (ULong(p[2]) << 8) | ULong(p[3]);
-}
 
 Bool withinBudget(ULong width, ULong height)
 {
@@ -143,44 +139,31 @@ Bool prepare(const Byte* data, ULong size, sMngSource& source, String& error)
     source.stream.assign(data, data + 8);
     ULong at = 8;
     Bool header = false;
+    sPngChunk chunk;
     for (;;) {
-        if (size - at < 12) {
-            error = "MNG data ends before its MEND chunk.";
+        if (!readPngChunk(data, size, at, chunk, "MNG", "MEND", error))
             return false;
-        }
-        const ULong length = bigEndian(data + at);
-        if (length > size - at - 12) {
-            error = "MNG chunk runs past the end of the data.";
-            return false;
-        }
-        const Byte* type = data + at + 4;
-        const Byte* body = type + 4;
-        if (crc32(crc32(0, nullptr, 0), type, uInt(length + 4)) != bigEndian(body + length)) {
-            error = "MNG chunk with a wrong checksum.";
-            return false;
-        }
-        const String tag(reinterpret_cast<const char*>(type), 4);
+        const Byte* body = chunk.body;
         if (!header) {
-            if (tag != "MHDR" || length != 28) {
+            if (chunk.tag != "MHDR" || chunk.length != 28) {
                 error = "MNG data without its MHDR chunk.";
                 return false;
             }
-            source.width = bigEndian(body);
-            source.height = bigEndian(body + 4);
+            source.width = bigEndian32(body);
+            source.height = bigEndian32(body + 4);
             if (!withinBudget(source.width, source.height)) {
                 error = "MNG frame of an unsupported size.";
                 return false;
             }
             header = true;
-        } else if ((tag == "IHDR" || tag == "JHDR" || tag == "BASI") &&
-                   (length < 8 || !withinBudget(bigEndian(body), bigEndian(body + 4)))) {
+        } else if ((chunk.tag == "IHDR" || chunk.tag == "JHDR" || chunk.tag == "BASI") &&
+                   (chunk.length < 8 || !withinBudget(bigEndian32(body), bigEndian32(body + 4)))) {
             error = "MNG image of an unsupported size.";
             return false;
         }
-        if (tag != "LOOP" && tag != "ENDL" && tag != "TERM")
-            source.stream.insert(source.stream.end(), data + at, body + length + 4);
-        at += length + 12;
-        if (tag == "MEND")
+        if (chunk.tag != "LOOP" && chunk.tag != "ENDL" && chunk.tag != "TERM")
+            source.stream.insert(source.stream.end(), data + chunk.at, chunk.body + chunk.length + 4);
+        if (chunk.tag == "MEND")
             return true;
     }
 }
