@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include <libmng.h>
 
@@ -26,31 +27,55 @@ Bool withinBudget(ULong width, ULong height)
 }
 
 // libmng's allocator has no user data, so its account is one plain global (the
-// images are read on the main thread only). Each block carries its size in front.
-size_t gAllocated = 0;
-constexpr size_t kBlockHead = 16;
+// images are read on the main thread only). The blocks are chained so that what
+// libmng leaves behind on damaged data can be freed after it.
+struct alignas(16) sBlock {
+    size_t length;
+    sBlock* previous;
+    sBlock* next;
+};
+
+struct sHeap {
+    size_t allocated = 0;
+    sBlock* last = nullptr;
+};
+sHeap gHeap;
 
 mng_ptr MNG_DECL allocate(mng_size_t length)
 {
-    if (length > kMemoryBudget - gAllocated)
+    if (length > kMemoryBudget - gHeap.allocated)
         return MNG_NULL;
-    Byte* block = static_cast<Byte*>(std::calloc(1, length + kBlockHead));
+    sBlock* block = static_cast<sBlock*>(std::calloc(1, sizeof(sBlock) + length));
     if (!block)
         return MNG_NULL;
-    std::memcpy(block, &length, sizeof length);
-    gAllocated += length;
-    return block + kBlockHead;
+    block->length = length;
+    block->previous = gHeap.last;
+    if (gHeap.last)
+        gHeap.last->next = block;
+    gHeap.last = block;
+    gHeap.allocated += length;
+    return block + 1;
 }
 
 void MNG_DECL release(mng_ptr pointer, mng_size_t)
 {
     if (!pointer)
         return;
-    Byte* block = static_cast<Byte*>(pointer) - kBlockHead;
-    mng_size_t length;
-    std::memcpy(&length, block, sizeof length);
-    gAllocated -= length;
+    sBlock* block = static_cast<sBlock*>(pointer) - 1;
+    if (block->previous)
+        block->previous->next = block->next;
+    if (block->next)
+        block->next->previous = block->previous;
+    else
+        gHeap.last = block->previous;
+    gHeap.allocated -= block->length;
     std::free(block);
+}
+
+void releaseAll()
+{
+    while (gHeap.last)
+        release(gHeap.last + 1, 0);
 }
 
 struct sMngSource {
@@ -93,8 +118,13 @@ mng_bool MNG_DECL processHeader(mng_handle handle, mng_uint32 width, mng_uint32 
     sMngSource& source = sourceOf(handle);
     if (width != source.width || height != source.height || !source.canvas.empty())
         return MNG_FALSE;
-    source.canvas.assign(size_t(width) * height * 4, 0);
-    source.spare.assign(size_t(width) * 4, 0);
+    // Nothing may be thrown through libmng.
+    try {
+        source.canvas.assign(size_t(width) * height * 4, 0);
+        source.spare.assign(size_t(width) * 4, 0);
+    } catch (...) {
+        return MNG_FALSE;
+    }
     return mng_set_canvasstyle(handle, MNG_CANVAS_BGRA8) == MNG_NOERROR ? MNG_TRUE : MNG_FALSE;
 }
 
@@ -127,9 +157,25 @@ mng_bool MNG_DECL setTimer(mng_handle handle, mng_uint32)
     return sourceOf(handle).overrun ? MNG_FALSE : MNG_TRUE;
 }
 
+// The chunks handed on to libmng: images (PNG and JNG), frames and the
+// background. Its object operations (definitions, clones, pastes, deltas,
+// magnification ...) crash on damaged values, so streams that use them are
+// refused.
+const char* const kKeptChunks[] = {"MHDR", "MEND", "IHDR", "PLTE", "tRNS", "IDAT", "IEND", "JHDR",
+                                   "JDAT", "JDAA", "JSEP", "FRAM", "BACK"};
+// Dropped: loops, termination and markers only repeat or label what comes
+// before (with them even a small stream could keep libmng busy for ever).
+// Colour and other ancillary chunks are dropped too: samples are taken as
+// they are stored, as the other image readers do.
+const char* const kDroppedChunks[] = {"LOOP", "ENDL", "TERM", "SAVE", "SEEK"};
+
+Bool listed(const String& tag, const char* const* first, const char* const* last)
+{
+    return std::find_if(first, last, [&](const char* name) { return tag == name; }) != last;
+}
+
 // Checks the stream's structure and keeps the chunks that matter for the first
-// frame. The loop and termination chunks only repeat what comes before, and
-// with them even a small stream could keep libmng busy for ever.
+// frame.
 Bool prepare(const Byte* data, ULong size, sMngSource& source, String& error)
 {
     if (!isMNG(data, size)) {
@@ -161,8 +207,13 @@ Bool prepare(const Byte* data, ULong size, sMngSource& source, String& error)
             error = "MNG image of an unsupported size.";
             return false;
         }
-        if (chunk.tag != "LOOP" && chunk.tag != "ENDL" && chunk.tag != "TERM")
+        const Bool ancillary = (chunk.tag[0] & 0x20) != 0;
+        if (listed(chunk.tag, std::begin(kKeptChunks), std::end(kKeptChunks))) {
             source.stream.insert(source.stream.end(), data + chunk.at, chunk.body + chunk.length + 4);
+        } else if (!ancillary && !listed(chunk.tag, std::begin(kDroppedChunks), std::end(kDroppedChunks))) {
+            error = "MNG data with a " + chunk.tag + " chunk, which is not supported.";
+            return false;
+        }
         if (chunk.tag == "MEND")
             return true;
     }
@@ -180,9 +231,9 @@ Bool readMNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
     sMngSource source;
     if (!prepare(data, size, source, error))
         return false;
-    gAllocated = 0;
     mng_handle handle = mng_initialize(&source, allocate, release, MNG_NULL);
     if (handle == MNG_NULL) {
+        releaseAll();
         error = "MNG decoder can't be started.";
         return false;
     }
@@ -199,6 +250,7 @@ Bool readMNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
     if (result == MNG_NOERROR)
         result = mng_display(handle);
     mng_cleanup(&handle);
+    releaseAll();
     if ((result != MNG_NOERROR && result != MNG_NEEDTIMERWAIT) || !source.drawn || source.overrun) {
         error = "MNG data is damaged or holds no image.";
         return false;

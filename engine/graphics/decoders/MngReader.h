@@ -1,6 +1,7 @@
 #pragma once
 // MNG streams: the first frame, composed by libmng onto a transparent canvas of
-// the stream's frame size.
+// the stream's frame size. Images may be PNG or JNG; streams that use object
+// operations (definitions, clones, pastes, deltas, magnification) are refused.
 
 #include "engine/graphics/decoders/DecodedImage.h"
 

@@ -129,7 +129,7 @@ TEST(ParticleFileAdapter, WithoutAFileEverythingAnswersZero)
     EXPECT_EQ(stream.Tell(), 0);
 }
 
-TEST(ParticleImages, TgaAndJngDecodeToTheSamePixelsAndFreeAlike)
+TEST(ParticleImages, TgaJngAndMngDecodeAndFreeAlike)
 {
     const sPixels image = checker();
     sJngOptions lossless;
@@ -183,6 +183,18 @@ TEST(ParticleImages, MngGivesItsFirstFrame)
     const std::string looped = mng.substr(0, kIhdrAt) + chunk("LOOP", std::string(1, '\0') + bigEndian(0x7FFFFFFF)) +
                                noDelay + image + chunk("ENDL", std::string(1, '\0')) +
                                chunk("TERM", std::string("\3\0", 2) + bigEndian(0) + bigEndian(0x7FFFFFFF)) + mend;
+    // A JNG image in place of the PNG one.
+    sPixels grey = solid(3, 2, 0xFF808080);
+    sJngOptions lossless;
+    const std::string jng = jngFile(grey, lossless);
+    BytesStream jngStream(mng.substr(0, kIhdrAt) + jng.substr(8) + mend);
+    sParticleImage jngRecord;
+    ASSERT_TRUE(readParticleImage(jngStream, jngRecord));
+    ASSERT_EQ(jngRecord.width, 3u);
+    ASSERT_EQ(jngRecord.height, 2u);
+    const Byte* q = static_cast<const Byte*>(jngRecord.pixels);
+    EXPECT_EQ(std::vector<Byte>(q + 4 * 5, q + 4 * 5 + 4), bgra(0xFF808080));
+    freeParticleImage(jngRecord.pixels);
     for (const auto& [label, bytes] : {std::pair<const char*, std::string>{"still", mng}, {"looped", looped}}) {
         BytesStream stream(bytes);
         sParticleImage record;
@@ -226,6 +238,9 @@ TEST(ParticleImages, DamagedOrOversizedMngIsRefused)
         {"frame over the pixel budget", mng.substr(0, kMhdrAt) + chunk("MHDR", mhdrBody) + mng.substr(kIhdrAt)},
         {"image over the pixel budget", head + chunk("IHDR", ihdrBody) + mng.substr(kIdatAt)},
         {"chunk longer than the data", head + bigEndian(0xFFFFFFF0) + "IDAT" + mend},
+        {"magnified", head + chunk("MAGN", std::string("\0\0\0\0\1", 5) + std::string(10, '\xFF')) +
+                          mng.substr(kIhdrAt)},
+        {"a cloned object", head + chunk("CLON", std::string("\0\1\0\2\0", 5)) + mng.substr(kIhdrAt)},
     };
     for (const auto& [label, bytes] : cases) {
         BytesStream stream(bytes);
