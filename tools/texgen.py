@@ -11,6 +11,9 @@
 
 A glow is one colour whose alpha falls from the centre to nothing at the edge
 of the inscribed ellipse (squared falloff).
+    texgen.py mng out.mng --size 4x3 --cell 1 --colors ff0000ff,00ff0080
+
+An MNG is the checker as the one image of a still MNG stream.
 
 A DDS texture is the same checker in one of the formats dxt1, dxt3, dxt5,
 argb8888, xrgb8888, rgb565, argb1555 and argb4444; with --mips the smaller
@@ -29,19 +32,34 @@ import sys
 import zlib
 
 
-def png_bytes(width, height, pixels):
-    """pixels: list of rows, each a list of (r, g, b, a)."""
-    def chunk(tag, body):
-        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
+def chunk(tag, body):
+    """One PNG/MNG chunk: length, tag, body and the CRC of tag and body."""
+    return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
+
+
+def png_chunks(width, height, pixels):
+    """The IHDR, IDAT and IEND chunks of an 8-bit RGBA image.
+    pixels: list of rows, each a list of (r, g, b, a)."""
     raw = bytearray()
     for row in pixels:
         raw.append(0)
         for r, g, b, a in row:
             raw += bytes((r, g, b, a))
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    return (chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
             + chunk(b"IEND", b""))
+
+
+def png_bytes(width, height, pixels):
+    return b"\x89PNG\r\n\x1a\n" + png_chunks(width, height, pixels)
+
+
+def mng_bytes(width, height, pixels):
+    """A still MNG: the header (frame size, 1 tick per second, one layer and one
+    frame, no play time, no simplicity profile), the image itself and the end."""
+    header = struct.pack(">7I", width, height, 1, 1, 1, 0, 0)
+    return (b"\x8aMNG\r\n\x1a\n" + chunk(b"MHDR", header)
+            + png_chunks(width, height, pixels) + chunk(b"MEND", b""))
 
 
 def colour(text):
@@ -59,6 +77,12 @@ def checker(args):
     rows = checker_rows(args)
     with open(args.output, "wb") as out:
         out.write(png_bytes(width, height, rows))
+
+
+def mng(args):
+    width, height = size(args.size)
+    with open(args.output, "wb") as out:
+        out.write(mng_bytes(width, height, checker_rows(args)))
 
 
 def checker_rows(args):
@@ -270,8 +294,13 @@ def main(argv):
     w.add_argument("output")
     w.add_argument("--size", default="32x32")
     w.add_argument("--color", default="ffffffff")
+    m = sub.add_parser("mng")
+    m.add_argument("output")
+    m.add_argument("--size", default="4x3")
+    m.add_argument("--cell", type=int, default=1)
+    m.add_argument("--colors", default="ffffffff,000000ff")
     args = parser.parse_args(argv)
-    {"checker": checker, "atlas": atlas, "dds": dds, "frame": frame, "glow": glow}[args.kind](args)
+    {"checker": checker, "atlas": atlas, "dds": dds, "frame": frame, "glow": glow, "mng": mng}[args.kind](args)
     return 0
 
 

@@ -1,6 +1,7 @@
 #include "engine/graphics/ParticleImage.h"
 
 #include "engine/graphics/decoders/JngReader.h"
+#include "engine/graphics/decoders/MngReader.h"
 #include "engine/graphics/decoders/StbDecoder.h"
 #include "engine/util/ErrorCallStack.h"
 
@@ -10,9 +11,6 @@
 namespace Engine {
 
 namespace {
-
-// Larger images are refused before anything is decoded.
-constexpr ULongLong kPixelBudget = 4096ull * 4096ull;
 
 UInt littleEndian16(const Byte* _at)
 {
@@ -36,7 +34,7 @@ Bool isTga(const std::vector<Byte>& _data, UInt& _width, UInt& _height)
         return false;
     _width = littleEndian16(&_data[12]);
     _height = littleEndian16(&_data[14]);
-    if (_width == 0 || _height == 0 || ULongLong(_width) * _height > kPixelBudget)
+    if (_width == 0 || _height == 0 || ULongLong(_width) * _height > kImagePixelBudget)
         return false;
     // The decoder fills what is missing of an uncompressed image with zeros; a
     // cut file is refused instead.
@@ -65,7 +63,9 @@ Bool readParticleImage(iParticleBitmapStream& _stream, sParticleImage& _image)
                 return false;
         } else {
             String error;
-            if (!readJNG(bytes.data(), size, decoded, error))
+            const Bool read = isMNG(bytes.data(), size) ? readMNG(bytes.data(), size, decoded, error)
+                                                        : readJNG(bytes.data(), size, decoded, error);
+            if (!read)
                 return false;
         }
         Byte* pixels = new Byte[decoded.pixels.size()];

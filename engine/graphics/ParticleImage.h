@@ -1,5 +1,6 @@
 #pragma once
-// The images embedded in particle files: TGA (what our tools embed), else JNG.
+// The images embedded in particle files: TGA (what our tools embed), else MNG
+// or JNG.
 
 #include "engine/particles/ParticleKit.h"
 

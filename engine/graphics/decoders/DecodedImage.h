@@ -8,6 +8,9 @@
 
 namespace Engine {
 
+// Images larger than this are refused before their pixels are allocated.
+constexpr ULongLong kImagePixelBudget = 4096ull * 4096ull;
+
 struct sDecodedImage {
     UInt width = 0;
     UInt height = 0;

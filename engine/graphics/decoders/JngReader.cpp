@@ -1,5 +1,7 @@
 #include "engine/graphics/decoders/JngReader.h"
 
+#include "engine/graphics/decoders/PngChunk.h"
+
 #include <cstdio>
 #include <csetjmp>
 #include <cstring>
@@ -12,14 +14,7 @@ namespace Engine {
 namespace {
 
 const Byte kSignature[8] = {0x8B, 'J', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-// Chunks larger than this are taken for damage rather than allocated.
-constexpr ULong kChunkLimit = 0x40000000u;
 constexpr UInt kSizeLimit = 0x8000;
-
-ULong bigEndian(const Byte* p)
-{
-    return (ULong(p[0]) << 24) | (ULong(p[1]) << 16) | (ULong(p[2]) << 8) | ULong(p[3]);
-}
 
 struct sJpegFailure {
     jpeg_error_mgr manager;
@@ -166,26 +161,16 @@ Bool readJNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
     Bool header = false, ended = false;
     std::vector<Byte> colorStream, alphaPng, alphaJpeg;
     ULong at = 8;
+    sPngChunk chunk;
     while (!ended) {
-        if (size - at < 12) {
-            error = "JNG data ends before its IEND chunk.";
+        if (!readPngChunk(data, size, at, chunk, "JNG", "IEND", error))
             return false;
-        }
-        const ULong length = bigEndian(data + at);
-        if (length > kChunkLimit || length > size - at - 12) {
-            error = "JNG chunk runs past the end of the data.";
-            return false;
-        }
-        const Byte* type = data + at + 4;
-        const Byte* body = type + 4;
-        if (crc32(crc32(0, nullptr, 0), type, uInt(length + 4)) != bigEndian(body + length)) {
-            error = "JNG chunk with a wrong checksum.";
-            return false;
-        }
-        const String tag(reinterpret_cast<const char*>(type), 4);
+        const String& tag = chunk.tag;
+        const Byte* body = chunk.body;
+        const ULong length = chunk.length;
         if (tag == "JHDR" && length == 16) {
-            width = bigEndian(body);
-            height = bigEndian(body + 4);
+            width = bigEndian32(body);
+            height = bigEndian32(body + 4);
             colorType = body[8];
             sampleDepth = body[9];
             alphaDepth = body[12];
@@ -201,7 +186,6 @@ Bool readJNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
         } else if (tag == "IEND") {
             ended = true;
         }
-        at += length + 12;
     }
     if (!header || colorStream.empty()) {
         error = "JNG data without an image.";

@@ -8,6 +8,11 @@
 #include "engine/graphics/cFilePyro.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <zlib.h>
 
 using namespace Engine;
 using namespace TestSupport;
@@ -39,6 +44,50 @@ sPixels checker()
     p.argb[1] = 0x80FF0000;
     p.argb[5] = 0x0000FF00;
     return p;
+}
+
+// A still MNG of 3×2 pixels made by tools/texgen.py ("mng --size 3x2 --cell 1
+// --colors ff000080,00ff00ff,0000ffff,ffffff00"): chunks MHDR, IHDR, IDAT, IEND, MEND.
+std::string mngFixture()
+{
+    const auto path = std::filesystem::path(__FILE__).parent_path() / "images" / "checker.mng";
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Where the fixture's chunks begin: MHDR after the signature, then IHDR and IDAT;
+// the last 12 bytes are MEND.
+constexpr size_t kMhdrAt = 8, kIhdrAt = 48, kIdatAt = 73;
+
+std::string bigEndian(ULong value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string chunk(const std::string& type, const std::string& body)
+{
+    const std::string covered = type + body;
+    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(covered.data()), uInt(covered.size()));
+    return bigEndian(ULong(body.size())) + covered + bigEndian(ULong(crc));
+}
+
+// The fixture's pixels, bytes blue, green, red, alpha; the clear pixel's colour
+// is left to the decoder.
+const std::vector<std::vector<Byte>> kMngPixels = {{0, 0, 255, 0x80}, {0, 255, 0, 255}, {255, 0, 0, 255},
+                                                   {0, 255, 0, 255},  {255, 0, 0, 255}, {}};
+
+void expectMngPixels(const sParticleImage& record, const std::string& label)
+{
+    ASSERT_EQ(record.width, 3u) << label;
+    ASSERT_EQ(record.height, 2u) << label;
+    ASSERT_NE(record.pixels, nullptr) << label;
+    const Byte* p = static_cast<const Byte*>(record.pixels);
+    for (UInt i = 0; i < 6; ++i) {
+        if (kMngPixels[i].empty())
+            EXPECT_EQ(p[4 * i + 3], 0) << label << " pixel " << i;
+        else
+            EXPECT_EQ(std::vector<Byte>(p + 4 * i, p + 4 * i + 4), kMngPixels[i]) << label << " pixel " << i;
+    }
 }
 
 } // namespace
@@ -80,11 +129,11 @@ TEST(ParticleFileAdapter, WithoutAFileEverythingAnswersZero)
     EXPECT_EQ(stream.Tell(), 0);
 }
 
-TEST(ParticleImages, TgaAndJngDecodeToTheSamePixelsAndFreeAlike)
+TEST(ParticleImages, TgaJngAndMngDecodeAndFreeAlike)
 {
     const sPixels image = checker();
     sJngOptions lossless;
-    for (const std::string& bytes : {tgaFile(image), jngFile(solid(3, 2, 0xFF808080), lossless)}) {
+    for (const std::string& bytes : {tgaFile(image), jngFile(solid(3, 2, 0xFF808080), lossless), mngFixture()}) {
         BytesStream stream(bytes);
         sParticleImage record;
         ASSERT_TRUE(readParticleImage(stream, record));
@@ -120,4 +169,83 @@ TEST(ParticleImages, UndecodableImagesAreRefusedAndShortStreamsFail)
     const std::string text = failureOf([&] { readParticleImage(shortStream, record); });
     EXPECT_NE(text.find("Error to read pyro image file"), std::string::npos) << text;
     EXPECT_EQ(record.pixels, nullptr);
+}
+
+TEST(ParticleImages, MngGivesItsFirstFrame)
+{
+    const std::string mng = mngFixture();
+    ASSERT_GT(mng.size(), kIdatAt + 12) << "fixture missing";
+    const std::string image = mng.substr(kIhdrAt, mng.size() - 12 - kIhdrAt);
+    const std::string mend = mng.substr(mng.size() - 12);
+    // An endless loop of frames without delay around the image: libmng alone
+    // would never finish its first frame.
+    const std::string noDelay = chunk("FRAM", std::string("\1\0\2\0\0\0", 6) + bigEndian(0));
+    const std::string looped = mng.substr(0, kIhdrAt) + chunk("LOOP", std::string(1, '\0') + bigEndian(0x7FFFFFFF)) +
+                               noDelay + image + chunk("ENDL", std::string(1, '\0')) +
+                               chunk("TERM", std::string("\3\0", 2) + bigEndian(0) + bigEndian(0x7FFFFFFF)) + mend;
+    // A JNG image in place of the PNG one.
+    sPixels grey = solid(3, 2, 0xFF808080);
+    sJngOptions lossless;
+    const std::string jng = jngFile(grey, lossless);
+    BytesStream jngStream(mng.substr(0, kIhdrAt) + jng.substr(8) + mend);
+    sParticleImage jngRecord;
+    ASSERT_TRUE(readParticleImage(jngStream, jngRecord));
+    ASSERT_EQ(jngRecord.width, 3u);
+    ASSERT_EQ(jngRecord.height, 2u);
+    const Byte* q = static_cast<const Byte*>(jngRecord.pixels);
+    EXPECT_EQ(std::vector<Byte>(q + 4 * 5, q + 4 * 5 + 4), bgra(0xFF808080));
+    freeParticleImage(jngRecord.pixels);
+    for (const auto& [label, bytes] : {std::pair<const char*, std::string>{"still", mng}, {"looped", looped}}) {
+        BytesStream stream(bytes);
+        sParticleImage record;
+        ASSERT_TRUE(readParticleImage(stream, record)) << label;
+        expectMngPixels(record, label);
+        freeParticleImage(record.pixels);
+    }
+    // A frame larger than the image: the rest stays transparent.
+    std::string mhdrBody = mng.substr(kMhdrAt + 8, 28);
+    mhdrBody.replace(0, 8, bigEndian(5) + bigEndian(4));
+    BytesStream stream(mng.substr(0, kMhdrAt) + chunk("MHDR", mhdrBody) + image + mend);
+    sParticleImage record;
+    ASSERT_TRUE(readParticleImage(stream, record));
+    ASSERT_EQ(record.width, 5u);
+    ASSERT_EQ(record.height, 4u);
+    const Byte* p = static_cast<const Byte*>(record.pixels);
+    EXPECT_EQ(std::vector<Byte>(p + 4 * 6, p + 4 * 6 + 4), (std::vector<Byte>{255, 0, 0, 255})) << "row 1, column 1";
+    EXPECT_EQ(p[4 * 19 + 3], 0) << "outside the image";
+    freeParticleImage(record.pixels);
+}
+
+TEST(ParticleImages, DamagedOrOversizedMngIsRefused)
+{
+    const std::string mng = mngFixture();
+    ASSERT_GT(mng.size(), kIdatAt + 12) << "fixture missing";
+    const std::string head = mng.substr(0, kIhdrAt);
+    const std::string mend = mng.substr(mng.size() - 12);
+    std::string mhdrBody = mng.substr(kMhdrAt + 8, 28);
+    mhdrBody.replace(0, 8, bigEndian(4097) + bigEndian(4096));
+    std::string ihdrBody = mng.substr(kIhdrAt + 8, 13);
+    ihdrBody.replace(0, 8, bigEndian(60000) + bigEndian(60000));
+    std::string badChecksum = mng;
+    badChecksum[kIdatAt + 10] ^= 0x40;
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut in the header", mng.substr(0, 30)},
+        {"cut in the image data", mng.substr(0, kIdatAt + 14)},
+        {"no MEND", mng.substr(0, mng.size() - 12)},
+        {"wrong checksum", badChecksum},
+        {"no header", mng.substr(0, 8) + mng.substr(kIhdrAt)},
+        {"no image", head + mend},
+        {"frame over the pixel budget", mng.substr(0, kMhdrAt) + chunk("MHDR", mhdrBody) + mng.substr(kIhdrAt)},
+        {"image over the pixel budget", head + chunk("IHDR", ihdrBody) + mng.substr(kIdatAt)},
+        {"chunk longer than the data", head + bigEndian(0xFFFFFFF0) + "IDAT" + mend},
+        {"magnified", head + chunk("MAGN", std::string("\0\0\0\0\1", 5) + std::string(10, '\xFF')) +
+                          mng.substr(kIhdrAt)},
+        {"a cloned object", head + chunk("CLON", std::string("\0\1\0\2\0", 5)) + mng.substr(kIhdrAt)},
+    };
+    for (const auto& [label, bytes] : cases) {
+        BytesStream stream(bytes);
+        sParticleImage record;
+        EXPECT_FALSE(readParticleImage(stream, record)) << label;
+        EXPECT_EQ(record.pixels, nullptr) << label;
+    }
 }
