@@ -8,11 +8,10 @@
     texgen.py dds out.dds --format dxt5 --size 16x8 --cell 4 --colors ff0000ff,0000ff80 --mips
     texgen.py frame out.png --size 32x32 --border 8 --colors c0a060ff,203048e0
     texgen.py glow out.png --size 32x32 --color a0e0ffff
+    texgen.py mng out.mng --size 4x3 --cell 1 --colors ff0000ff,00ff0080
 
 A glow is one colour whose alpha falls from the centre to nothing at the edge
 of the inscribed ellipse (squared falloff).
-    texgen.py mng out.mng --size 4x3 --cell 1 --colors ff0000ff,00ff0080
-
 An MNG is the checker as the one image of a still MNG stream.
 
 A DDS texture is the same checker in one of the formats dxt1, dxt3, dxt5,
