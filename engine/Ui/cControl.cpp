@@ -1,7 +1,8 @@
 #include "engine/Ui/cControl.h"
 
 #include "engine/Ui/DrawList.h"
-#include "engine/Ui/sMeshLink.h"
+#include "engine/resources/cAnimation.h"
+#include "engine/resources/iMesh.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/MathUtils.h"
@@ -411,11 +412,10 @@ void cControl::setMesh(iResource* _resource)
 void cControl::setAnimation(iResource* _resource)
 {
     ENGINE_TRY
-        const sMeshLink& link = sMeshLink::get();
         delete[] unit.keyCursors;
         unit.keyCursors = nullptr;
         if (_resource)
-            unit.keyCursors = new UInt[link.trackCount ? link.trackCount(_resource) : 0]();
+            unit.keyCursors = new UInt[trackCount(asAnimation(_resource))]();
 
         if (!isAniblend || !animation || !unit.mesh) {
             cState::setAnimation(_resource);
@@ -426,9 +426,11 @@ void cControl::setAnimation(iResource* _resource)
             animBlendLeft = 0.0f;
             unit.blend = 0.0f;
         } else {
-            const UInt bones = link.boneCount ? link.boneCount(mesh) : 0;
-            const UInt tracks = link.trackCount ? link.trackCount(animation) : 0;
-            if (bones == tracks) {
+            const iMesh* heldMesh = asMesh(mesh);
+            const std::vector<Matrix4x4>* bones = heldMesh ? heldMesh->getBones() : nullptr;
+            cAnimation* old = asAnimation(animation);
+            const UInt tracks = trackCount(old);
+            if ((bones ? UInt(bones->size()) : 0u) == tracks) {
                 animBlendLeft = animBlendTime;
                 unit.blend = 1.0f;
             } else {
@@ -437,11 +439,11 @@ void cControl::setAnimation(iResource* _resource)
             }
             // The pose to blend from is the old animation's: its own track count,
             // not the new one's, sizes the cursors it is evaluated with.
-            std::vector<UInt> cursors(tracks, 0);
-            if (link.evaluatePose && link.currentTime)
-                link.evaluatePose(animation, link.currentTime(animation) + 0.01f, cursors.data());
-            if (link.copyPose)
-                link.copyPose(animation, unit.previousPose);
+            if (old) {
+                std::vector<UInt> cursors(tracks, 0);
+                old->setTime(old->currentTime + 0.01f, bones, cursors.data());
+                unit.previousPose = old->matrices;
+            }
         }
         cState::setAnimation(_resource);
     ENGINE_CATCH("void cControl::setAnimation(iResource* _resource)")

@@ -164,6 +164,11 @@ protected:
     void shiftChildren(void (cControl::*_setter)(const V&), V cControl::*_field, const V& _shift);
     // The first picture as the texture it is, or null.
     cTexture* firstTexture();
+    // The held resource as the kind it claims to be, or null.
+    static iMesh* asMesh(iResource* _resource);
+    static cAnimation* asAnimation(iResource* _resource);
+    // One key cursor per node; 0 without an animation.
+    static UInt trackCount(const cAnimation* _animation);
 
     Float angle = 0.0f;
     Byte alphaRef = 255;

@@ -4,9 +4,10 @@
 #include "engine/Ui/cControl.h"
 
 #include "engine/Ui/FrameRect.h"
-#include "engine/Ui/sMeshLink.h"
+#include "engine/resources/cAnimation.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cTexture.h"
+#include "engine/resources/iMesh.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/MathUtils.h"
 
@@ -16,10 +17,19 @@
 
 namespace Engine {
 
-sMeshLink& sMeshLink::get()
+iMesh* cControl::asMesh(iResource* _resource)
 {
-    static sMeshLink link;
-    return link;
+    return dynamic_cast<iMesh*>(_resource);
+}
+
+cAnimation* cControl::asAnimation(iResource* _resource)
+{
+    return dynamic_cast<cAnimation*>(_resource);
+}
+
+UInt cControl::trackCount(const cAnimation* _animation)
+{
+    return _animation ? UInt(_animation->nodes.size()) : 0u;
 }
 
 namespace {
@@ -184,16 +194,15 @@ void cControl::makeElement(iGraphics::sElement&, UInt, Float) {}
 void cControl::makeUnit(iGraphics::sUnit& _unit)
 {
     ENGINE_TRY
-        const sMeshLink& link = sMeshLink::get();
-        _unit.mesh = link.asMesh && mesh ? link.asMesh(mesh) : nullptr;
-        _unit.animation = link.asAnimation && animation ? link.asAnimation(animation) : nullptr;
+        _unit.mesh = asMesh(mesh);
+        _unit.animation = asAnimation(animation);
         _unit.texture = firstTexture();
 
         delete[] _unit.keyCursors;
         _unit.keyCursors = nullptr;
         if (animation) {
-            _unit.keyCursors = new UInt[link.trackCount ? link.trackCount(animation) : 0]();
-            const Float ownLength = link.length ? link.length(animation) : 0.0f;
+            _unit.keyCursors = new UInt[trackCount(_unit.animation)]();
+            const Float ownLength = _unit.animation ? _unit.animation->duration : 0.0f;
             _unit.time = animLength != 0.0f ? ownLength * animPos / animLength : 0.0f;
         }
 

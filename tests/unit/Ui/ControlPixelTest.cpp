@@ -1,5 +1,6 @@
 // Controls drawn by the draw pass into a real 800×600 window and read back: a
-// textured, turned and tinted quad, and a frame sheet that a picture plays.
+// textured, turned and tinted quad, a frame sheet that a picture plays, and a
+// lit skinned mesh.
 // Skipped where there is no display.
 
 #include "unit/Ui/FakeXML.h"
@@ -7,6 +8,7 @@
 #include "unit/support/FileManagerScratch.h"
 #include "unit/support/HiddenGlWindow.h"
 #include "unit/support/ImageWriters.h"
+#include "unit/support/MeshFiles.h"
 #include "unit/support/WindowGraphics.h"
 
 #include "engine/Ui/ViewSets.h"
@@ -46,6 +48,9 @@ public:
             for (UInt x = 0; x < 16; ++x)
                 sheet.argb[y * 16 + x] = colours[x / 4];
         putData("fx/sheet.png", pngFile(sheet));
+        putData("fx/square.mesh", squareMeshFile());
+        putData("fx/place.anim", placeAnimationFile());
+        oneDirectionalLight(DXColor(0.5f, 1.0f, 0.25f, 1.0f), Vector3(0, 0, 1));
         start();
         startGraphics(display.get());
         resources = std::make_unique<cResourceManager>();
@@ -155,4 +160,25 @@ TEST_F(ControlPixels, DialsAndBarsDrawOnlyTheirFraction)
     EXPECT_TRUE(nearRgb(pixel(460, 310), 0x00FF00, 3));
     EXPECT_TRUE(nearRgb(pixel(460, 290), 0xFF0000, 3));
     EXPECT_TRUE(nearRgb(pixel(490, 310), 0x000000, 3));
+}
+
+TEST_F(ControlPixels, MeshControlDrawsItsLitSkinnedMesh)
+{
+    root->show();
+    // The square is made in screen axes: the scale undoes the turn into them.
+    picture({{L"Visible", L"1"},
+             {L"Mesh", L"fx/square.mesh"},
+             {L"Animation", L"fx/place.anim"},
+             {L"LightingEnable", L"1"},
+             {L"EmissiveColor", L"000000"},
+             {L"scale", L"1,-1,-1"},
+             {L"position", L"50,200"}});
+    drawFrame();
+    // Stretched from the left bone at x 150 to the right one at x 400, y 300..350,
+    // lit by the light's colour.
+    EXPECT_TRUE(nearRgb(pixel(160, 325), 0x80FF40, 3));
+    EXPECT_TRUE(nearRgb(pixel(390, 325), 0x80FF40, 3));
+    EXPECT_TRUE(nearRgb(pixel(140, 325), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(410, 325), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(250, 360), 0x000000));
 }

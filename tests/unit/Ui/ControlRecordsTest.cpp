@@ -2,11 +2,17 @@
 // grids and tiles, corners turned by the angle, packed colours, the two frames
 // of a cross-fade and the wrapping of the animation position.
 
+#include "unit/Ui/FakeXML.h"
 #include "unit/Ui/UiTestSupport.h"
+#include "unit/support/MatrixChecks.h"
+#include "unit/support/MeshFiles.h"
+#include "unit/support/TextureScratch.h"
 
 #include "engine/Ui/cControl.h"
-#include "engine/Ui/sMeshLink.h"
+#include "engine/resources/cAnimation.h"
 #include "engine/resources/cResource.h"
+#include "engine/resources/iMesh.h"
+#include "engine/runtime/cLogic.h"
 
 using namespace Engine;
 using namespace UiTest;
@@ -200,35 +206,43 @@ TEST_F(Records, MultiSpritesBuildOneRecordInTheArray)
 
 namespace {
 
-class StandInResource : public cResource {
-public:
-    explicit StandInResource(Int _type) : cResource("stand-in"), type(_type) {}
-    Int getType() const override { return type; }
+// Every node of a 10-second animation held at x = `_x`.
+std::string heldAnimation(Float _x)
+{
+    const TestSupport::sAnimationNode node{-1, {{TestSupport::translation(_x, 0), 0.0f}}};
+    return TestSupport::animationFile(10.0f, {node, node, node});
+}
 
-private:
-    Int type;
-};
-
-// The mesh and animation answers a test installs, taken away again after it.
-class LinkedMeshes : public Records {
+// A mesh of three bones and two animations of three tracks, read from files.
+class LinkedMeshes : public TestSupport::TextureScratch {
 protected:
     void SetUp() override
     {
-        sMeshLink& link = sMeshLink::get();
-        // The unit only carries the mesh along; the stand-in is never looked into.
-        link.asMesh = [](iResource* _mesh) { return reinterpret_cast<iMesh*>(_mesh); };
-        link.trackCount = [](iResource*) { return UInt(3); };
-        link.boneCount = [](iResource*) { return UInt(3); };
-        link.length = [](iResource*) { return 10.0f; };
+        TextureScratch::SetUp();
+        putData("hero.mesh", TestSupport::skinnedFile(3, 0));
+        putData("walk.anim", heldAnimation(10.0f));
+        putData("run.anim", heldAnimation(20.0f));
+        startAll();
+        mesh = resources->getMesh("hero.mesh");
+        walk = resources->getAnimation("walk.anim");
+        run = resources->getAnimation("run.anim");
+        ASSERT_NE(dynamic_cast<iMesh*>(mesh), nullptr);
+        ASSERT_NE(dynamic_cast<cAnimation*>(walk), nullptr);
+        ASSERT_NE(dynamic_cast<cAnimation*>(run), nullptr);
     }
     void TearDown() override
     {
-        sMeshLink::get() = sMeshLink();
-        Records::TearDown();
+        for (iResource* held : {mesh, walk, run})
+            if (held)
+                held->release();
+        TextureScratch::TearDown();
     }
-    StandInResource mesh{RESOURCE_MESH};
-    StandInResource walk{RESOURCE_ANIMATION};
-    StandInResource run{RESOURCE_ANIMATION};
+    void frame(Float _delta) { UiTest::runFrame(timer, _delta); }
+
+    UiTest::StepTimer timer;
+    iResource* mesh = nullptr;
+    iResource* walk = nullptr;
+    iResource* run = nullptr;
 };
 
 } // namespace
@@ -237,8 +251,8 @@ TEST_F(LinkedMeshes, UnitPlacesScalesAndFadesTheMesh)
 {
     {
         FadingControl control(nullptr);
-        control.setMesh(&mesh);
-        control.setAnimation(&walk);
+        control.setMesh(mesh);
+        control.setAnimation(walk);
         control.setPosition(Vector2(10, 20));
         control.setDeep(3.0f);
         control.setScale(Vector3(2, 3, 4));
@@ -254,6 +268,8 @@ TEST_F(LinkedMeshes, UnitPlacesScalesAndFadesTheMesh)
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
                 EXPECT_NEAR(unit.world.m[r][c], expected[r][c], 1e-6) << r << "," << c;
+        EXPECT_EQ(unit.mesh, mesh);
+        EXPECT_EQ(unit.animation, walk);
         EXPECT_EQ(unit.time, 2.5f);
         ASSERT_NE(unit.keyCursors, nullptr);
         EXPECT_EQ(unit.keyCursors[2], 0u);
@@ -270,15 +286,19 @@ TEST_F(LinkedMeshes, ChangingTheAnimationOfAShownMeshCrossFades)
     control.show();
     control.enable();
     control.setIsAniblend(true);
-    control.setMesh(&mesh);
-    control.setAnimation(&walk);
+    control.setMesh(mesh);
+    control.setAnimation(walk);
     control.getUnit();
     EXPECT_EQ(control.getAnimBlendLeft(), 0.0f);   // nothing to blend from yet
 
-    control.setAnimation(&run);
-    EXPECT_EQ(control.getAnimation(), &run);
+    control.setAnimation(run);
+    EXPECT_EQ(control.getAnimation(), run);
     EXPECT_EQ(control.getAnimBlendLeft(), 0.15f);
     EXPECT_EQ(control.getUnit().blend, 1.0f);
+    // The pose blended from is the old animation's, relative to the bones bound at x 1, 2, 3.
+    ASSERT_EQ(control.getUnit().previousPose.size(), 3u);
+    for (UInt i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(control.getUnit().previousPose[i].m[3][0], 10.0f - Float(i + 1)) << i;
     frame(0.05f);
     EXPECT_FLOAT_EQ(control.getUnit().blend, 0.1f / 0.15f);
     frame(0.5f);
@@ -286,13 +306,43 @@ TEST_F(LinkedMeshes, ChangingTheAnimationOfAShownMeshCrossFades)
 
     // A hidden mesh changes at once.
     control.hide();
-    control.setAnimation(&run);
+    control.setAnimation(run);
     EXPECT_EQ(control.getAnimBlendLeft(), 0.0f);
     control.show();
 
     // A new mesh ends a running blend.
-    control.setAnimation(&walk);
+    control.setAnimation(walk);
     control.setMesh(nullptr);
     EXPECT_EQ(control.getAnimBlendLeft(), 0.0f);
     control.setAnimation(nullptr);
+}
+
+TEST_F(LinkedMeshes, ControlLoadedWithAMeshDrawsItsSkinnedUnit)
+{
+    cView root(nullptr);
+    cControl* control = new cControl(&root);
+    UiTest::FakeXML xml({{L"Mesh", L"hero.mesh"},
+                         {L"Animation", L"walk.anim"},
+                         {L"anim_length", L"2"},
+                         {L"anim_position", L"1"},
+                         {L"position", L"100,50"}});
+    control->loadXML(&xml);
+    const iGraphics::sUnit& unit = control->getUnit();
+    EXPECT_EQ(unit.mesh, mesh);
+    EXPECT_EQ(unit.animation, walk);
+    EXPECT_EQ(unit.time, 5.0f);
+
+    device().draws.clear();
+    graphics->beginRender();
+    cLogic::draw(control);
+    graphics->endRender();
+    ASSERT_EQ(device().draws.size(), 1u);
+    const auto& draw = device().draws[0];
+    EXPECT_EQ(draw.stride, 48u);
+    EXPECT_EQ(draw.primitiveCount, 1u);
+    // Bone i held at x 10 against its bind pose at x i + 1, then placed at the position.
+    for (UInt i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(draw.world[i].m[3][0], 100.0f + 10.0f - Float(i + 1)) << i;
+        EXPECT_FLOAT_EQ(draw.world[i].m[3][1], 50.0f) << i;
+    }
 }

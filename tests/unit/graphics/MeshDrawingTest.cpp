@@ -2,7 +2,7 @@
 // matrices placed by the unit's world and the screen matrix, blended with a
 // previous pose.
 
-#include "unit/resources/MeshFiles.h"
+#include "unit/support/MeshFiles.h"
 #include "unit/support/MatrixChecks.h"
 #include "unit/support/TextureScratch.h"
 

@@ -2,7 +2,7 @@
 // where there is no display.
 
 #include "unit/graphics/ShaderFixtures.h"
-#include "unit/resources/MeshFiles.h"
+#include "unit/support/MeshFiles.h"
 #include "unit/support/MatrixChecks.h"
 #include "unit/support/WindowResourceScratch.h"
 
@@ -17,35 +17,6 @@ using namespace TestSupport;
 
 namespace {
 
-// A 50 × 50 square facing the viewer: its left edge on bone 0 by the first
-// weight, its right edge on bone 1 by the weight left over for the fourth index.
-std::string squareMesh()
-{
-    ResourceBytes b;
-    b.tag().word(0x111C).word(4).word(6).tag();
-    const Float corners[4][2] = {{0, 0}, {50, 0}, {0, 50}, {50, 50}};
-    for (const auto& c : corners) {
-        const bool right = c[0] > 0;
-        b.real(c[0]).real(c[1]).real(0);
-        b.real(right ? 0.0f : 1.0f).real(0).real(0);
-        b.raw(std::string{char(0), char(0), char(0), char(right ? 1 : 0)});
-        b.real(0).real(0).real(-1).real(0).real(0);
-    }
-    // Clockwise on the screen, as the culling of counter-clockwise faces wants.
-    b.tag().index(0).index(1).index(2).index(1).index(3).index(2).tag();
-    b.word(2).matrix(identityMatrix()).matrix(identityMatrix()).tag();
-    return b.bytes;
-}
-
-std::string placeAnimation()
-{
-    ResourceBytes b;
-    b.tag().word(2).real(1.0f);
-    b.word(1).word(ULong(-1)).matrix(translation(100, 100)).real(0).tag();
-    b.word(1).word(ULong(-1)).matrix(translation(300, 100)).real(0).tag();
-    return b.bytes;
-}
-
 class ResourcePixels : public WindowResourceScratch {
 public:
     void SetUp() override
@@ -56,14 +27,10 @@ public:
         putData("fx/swap.vsh", shaderFixture("swap.vsh"));
         putData("fx/every.vsh", shaderFixture("every.vsh"));
         putData("fx/readme.vsh", "not a shader at all\n");
-        putData("hero.mesh", squareMesh());
-        putData("place.anim", placeAnimation());
-        // One lit table: a directional light travelling into the screen.
-        constants.ints[{"lightConfig", "count"}] = 1;
-        constants.uints[{"lights0", "count"}] = 1;
-        constants.uints[{"lights0", "light_0_type"}] = LIGHT_DIRECTIONAL;
-        constants.colors[{"lights0", "light_0_diffuse"}] = DXColor(0.5f, 1.0f, 0.25f, 1.0f);
-        constants.vectors[{"lights0", "light_0_direction"}] = Vector3(0, 0, 1);
+        putData("hero.mesh", squareMeshFile());
+        putData("place.anim", placeAnimationFile());
+        // A light travelling into the screen.
+        oneDirectionalLight(DXColor(0.5f, 1.0f, 0.25f, 1.0f), Vector3(0, 0, 1));
         startAll();
     }
 };

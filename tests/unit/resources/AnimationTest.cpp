@@ -1,7 +1,7 @@
 // Animation files and poses: key blending and extrapolation, time wrapping, the
 // node hierarchy, the bind-pose step and the files that are refused.
 
-#include "unit/resources/MeshFiles.h"
+#include "unit/support/MeshFiles.h"
 #include "unit/support/MatrixChecks.h"
 #include "unit/support/TextureScratch.h"
 
@@ -11,28 +11,6 @@ using namespace Engine;
 using namespace TestSupport;
 
 namespace {
-
-struct sKey {
-    Matrix4x4 matrix;
-    Float time;
-};
-struct sNode {
-    Int parent;
-    std::vector<sKey> keys;
-};
-
-std::string animationFile(Float duration, const std::vector<sNode>& nodes)
-{
-    ResourceBytes b;
-    b.tag().word(ULong(nodes.size())).real(duration);
-    for (const sNode& n : nodes) {
-        b.word(ULong(n.keys.size())).word(ULong(n.parent));
-        for (const sKey& k : n.keys)
-            b.matrix(k.matrix).real(k.time);
-        b.tag();
-    }
-    return b.bytes;
-}
 
 Matrix4x4 scaled(Float s, Float tx)
 {
@@ -112,7 +90,7 @@ TEST_F(Animations, TimeWrapsIntoTheDuration)
 
 TEST_F(Animations, CursorFindsTheKeyPairFromEitherSide)
 {
-    std::vector<sKey> keys;
+    std::vector<sAnimationKey> keys;
     for (int k = 0; k < 5; ++k)
         keys.push_back({translation(Float(k * 10), 0, 0), Float(k)});
     putData("walk.anim", animationFile(5.0f, {{-1, keys}}));

@@ -1,7 +1,7 @@
 // Mesh files: the four vertex formats, the device buffers made from them, the
 // bones of a skinned mesh, and the files that are refused.
 
-#include "unit/resources/MeshFiles.h"
+#include "unit/support/MeshFiles.h"
 #include "unit/support/TextureScratch.h"
 
 #include "engine/resources/cAniMesh.h"
@@ -28,30 +28,6 @@ std::string triangleFile(UInt16 lastIndex = 2)
     ResourceBytes b;
     b.tag().word(0x102).word(3).word(3).tag().raw(texturedVertices(3)).tag();
     b.index(0).index(1).index(lastIndex).tag();
-    return b.bytes;
-}
-
-Matrix4x4 bone(Float x)
-{
-    Matrix4x4 m = identityMatrix();
-    m.m[3][0] = x;
-    return m;
-}
-
-// Two skinned vertices and one triangle over them; bone indices as given.
-std::string skinnedFile(UInt bones, Byte highestBone)
-{
-    ResourceBytes b;
-    b.tag().word(0x111C).word(2).word(3).tag();
-    for (int v = 0; v < 2; ++v) {
-        b.real(0).real(0).real(0).real(0.5f).real(0.25f).real(0.25f);
-        b.raw(std::string{char(0), char(highestBone), char(0), char(0)});
-        b.real(0).real(0).real(1).real(0).real(0);
-    }
-    b.tag().index(0).index(1).index(1).tag().word(bones);
-    for (UInt i = 0; i < bones; ++i)
-        b.matrix(bone(Float(i + 1)));
-    b.tag();
     return b.bytes;
 }
 

@@ -43,6 +43,15 @@ iGraphics::sSprite solidQuad(Float x0, Float y0, Float x1, Float y1, ULong color
     return s;
 }
 
+void WindowGraphics::oneDirectionalLight(const DXColor& diffuse, const Vector3& direction)
+{
+    constants.ints[{"lightConfig", "count"}] = 1;
+    constants.uints[{"lights0", "count"}] = 1;
+    constants.uints[{"lights0", "light_0_type"}] = Platform::LIGHT_DIRECTIONAL;
+    constants.colors[{"lights0", "light_0_diffuse"}] = diffuse;
+    constants.vectors[{"lights0", "light_0_direction"}] = direction;
+}
+
 void WindowGraphics::startGraphics(SDL_Window* sdlWindow)
 {
     window = std::make_unique<Platform::SdlRenderWindow>(sdlWindow);

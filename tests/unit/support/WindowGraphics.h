@@ -23,6 +23,8 @@ Engine::iGraphics::sSprite solidQuad(Engine::Float x0, Engine::Float y0, Engine:
 
 class WindowGraphics {
 protected:
+    // Light table 0 with one directional light; call before `startGraphics`.
+    void oneDirectionalLight(const Engine::DXColor& diffuse, const Engine::Vector3& direction);
     void startGraphics(SDL_Window* sdlWindow);
     void stopGraphics();
 

@@ -1,5 +1,6 @@
 #pragma once
-// Mesh and animation files built field by field, for the resource tests.
+// Mesh and animation files built field by field, and a few whole files that
+// tests of several parts load.
 
 #include "engine/util/MathUtils.h"
 
@@ -45,5 +46,27 @@ public:
 
     std::string bytes;
 };
+
+struct sAnimationKey {
+    Engine::Matrix4x4 matrix;
+    Engine::Float time;
+};
+struct sAnimationNode {
+    Engine::Int parent;
+    std::vector<sAnimationKey> keys;
+};
+
+std::string animationFile(Engine::Float duration, const std::vector<sAnimationNode>& nodes);
+
+// Two skinned vertices and one triangle over them; bone i is bound at x = i + 1,
+// and each vertex names `highestBone` as its second bone.
+std::string skinnedFile(Engine::UInt bones, Engine::Byte highestBone);
+
+// A 50 × 50 square facing the viewer in screen axes: its left edge on bone 0
+// by the first weight, its right edge on bone 1 by the weight left over for the
+// fourth index. Both bones are bound at the origin.
+std::string squareMeshFile();
+// Places bone 0 at (100, 100) and bone 1 at (300, 100), at every time.
+std::string placeAnimationFile();
 
 } // namespace TestSupport
