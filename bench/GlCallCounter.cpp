@@ -72,3 +72,5 @@ COUNTED(glFrontFace, (GLenum m), (m))
 COUNTED(glLightModelfv, (GLenum p, const GLfloat* v), (p, v))
 COUNTED(glMaterialfv, (GLenum f, GLenum p, const GLfloat* v), (f, p, v))
 COUNTED(glLightfv, (GLenum l, GLenum p, const GLfloat* v), (l, p, v))
+COUNTED(glDrawRangeElementsBaseVertex, (GLenum m, GLuint s, GLuint e, GLsizei n, GLenum t, const void* i, GLint b),
+        (m, s, e, n, t, i, b))

@@ -177,6 +177,12 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
         glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glEnableClientState(GL_VERTEX_ARRAY);
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        baseVertexDraws = extensions && std::strstr(extensions, "GL_ARB_draw_elements_base_vertex");
+        // What a vertex without a normal, a colour or coordinates gets.
+        glNormal3f(0.0f, 0.0f, 0.0f);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glMultiTexCoord2f(GL_TEXTURE0, 0.0f, 0.0f);
 
         white = new GlTexture(this, 1, 1, FMT_A8R8G8B8, POOL_MANAGED, 1);
         sLockedRect locked;
@@ -781,6 +787,63 @@ void GlDevice::blendVertices(const sFvfLayout& layout, UInt firstVertex, UInt ve
     }
 }
 
+void GlDevice::bindBuffer(unsigned int target, unsigned int name)
+{
+    unsigned int& bound = target == GL_ARRAY_BUFFER ? boundArrayBuffer : boundElementBuffer;
+    if (bound == name)
+        return;
+    glBindBuffer(target, name);
+    bound = name;
+}
+
+void GlDevice::forgetBuffer(unsigned int name)
+{
+    if (boundArrayBuffer == name)
+        boundArrayBuffer = 0;
+    if (boundElementBuffer == name)
+        boundElementBuffer = 0;
+    if (arraysBuffer == name)
+        arraysValid = false;
+}
+
+void GlDevice::setClientArray(unsigned int array, Bool on, Bool& enabled)
+{
+    if (on == enabled)
+        return;
+    if (on)
+        glEnableClientState(array);
+    else
+        glDisableClientState(array);
+    enabled = on;
+}
+
+void GlDevice::sendArrays(const sFvfLayout& layout, size_t shift)
+{
+    auto* stream = static_cast<GlVertexBuffer*>(state.stream);
+    const unsigned int buffer = stream->glName();
+    const UInt stride = state.stride;
+    const Bool same = arraysValid && arraysBuffer == buffer && arraysStride == stride;
+    const Bool moved = !same || arraysShift != shift;
+    bindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto at = [shift](Int offset) { return reinterpret_cast<const void*>(shift + size_t(offset)); };
+    if (moved)
+        glVertexPointer(3, GL_FLOAT, GLsizei(stride), at(0));
+    if (layout.normalOffset >= 0 &&
+        (moved || !normalArrayOn || arraysLayout.normalOffset != layout.normalOffset))
+        glNormalPointer(GL_FLOAT, GLsizei(stride), at(layout.normalOffset));
+    if (layout.diffuseOffset >= 0 &&
+        (moved || !colorArrayOn || arraysLayout.diffuseOffset != layout.diffuseOffset))
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), at(layout.diffuseOffset));
+    if (layout.texCoordOffset >= 0 &&
+        (moved || !texCoordArrayOn || arraysLayout.texCoordOffset != layout.texCoordOffset))
+        glTexCoordPointer(2, GL_FLOAT, GLsizei(stride), at(layout.texCoordOffset));
+    arraysValid = true;
+    arraysBuffer = buffer;
+    arraysStride = stride;
+    arraysShift = shift;
+    arraysLayout = layout;
+}
+
 Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd, Bool& skinned)
 {
     if (!inScene || !state.stream || layout.stride == 0 || state.stride < layout.stride)
@@ -788,6 +851,7 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
     auto* stream = static_cast<GlVertexBuffer*>(state.stream);
     if (size_t(vertexEnd) * state.stride > stream->getLength())
         return DR_INVALIDCALL;
+    stream->makeDefined(firstVertex * state.stride, vertexEnd * state.stride);
 
     GlTexture* texture = state.texture ? static_cast<GlTexture*>(state.texture) : white;
     sendSamplerStates(*texture);
@@ -796,46 +860,34 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
     if (transformsDirty || skinned || (state.renderStates[RS_LIGHTING] && lightsDirty))
         sendTransforms(skinned);
 
-    const GLsizei stride = GLsizei(state.stride);
     const Bool lit = state.renderStates[RS_LIGHTING] != 0;
     if (skinned) {
         blendVertices(layout, firstVertex, vertexEnd);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        // The blended positions and normals come from memory, the rest from the stream.
+        sendArrays(layout, 0);
+        bindBuffer(GL_ARRAY_BUFFER, 0);
         glVertexPointer(3, GL_FLOAT, 6 * sizeof(Float), blended.data());
-        if (layout.normalOffset >= 0) {
-            glEnableClientState(GL_NORMAL_ARRAY);
+        if (layout.normalOffset >= 0)
             glNormalPointer(GL_FLOAT, 6 * sizeof(Float), blended.data() + 3);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, stream->glName());
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, stream->glName());
-        glVertexPointer(3, GL_FLOAT, stride, nullptr);
-        if (layout.normalOffset >= 0) {
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(size_t(layout.normalOffset)));
-        }
+        arraysValid = false;
     }
-    if (layout.normalOffset < 0) {
-        glDisableClientState(GL_NORMAL_ARRAY);
+    if (layout.normalOffset < 0 && normalArrayOn)
         glNormal3f(0.0f, 0.0f, 0.0f);
-    }
-    if (layout.diffuseOffset >= 0) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride,
-                       reinterpret_cast<const void*>(size_t(layout.diffuseOffset)));
-    } else {
-        glDisableClientState(GL_COLOR_ARRAY);
+    setClientArray(GL_NORMAL_ARRAY, layout.normalOffset >= 0, normalArrayOn);
+    // The current colour and coordinates are undefined after a draw from their
+    // arrays: they are set whenever an array is turned off.
+    if (layout.diffuseOffset < 0 && colorArrayOn)
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    }
+    setClientArray(GL_COLOR_ARRAY, layout.diffuseOffset >= 0, colorArrayOn);
     // A vertex colour stands in for the material's diffuse colour when lit.
-    enable(GL_COLOR_MATERIAL, lit && layout.diffuseOffset >= 0);
-    if (layout.texCoordOffset >= 0) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(size_t(layout.texCoordOffset)));
-    } else {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glMultiTexCoord2f(GL_TEXTURE0, 0.0f, 0.0f);
+    const Bool colorMaterial = lit && layout.diffuseOffset >= 0;
+    if (colorMaterial != colorMaterialOn) {
+        enable(GL_COLOR_MATERIAL, colorMaterial);
+        colorMaterialOn = colorMaterial;
     }
+    if (layout.texCoordOffset < 0 && texCoordArrayOn)
+        glMultiTexCoord2f(GL_TEXTURE0, 0.0f, 0.0f);
+    setClientArray(GL_TEXTURE_COORD_ARRAY, layout.texCoordOffset >= 0, texCoordArrayOn);
     return DR_OK;
 }
 
@@ -846,12 +898,14 @@ Long GlDevice::drawPrimitive(ULong primitiveType, UInt startVertex, UInt primiti
     const UInt count = verticesForPrimitives(primitiveType, primitiveCount);
     if (count == 0)
         return DR_INVALIDCALL;
+    const sFvfLayout layout = describeFvf(state.vertexShader);
     Bool skinned = false;
-    Long result = prepareDraw(describeFvf(state.vertexShader), startVertex, startVertex + count, skinned);
+    Long result = prepareDraw(layout, startVertex, startVertex + count, skinned);
     if (result != DR_OK)
         return result;
+    if (!skinned)
+        sendArrays(layout, 0);
     glDrawArrays(glPrimitive(primitiveType), GLint(startVertex), GLsizei(count));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return DR_OK;
 }
 
@@ -866,11 +920,14 @@ Long GlDevice::drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt ver
     auto* indices = static_cast<GlIndexBuffer*>(state.indices);
     if ((size_t(startIndex) + count) * 2 > indices->getLength())
         return DR_INVALIDCALL;
-    // Every index must name a vertex of the given range, so no draw reads past the buffer.
-    const UInt16* first = reinterpret_cast<const UInt16*>(indices->bytes()) + startIndex;
-    for (UInt i = 0; i < count; ++i)
-        if (first[i] < minIndex || first[i] >= minIndex + vertexCount)
-            return DR_INVALIDCALL;
+    // Every index must name a vertex of the given range, so no draw reads past the
+    // buffer; a range that covers the buffer's largest index needs no look.
+    if (minIndex > 0 || size_t(indices->largest()) >= size_t(vertexCount)) {
+        const UInt16* first = reinterpret_cast<const UInt16*>(indices->bytes()) + startIndex;
+        for (UInt i = 0; i < count; ++i)
+            if (first[i] < minIndex || first[i] >= minIndex + vertexCount)
+                return DR_INVALIDCALL;
+    }
 
     const sFvfLayout layout = describeFvf(state.vertexShader);
     const UInt base = state.baseVertexIndex;
@@ -878,33 +935,39 @@ Long GlDevice::drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt ver
     Long result = prepareDraw(layout, base + minIndex, base + minIndex + vertexCount, skinned);
     if (result != DR_OK)
         return result;
-    if (base != 0) {
-        // Shift every array so that index 0 names the base vertex.
-        const size_t shift = size_t(base) * state.stride;
-        const GLsizei stride = GLsizei(state.stride);
-        if (skinned) {
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
+    indices->makeDefined(startIndex * 2, (startIndex + count) * 2);
+    GLint baseVertex = 0;
+    if (skinned) {
+        if (base != 0) {
+            // Shift the blended arrays so that index 0 names the base vertex.
+            const GLsizei stride = GLsizei(state.stride);
+            bindBuffer(GL_ARRAY_BUFFER, 0);
             glVertexPointer(3, GL_FLOAT, 6 * sizeof(Float), blended.data() + size_t(base) * 6);
             if (layout.normalOffset >= 0)
                 glNormalPointer(GL_FLOAT, 6 * sizeof(Float), blended.data() + size_t(base) * 6 + 3);
-            glBindBuffer(GL_ARRAY_BUFFER, static_cast<GlVertexBuffer*>(state.stream)->glName());
-        } else {
-            glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(shift));
-            if (layout.normalOffset >= 0)
-                glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(shift + layout.normalOffset));
+            bindBuffer(GL_ARRAY_BUFFER, static_cast<GlVertexBuffer*>(state.stream)->glName());
+            const size_t shift = size_t(base) * state.stride;
+            if (layout.diffuseOffset >= 0)
+                glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride,
+                               reinterpret_cast<const void*>(shift + layout.diffuseOffset));
+            if (layout.texCoordOffset >= 0)
+                glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(shift + layout.texCoordOffset));
         }
-        if (layout.diffuseOffset >= 0)
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride,
-                           reinterpret_cast<const void*>(shift + layout.diffuseOffset));
-        if (layout.texCoordOffset >= 0)
-            glTexCoordPointer(2, GL_FLOAT, stride,
-                              reinterpret_cast<const void*>(shift + layout.texCoordOffset));
+    } else if (baseVertexDraws) {
+        sendArrays(layout, 0);
+        baseVertex = GLint(base);
+    } else {
+        // Shift every array so that index 0 names the base vertex.
+        sendArrays(layout, size_t(base) * state.stride);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->glName());
-    glDrawRangeElements(glPrimitive(primitiveType), minIndex, minIndex + vertexCount - 1, GLsizei(count),
-                        GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(size_t(startIndex) * 2));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->glName());
+    const void* offset = reinterpret_cast<const void*>(size_t(startIndex) * 2);
+    if (baseVertex != 0)
+        glDrawRangeElementsBaseVertex(glPrimitive(primitiveType), minIndex, minIndex + vertexCount - 1,
+                                      GLsizei(count), GL_UNSIGNED_SHORT, offset, baseVertex);
+    else
+        glDrawRangeElements(glPrimitive(primitiveType), minIndex, minIndex + vertexCount - 1, GLsizei(count),
+                            GL_UNSIGNED_SHORT, offset);
     return DR_OK;
 }
 
