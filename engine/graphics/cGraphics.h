@@ -174,6 +174,13 @@ protected:
     void openChunk();
     void mapForScreen(Float& _x, Float& _y) const;
     void uploadBatch();
+    // Room for this many more vertices and indices in the batch arrays.
+    void reserveBatch(UInt _vertices, UInt _indices)
+    {
+        if (m_output_vertex_counter + _vertices > vertexData.size() || indexCounter + _indices > indexData.size())
+            growBatch(_vertices, _indices);
+    }
+    void growBatch(UInt _vertices, UInt _indices);
 
     void applyChunkStates(const sChunk& _chunk);
     void drawChunkGeometry(const sChunk& _chunk);
@@ -224,6 +231,7 @@ protected:
     UInt reserveSpriteCount = 1024;
 
     // The frame's batch, written here and uploaded to the buffers at the frame's end.
+    // The arrays only grow; the counters below say how much of them the frame holds.
     std::vector<sBatchVertex> vertexData;
     std::vector<UInt16> indexData;
     UInt vertexCapacity = 0;
@@ -231,7 +239,8 @@ protected:
     UInt m_output_vertex_counter = 0;
     UInt indexCounter = 0;
     sChunk current;
-    std::list<sChunk> chunks;
+    // Kept between frames, so that a frame's chunks cost no allocation.
+    std::vector<sChunk> chunks;
     Platform::iDeviceTexture* boundTexture = nullptr;
 
     std::unique_ptr<cSysFont> sysFont;
