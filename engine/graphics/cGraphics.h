@@ -39,6 +39,10 @@ struct sGraphicsContext {
     // logical coordinates (false while there is no logic). Either may be empty.
     std::function<Float()> logicFps;
     std::function<Bool(Vector2&)> cursorPosition;
+    // The program's first frame is presented when it ends instead of when the
+    // next drawn frame begins, which may be a frame-rate sample later; the window
+    // then shows its first picture as soon as it has one.
+    Bool presentFirstFrameAtOnce = false;
 };
 
 struct sLightConfig {
@@ -223,6 +227,7 @@ protected:
     Platform::sPresentParameters presentParameters;
     Bool fullscreen = false;
     Bool presented = true;
+    Bool anyFrameEnded = false;
     Bool inFrame = false;
     ULong backColor = 0xFF000000;
     Platform::sMaterial material;

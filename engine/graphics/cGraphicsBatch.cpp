@@ -194,6 +194,9 @@ void cGraphics::endRender()
 
         m_device->endScene();
         presented = false;
+        if (context.presentFirstFrameAtOnce && !anyFrameEnded)
+            presented = m_device->present() == DR_OK;
+        anyFrameEnded = true;
         inFrame = false;
         m_output_vertex_counter = 0;
         indexCounter = 0;
