@@ -312,8 +312,9 @@ Long GlDevice::endScene()
 {
     if (!inScene)
         return DR_INVALIDCALL;
+    // No flush here: the present (or a read-back) sends the frame, and a flush of
+    // its own would make a software renderer run its threads once more per frame.
     inScene = false;
-    glFlush();
     return DR_OK;
 }
 
