@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace Bench {
@@ -101,6 +102,18 @@ void writeFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+std::string enterScratchData(const std::string& tag, std::string& scratch)
+{
+    scratch = makeScratch(tag);
+    if (chdir(scratch.c_str()) != 0)
+        throw std::runtime_error("cannot enter " + scratch);
+    setenv("XDG_DATA_HOME", (scratch + "/appdata").c_str(), 1);
+    const std::string data = scratch + "/data";
+    writeFile(data + "/sys/constants.xml",
+              "<?xml version=\"1.0\"?>\n<main><game app_directory=\"BenchUser\"/></main>\n");
+    return data;
 }
 
 } // namespace Bench

@@ -38,4 +38,9 @@ std::string makeScratch(const std::string& tag);
 void removeScratch(const std::string& folder);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// Makes a scratch folder the current folder (logs land there), points the
+// application data there and writes a data folder with the constants a file
+// manager needs; returns the data folder.
+std::string enterScratchData(const std::string& tag, std::string& scratch);
+
 } // namespace Bench

@@ -2,7 +2,7 @@
 // The sprites every sprite benchmark draws: 10,000 quads of 32 × 32 pixels spread
 // over an 800 × 600 frame, in plain white, each showing a whole texture.
 
-#include "engine/graphics/iGraphics.h"
+#include "engine/graphics/cGraphics.h"
 
 #include <vector>
 
@@ -24,6 +24,17 @@ inline std::vector<Engine::iGraphics::sSprite> spriteScene()
         s.corners[3] = {x + kSpriteSide, y + kSpriteSide, 0xFFFFFFFF};
     }
     return sprites;
+}
+
+// What a renderer over the window needs, with configuration values from the maps.
+inline Engine::sGraphicsContext graphicsContext(Engine::Platform::iRenderWindow* window,
+                                                Engine::iConfigValues& settings, Engine::iConfigValues& constants)
+{
+    Engine::sGraphicsContext context;
+    context.window = window;
+    context.settings = &settings;
+    context.constants = &constants;
+    return context;
 }
 
 } // namespace Bench

@@ -31,11 +31,7 @@ int main()
     TestSupport::FakeWindow window;
     TestSupport::MapConfig settings;
     TestSupport::MapConfig constants;
-    sGraphicsContext context;
-    context.window = &window;
-    context.settings = &settings;
-    context.constants = &constants;
-    TestSupport::TestGraphics graphics(context);
+    TestSupport::TestGraphics graphics(Bench::graphicsContext(&window, settings, constants));
 
     auto ours = [&] {
         graphics.beginRender();

@@ -77,14 +77,8 @@ void writePack(const std::string& path, std::vector<std::string>& names)
 int main()
 {
     const int rounds = Bench::roundsFromEnvironment(9);
-    const std::string scratch = Bench::makeScratch("pack");
-    // Logs land in the current folder, the user folder below the application data.
-    if (chdir(scratch.c_str()) != 0)
-        return 1;
-    setenv("XDG_DATA_HOME", (scratch + "/appdata").c_str(), 1);
-    const std::string data = scratch + "/data";
-    Bench::writeFile(data + "/sys/constants.xml",
-                     "<?xml version=\"1.0\"?>\n<main><game app_directory=\"BenchUser\"/></main>\n");
+    std::string scratch;
+    const std::string data = Bench::enterScratchData("pack", scratch);
     std::vector<std::string> names;
     const std::string pack = data + "/art.pack";
     writePack(pack, names);

@@ -220,13 +220,8 @@ int main()
         return 0;
     }
     const int rounds = Bench::roundsFromEnvironment(9);
-    const std::string scratch = Bench::makeScratch("sprites");
-    if (chdir(scratch.c_str()) != 0)
-        return 1;
-    setenv("XDG_DATA_HOME", (scratch + "/appdata").c_str(), 1);
-    const std::string data = scratch + "/data";
-    Bench::writeFile(data + "/sys/constants.xml",
-                     "<?xml version=\"1.0\"?>\n<main><game app_directory=\"BenchUser\"/></main>\n");
+    std::string scratch;
+    const std::string data = Bench::enterScratchData("sprites", scratch);
     const std::vector<TestSupport::sPixels> images = {texturePixels(0xFFE04020), texturePixels(0xFF2060E0)};
     Bench::writeFile(data + "/a.png", TestSupport::pngFile(images[0]));
     Bench::writeFile(data + "/b.png", TestSupport::pngFile(images[1]));
@@ -244,11 +239,7 @@ int main()
         Platform::SdlRenderWindow renderWindow(ourWindow);
         TestSupport::MapConfig settings;
         TestSupport::MapConfig constants;
-        sGraphicsContext context;
-        context.window = &renderWindow;
-        context.settings = &settings;
-        context.constants = &constants;
-        TestSupport::TestGraphics graphics(context);
+        TestSupport::TestGraphics graphics(Bench::graphicsContext(&renderWindow, settings, constants));
         SDL_HideWindow(ourWindow);
         SDL_GLContext ourContext = SDL_GL_GetCurrentContext();
         cResourceManager resources;

@@ -147,6 +147,17 @@ void noteUpload(UInt& validBegin, UInt& validEnd, UInt offset, UInt size, Bool d
     validEnd = std::max(validEnd, offset + size);
 }
 
+// Sends the whole contents when [begin, end) is not all defined in OpenGL.
+void defineAll(GlDevice* device, GLenum target, unsigned int name, const std::vector<Byte>& memory,
+               UInt& validBegin, UInt& validEnd, UInt begin, UInt end)
+{
+    if ((begin >= validBegin && end <= validEnd) || !device || !name)
+        return;
+    upload(*device, target, name, memory, 0, UInt(memory.size()), false);
+    validBegin = 0;
+    validEnd = UInt(memory.size());
+}
+
 void deleteBuffer(GlDevice* device, unsigned int name)
 {
     if (!name)
@@ -242,20 +253,12 @@ Long GlIndexBuffer::unlock()
 
 void GlVertexBuffer::makeDefined(UInt begin, UInt end)
 {
-    if ((begin >= validBegin && end <= validEnd) || !device || !name)
-        return;
-    upload(*device, GL_ARRAY_BUFFER, name, memory, 0, UInt(memory.size()), false);
-    validBegin = 0;
-    validEnd = UInt(memory.size());
+    defineAll(device, GL_ARRAY_BUFFER, name, memory, validBegin, validEnd, begin, end);
 }
 
 void GlIndexBuffer::makeDefined(UInt begin, UInt end)
 {
-    if ((begin >= validBegin && end <= validEnd) || !device || !name)
-        return;
-    upload(*device, GL_ELEMENT_ARRAY_BUFFER, name, memory, 0, UInt(memory.size()), false);
-    validBegin = 0;
-    validEnd = UInt(memory.size());
+    defineAll(device, GL_ELEMENT_ARRAY_BUFFER, name, memory, validBegin, validEnd, begin, end);
 }
 
 } // namespace Platform
