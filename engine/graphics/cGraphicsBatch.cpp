@@ -345,7 +345,8 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
     if (n == 0 || side > 256)
         return;
     const UInt vertexCount = side * side;
-    const ULong shader = shaderHandle(_sprite.shader);
+    // Most sprites have no shader: no look-up for them.
+    const ULong shader = _sprite.shader ? shaderHandle(_sprite.shader) : 0;
     ENGINE_TRY
         const Bool written = m_output_vertex_counter > 0;
         // An open mesh chunk draws only its mesh, so sprites never join one.
@@ -379,13 +380,29 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
         const Float u1 = (_sprite.u0 + (_sprite.u1 - _sprite.u0)) * _texture.uScale;
         const Float v0 = _sprite.v0 * _texture.vScale;
         const Float v1 = (_sprite.v0 + (_sprite.v1 - _sprite.v0)) * _texture.vScale;
-        out[0] = {c[0].x, c[0].y, 0.0f, c[0].color, u0, v0};
-        out[1] = {c[0].x + dx1, c[0].y + dy1, 0.0f, c[1].color, u1, v0};
-        out[2] = {c[0].x + dx2, c[0].y + dy2, 0.0f, c[2].color, u0, v1};
-        out[3] = {c[0].x + dx1 + dx2 + (c[3].x - c[2].x - c[1].x + c[0].x),
-                  c[0].y + dy1 + dy2 + (c[3].y - c[2].y - c[1].y + c[0].y), 0.0f, c[3].color, u1, v1};
-        for (int k = 0; k < 4; ++k)
-            mapForScreen(out[k].x, out[k].y);
+        // Mapped before they are stored: reading a vertex back just after
+        // writing it stalls.
+        Float x0 = c[0].x, y0 = c[0].y;
+        Float x1 = c[0].x + dx1, y1 = c[0].y + dy1;
+        Float x2 = c[0].x + dx2, y2 = c[0].y + dy2;
+        Float x3 = c[0].x + dx1 + dx2 + (c[3].x - c[2].x - c[1].x + c[0].x);
+        Float y3 = c[0].y + dy1 + dy2 + (c[3].y - c[2].y - c[1].y + c[0].y);
+        mapForScreen(x0, y0);
+        mapForScreen(x1, y1);
+        mapForScreen(x2, y2);
+        mapForScreen(x3, y3);
+        const auto put = [](sBatchVertex& o, Float x, Float y, ULong color, Float u, Float v) {
+            o.x = x;
+            o.y = y;
+            o.z = 0.0f;
+            o.color = color;
+            o.u = u;
+            o.v = v;
+        };
+        put(out[0], x0, y0, c[0].color, u0, v0);
+        put(out[1], x1, y1, c[1].color, u1, v0);
+        put(out[2], x2, y2, c[2].color, u0, v1);
+        put(out[3], x3, y3, c[3].color, u1, v1);
         const UInt16 g = UInt16(first - base);
         index[0] = g;
         index[1] = UInt16(g + 2);
