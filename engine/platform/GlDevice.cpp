@@ -397,7 +397,6 @@ void GlDevice::sendRenderState(ULong rs)
                       s[rs] == FILL_POINT ? GL_POINT : s[rs] == FILL_WIREFRAME ? GL_LINE : GL_FILL);
         break;
     case RS_ZWRITEENABLE: glDepthMask(s[rs] ? GL_TRUE : GL_FALSE); break;
-    case RS_ALPHATESTENABLE: enable(GL_ALPHA_TEST, s[rs]); break;
     case RS_SRCBLEND:
     case RS_DESTBLEND: glBlendFunc(glBlendFactor(s[RS_SRCBLEND]), glBlendFactor(s[RS_DESTBLEND])); break;
     case RS_CULLMODE:
@@ -845,6 +844,22 @@ void GlDevice::sendArrays(const sFvfLayout& layout, size_t shift)
     arraysLayout = layout;
 }
 
+Bool GlDevice::alphaTestChangesThePicture() const
+{
+    const auto& s = state.renderStates;
+    if (!s[RS_ALPHATESTENABLE] || s[RS_ALPHAFUNC] == CMP_ALWAYS)
+        return false;
+    // A test that only drops fully transparent fragments, under blending that
+    // leaves the target as it is for them, with no depth or stencil written:
+    // the picture is the same with or without it, and the test costs a
+    // software renderer time on every fragment.
+    const Bool dropsOnlyTransparent = s[RS_ALPHAFUNC] == CMP_GREATER && (s[RS_ALPHAREF] & 0xFF) == 0;
+    const Bool transparentKeepsTarget = s[RS_ALPHABLENDENABLE] && s[RS_SRCBLEND] == BLEND_SRCALPHA &&
+                                        s[RS_DESTBLEND] == BLEND_INVSRCALPHA && s[RS_BLENDOP] == BLENDOP_ADD;
+    const Bool writesNothingElse = !(s[RS_ZENABLE] && s[RS_ZWRITEENABLE]) && !s[RS_STENCILENABLE];
+    return !(dropsOnlyTransparent && transparentKeepsTarget && writesNothingElse);
+}
+
 Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd, Bool& skinned)
 {
     if (!inScene || !state.stream || layout.stride == 0 || state.stride < layout.stride)
@@ -856,6 +871,12 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
 
     GlTexture* texture = state.texture ? static_cast<GlTexture*>(state.texture) : white;
     sendSamplerStates(*texture);
+    const Bool alphaTest = alphaTestChangesThePicture();
+    if (alphaTest != alphaTestOn) {
+        enable(GL_ALPHA_TEST, alphaTest);
+        alphaTestOn = alphaTest;
+        counted();
+    }
 
     skinned = layout.weightCount > 0 && state.renderStates[RS_VERTEXBLEND] != VBF_DISABLE;
     if (transformsDirty || skinned || (state.renderStates[RS_LIGHTING] && lightsDirty))

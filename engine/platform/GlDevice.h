@@ -118,6 +118,8 @@ private:
     // what differs from the arrays in force.
     void sendArrays(const sFvfLayout& layout, size_t shift);
     void setClientArray(unsigned int array, Bool on, Bool& enabled);
+    // The alpha test is sent at draw time, and only where it can change the picture.
+    Bool alphaTestChangesThePicture() const;
     void counted(ULong calls = 1) { stateCalls += calls; }
 
     SDL_Window* window;
@@ -151,6 +153,7 @@ private:
     Bool colorArrayOn = false;
     Bool texCoordArrayOn = false;
     Bool colorMaterialOn = false;
+    Bool alphaTestOn = false;
     // Draws with a base vertex are offered (else the arrays are shifted instead).
     Bool baseVertexDraws = false;
 };
