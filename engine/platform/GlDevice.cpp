@@ -320,6 +320,39 @@ Long GlDevice::endScene()
 
 Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
 {
+    if (!(flags & (CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL)))
+        return DR_INVALIDCALL;
+    // Depth and stencil are cleared when a draw first tests them: they are seen
+    // by nothing else, most 2D frames never test them, and a software renderer
+    // pays for every pixel it clears.
+    const ULong depthStencil = flags & (CLEAR_ZBUFFER | CLEAR_STENCIL);
+    if (depthStencil) {
+        const sViewport& v = state.viewport;
+        const sViewport& p = pendingClearViewport;
+        if (pendingClear && (p.x != v.x || p.y != v.y || p.width != v.width || p.height != v.height))
+            sendPendingClear();
+        pendingClearViewport = v;
+        pendingClear |= depthStencil;
+        if (flags & CLEAR_ZBUFFER)
+            pendingClearZ = z;
+        if (flags & CLEAR_STENCIL)
+            pendingClearStencil = stencil;
+    }
+    if (flags & CLEAR_TARGET)
+        sendClear(CLEAR_TARGET, argb, 0.0f, 0, state.viewport);
+    return DR_OK;
+}
+
+void GlDevice::sendPendingClear()
+{
+    const ULong flags = pendingClear;
+    pendingClear = 0;
+    if (flags)
+        sendClear(flags, 0, pendingClearZ, pendingClearStencil, pendingClearViewport);
+}
+
+void GlDevice::sendClear(ULong flags, ULong argb, Float z, ULong stencil, const sViewport& v)
+{
     GLbitfield mask = 0;
     if (flags & CLEAR_TARGET) {
         GLfloat c[4];
@@ -337,9 +370,6 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
         glStencilMask(0xFF);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    if (!mask)
-        return DR_INVALIDCALL;
-    const sViewport& v = state.viewport;
     glEnable(GL_SCISSOR_TEST);
     glScissor(GLint(v.x), GLint(backBufferHeight - v.y - v.height), GLsizei(v.width), GLsizei(v.height));
     glClear(mask);
@@ -347,7 +377,6 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
     // The write masks belong to the states; put them back.
     glDepthMask(state.renderStates[RS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glStencilMask(GLuint(state.renderStates[RS_STENCILWRITEMASK]));
-    return DR_OK;
 }
 
 Long GlDevice::setViewport(const sViewport& viewport)
@@ -868,6 +897,8 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
     if (size_t(vertexEnd) * state.stride > stream->getLength())
         return DR_INVALIDCALL;
     stream->makeDefined(firstVertex * state.stride, vertexEnd * state.stride);
+    if (pendingClear && (state.renderStates[RS_ZENABLE] || state.renderStates[RS_STENCILENABLE]))
+        sendPendingClear();
 
     GlTexture* texture = state.texture ? static_cast<GlTexture*>(state.texture) : white;
     sendSamplerStates(*texture);

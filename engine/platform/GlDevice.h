@@ -118,6 +118,8 @@ private:
     // what differs from the arrays in force.
     void sendArrays(const sFvfLayout& layout, size_t shift);
     void setClientArray(unsigned int array, Bool on, Bool& enabled);
+    void sendClear(ULong flags, ULong argb, Float z, ULong stencil, const sViewport& viewport);
+    void sendPendingClear();
     // The alpha test is sent at draw time, and only where it can change the picture.
     Bool alphaTestChangesThePicture() const;
     void counted(ULong calls = 1) { stateCalls += calls; }
@@ -154,6 +156,12 @@ private:
     Bool texCoordArrayOn = false;
     Bool colorMaterialOn = false;
     Bool alphaTestOn = false;
+    // A depth and stencil clear not sent yet (CLEAR_ZBUFFER, CLEAR_STENCIL), with
+    // its values and the viewport it covers.
+    ULong pendingClear = 0;
+    Float pendingClearZ = 0.0f;
+    ULong pendingClearStencil = 0;
+    sViewport pendingClearViewport;
     // Draws with a base vertex are offered (else the arrays are shifted instead).
     Bool baseVertexDraws = false;
 };

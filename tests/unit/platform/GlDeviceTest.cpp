@@ -323,6 +323,35 @@ TEST_F(GlDeviceTest, TransparentFragmentsDroppedByTheAlphaTestLeaveEveryBufferAl
     }
 }
 
+TEST_F(GlDeviceTest, StencilClearsReachLaterTestsWithTheirOwnValueAndRectangle)
+{
+    device->clear(CLEAR_STENCIL, 0, 0.0f, 0);
+    sViewport small;
+    small.x = 10;
+    small.y = 0;
+    small.width = 10;
+    small.height = 10;
+    device->setViewport(small);
+    device->clear(CLEAR_STENCIL, 0, 0.0f, 7);
+    device->clear(CLEAR_STENCIL | CLEAR_ZBUFFER, 0, 1.0f, 1); // the later value counts
+    sViewport full;
+    full.width = 800;
+    full.height = 600;
+    device->setViewport(full);
+    device->clear(CLEAR_ZBUFFER, 0, 0.5f, 0); // depth alone leaves the stencil as it is
+    // A draw that tests nothing in between, then one that tests the stencil.
+    drawQuad(0, 20, 40, 30, 0xFFFF0000);
+    device->setRenderState(RS_STENCILENABLE, 1);
+    device->setRenderState(RS_STENCILFUNC, CMP_EQUAL);
+    device->setRenderState(RS_STENCILREF, 1);
+    drawQuad(0, 0, 40, 10, 0xFF00FF00);
+    device->setRenderState(RS_STENCILENABLE, 0);
+    EXPECT_TRUE(near(pixel(5, 5), 0x000000, 0)) << "outside the small viewport";
+    EXPECT_TRUE(near(pixel(15, 5), 0x00FF00, 0));
+    EXPECT_TRUE(near(pixel(25, 5), 0x000000, 0));
+    EXPECT_TRUE(near(pixel(5, 25), 0xFF0000, 0));
+}
+
 TEST_F(GlDeviceTest, StencilMaskFromAlphaLimitsALaterDraw)
 {
     // Left half opaque, right half clear.
