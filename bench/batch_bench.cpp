@@ -21,6 +21,20 @@ struct sVertex {
     Float u, v;
 };
 
+// The test window with the plain recording device: the batch is what is measured,
+// not the bookkeeping of the tests' snapshot device.
+class BenchWindow : public TestSupport::FakeWindow {
+public:
+    TestSupport::RecordingDevice* plain = nullptr;
+
+    std::unique_ptr<Platform::iGraphicsDevice> createDevice(const Platform::sPresentParameters& p) override
+    {
+        plain = new TestSupport::RecordingDevice(p.backBufferWidth, p.backBufferHeight);
+        plain->parameters = p;
+        return std::unique_ptr<Platform::iGraphicsDevice>(plain);
+    }
+};
+
 } // namespace
 
 int main()
@@ -28,7 +42,7 @@ int main()
     const int rounds = Bench::roundsFromEnvironment(31);
     const auto sprites = Bench::spriteScene();
 
-    TestSupport::FakeWindow window;
+    BenchWindow window;
     TestSupport::MapConfig settings;
     TestSupport::MapConfig constants;
     TestSupport::TestGraphics graphics(Bench::graphicsContext(&window, settings, constants));
@@ -39,7 +53,7 @@ int main()
             graphics.render(s, static_cast<cTexture*>(nullptr), 0, 0);
         graphics.endRender();
         // The recording device keeps every call; only this frame's matter.
-        window.device->calls.clear();
+        window.plain->calls.clear();
     };
 
     std::vector<sVertex> vertices(sprites.size() * 4);
