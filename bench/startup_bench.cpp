@@ -35,7 +35,8 @@ double monotonic()
 
 std::string scratch;
 
-pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnvironment)
+pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnvironment,
+            const std::string& argument = std::string())
 {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
@@ -51,7 +52,8 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnv
         envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string name = program;
-    char* argv[] = {name.data(), nullptr};
+    std::string first = argument;
+    char* argv[] = {name.data(), argument.empty() ? nullptr : first.data(), nullptr};
     // What the programs print (audio warnings and the like) goes to a file.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -132,7 +134,8 @@ int main()
     Bench::report("start-up: process start to the first presented frame",
                   "minimal SDL2+GL program presenting once", startup);
 
-    // Idle: the game left alone on its first screens.
+    // Idle: the game left alone on its first screens, against the minimal program
+    // presenting at the game's 60 frames a second, in turns.
     const std::string countFile = scratch + "/presents";
     {
         std::ofstream zero(countFile, std::ios::binary);
@@ -141,23 +144,40 @@ int main()
     }
     const int fd = open(countFile.c_str(), O_RDONLY);
     const auto* presents = static_cast<const volatile uint64_t*>(mmap(nullptr, 8, PROT_READ, MAP_SHARED, fd, 0));
-    const pid_t game = spawn(BENCH_GAME, {"BENCH_PRESENT_COUNT=" + countFile});
     const double settle = 4.0;
     const double window = 5.0;
-    usleep(useconds_t(settle * 1e6));
-    const double cpu0 = cpuSeconds(game);
-    const uint64_t presents0 = *presents;
-    const double t0 = monotonic();
-    usleep(useconds_t(window * 1e6));
-    const double cpu1 = cpuSeconds(game);
-    const uint64_t presents1 = *presents;
-    const double t1 = monotonic();
-    kill(game, SIGTERM);
-    int status = 0;
-    waitpid(game, &status, 0);
-    std::printf("idle: the game on an unchanged screen (%.0f s after %.0f s)\n  CPU %.1f %% of a core, %.1f presents a "
-                "second\n",
-                window, settle, 100.0 * (cpu1 - cpu0) / (t1 - t0), double(presents1 - presents0) / (t1 - t0));
+    auto idleRun = [&](const std::string& program, const std::string& argument, double& rate) {
+        const pid_t pid = spawn(program, {"BENCH_PRESENT_COUNT=" + countFile}, argument);
+        usleep(useconds_t(settle * 1e6));
+        const double cpu0 = cpuSeconds(pid);
+        const uint64_t presents0 = *presents;
+        const double t0 = monotonic();
+        usleep(useconds_t(window * 1e6));
+        const double cpu1 = cpuSeconds(pid);
+        const uint64_t presents1 = *presents;
+        const double t1 = monotonic();
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        rate = double(presents1 - presents0) / (t1 - t0);
+        return 100.0 * (cpu1 - cpu0) / (t1 - t0);
+    };
+    const int idleRounds = std::max(1, rounds / 4);
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    double ourRate = 0.0;
+    double theirRate = 0.0;
+    for (int i = 0; i < idleRounds; ++i) {
+        ours.push_back(idleRun(BENCH_GAME, std::string(), ourRate));
+        theirs.push_back(idleRun(BENCH_MINIMAL, "idle", theirRate));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    std::printf("idle: CPU on an unchanged screen (%.0f s after %.0f s, %d rounds)\n  project %.1f %% of a core "
+                "(min %.1f), %.1f presents a second   minimal SDL2+GL program presenting 60 times a second %.1f %% "
+                "(min %.1f), %.1f presents a second\n",
+                window, settle, idleRounds, ours[ours.size() / 2], ours.front(), ourRate, theirs[theirs.size() / 2],
+                theirs.front(), theirRate);
     if (chdir("/") != 0)
         return 1;
     Bench::removeScratch(scratch);
