@@ -80,6 +80,7 @@ cFileManager::cFileManager(const WString& data_path, const String& pack_extensio
             getRelativeFileList(files, dataPath);
             toIndexFiles(files, String());
             zipEntryPositions.clear();
+            cZipFile::closeIdleArchives();
             walkPacks(dataPath, index, 1);
 
             // The index now serves the data folder and its packs, which is where
@@ -115,6 +116,7 @@ cFileManager::~cFileManager()
     if (cLogManager::getUserFolderProvider() == &userFolderForLogs)
         cLogManager::setUserFolderProvider(nullptr);
     zipEntryPositions.clear();
+    cZipFile::closeIdleArchives();
 }
 
 WString cFileManager::readUserFolderName()

@@ -7,6 +7,10 @@
 #include "engine/util/SysLog.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
 namespace Engine {
 
@@ -15,10 +19,21 @@ std::map<String, unz_file_pos> zipEntryPositions;
 namespace {
 
 // The zip library reads packs through these functions, so packs are opened like
-// every other file: by UTF-8 name, through the platform layer.
+// every other file: by UTF-8 name, through the platform layer. The library reads
+// its headers a few bytes at a time and seeks before each one, so reads go
+// through a buffer and seeks only move the position; large reads bypass it.
+constexpr ULong kPackBufferSize = 16 * 1024;
+
 struct sPackStream {
     Int descriptor;
     Int error;
+    // Where the zip library stands, and where the descriptor does.
+    LongLong position = 0;
+    LongLong descriptorAt = 0;
+    // The buffer holds the bytes from bufferStart on; bufferFill of them are valid.
+    LongLong bufferStart = 0;
+    ULong bufferFill = 0;
+    Byte buffer[kPackBufferSize];
 };
 
 voidpf ZCALLBACK openPack(voidpf, const char* file_name, int mode)
@@ -40,7 +55,10 @@ voidpf ZCALLBACK openPack(voidpf, const char* file_name, int mode)
     const Int descriptor = Platform::openFile(file_name, access, create);
     if (descriptor < 0)
         return nullptr;
-    return new sPackStream{descriptor, 0};
+    auto* pack = new sPackStream;
+    pack->descriptor = descriptor;
+    pack->error = 0;
+    return pack;
 }
 
 ULong clampLength(uLong size)
@@ -48,45 +66,112 @@ ULong clampLength(uLong size)
     return static_cast<ULong>(std::min<uLong>(size, 0xFFFFFFFFu));
 }
 
+// Puts the descriptor where the library stands; false when the system refuses.
+Bool placeDescriptor(sPackStream* pack)
+{
+    if (pack->descriptorAt == pack->position)
+        return true;
+    const LongLong reached = Platform::seekFile(pack->descriptor, pack->position, Platform::eSeekOrigin::BEGIN);
+    if (reached < 0)
+        return false;
+    pack->descriptorAt = reached;
+    return true;
+}
+
+// Reads at the library's position straight into `target`.
+ULong readDirect(sPackStream* pack, void* target, ULong length)
+{
+    if (!placeDescriptor(pack))
+        return 0;
+    Int error = 0;
+    const ULong count = Platform::readFile(pack->descriptor, target, length, &error);
+    if (error != 0)
+        pack->error = error;
+    pack->descriptorAt += count;
+    return count;
+}
+
 uLong ZCALLBACK readPack(voidpf, voidpf stream, void* buffer, uLong size)
 {
     auto* pack = static_cast<sPackStream*>(stream);
-    Int error = 0;
-    const ULong count = Platform::readFile(pack->descriptor, buffer, clampLength(size), &error);
-    if (error != 0)
-        pack->error = error;
-    return count;
+    Byte* out = static_cast<Byte*>(buffer);
+    ULong left = clampLength(size);
+    ULong done = 0;
+    while (left > 0) {
+        const LongLong offset = pack->position - pack->bufferStart;
+        if (offset >= 0 && offset < static_cast<LongLong>(pack->bufferFill)) {
+            const ULong count = std::min<ULong>(left, pack->bufferFill - static_cast<ULong>(offset));
+            std::memcpy(out + done, pack->buffer + offset, count);
+            done += count;
+            left -= count;
+            pack->position += count;
+            continue;
+        }
+        if (left >= kPackBufferSize) {
+            const ULong count = readDirect(pack, out + done, left);
+            done += count;
+            pack->position += count;
+            break;
+        }
+        // The library looks for the directory's end by reading backwards: a miss
+        // just before the buffer refills it with the bytes before.
+        LongLong start = pack->position;
+        if (pack->bufferFill > 0 && start < pack->bufferStart && start + LongLong(left) <= pack->bufferStart)
+            start = std::min(start, std::max<LongLong>(0, pack->bufferStart - LongLong(kPackBufferSize)));
+        const LongLong wanted = pack->position;
+        pack->position = start;
+        pack->bufferStart = start;
+        pack->bufferFill = readDirect(pack, pack->buffer, kPackBufferSize);
+        pack->position = wanted;
+        if (pack->bufferFill == 0)
+            break;
+    }
+    return done;
 }
 
 uLong ZCALLBACK writePack(voidpf, voidpf stream, const void* data, uLong size)
 {
     auto* pack = static_cast<sPackStream*>(stream);
+    // What is written may lie in the buffer: let it be read anew.
+    pack->bufferFill = 0;
+    if (!placeDescriptor(pack))
+        return 0;
     Int error = 0;
     const ULong count = Platform::writeFile(pack->descriptor, data, clampLength(size), &error);
     if (error != 0)
         pack->error = error;
+    pack->descriptorAt += count;
+    pack->position += count;
     return count;
 }
 
 long ZCALLBACK tellPack(voidpf, voidpf stream)
 {
-    auto* pack = static_cast<sPackStream*>(stream);
-    return static_cast<long>(Platform::seekFile(pack->descriptor, 0, Platform::eSeekOrigin::CURRENT));
+    return static_cast<long>(static_cast<sPackStream*>(stream)->position);
 }
 
 long ZCALLBACK seekPack(voidpf, voidpf stream, uLong offset, int origin)
 {
     auto* pack = static_cast<sPackStream*>(stream);
-    Platform::eSeekOrigin from = Platform::eSeekOrigin::BEGIN;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        from = Platform::eSeekOrigin::CURRENT;
-    else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        from = Platform::eSeekOrigin::END;
-    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+    LongLong target = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_SET) {
+        target = static_cast<LongLong>(offset);
+    } else if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+        target = pack->position + static_cast<LongLong>(offset);
+    } else if (origin == ZLIB_FILEFUNC_SEEK_END) {
+        const LongLong end =
+            Platform::seekFile(pack->descriptor, static_cast<LongLong>(offset), Platform::eSeekOrigin::END);
+        if (end < 0)
+            return -1;
+        pack->descriptorAt = end;
+        target = end;
+    } else {
         return -1;
-    const LongLong result =
-        Platform::seekFile(pack->descriptor, static_cast<LongLong>(offset), from);
-    return result < 0 ? -1 : 0;
+    }
+    if (target < 0)
+        return -1;
+    pack->position = target;
+    return 0;
 }
 
 int ZCALLBACK closePack(voidpf, voidpf stream)
@@ -134,6 +219,46 @@ LongLong fileSize(const String& utf8_path)
     const LongLong size = Platform::seekFile(descriptor, 0, Platform::eSeekOrigin::END);
     Platform::closeFile(descriptor);
     return size;
+}
+
+// Opening an archive reads and searches the end of the pack; archives whose entry
+// is closed stay open, a few at a time, for the next entry of the same pack.
+struct sIdleArchive {
+    String pack;
+    unzFile handle;
+};
+constexpr size_t kIdleArchiveLimit = 4;
+std::mutex idleArchivesLock;
+std::vector<sIdleArchive> idleArchives;
+
+unzFile takeArchive(const String& utf8_path)
+{
+    {
+        const std::lock_guard<std::mutex> hold(idleArchivesLock);
+        for (auto it = idleArchives.rbegin(); it != idleArchives.rend(); ++it) {
+            if (it->pack != utf8_path)
+                continue;
+            unzFile handle = it->handle;
+            idleArchives.erase(std::next(it).base());
+            return handle;
+        }
+    }
+    return openArchive(utf8_path);
+}
+
+void keepArchive(const String& utf8_path, unzFile handle)
+{
+    unzFile dropped = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(idleArchivesLock);
+        if (idleArchives.size() >= kIdleArchiveLimit) {
+            dropped = idleArchives.front().handle;
+            idleArchives.erase(idleArchives.begin());
+        }
+        idleArchives.push_back({utf8_path, handle});
+    }
+    if (dropped)
+        unzClose(dropped);
 }
 
 } // namespace
@@ -209,7 +334,7 @@ cZipFile::cZipFile(const cZipWrapper::ZIP_DIR& zip_dir, const String& file_name,
             throw cString(message);
         };
 
-        handle = openArchive(pack);
+        handle = takeArchive(pack);
         if (!handle)
             fail("Cant't open pack file '" + pack + "'");
 
@@ -329,9 +454,20 @@ void cZipFile::close()
         if (!handle)
             return;
         closeEntry();
-        unzClose(handle);
+        keepArchive(packName, handle);
         handle = nullptr;
     ENGINE_CATCH("void cZipFile::close()")
+}
+
+void cZipFile::closeIdleArchives()
+{
+    std::vector<sIdleArchive> closing;
+    {
+        const std::lock_guard<std::mutex> hold(idleArchivesLock);
+        closing.swap(idleArchives);
+    }
+    for (const sIdleArchive& archive : closing)
+        unzClose(archive.handle);
 }
 
 } // namespace Engine

@@ -37,6 +37,10 @@ public:
     ULong write(const void* data, const ULong length) override;
     void close() override;
 
+    // Closes the archives kept open after their entries were closed; a pack that
+    // may have changed on disk is then opened anew.
+    static void closeIdleArchives();
+
     cZipFile(const cZipFile&) = delete;
     cZipFile& operator=(const cZipFile&) = delete;
 

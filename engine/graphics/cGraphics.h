@@ -39,6 +39,10 @@ struct sGraphicsContext {
     // logical coordinates (false while there is no logic). Either may be empty.
     std::function<Float()> logicFps;
     std::function<Bool(Vector2&)> cursorPosition;
+    // The program's first frame is presented when it ends instead of when the
+    // next drawn frame begins, which may be a frame-rate sample later; the window
+    // then shows its first picture as soon as it has one.
+    Bool presentFirstFrameAtOnce = false;
 };
 
 struct sLightConfig {
@@ -177,6 +181,13 @@ protected:
     void openChunk();
     void mapForScreen(Float& _x, Float& _y) const;
     void uploadBatch();
+    // Room for this many more vertices and indices in the batch arrays.
+    void reserveBatch(UInt _vertices, UInt _indices)
+    {
+        if (m_output_vertex_counter + _vertices > vertexData.size() || indexCounter + _indices > indexData.size())
+            growBatch(_vertices, _indices);
+    }
+    void growBatch(UInt _vertices, UInt _indices);
 
     void applyChunkStates(const sChunk& _chunk);
     void drawChunkGeometry(const sChunk& _chunk);
@@ -224,6 +235,7 @@ protected:
     Platform::sPresentParameters presentParameters;
     Bool fullscreen = false;
     Bool presented = true;
+    Bool anyFrameEnded = false;
     Bool inFrame = false;
     ULong backColor = 0xFF000000;
     Platform::sMaterial material;
@@ -232,6 +244,7 @@ protected:
     UInt reserveSpriteCount = 1024;
 
     // The frame's batch, written here and uploaded to the buffers at the frame's end.
+    // The arrays only grow; the counters below say how much of them the frame holds.
     std::vector<sBatchVertex> vertexData;
     std::vector<UInt16> indexData;
     UInt vertexCapacity = 0;
@@ -239,7 +252,8 @@ protected:
     UInt m_output_vertex_counter = 0;
     UInt indexCounter = 0;
     sChunk current;
-    std::list<sChunk> chunks;
+    // Kept between frames, so that a frame's chunks cost no allocation.
+    std::vector<sChunk> chunks;
     Platform::iDeviceTexture* boundTexture = nullptr;
 
     std::unique_ptr<cSysFont> sysFont;

@@ -123,8 +123,6 @@ void cGraphics::beginRender()
 
         current = sChunk();
         chunks.clear();
-        vertexData.clear();
-        indexData.clear();
         m_output_vertex_counter = 0;
         indexCounter = 0;
         // Without batch buffers (the device refused both pools) the frame is skipped
@@ -151,17 +149,29 @@ void cGraphics::uploadBatch()
         const UInt needed = std::max((m_output_vertex_counter + 3) / 4, (indexCounter + 5) / 6);
         resizeBuffers(std::max(needed, reserveSpriteCount * 2));
     }
+    // Only what the frame wrote is locked, and so sent to the device.
     Byte* data = nullptr;
-    if (indexCounter && m_indices && m_indices->lock(0, indexCapacity * 2, data, LOCK_DISCARD) == DR_OK) {
+    if (indexCounter && m_indices &&
+        m_indices->lock(0, indexCounter * UInt(sizeof(UInt16)), data, LOCK_DISCARD) == DR_OK) {
         std::memcpy(data, indexData.data(), indexCounter * sizeof(UInt16));
         m_indices->unlock();
     }
     data = nullptr;
     if (m_output_vertex_counter && m_vertices &&
-        m_vertices->lock(0, vertexCapacity * UInt(sizeof(sBatchVertex)), data, LOCK_DISCARD) == DR_OK) {
+        m_vertices->lock(0, m_output_vertex_counter * UInt(sizeof(sBatchVertex)), data, LOCK_DISCARD) == DR_OK) {
         std::memcpy(data, vertexData.data(), m_output_vertex_counter * sizeof(sBatchVertex));
         m_vertices->unlock();
     }
+}
+
+void cGraphics::growBatch(UInt _vertices, UInt _indices)
+{
+    const size_t vertices = size_t(m_output_vertex_counter) + _vertices;
+    if (vertices > vertexData.size())
+        vertexData.resize(std::max(vertices, vertexData.size() * 2));
+    const size_t indices = size_t(indexCounter) + _indices;
+    if (indices > indexData.size())
+        indexData.resize(std::max(indices, indexData.size() * 2));
 }
 
 void cGraphics::endRender()
@@ -184,6 +194,9 @@ void cGraphics::endRender()
 
         m_device->endScene();
         presented = false;
+        if (context.presentFirstFrameAtOnce && !anyFrameEnded)
+            presented = m_device->present() == DR_OK;
+        anyFrameEnded = true;
         inFrame = false;
         m_output_vertex_counter = 0;
         indexCounter = 0;
@@ -282,14 +295,16 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
         }
     ENGINE_CATCH("if ( m_output_vertex_counter && ())")
 
+    reserveBatch(n, n);
     const UInt first = m_output_vertex_counter;
     const UInt base = current.minVertexIndex;
+    sBatchVertex* out = vertexData.data() + first;
+    UInt16* index = indexData.data() + indexCounter;
     for (UInt i = 0; i < n; ++i) {
         const sVertex& v = _element.vertices[i];
-        sBatchVertex out{v.x, v.y, 0.0f, v.color, v.u, v.v};
-        mapForScreen(out.x, out.y);
-        vertexData.push_back(out);
-        indexData.push_back(UInt16(first + i - base));
+        out[i] = {v.x, v.y, 0.0f, v.color, v.u, v.v};
+        mapForScreen(out[i].x, out[i].y);
+        index[i] = UInt16(first + i - base);
     }
     current.vertexCount += n;
     current.primitiveCount += primitivesOf(_primitive_type, n);
@@ -330,7 +345,8 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
     if (n == 0 || side > 256)
         return;
     const UInt vertexCount = side * side;
-    const ULong shader = shaderHandle(_sprite.shader);
+    // Most sprites have no shader: no look-up for them.
+    const ULong shader = _sprite.shader ? shaderHandle(_sprite.shader) : 0;
     ENGINE_TRY
         const Bool written = m_output_vertex_counter > 0;
         // An open mesh chunk draws only its mesh, so sprites never join one.
@@ -347,32 +363,78 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
     ENGINE_CATCH("if ( m_output_vertex_counter && ())")
 
     const sCorner(&c)[4] = _sprite.corners;
+    reserveBatch(vertexCount, 6 * n * n);
     const UInt first = m_output_vertex_counter;
     const UInt base = current.minVertexIndex;
-    for (UInt j = 0; j <= n; ++j) {
-        const Float t = Float(j) / Float(n);
-        for (UInt i = 0; i <= n; ++i) {
-            const Float s = Float(i) / Float(n);
-            sBatchVertex out;
-            out.x = c[0].x + s * (c[1].x - c[0].x) + t * (c[2].x - c[0].x) +
-                    s * t * (c[3].x - c[2].x - c[1].x + c[0].x);
-            out.y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
-                    s * t * (c[3].y - c[2].y - c[1].y + c[0].y);
-            out.z = 0.0f;
-            mapForScreen(out.x, out.y);
-            out.color = mix(c, s, t);
-            out.u = (_sprite.u0 + s * (_sprite.u1 - _sprite.u0)) * _texture.uScale;
-            out.v = (_sprite.v0 + t * (_sprite.v1 - _sprite.v0)) * _texture.vScale;
-            vertexData.push_back(out);
+    sBatchVertex* out = vertexData.data() + first;
+    UInt16* index = indexData.data() + indexCounter;
+    if (n == 1) {
+        // A plain quad: its corners, in the same arithmetic as the grid below
+        // at s, t = 0 or 1 (less its terms that are zero), so both paths give
+        // the same vertices.
+        const Float dx1 = c[1].x - c[0].x;
+        const Float dy1 = c[1].y - c[0].y;
+        const Float dx2 = c[2].x - c[0].x;
+        const Float dy2 = c[2].y - c[0].y;
+        const Float u0 = _sprite.u0 * _texture.uScale;
+        const Float u1 = (_sprite.u0 + (_sprite.u1 - _sprite.u0)) * _texture.uScale;
+        const Float v0 = _sprite.v0 * _texture.vScale;
+        const Float v1 = (_sprite.v0 + (_sprite.v1 - _sprite.v0)) * _texture.vScale;
+        // Mapped before they are stored: reading a vertex back just after
+        // writing it stalls.
+        Float x0 = c[0].x, y0 = c[0].y;
+        Float x1 = c[0].x + dx1, y1 = c[0].y + dy1;
+        Float x2 = c[0].x + dx2, y2 = c[0].y + dy2;
+        Float x3 = c[0].x + dx1 + dx2 + (c[3].x - c[2].x - c[1].x + c[0].x);
+        Float y3 = c[0].y + dy1 + dy2 + (c[3].y - c[2].y - c[1].y + c[0].y);
+        mapForScreen(x0, y0);
+        mapForScreen(x1, y1);
+        mapForScreen(x2, y2);
+        mapForScreen(x3, y3);
+        const auto put = [](sBatchVertex& o, Float x, Float y, ULong color, Float u, Float v) {
+            o.x = x;
+            o.y = y;
+            o.z = 0.0f;
+            o.color = color;
+            o.u = u;
+            o.v = v;
+        };
+        put(out[0], x0, y0, c[0].color, u0, v0);
+        put(out[1], x1, y1, c[1].color, u1, v0);
+        put(out[2], x2, y2, c[2].color, u0, v1);
+        put(out[3], x3, y3, c[3].color, u1, v1);
+        const UInt16 g = UInt16(first - base);
+        index[0] = g;
+        index[1] = UInt16(g + 2);
+        index[2] = UInt16(g + 1);
+        index[3] = UInt16(g + 1);
+        index[4] = UInt16(g + 2);
+        index[5] = UInt16(g + 3);
+    } else {
+        for (UInt j = 0; j <= n; ++j) {
+            const Float t = Float(j) / Float(n);
+            for (UInt i = 0; i <= n; ++i) {
+                const Float s = Float(i) / Float(n);
+                sBatchVertex& o = *out++;
+                o.x = c[0].x + s * (c[1].x - c[0].x) + t * (c[2].x - c[0].x) +
+                      s * t * (c[3].x - c[2].x - c[1].x + c[0].x);
+                o.y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
+                      s * t * (c[3].y - c[2].y - c[1].y + c[0].y);
+                o.z = 0.0f;
+                mapForScreen(o.x, o.y);
+                o.color = mix(c, s, t);
+                o.u = (_sprite.u0 + s * (_sprite.u1 - _sprite.u0)) * _texture.uScale;
+                o.v = (_sprite.v0 + t * (_sprite.v1 - _sprite.v0)) * _texture.vScale;
+            }
         }
+        for (UInt j = 0; j < n; ++j)
+            for (UInt i = 0; i < n; ++i) {
+                const UInt g = first + j * side + i - base;
+                const UInt h = g + side;
+                for (UInt value : {g, h, g + 1, g + 1, h, h + 1})
+                    *index++ = UInt16(value);
+            }
     }
-    for (UInt j = 0; j < n; ++j)
-        for (UInt i = 0; i < n; ++i) {
-            const UInt g = first + j * side + i - base;
-            const UInt h = g + side;
-            for (UInt index : {g, h, g + 1, g + 1, h, h + 1})
-                indexData.push_back(UInt16(index));
-        }
     current.vertexCount += vertexCount;
     current.primitiveCount += 2 * n * n;
     m_output_vertex_counter += vertexCount;

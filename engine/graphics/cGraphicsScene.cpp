@@ -70,7 +70,9 @@ void cGraphics::renderScene()
         if (!m_indices || !m_vertices)
             return;
         setBatchBuffers();
-        for (const sChunk& chunk : chunks) {
+        // By index and by copy: a hook that draws may add chunks meanwhile.
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const sChunk chunk = chunks[i];
             const ULong rt = chunk.renderType;
             setTexture(wireframe ? nullptr : chunk.texture);
 

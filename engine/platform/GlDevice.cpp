@@ -210,6 +210,12 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glEnableClientState(GL_VERTEX_ARRAY);
         vertexPrograms = vp.load();
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        baseVertexDraws = extensions && std::strstr(extensions, "GL_ARB_draw_elements_base_vertex");
+        // What a vertex without a normal, a colour or coordinates gets.
+        glNormal3f(0.0f, 0.0f, 0.0f);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glMultiTexCoord2f(GL_TEXTURE0, 0.0f, 0.0f);
 
         white = new GlTexture(this, 1, 1, FMT_A8R8G8B8, POOL_MANAGED, 1);
         sLockedRect locked;
@@ -341,12 +347,46 @@ Long GlDevice::endScene()
 {
     if (!inScene)
         return DR_INVALIDCALL;
+    // No flush here: the present (or a read-back) sends the frame, and a flush of
+    // its own would make a software renderer run its threads once more per frame.
     inScene = false;
-    glFlush();
     return DR_OK;
 }
 
 Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
+{
+    if (!(flags & (CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL)))
+        return DR_INVALIDCALL;
+    // Depth and stencil are cleared when a draw first tests them: they are seen
+    // by nothing else, most 2D frames never test them, and a software renderer
+    // pays for every pixel it clears.
+    const ULong depthStencil = flags & (CLEAR_ZBUFFER | CLEAR_STENCIL);
+    if (depthStencil) {
+        const sViewport& v = state.viewport;
+        const sViewport& p = pendingClearViewport;
+        if (pendingClear && (p.x != v.x || p.y != v.y || p.width != v.width || p.height != v.height))
+            sendPendingClear();
+        pendingClearViewport = v;
+        pendingClear |= depthStencil;
+        if (flags & CLEAR_ZBUFFER)
+            pendingClearZ = z;
+        if (flags & CLEAR_STENCIL)
+            pendingClearStencil = stencil;
+    }
+    if (flags & CLEAR_TARGET)
+        sendClear(CLEAR_TARGET, argb, 0.0f, 0, state.viewport);
+    return DR_OK;
+}
+
+void GlDevice::sendPendingClear()
+{
+    const ULong flags = pendingClear;
+    pendingClear = 0;
+    if (flags)
+        sendClear(flags, 0, pendingClearZ, pendingClearStencil, pendingClearViewport);
+}
+
+void GlDevice::sendClear(ULong flags, ULong argb, Float z, ULong stencil, const sViewport& v)
 {
     GLbitfield mask = 0;
     if (flags & CLEAR_TARGET) {
@@ -365,9 +405,6 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
         glStencilMask(0xFF);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    if (!mask)
-        return DR_INVALIDCALL;
-    const sViewport& v = state.viewport;
     glEnable(GL_SCISSOR_TEST);
     glScissor(GLint(v.x), GLint(backBufferHeight - v.y - v.height), GLsizei(v.width), GLsizei(v.height));
     glClear(mask);
@@ -375,7 +412,6 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
     // The write masks belong to the states; put them back.
     glDepthMask(state.renderStates[RS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glStencilMask(GLuint(state.renderStates[RS_STENCILWRITEMASK]));
-    return DR_OK;
 }
 
 Long GlDevice::setViewport(const sViewport& viewport)
@@ -425,7 +461,6 @@ void GlDevice::sendRenderState(ULong rs)
                       s[rs] == FILL_POINT ? GL_POINT : s[rs] == FILL_WIREFRAME ? GL_LINE : GL_FILL);
         break;
     case RS_ZWRITEENABLE: glDepthMask(s[rs] ? GL_TRUE : GL_FALSE); break;
-    case RS_ALPHATESTENABLE: enable(GL_ALPHA_TEST, s[rs]); break;
     case RS_SRCBLEND:
     case RS_DESTBLEND: glBlendFunc(glBlendFactor(s[RS_SRCBLEND]), glBlendFactor(s[RS_DESTBLEND])); break;
     case RS_CULLMODE:
@@ -848,6 +883,79 @@ void GlDevice::blendVertices(const sFvfLayout& layout, UInt firstVertex, UInt ve
     }
 }
 
+void GlDevice::bindBuffer(unsigned int target, unsigned int name)
+{
+    unsigned int& bound = target == GL_ARRAY_BUFFER ? boundArrayBuffer : boundElementBuffer;
+    if (bound == name)
+        return;
+    glBindBuffer(target, name);
+    bound = name;
+}
+
+void GlDevice::forgetBuffer(unsigned int name)
+{
+    if (boundArrayBuffer == name)
+        boundArrayBuffer = 0;
+    if (boundElementBuffer == name)
+        boundElementBuffer = 0;
+    if (arraysBuffer == name)
+        arraysValid = false;
+}
+
+void GlDevice::setClientArray(unsigned int array, Bool on, Bool& enabled)
+{
+    if (on == enabled)
+        return;
+    if (on)
+        glEnableClientState(array);
+    else
+        glDisableClientState(array);
+    enabled = on;
+}
+
+void GlDevice::sendArrays(const sFvfLayout& layout, size_t shift)
+{
+    auto* stream = static_cast<GlVertexBuffer*>(state.stream);
+    const unsigned int buffer = stream->glName();
+    const UInt stride = state.stride;
+    const Bool same = arraysValid && arraysBuffer == buffer && arraysStride == stride;
+    const Bool moved = !same || arraysShift != shift;
+    bindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto at = [shift](Int offset) { return reinterpret_cast<const void*>(shift + size_t(offset)); };
+    if (moved)
+        glVertexPointer(3, GL_FLOAT, GLsizei(stride), at(0));
+    if (layout.normalOffset >= 0 &&
+        (moved || !normalArrayOn || arraysLayout.normalOffset != layout.normalOffset))
+        glNormalPointer(GL_FLOAT, GLsizei(stride), at(layout.normalOffset));
+    if (layout.diffuseOffset >= 0 &&
+        (moved || !colorArrayOn || arraysLayout.diffuseOffset != layout.diffuseOffset))
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), at(layout.diffuseOffset));
+    if (layout.texCoordOffset >= 0 &&
+        (moved || !texCoordArrayOn || arraysLayout.texCoordOffset != layout.texCoordOffset))
+        glTexCoordPointer(2, GL_FLOAT, GLsizei(stride), at(layout.texCoordOffset));
+    arraysValid = true;
+    arraysBuffer = buffer;
+    arraysStride = stride;
+    arraysShift = shift;
+    arraysLayout = layout;
+}
+
+Bool GlDevice::alphaTestChangesThePicture() const
+{
+    const auto& s = state.renderStates;
+    if (!s[RS_ALPHATESTENABLE] || s[RS_ALPHAFUNC] == CMP_ALWAYS)
+        return false;
+    // A test that only drops fully transparent fragments, under blending that
+    // leaves the target as it is for them, with no depth or stencil written:
+    // the picture is the same with or without it, and the test costs a
+    // software renderer time on every fragment.
+    const Bool dropsOnlyTransparent = s[RS_ALPHAFUNC] == CMP_GREATER && (s[RS_ALPHAREF] & 0xFF) == 0;
+    const Bool transparentKeepsTarget = s[RS_ALPHABLENDENABLE] && s[RS_SRCBLEND] == BLEND_SRCALPHA &&
+                                        s[RS_DESTBLEND] == BLEND_INVSRCALPHA && s[RS_BLENDOP] == BLENDOP_ADD;
+    const Bool writesNothingElse = !(s[RS_ZENABLE] && s[RS_ZWRITEENABLE]) && !s[RS_STENCILENABLE];
+    return !(dropsOnlyTransparent && transparentKeepsTarget && writesNothingElse);
+}
+
 Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd, Bool& skinned)
 {
     if (!inScene || !state.stream || layout.stride == 0 || state.stride < layout.stride)
@@ -855,54 +963,51 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
     auto* stream = static_cast<GlVertexBuffer*>(state.stream);
     if (size_t(vertexEnd) * state.stride > stream->getLength())
         return DR_INVALIDCALL;
+    stream->makeDefined(firstVertex * state.stride, vertexEnd * state.stride);
+    if (pendingClear && (state.renderStates[RS_ZENABLE] || state.renderStates[RS_STENCILENABLE]))
+        sendPendingClear();
 
     GlTexture* texture = state.texture ? static_cast<GlTexture*>(state.texture) : white;
     sendSamplerStates(*texture);
+    const Bool alphaTest = alphaTestChangesThePicture();
+    if (alphaTest != alphaTestOn) {
+        enable(GL_ALPHA_TEST, alphaTest);
+        alphaTestOn = alphaTest;
+        counted();
+    }
 
     skinned = layout.weightCount > 0 && state.renderStates[RS_VERTEXBLEND] != VBF_DISABLE;
     if (transformsDirty || skinned || (state.renderStates[RS_LIGHTING] && lightsDirty))
         sendTransforms(skinned);
 
-    const GLsizei stride = GLsizei(state.stride);
     const Bool lit = state.renderStates[RS_LIGHTING] != 0;
     if (skinned) {
         blendVertices(layout, firstVertex, vertexEnd);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        // The blended positions and normals come from memory, the rest from the stream.
+        sendArrays(layout, 0);
+        bindBuffer(GL_ARRAY_BUFFER, 0);
         glVertexPointer(3, GL_FLOAT, 6 * sizeof(Float), blended.data());
-        if (layout.normalOffset >= 0) {
-            glEnableClientState(GL_NORMAL_ARRAY);
+        if (layout.normalOffset >= 0)
             glNormalPointer(GL_FLOAT, 6 * sizeof(Float), blended.data() + 3);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, stream->glName());
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, stream->glName());
-        glVertexPointer(3, GL_FLOAT, stride, nullptr);
-        if (layout.normalOffset >= 0) {
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(size_t(layout.normalOffset)));
-        }
+        arraysValid = false;
     }
-    if (layout.normalOffset < 0) {
-        glDisableClientState(GL_NORMAL_ARRAY);
+    if (layout.normalOffset < 0 && normalArrayOn)
         glNormal3f(0.0f, 0.0f, 0.0f);
-    }
-    if (layout.diffuseOffset >= 0) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride,
-                       reinterpret_cast<const void*>(size_t(layout.diffuseOffset)));
-    } else {
-        glDisableClientState(GL_COLOR_ARRAY);
+    setClientArray(GL_NORMAL_ARRAY, layout.normalOffset >= 0, normalArrayOn);
+    // The current colour and coordinates are undefined after a draw from their
+    // arrays: they are set whenever an array is turned off.
+    if (layout.diffuseOffset < 0 && colorArrayOn)
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    }
+    setClientArray(GL_COLOR_ARRAY, layout.diffuseOffset >= 0, colorArrayOn);
     // A vertex colour stands in for the material's diffuse colour when lit.
-    enable(GL_COLOR_MATERIAL, lit && layout.diffuseOffset >= 0);
-    if (layout.texCoordOffset >= 0) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(size_t(layout.texCoordOffset)));
-    } else {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glMultiTexCoord2f(GL_TEXTURE0, 0.0f, 0.0f);
+    const Bool colorMaterial = lit && layout.diffuseOffset >= 0;
+    if (colorMaterial != colorMaterialOn) {
+        enable(GL_COLOR_MATERIAL, colorMaterial);
+        colorMaterialOn = colorMaterial;
     }
+    if (layout.texCoordOffset < 0 && texCoordArrayOn)
+        glMultiTexCoord2f(GL_TEXTURE0, 0.0f, 0.0f);
+    setClientArray(GL_TEXTURE_COORD_ARRAY, layout.texCoordOffset >= 0, texCoordArrayOn);
     return DR_OK;
 }
 
@@ -930,13 +1035,14 @@ Long GlDevice::drawPrimitive(ULong primitiveType, UInt startVertex, UInt primiti
     Long result = prepareDraw(layout, startVertex, startVertex + count, skinned);
     if (result != DR_OK)
         return result;
+    if (!skinned)
+        sendArrays(layout, 0);
     const Bool shaded = (state.vertexShader & 1) != 0;
     if (shaded)
         useProgram(state.vertexShader);
     glDrawArrays(glPrimitive(primitiveType), GLint(startVertex), GLsizei(count));
     if (shaded)
         glDisable(GL_VERTEX_PROGRAM_ARB);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return DR_OK;
 }
 
@@ -952,49 +1058,58 @@ Long GlDevice::drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt ver
     auto* indices = static_cast<GlIndexBuffer*>(state.indices);
     if ((size_t(startIndex) + count) * 2 > indices->getLength())
         return DR_INVALIDCALL;
-    // Every index must name a vertex of the given range, so no draw reads past the buffer.
-    const UInt16* first = reinterpret_cast<const UInt16*>(indices->bytes()) + startIndex;
-    for (UInt i = 0; i < count; ++i)
-        if (first[i] < minIndex || first[i] >= minIndex + vertexCount)
-            return DR_INVALIDCALL;
+    // Every index must name a vertex of the given range, so no draw reads past the
+    // buffer; a range that covers the buffer's largest index needs no look.
+    if (minIndex > 0 || size_t(indices->largest()) >= size_t(vertexCount)) {
+        const UInt16* first = reinterpret_cast<const UInt16*>(indices->bytes()) + startIndex;
+        for (UInt i = 0; i < count; ++i)
+            if (first[i] < minIndex || first[i] >= minIndex + vertexCount)
+                return DR_INVALIDCALL;
+    }
 
     const UInt base = state.baseVertexIndex;
     Bool skinned = false;
     Long result = prepareDraw(layout, base + minIndex, base + minIndex + vertexCount, skinned);
     if (result != DR_OK)
         return result;
-    if (base != 0) {
-        // Shift every array so that index 0 names the base vertex.
-        const size_t shift = size_t(base) * state.stride;
-        const GLsizei stride = GLsizei(state.stride);
-        if (skinned) {
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
+    indices->makeDefined(startIndex * 2, (startIndex + count) * 2);
+    GLint baseVertex = 0;
+    if (skinned) {
+        if (base != 0) {
+            // Shift the blended arrays so that index 0 names the base vertex.
+            const GLsizei stride = GLsizei(state.stride);
+            bindBuffer(GL_ARRAY_BUFFER, 0);
             glVertexPointer(3, GL_FLOAT, 6 * sizeof(Float), blended.data() + size_t(base) * 6);
             if (layout.normalOffset >= 0)
                 glNormalPointer(GL_FLOAT, 6 * sizeof(Float), blended.data() + size_t(base) * 6 + 3);
-            glBindBuffer(GL_ARRAY_BUFFER, static_cast<GlVertexBuffer*>(state.stream)->glName());
-        } else {
-            glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(shift));
-            if (layout.normalOffset >= 0)
-                glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(shift + layout.normalOffset));
+            bindBuffer(GL_ARRAY_BUFFER, static_cast<GlVertexBuffer*>(state.stream)->glName());
+            const size_t shift = size_t(base) * state.stride;
+            if (layout.diffuseOffset >= 0)
+                glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride,
+                               reinterpret_cast<const void*>(shift + layout.diffuseOffset));
+            if (layout.texCoordOffset >= 0)
+                glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(shift + layout.texCoordOffset));
         }
-        if (layout.diffuseOffset >= 0)
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride,
-                           reinterpret_cast<const void*>(shift + layout.diffuseOffset));
-        if (layout.texCoordOffset >= 0)
-            glTexCoordPointer(2, GL_FLOAT, stride,
-                              reinterpret_cast<const void*>(shift + layout.texCoordOffset));
+    } else if (baseVertexDraws) {
+        sendArrays(layout, 0);
+        baseVertex = GLint(base);
+    } else {
+        // Shift every array so that index 0 names the base vertex.
+        sendArrays(layout, size_t(base) * state.stride);
     }
     const Bool shaded = (state.vertexShader & 1) != 0;
     if (shaded)
         useProgram(state.vertexShader);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->glName());
-    glDrawRangeElements(glPrimitive(primitiveType), minIndex, minIndex + vertexCount - 1, GLsizei(count),
-                        GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(size_t(startIndex) * 2));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->glName());
+    const void* offset = reinterpret_cast<const void*>(size_t(startIndex) * 2);
+    if (baseVertex != 0)
+        glDrawRangeElementsBaseVertex(glPrimitive(primitiveType), minIndex, minIndex + vertexCount - 1,
+                                      GLsizei(count), GL_UNSIGNED_SHORT, offset, baseVertex);
+    else
+        glDrawRangeElements(glPrimitive(primitiveType), minIndex, minIndex + vertexCount - 1, GLsizei(count),
+                            GL_UNSIGNED_SHORT, offset);
     if (shaded)
         glDisable(GL_VERTEX_PROGRAM_ARB);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return DR_OK;
 }
 

@@ -93,6 +93,10 @@ public:
     void attach(GlObject* object) { objects.insert(object); }
     void detach(GlObject* object) { objects.erase(object); }
     void restoreTextureBinding();
+    // Buffer bindings go through the device, which skips those already in force.
+    void bindBuffer(unsigned int target, unsigned int name);
+    // A buffer about to be deleted: OpenGL unbinds it, and so must the device.
+    void forgetBuffer(unsigned int name);
 
 private:
     void applyParameters(const sPresentParameters& parameters);
@@ -110,6 +114,14 @@ private:
     void sendMaterial();
     Long prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd, Bool& skinned);
     void blendVertices(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd);
+    // Points the vertex arrays at the stream from `shift` bytes on, sending only
+    // what differs from the arrays in force.
+    void sendArrays(const sFvfLayout& layout, size_t shift);
+    void setClientArray(unsigned int array, Bool on, Bool& enabled);
+    void sendClear(ULong flags, ULong argb, Float z, ULong stencil, const sViewport& viewport);
+    void sendPendingClear();
+    // The alpha test is sent at draw time, and only where it can change the picture.
+    Bool alphaTestChangesThePicture() const;
     void counted(ULong calls = 1) { stateCalls += calls; }
     // The vertex layout a draw reads; false for a shader handle the device does not know.
     Bool shaderLayout(sFvfLayout& layout) const;
@@ -137,6 +149,28 @@ private:
     std::map<ULong, unsigned int> programs;
     ULong nextProgram = 1;
     Bool vertexPrograms = false;
+
+    // What OpenGL holds now for the vertex arrays; `arraysValid` false when unknown.
+    unsigned int boundArrayBuffer = 0;
+    unsigned int boundElementBuffer = 0;
+    Bool arraysValid = false;
+    unsigned int arraysBuffer = 0;
+    size_t arraysShift = 0;
+    UInt arraysStride = 0;
+    sFvfLayout arraysLayout;
+    Bool normalArrayOn = false;
+    Bool colorArrayOn = false;
+    Bool texCoordArrayOn = false;
+    Bool colorMaterialOn = false;
+    Bool alphaTestOn = false;
+    // A depth and stencil clear not sent yet (CLEAR_ZBUFFER, CLEAR_STENCIL), with
+    // its values and the viewport it covers.
+    ULong pendingClear = 0;
+    Float pendingClearZ = 0.0f;
+    ULong pendingClearStencil = 0;
+    sViewport pendingClearViewport;
+    // Draws with a base vertex are offered (else the arrays are shifted instead).
+    Bool baseVertexDraws = false;
 };
 
 } // namespace Platform

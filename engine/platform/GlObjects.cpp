@@ -3,6 +3,7 @@
 #include "engine/platform/GlDevice.h"
 #include "engine/platform/GlHeaders.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Engine {
@@ -109,23 +110,61 @@ Long lockRange(std::vector<Byte>& memory, Bool& locked, Bool& readOnly, UInt& lo
     return DR_OK;
 }
 
-void upload(GLenum target, unsigned int name, const std::vector<Byte>& memory, UInt offset, UInt size)
+// A discarding lock orphans the buffer's storage first, so OpenGL need not wait
+// for draws that still read the old contents; only the locked range is sent.
+void upload(GlDevice& device, GLenum target, unsigned int name, const std::vector<Byte>& memory, UInt offset,
+            UInt size, Bool discard)
 {
     if (!name || size == 0)
         return;
-    glBindBuffer(target, name);
+    device.bindBuffer(target, name);
+    if (discard)
+        glBufferData(target, GLsizeiptr(memory.size()), nullptr, GL_DYNAMIC_DRAW);
     glBufferSubData(target, GLintptr(offset), GLsizeiptr(size), memory.data() + offset);
-    glBindBuffer(target, 0);
 }
 
-unsigned int makeBuffer(GLenum target, size_t length)
+unsigned int makeBuffer(GlDevice& device, GLenum target, size_t length)
 {
     unsigned int name = 0;
     glGenBuffers(1, &name);
-    glBindBuffer(target, name);
+    device.bindBuffer(target, name);
     glBufferData(target, GLsizeiptr(length), nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(target, 0);
     return name;
+}
+
+// After a discarding upload only the range sent holds defined bytes in OpenGL;
+// other writes widen the range they touch or join.
+void noteUpload(UInt& validBegin, UInt& validEnd, UInt offset, UInt size, Bool discard)
+{
+    if (discard || offset > validEnd || offset + size < validBegin) {
+        if (discard || validBegin == validEnd) {
+            validBegin = offset;
+            validEnd = offset + size;
+        }
+        return;
+    }
+    validBegin = std::min(validBegin, offset);
+    validEnd = std::max(validEnd, offset + size);
+}
+
+// Sends the whole contents when [begin, end) is not all defined in OpenGL.
+void defineAll(GlDevice* device, GLenum target, unsigned int name, const std::vector<Byte>& memory,
+               UInt& validBegin, UInt& validEnd, UInt begin, UInt end)
+{
+    if ((begin >= validBegin && end <= validEnd) || !device || !name)
+        return;
+    upload(*device, target, name, memory, 0, UInt(memory.size()), false);
+    validBegin = 0;
+    validEnd = UInt(memory.size());
+}
+
+void deleteBuffer(GlDevice* device, unsigned int name)
+{
+    if (!name)
+        return;
+    if (device)
+        device->forgetBuffer(name);
+    glDeleteBuffers(1, &name);
 }
 
 } // namespace
@@ -133,13 +172,12 @@ unsigned int makeBuffer(GLenum target, size_t length)
 GlVertexBuffer::GlVertexBuffer(GlDevice* _device, UInt length, ULong _fvf)
     : GlObject(_device), fvf(_fvf), memory(length, 0)
 {
-    name = makeBuffer(GL_ARRAY_BUFFER, length);
+    name = makeBuffer(*device, GL_ARRAY_BUFFER, length);
 }
 
 GlVertexBuffer::~GlVertexBuffer()
 {
-    if (name)
-        glDeleteBuffers(1, &name);
+    deleteBuffer(device, name);
 }
 
 ULong GlVertexBuffer::release()
@@ -152,6 +190,7 @@ ULong GlVertexBuffer::release()
 
 Long GlVertexBuffer::lock(UInt offset, UInt size, Byte*& data, ULong flags)
 {
+    lockedDiscard = (flags & LOCK_DISCARD) != 0;
     return lockRange(memory, locked, lockedReadOnly, lockOffset, lockSize, offset, size, data, flags);
 }
 
@@ -160,20 +199,21 @@ Long GlVertexBuffer::unlock()
     if (!locked)
         return DR_INVALIDCALL;
     locked = false;
-    if (!lockedReadOnly && device)
-        upload(GL_ARRAY_BUFFER, name, memory, lockOffset, lockSize);
+    if (!lockedReadOnly && device) {
+        upload(*device, GL_ARRAY_BUFFER, name, memory, lockOffset, lockSize, lockedDiscard);
+        noteUpload(validBegin, validEnd, lockOffset, lockSize, lockedDiscard);
+    }
     return DR_OK;
 }
 
 GlIndexBuffer::GlIndexBuffer(GlDevice* _device, UInt length) : GlObject(_device), memory(length, 0)
 {
-    name = makeBuffer(GL_ELEMENT_ARRAY_BUFFER, length);
+    name = makeBuffer(*device, GL_ELEMENT_ARRAY_BUFFER, length);
 }
 
 GlIndexBuffer::~GlIndexBuffer()
 {
-    if (name)
-        glDeleteBuffers(1, &name);
+    deleteBuffer(device, name);
 }
 
 ULong GlIndexBuffer::release()
@@ -186,6 +226,7 @@ ULong GlIndexBuffer::release()
 
 Long GlIndexBuffer::lock(UInt offset, UInt size, Byte*& data, ULong flags)
 {
+    lockedDiscard = (flags & LOCK_DISCARD) != 0;
     return lockRange(memory, locked, lockedReadOnly, lockOffset, lockSize, offset, size, data, flags);
 }
 
@@ -194,9 +235,30 @@ Long GlIndexBuffer::unlock()
     if (!locked)
         return DR_INVALIDCALL;
     locked = false;
-    if (!lockedReadOnly && device)
-        upload(GL_ELEMENT_ARRAY_BUFFER, name, memory, lockOffset, lockSize);
+    if (lockedReadOnly)
+        return DR_OK;
+    // The largest index written: draws whose range covers it need no index walk.
+    UInt16 largest = 0;
+    const size_t end = (size_t(lockOffset) + lockSize) / 2;
+    const UInt16* indices = reinterpret_cast<const UInt16*>(memory.data());
+    for (size_t i = lockOffset / 2; i < end; ++i)
+        largest = std::max(largest, indices[i]);
+    largestIndex = lockedDiscard ? largest : std::max(largestIndex, largest);
+    if (device) {
+        upload(*device, GL_ELEMENT_ARRAY_BUFFER, name, memory, lockOffset, lockSize, lockedDiscard);
+        noteUpload(validBegin, validEnd, lockOffset, lockSize, lockedDiscard);
+    }
     return DR_OK;
+}
+
+void GlVertexBuffer::makeDefined(UInt begin, UInt end)
+{
+    defineAll(device, GL_ARRAY_BUFFER, name, memory, validBegin, validEnd, begin, end);
+}
+
+void GlIndexBuffer::makeDefined(UInt begin, UInt end)
+{
+    defineAll(device, GL_ELEMENT_ARRAY_BUFFER, name, memory, validBegin, validEnd, begin, end);
 }
 
 } // namespace Platform

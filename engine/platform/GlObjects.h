@@ -80,6 +80,8 @@ public:
 
     unsigned int glName() const { return name; }
     const Byte* bytes() const { return memory.data(); }
+    // Sends the whole contents when the byte range is not all defined in OpenGL.
+    void makeDefined(UInt begin, UInt end);
 
 private:
     void forgetGlNames() override { name = 0; }
@@ -89,8 +91,12 @@ private:
     std::vector<Byte> memory;
     Bool locked = false;
     Bool lockedReadOnly = false;
+    Bool lockedDiscard = false;
     UInt lockOffset = 0;
     UInt lockSize = 0;
+    // The bytes whose contents OpenGL holds as written (all, until a discard).
+    UInt validBegin = 0;
+    UInt validEnd = 0;
 };
 
 class GlIndexBuffer final : public iIndexBuffer, public GlObject {
@@ -106,6 +112,9 @@ public:
 
     unsigned int glName() const { return name; }
     const Byte* bytes() const { return memory.data(); }
+    // No index in the buffer is larger (a bound, kept over writes).
+    UInt16 largest() const { return largestIndex; }
+    void makeDefined(UInt begin, UInt end);
 
 private:
     void forgetGlNames() override { name = 0; }
@@ -114,8 +123,12 @@ private:
     std::vector<Byte> memory;
     Bool locked = false;
     Bool lockedReadOnly = false;
+    Bool lockedDiscard = false;
+    UInt16 largestIndex = 0;
     UInt lockOffset = 0;
     UInt lockSize = 0;
+    UInt validBegin = 0;
+    UInt validEnd = 0;
 };
 
 } // namespace Platform

@@ -124,6 +124,7 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
                 _position = logic->getCursorPos();
             return logic != nullptr;
         };
+        graphicsContext.presentFirstFrameAtOnce = true;
         new cGraphics(graphicsContext);
 
         new cInput();

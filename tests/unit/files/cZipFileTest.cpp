@@ -329,3 +329,46 @@ TEST(ZipFinder, NamesOfTwoHundredFiftySixBytesAreRefused)
     EXPECT_EQ(name, fits);
     cZipFile::findClose(zip);
 }
+
+TEST(ZipBuffering, LargePackWithLongCommentReadsEveryEntryInAnyOrder)
+{
+    // Entries and a pack comment each larger than the pack reader's buffer: the
+    // end of the directory is found through several backward reads, and entries
+    // are reached by jumps both ways.
+    ScratchFolder folder;
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 6; ++i)
+        entries.push_back({"e" + std::to_string(i), patterned(30000 + 7000 * i).substr(i), i % 2 == 0});
+    FileTest::writeZip(folder.file("big.pack"), entries);
+    String bytes = folder.readBytes("big.pack");
+    const String comment(40000, 'c');
+    bytes[bytes.size() - 2] = static_cast<char>(comment.size() & 0xFF);
+    bytes[bytes.size() - 1] = static_cast<char>(comment.size() >> 8);
+    folder.writeBytes("big.pack", bytes + comment);
+
+    const Listed listed = listPack(folder.file("big.pack"));
+    ASSERT_EQ(listed.names.size(), entries.size());
+    for (const int i : {5, 0, 3, 1, 4, 2, 2, 5}) {
+        SCOPED_TRACE(i);
+        cZipFile file(folder.root().wstring() + L"/big.pack", entries[i].name, &listed.positions.at(entries[i].name));
+        EXPECT_EQ(readInChunks(file, 5000), entries[i].data);
+    }
+}
+
+TEST(ZipBuffering, ClosingIdleArchivesLetsARewrittenPackBeReadAnew)
+{
+    ScratchFolder folder;
+    const WString pack = folder.root().wstring() + L"/p.pack";
+    FileTest::writeZip(folder.file("p.pack"), {{"a.txt", "first content", true}});
+    Listed listed = listPack(folder.file("p.pack"));
+    {
+        cZipFile file(pack, "a.txt", &listed.positions.at("a.txt"));
+        EXPECT_EQ(readInChunks(file, 64), "first content");
+    }
+    std::filesystem::remove(folder.file("p.pack"));
+    FileTest::writeZip(folder.file("p.pack"), {{"pad.txt", patterned(3000), true}, {"a.txt", "second", false}});
+    cZipFile::closeIdleArchives();
+    listed = listPack(folder.file("p.pack"));
+    cZipFile file(pack, "a.txt", &listed.positions.at("a.txt"));
+    EXPECT_EQ(readInChunks(file, 64), "second");
+}

@@ -170,6 +170,38 @@ TEST_F(Batching, AFrameWithoutDrawingStillClearsAndPresentsAtTheNextStart)
     graphics->endRender();
 }
 
+TEST_F(Batching, TheProgramsFirstFrameIsPresentedWhenItEndsAndLaterOnesAtTheNextStart)
+{
+    graphics.reset();
+    sGraphicsContext context;
+    context.window = &window;
+    context.settings = &settings;
+    context.constants = &constants;
+    context.presentFirstFrameAtOnce = true;
+    graphics = std::make_unique<TestGraphics>(context);
+    graphics->beginRender();
+    graphics->endRender();
+    EXPECT_EQ(device().count("present"), 1u);
+    graphics->beginRender();
+    EXPECT_EQ(device().count("present"), 1u) << "the first frame is not presented twice";
+    graphics->endRender();
+    EXPECT_EQ(device().count("present"), 1u);
+    graphics->beginRender();
+    EXPECT_EQ(device().count("present"), 2u);
+    graphics->endRender();
+
+    // A first present that reports a lost device leaves it to the next start.
+    graphics.reset();
+    graphics = std::make_unique<TestGraphics>(context);
+    device().presentResult = DR_DEVICELOST;
+    graphics->beginRender();
+    graphics->endRender();
+    device().presentResult = DR_OK;
+    graphics->beginRender();
+    EXPECT_EQ(device().count("present"), 2u);
+    graphics->endRender();
+}
+
 TEST_F(Batching, TheBatchGrowsPastTheReservedCount)
 {
     graphics->setReserveSpriteCount(4);

@@ -275,6 +275,76 @@ TEST_F(GlDeviceTest, AlphaTestGreaterPassesOnlyAlphasAboveTheReference)
     }
 }
 
+TEST_F(GlDeviceTest, TransparentFragmentsDroppedByTheAlphaTestLeaveEveryBufferAlone)
+{
+    // A fully transparent quad over grey with the test "alpha greater than 0": what
+    // it leaves must not depend on whether the device sends the test to OpenGL.
+    struct Case {
+        const char* what;
+        ULong srcBlend, destBlend;
+        Bool blending;
+        Bool stencil;
+    };
+    const Case cases[] = {
+        {"blend by source alpha", BLEND_SRCALPHA, BLEND_INVSRCALPHA, true, false},
+        {"multiply", BLEND_DESTCOLOR, BLEND_SRCALPHA, true, false},
+        {"no blending", BLEND_ONE, BLEND_ZERO, false, false},
+        {"blend by source alpha, writing the stencil", BLEND_SRCALPHA, BLEND_INVSRCALPHA, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->clear(CLEAR_TARGET | CLEAR_STENCIL, 0xFF808080, 0.0f, 0);
+        device->setRenderState(RS_ALPHATESTENABLE, 1);
+        device->setRenderState(RS_ALPHAFUNC, CMP_GREATER);
+        device->setRenderState(RS_ALPHAREF, 0);
+        setBlend(c.srcBlend, c.destBlend);
+        device->setRenderState(RS_ALPHABLENDENABLE, c.blending);
+        device->setRenderState(RS_STENCILENABLE, c.stencil);
+        device->setRenderState(RS_STENCILFUNC, CMP_ALWAYS);
+        device->setRenderState(RS_STENCILREF, 1);
+        device->setRenderState(RS_STENCILPASS, STENCILOP_REPLACE);
+        drawQuad(0, 0, 10, 10, 0x00FF0000);
+        EXPECT_TRUE(near(pixel(5, 5), 0x808080, 0));
+        // Where the stencil was written, a test for 1 would let green through.
+        device->setRenderState(RS_STENCILENABLE, 1);
+        device->setRenderState(RS_STENCILFUNC, CMP_EQUAL);
+        device->setRenderState(RS_STENCILPASS, STENCILOP_KEEP);
+        device->setRenderState(RS_ALPHABLENDENABLE, 0);
+        drawQuad(0, 0, 10, 10, 0xFF00FF00);
+        EXPECT_TRUE(near(pixel(5, 5), 0x808080, 0)) << "the stencil was written";
+        device->setRenderState(RS_STENCILENABLE, 0);
+    }
+}
+
+TEST_F(GlDeviceTest, StencilClearsReachLaterTestsWithTheirOwnValueAndRectangle)
+{
+    device->clear(CLEAR_STENCIL, 0, 0.0f, 0);
+    sViewport small;
+    small.x = 10;
+    small.y = 0;
+    small.width = 10;
+    small.height = 10;
+    device->setViewport(small);
+    device->clear(CLEAR_STENCIL, 0, 0.0f, 7);
+    device->clear(CLEAR_STENCIL | CLEAR_ZBUFFER, 0, 1.0f, 1); // the later value counts
+    sViewport full;
+    full.width = 800;
+    full.height = 600;
+    device->setViewport(full);
+    device->clear(CLEAR_ZBUFFER, 0, 0.5f, 0); // depth alone leaves the stencil as it is
+    // A draw that tests nothing in between, then one that tests the stencil.
+    drawQuad(0, 20, 40, 30, 0xFFFF0000);
+    device->setRenderState(RS_STENCILENABLE, 1);
+    device->setRenderState(RS_STENCILFUNC, CMP_EQUAL);
+    device->setRenderState(RS_STENCILREF, 1);
+    drawQuad(0, 0, 40, 10, 0xFF00FF00);
+    device->setRenderState(RS_STENCILENABLE, 0);
+    EXPECT_TRUE(near(pixel(5, 5), 0x000000, 0)) << "outside the small viewport";
+    EXPECT_TRUE(near(pixel(15, 5), 0x00FF00, 0));
+    EXPECT_TRUE(near(pixel(25, 5), 0x000000, 0));
+    EXPECT_TRUE(near(pixel(5, 25), 0xFF0000, 0));
+}
+
 TEST_F(GlDeviceTest, StencilMaskFromAlphaLimitsALaterDraw)
 {
     // Left half opaque, right half clear.

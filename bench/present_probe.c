@@ -1,0 +1,54 @@
+/* Preloaded into a program under test: stamps its first present and counts the
+ * presents. BENCH_PRESENT_STAMP names a file that receives the monotonic time
+ * (seconds) of the first present, after which the process ends when
+ * BENCH_EXIT_AT_PRESENT is set; BENCH_PRESENT_COUNT names an 8-byte file that
+ * holds the number of presents so far. */
+#define _GNU_SOURCE
+#include <SDL.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+
+static volatile uint64_t* counter;
+static int counterOpened;
+static int stamped;
+
+void SDL_GL_SwapWindow(SDL_Window* window)
+{
+    static void (*real)(SDL_Window*);
+    if (!real)
+        real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    real(window);
+    if (!counterOpened) {
+        counterOpened = 1;
+        const char* path = getenv("BENCH_PRESENT_COUNT");
+        int fd = path ? open(path, O_RDWR) : -1;
+        if (fd >= 0) {
+            void* p = mmap(NULL, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (p != MAP_FAILED)
+                counter = (volatile uint64_t*)p;
+            close(fd);
+        }
+    }
+    if (counter)
+        ++*counter;
+    if (!stamped) {
+        stamped = 1;
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const char* path = getenv("BENCH_PRESENT_STAMP");
+        FILE* out = path ? fopen(path, "w") : NULL;
+        if (out) {
+            fprintf(out, "%.9f\n", (double)now.tv_sec + (double)now.tv_nsec * 1e-9);
+            fclose(out);
+        }
+        if (getenv("BENCH_EXIT_AT_PRESENT"))
+            _exit(0);
+    }
+}

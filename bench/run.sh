@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, into build/) and runs them all; the GL ones
+# under Xvfb when there is no display. BENCH_ROUNDS sets the rounds per case.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
+cmake --build build -j4 --target pack_bench xml_bench batch_bench sprite_bench startup_bench
+display() {
+  if [ -z "${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1024x768x24" "$@"; else "$@"; fi
+}
+./build/bench/pack_bench
+./build/bench/xml_bench
+./build/bench/batch_bench
+display ./build/bench/sprite_bench
+display ./build/bench/startup_bench

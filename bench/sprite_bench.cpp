@@ -1,0 +1,303 @@
+// Drawing 10,000 sprites in an 800 × 600 window (hidden, so only the drawing is
+// measured), with one texture and alternating between two: the project's
+// renderer against a raw OpenGL loop making the same draws from one buffer, and
+// against SDL2's own SDL_Renderer (RenderGeometry and RenderCopy on its opengl
+// driver). Each frame ends with its present and glFinish. Needs a display
+// (xvfb-run works).
+
+#include "BenchTools.h"
+#include "GlCallCounter.h"
+#include "SpriteScene.h"
+
+#include "unit/graphics/GraphicsFakes.h"
+#include "unit/support/ImageWriters.h"
+
+#include "engine/files/cFileManager.h"
+#include "engine/platform/GlDevice.h"
+#include "engine/platform/GlHeaders.h"
+#include "engine/platform/SdlRenderWindow.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/resources/cTexture.h"
+#include "engine/util/Conversions.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kFramesPerRun = 4;
+constexpr int kTextureSide = 64;
+
+// A texture with a soft alpha edge, so blending has work to do.
+TestSupport::sPixels texturePixels(ULong colour)
+{
+    TestSupport::sPixels image = TestSupport::solid(kTextureSide, kTextureSide, colour);
+    for (UInt y = 0; y < UInt(kTextureSide); ++y)
+        for (UInt x = 0; x < UInt(kTextureSide); ++x)
+            if (x < 4 || y < 4)
+                image.argb[y * kTextureSide + x] = (colour & 0xFFFFFF) | 0x80000000;
+    return image;
+}
+
+struct sGlVertex {
+    float x, y, z;
+    unsigned int color;
+    float u, v;
+};
+
+// The hand-written loop: its own context, one vertex buffer filled every frame,
+// one static index buffer, two calls per sprite where the texture changes.
+class RawGl {
+public:
+    RawGl(SDL_Window* window, const std::vector<TestSupport::sPixels>& images) : window(window)
+    {
+        context = SDL_GL_CreateContext(window);
+        if (!context)
+            throw std::runtime_error(SDL_GetError());
+        SDL_GL_MakeCurrent(window, context);
+        SDL_GL_SetSwapInterval(0);
+        for (const auto& image : images) {
+            GLuint name = 0;
+            glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSide, kTextureSide, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         image.argb.data());
+            textures.push_back(name);
+        }
+        glGenBuffers(1, &vertexBuffer);
+        glGenBuffers(1, &indexBuffer);
+        std::vector<GLushort> indices(size_t(Bench::kSprites) * 6);
+        for (size_t i = 0; i < size_t(Bench::kSprites); ++i)
+            for (int k = 0; k < 6; ++k)
+                indices[i * 6 + size_t(k)] = GLushort((i * 4 + size_t("\0\2\1\1\2\3"[k])) & 0xFFFF);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        vertices.resize(size_t(Bench::kSprites) * 4);
+    }
+
+    void frame(const std::vector<iGraphics::sSprite>& sprites, int textureCount)
+    {
+        SDL_GL_MakeCurrent(window, context);
+        sGlVertex* v = vertices.data();
+        for (const iGraphics::sSprite& s : sprites)
+            for (int k = 0; k < 4; ++k)
+                *v++ = {s.corners[k].x, s.corners[k].y, 0.0f, 0xFFFFFFFFu, float(k & 1), float(k >> 1)};
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        const GLfloat ortho[16] = {2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+        glLoadMatrixf(ortho);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(sGlVertex)), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(sGlVertex)), vertices.data());
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(sGlVertex), nullptr);
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(sGlVertex), reinterpret_cast<void*>(12));
+        glTexCoordPointer(2, GL_FLOAT, sizeof(sGlVertex), reinterpret_cast<void*>(16));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        if (textureCount == 1) {
+            glBindTexture(GL_TEXTURE_2D, textures[0]);
+            glDrawElements(GL_TRIANGLES, Bench::kSprites * 6, GL_UNSIGNED_SHORT, nullptr);
+        } else {
+            for (int i = 0; i < Bench::kSprites; ++i) {
+                glBindTexture(GL_TEXTURE_2D, textures[size_t(i & 1)]);
+                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(size_t(i) * 12));
+            }
+        }
+        SDL_GL_SwapWindow(window);
+        glFinish();
+    }
+
+private:
+    SDL_Window* window;
+    SDL_GLContext context = nullptr;
+    std::vector<GLuint> textures;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    std::vector<sGlVertex> vertices;
+};
+
+// SDL2's renderer on its opengl driver, with the same textures.
+class SdlRenderer {
+public:
+    SdlRenderer(SDL_Window* window, const std::vector<TestSupport::sPixels>& images)
+    {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer)
+            throw std::runtime_error(SDL_GetError());
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer, &info);
+        std::printf("SDL renderer driver: %s\n", info.name);
+        for (const auto& image : images) {
+            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                               kTextureSide, kTextureSide);
+            SDL_UpdateTexture(t, nullptr, image.argb.data(), kTextureSide * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            textures.push_back(t);
+        }
+        vertices.resize(size_t(Bench::kSprites) * 4);
+        indices.resize(size_t(Bench::kSprites) * 6);
+        for (size_t i = 0; i < size_t(Bench::kSprites); ++i)
+            for (int k = 0; k < 6; ++k)
+                indices[i * 6 + size_t(k)] = int(i * 4) + "\0\2\1\1\2\3"[k];
+    }
+    ~SdlRenderer()
+    {
+        for (SDL_Texture* t : textures)
+            SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(renderer);
+    }
+
+    void copyFrame(const std::vector<iGraphics::sSprite>& sprites, int textureCount)
+    {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            const SDL_FRect to = {sprites[i].corners[0].x, sprites[i].corners[0].y, Bench::kSpriteSide,
+                                  Bench::kSpriteSide};
+            SDL_RenderCopyF(renderer, textures[textureCount == 1 ? 0 : i & 1], nullptr, &to);
+        }
+        finish();
+    }
+
+    void geometryFrame(const std::vector<iGraphics::sSprite>& sprites, int textureCount)
+    {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_Vertex* v = vertices.data();
+        for (const iGraphics::sSprite& s : sprites)
+            for (int k = 0; k < 4; ++k)
+                *v++ = {{s.corners[k].x, s.corners[k].y}, {255, 255, 255, 255}, {float(k & 1), float(k >> 1)}};
+        if (textureCount == 1) {
+            SDL_RenderGeometry(renderer, textures[0], vertices.data(), int(vertices.size()), indices.data(),
+                               int(indices.size()));
+        } else {
+            for (size_t i = 0; i < sprites.size(); ++i)
+                SDL_RenderGeometry(renderer, textures[i & 1], vertices.data() + i * 4, 4, indices.data(), 6);
+        }
+        finish();
+    }
+
+private:
+    void finish()
+    {
+        SDL_RenderPresent(renderer);
+        glFinish();
+    }
+
+    SDL_Renderer* renderer = nullptr;
+    std::vector<SDL_Texture*> textures;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+} // namespace
+
+int main()
+{
+    if (!std::getenv("DISPLAY")) {
+        std::printf("sprites: no display (run under xvfb-run)\n");
+        return 0;
+    }
+    const int rounds = Bench::roundsFromEnvironment(9);
+    std::string scratch;
+    const std::string data = Bench::enterScratchData("sprites", scratch);
+    const std::vector<TestSupport::sPixels> images = {texturePixels(0xFFE04020), texturePixels(0xFF2060E0)};
+    Bench::writeFile(data + "/a.png", TestSupport::pngFile(images[0]));
+    Bench::writeFile(data + "/b.png", TestSupport::pngFile(images[1]));
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(SDL_GetError());
+    Platform::GlDevice::prepareWindowAttributes();
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    SDL_Window* ourWindow = SDL_CreateWindow("project", 0, 0, kWidth, kHeight, flags);
+    SDL_Window* rawWindow = SDL_CreateWindow("raw", 0, 0, kWidth, kHeight, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow("sdl", 0, 0, kWidth, kHeight, flags);
+
+    {
+        cFileManager files(narrowToWide(data), "pack", nullptr);
+        Platform::SdlRenderWindow renderWindow(ourWindow);
+        TestSupport::MapConfig settings;
+        TestSupport::MapConfig constants;
+        TestSupport::TestGraphics graphics(Bench::graphicsContext(&renderWindow, settings, constants));
+        SDL_HideWindow(ourWindow);
+        SDL_GLContext ourContext = SDL_GL_GetCurrentContext();
+        cResourceManager resources;
+        cTexture* textures[2] = {dynamic_cast<cTexture*>(resources.getTexture("a.png")),
+                                 dynamic_cast<cTexture*>(resources.getTexture("b.png"))};
+        if (!textures[0] || !textures[1])
+            throw std::runtime_error("the textures did not load");
+
+        RawGl raw(rawWindow, images);
+        SdlRenderer sdl(sdlWindow, images);
+        const auto sprites = Bench::spriteScene();
+
+        auto ourFrame = [&](int textureCount) {
+            SDL_GL_MakeCurrent(ourWindow, ourContext);
+            graphics.beginRender();
+            for (size_t i = 0; i < sprites.size(); ++i)
+                graphics.render(sprites[i], textures[textureCount == 1 ? 0 : i & 1], 0, 0);
+            graphics.endRender();
+            glFinish();
+        };
+        auto runs = [](const std::function<void()>& frame) {
+            return [frame] {
+                for (int f = 0; f < kFramesPerRun; ++f)
+                    frame();
+            };
+        };
+
+        for (int textureCount : {2, 1}) {
+            const char* which = textureCount == 1 ? "one texture" : "alternating between two textures";
+            const std::string name = std::string("sprites: 10,000 sprites, ") + which + ", " +
+                                     std::to_string(kFramesPerRun) + " frames";
+            auto ours = runs([&] { ourFrame(textureCount); });
+            if (textureCount == 2) {
+                Bench::report(name, "raw GL loop from one buffer",
+                              Bench::compare(rounds, ours, runs([&] { raw.frame(sprites, 2); })));
+                unsigned long long before = Bench::glCallCount();
+                ourFrame(2);
+                const double ourCalls = double(Bench::glCallCount() - before) / Bench::kSprites;
+                before = Bench::glCallCount();
+                raw.frame(sprites, 2);
+                const double rawCalls = double(Bench::glCallCount() - before) / Bench::kSprites;
+                std::printf("  GL calls per draw: project %.2f, raw loop %.2f\n", ourCalls, rawCalls);
+            }
+            Bench::report(name, "SDL_RenderGeometry",
+                          Bench::compare(rounds, ours, runs([&] { sdl.geometryFrame(sprites, textureCount); })));
+            Bench::report(name, "SDL_RenderCopy",
+                          Bench::compare(rounds, ours, runs([&] { sdl.copyFrame(sprites, textureCount); })));
+        }
+        SDL_GL_MakeCurrent(ourWindow, ourContext);
+        textures[0]->release();
+        textures[1]->release();
+    }
+    SDL_DestroyWindow(sdlWindow);
+    SDL_DestroyWindow(rawWindow);
+    SDL_DestroyWindow(ourWindow);
+    SDL_Quit();
+    if (chdir("/") != 0)
+        return 1;
+    Bench::removeScratch(scratch);
+    return 0;
+}

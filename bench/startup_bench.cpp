@@ -1,0 +1,185 @@
+// Start-up and idle: the time from process start to the first presented frame of
+// the game, against a minimal SDL2 + GL program that opens a window and presents
+// once; then the CPU the game uses while it shows an unchanged screen. Both
+// programs run with the present probe preloaded. Needs a display (xvfb-run works).
+
+#include "BenchTools.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double monotonic()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+std::string scratch;
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnvironment,
+            const std::string& argument = std::string())
+{
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        environment.push_back(*e);
+    environment.push_back(std::string("LD_PRELOAD=") + BENCH_PROBE);
+    environment.push_back("XDG_DATA_HOME=" + scratch + "/appdata");
+    // The game's single-instance lock lives here: apart from every other run.
+    environment.push_back("XDG_RUNTIME_DIR=" + scratch);
+    environment.push_back("CI=1");
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string name = program;
+    std::string first = argument;
+    char* argv[] = {name.data(), argument.empty() ? nullptr : first.data(), nullptr};
+    // What the programs print (audio warnings and the like) goes to a file.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = scratch + "/output.log";
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        throw std::runtime_error("cannot start " + program);
+    return pid;
+}
+
+// Seconds from the spawn to the first present.
+double timeToFirstPresent(const std::string& program)
+{
+    const std::string stamp = scratch + "/stamp";
+    std::remove(stamp.c_str());
+    const double start = monotonic();
+    const pid_t pid = spawn(program, {"BENCH_PRESENT_STAMP=" + stamp, "BENCH_EXIT_AT_PRESENT=1"});
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(stamp);
+    double presented = 0.0;
+    if (!(in >> presented))
+        throw std::runtime_error(program + " ended without presenting");
+    return presented - start;
+}
+
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    // The fields after the command name, which ends with the last ')'.
+    std::string rest = line.substr(line.rfind(')') + 2);
+    std::vector<std::string> fields;
+    size_t at = 0;
+    while (at < rest.size()) {
+        const size_t space = rest.find(' ', at);
+        fields.push_back(rest.substr(at, space - at));
+        at = space == std::string::npos ? rest.size() : space + 1;
+    }
+    // utime and stime are fields 14 and 15 of the whole line.
+    return double(std::stoull(fields[11]) + std::stoull(fields[12])) / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+int main()
+{
+    if (!std::getenv("DISPLAY")) {
+        std::printf("start-up: no display (run under xvfb-run)\n");
+        return 0;
+    }
+    const int rounds = Bench::roundsFromEnvironment(9);
+    scratch = Bench::makeScratch("startup");
+    if (chdir(scratch.c_str()) != 0)
+        return 1;
+
+    Bench::sComparison startup;
+    {
+        std::vector<double> ours;
+        std::vector<double> theirs;
+        timeToFirstPresent(BENCH_GAME);
+        timeToFirstPresent(BENCH_MINIMAL);
+        for (int i = 0; i < rounds; ++i) {
+            ours.push_back(timeToFirstPresent(BENCH_GAME));
+            theirs.push_back(timeToFirstPresent(BENCH_MINIMAL));
+        }
+        auto figures = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return Bench::sFigures{v[v.size() / 2], v.front()};
+        };
+        startup = {figures(ours), figures(theirs)};
+    }
+    Bench::report("start-up: process start to the first presented frame",
+                  "minimal SDL2+GL program presenting once", startup);
+
+    // Idle: the game left alone on its first screens, against the minimal program
+    // presenting at the game's 60 frames a second, in turns.
+    const std::string countFile = scratch + "/presents";
+    {
+        std::ofstream zero(countFile, std::ios::binary);
+        const uint64_t none = 0;
+        zero.write(reinterpret_cast<const char*>(&none), 8);
+    }
+    const int fd = open(countFile.c_str(), O_RDONLY);
+    const auto* presents = static_cast<const volatile uint64_t*>(mmap(nullptr, 8, PROT_READ, MAP_SHARED, fd, 0));
+    const double settle = 4.0;
+    const double window = 5.0;
+    auto idleRun = [&](const std::string& program, const std::string& argument, double& rate) {
+        const pid_t pid = spawn(program, {"BENCH_PRESENT_COUNT=" + countFile}, argument);
+        usleep(useconds_t(settle * 1e6));
+        const double cpu0 = cpuSeconds(pid);
+        const uint64_t presents0 = *presents;
+        const double t0 = monotonic();
+        usleep(useconds_t(window * 1e6));
+        const double cpu1 = cpuSeconds(pid);
+        const uint64_t presents1 = *presents;
+        const double t1 = monotonic();
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        rate = double(presents1 - presents0) / (t1 - t0);
+        return 100.0 * (cpu1 - cpu0) / (t1 - t0);
+    };
+    const int idleRounds = std::max(1, rounds / 4);
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    double ourRate = 0.0;
+    double theirRate = 0.0;
+    for (int i = 0; i < idleRounds; ++i) {
+        ours.push_back(idleRun(BENCH_GAME, std::string(), ourRate));
+        theirs.push_back(idleRun(BENCH_MINIMAL, "idle", theirRate));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    std::printf("idle: CPU on an unchanged screen (%.0f s after %.0f s, %d rounds)\n  project %.1f %% of a core "
+                "(min %.1f), %.1f presents a second   minimal SDL2+GL program presenting 60 times a second %.1f %% "
+                "(min %.1f), %.1f presents a second\n",
+                window, settle, idleRounds, ours[ours.size() / 2], ours.front(), ourRate, theirs[theirs.size() / 2],
+                theirs.front(), theirRate);
+    if (chdir("/") != 0)
+        return 1;
+    Bench::removeScratch(scratch);
+    return 0;
+}
