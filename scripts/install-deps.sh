@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgl-dev libopenal-dev libexpat1-dev zlib1g-dev libminizip-dev
-  libjpeg-dev libstb-dev libmng-dev libfreetype-dev fonts-dejavu-core
+  libjpeg-dev libpng-dev libstb-dev libmng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev python3
   xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri locales openbox
 )

@@ -1,7 +1,7 @@
 #include "engine/graphics/ParticleImage.h"
 
 #include "engine/graphics/decoders/JngReader.h"
-#include "engine/graphics/decoders/StbDecoder.h"
+#include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <cstring>
@@ -10,9 +10,6 @@
 namespace Engine {
 
 namespace {
-
-// Larger images are refused before anything is decoded.
-constexpr ULongLong kPixelBudget = 4096ull * 4096ull;
 
 UInt littleEndian16(const Byte* _at)
 {
@@ -36,7 +33,7 @@ Bool isTga(const std::vector<Byte>& _data, UInt& _width, UInt& _height)
         return false;
     _width = littleEndian16(&_data[12]);
     _height = littleEndian16(&_data[14]);
-    if (_width == 0 || _height == 0 || ULongLong(_width) * _height > kPixelBudget)
+    if (!isWithinPixelBudget(_width, _height))
         return false;
     // The decoder fills what is missing of an uncompressed image with zeros; a
     // cut file is refused instead.
