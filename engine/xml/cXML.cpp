@@ -193,51 +193,53 @@ ULongLong attributeCost(const ATTRIBUTE_MAP& attributes)
 
 Bool cXML::copyFrom(const cXML& _other, ULongLong* _budget, UInt _depth_left)
 {
-    if (this == &_other)
-        return true;
-    const auto charge = [_budget](ULongLong cost) {
-        if (!_budget)
+    ENGINE_TRY
+        if (this == &_other)
             return true;
-        if (cost > *_budget)
-            return false;
-        *_budget -= cost;
-        return true;
-    };
-    if (!charge(attributeCost(_other.attributes)))
-        return false;
-    // The copy is built before anything is dropped, so a source inside this
-    // node's own subtree stays alive while it is read. The holder takes the
-    // new children and frees them if the copy fails half-way.
-    cXML holder(static_cast<PARSER>(nullptr));
-    struct sPending {
-        const cXML* from;
-        cXML* to;
-        UInt depth;
-    };
-    std::vector<sPending> pending{{&_other, &holder, 0}};
-    while (!pending.empty()) {
-        const sPending next = pending.back();
-        pending.pop_back();
-        if (!next.from->children.empty() && next.depth >= _depth_left)
-            return false;
-        for (const auto& child : next.from->children) {
-            const cXML* from = static_cast<const cXML*>(child.second);
-            if (!charge(kNodeCost + attributeCost(from->attributes)))
+        const auto charge = [_budget](ULongLong cost) {
+            if (!_budget)
+                return true;
+            if (cost > *_budget)
                 return false;
-            std::unique_ptr<cXML> node(new cXML(static_cast<PARSER>(nullptr)));
-            node->attributes = from->attributes;
-            node->copied = true;
-            cXML* to = node.get();
-            next.to->children.emplace_hint(next.to->children.end(), child.first, node.release());
-            pending.push_back({from, to, next.depth + 1});
+            *_budget -= cost;
+            return true;
+        };
+        if (!charge(attributeCost(_other.attributes)))
+            return false;
+        // The copy is built before anything is dropped, so a source inside this
+        // node's own subtree stays alive while it is read. The holder takes the
+        // new children and frees them if the copy fails half-way.
+        cXML holder(static_cast<PARSER>(nullptr));
+        struct sPending {
+            const cXML* from;
+            cXML* to;
+            UInt depth;
+        };
+        std::vector<sPending> pending{{&_other, &holder, 0}};
+        while (!pending.empty()) {
+            const sPending next = pending.back();
+            pending.pop_back();
+            if (!next.from->children.empty() && next.depth >= _depth_left)
+                return false;
+            for (const auto& child : next.from->children) {
+                const cXML* from = static_cast<const cXML*>(child.second);
+                if (!charge(kNodeCost + attributeCost(from->attributes)))
+                    return false;
+                std::unique_ptr<cXML> node(new cXML(static_cast<PARSER>(nullptr)));
+                node->attributes = from->attributes;
+                node->copied = true;
+                cXML* to = node.get();
+                next.to->children.emplace_hint(next.to->children.end(), child.first, node.release());
+                pending.push_back({from, to, next.depth + 1});
+            }
         }
-    }
-    ATTRIBUTE_MAP newAttributes = _other.attributes;
-    deleteChildren();
-    children.swap(holder.children);
-    attributes.swap(newAttributes);
-    copied = true;
-    return true;
+        ATTRIBUTE_MAP newAttributes = _other.attributes;
+        deleteChildren();
+        children.swap(holder.children);
+        attributes.swap(newAttributes);
+        copied = true;
+        return true;
+    ENGINE_CATCH("Bool cXML::copyFrom(const cXML &_other, ULongLong *_budget, UInt _depth_left)")
 }
 
 // ---- reading ---------------------------------------------------------------
