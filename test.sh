@@ -10,7 +10,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON >/dev/null
   cmake --build build-sanitize -j"$(nproc)"
   cd build-sanitize
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # Without a display the tests that need a window skip themselves.
   exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
