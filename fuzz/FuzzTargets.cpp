@@ -20,6 +20,7 @@
 #include "engine/xml/cXML.h"
 
 #include <cstring>
+#include <functional>
 #include <list>
 
 using namespace Engine;
@@ -60,6 +61,18 @@ std::pair<std::string, std::string> splitAtNul(const std::string& bytes)
     return {bytes.substr(0, nul), bytes.substr(nul + 1)};
 }
 
+// Reads with a file manager over the files put for this input and a resource
+// manager, then takes the files out again.
+void readWithManagers(const std::function<void()>& read)
+{
+    {
+        auto files = FuzzWorld::get().startFiles();
+        cResourceManager resources;
+        expectAnyOutcome(read);
+    }
+    FuzzWorld::get().clear();
+}
+
 // A document and a second one it may copy from ("lib.xml|path").
 int xml_text(const std::string& bytes)
 {
@@ -67,12 +80,7 @@ int xml_text(const std::string& bytes)
     FuzzWorld& world = FuzzWorld::get();
     world.putData("doc.xml", parts.first);
     world.putData("lib.xml", parts.second);
-    {
-        auto files = world.startFiles();
-        cResourceManager resources;
-        expectAnyOutcome([&] { walk(resources.getXML("doc.xml")); });
-    }
-    world.clear();
+    readWithManagers([] { walk(cResourceManager::getInstance()->getXML("doc.xml")); });
     return 0;
 }
 
@@ -169,23 +177,18 @@ int settings(const std::string& bytes)
     FuzzWorld& world = FuzzWorld::get();
     world.putData("sys/settings.xml", parts.first);
     world.putData("sys/more.xml", parts.second);
-    {
-        auto files = world.startFiles();
-        cResourceManager resources;
-        expectAnyOutcome([&] {
-            cSettings store("sys/settings.xml");
-            Int i;
-            Vector3 v;
-            DXColor c;
-            WString w;
-            store.getPropertyT("graphics", "width", i);
-            store.getPropertyT("graphics", "a", v);
-            store.getPropertyT("graphics", "b", c);
-            store.getPropertyT("game", "c", w);
-        });
-        expectAnyOutcome([&] { cConstants store("sys/more.xml"); });
-    }
-    world.clear();
+    readWithManagers([] {
+        expectAnyOutcome([] { cConstants store("sys/more.xml"); });
+        cSettings store("sys/settings.xml");
+        Int i;
+        Vector3 v;
+        DXColor c;
+        WString w;
+        store.getPropertyT("graphics", "width", i);
+        store.getPropertyT("graphics", "a", v);
+        store.getPropertyT("graphics", "b", c);
+        store.getPropertyT("game", "c", w);
+    });
     return 0;
 }
 
@@ -196,40 +199,29 @@ int profile(const std::string& bytes)
     FuzzWorld& world = FuzzWorld::get();
     world.putUser("profiles/profiles.xml", parts.first);
     world.putUser("profiles/00000001.xml", parts.second);
-    {
-        auto files = world.startFiles();
-        cResourceManager resources;
-        expectAnyOutcome([&] {
-            cConstants constants("sys/constants.xml");
-            profileProperties().clear();
-            expectAnyOutcome([&] {
-                cProfile* profile = new cProfile(cProfile::getCurrentUserName());
-                expectAnyOutcome([&] {
-                    NAME_LIST names;
-                    profile->getNames(names);
-                });
-                delete profile;
+    readWithManagers([] {
+        cConstants constants("sys/constants.xml");
+        profileProperties().clear();
+        expectAnyOutcome([] {
+            cProfile* profile = new cProfile(cProfile::getCurrentUserName());
+            expectAnyOutcome([profile] {
+                NAME_LIST names;
+                profile->getNames(names);
             });
-            profileProperties().clear();
+            delete profile;
         });
-    }
-    world.clear();
+        profileProperties().clear();
+    });
     return 0;
 }
 
 int strings(const std::string& bytes)
 {
-    FuzzWorld& world = FuzzWorld::get();
-    world.putData("sys/strings.xml", bytes);
-    {
-        auto files = world.startFiles();
-        cResourceManager resources;
-        expectAnyOutcome([&] {
-            cStringManager table;
-            (void)table.getDumpStrings();
-        });
-    }
-    world.clear();
+    FuzzWorld::get().putData("sys/strings.xml", bytes);
+    readWithManagers([] {
+        cStringManager table;
+        (void)table.getDumpStrings();
+    });
     return 0;
 }
 
