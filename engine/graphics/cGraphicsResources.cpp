@@ -209,7 +209,8 @@ void cGraphics::getResource(const void* source, const ULong& source_size, iDevic
                 throwDirectXError(result, "CreateTexture(...)");
             sLockedRect locked;
             if (texture->lockRect(0, locked, 0) == DR_OK) {
-                std::memset(locked.bits, 0, size_t(locked.pitch) * _h);
+                if (locked.bits)
+                    std::memset(locked.bits, 0, size_t(locked.pitch) * _h);
                 texture->unlockRect(0);
             }
             res = texture;
