@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit and end-to-end).
+#   ./test.sh --sanitize   builds into build-sanitize/ with AddressSanitizer and
+#                          UndefinedBehaviorSanitizer and runs the unit tests there.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+if [ "${1:-}" = "--sanitize" ]; then
+  shift
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON >/dev/null
+  cmake --build build-sanitize -j"$(nproc)"
+  cd build-sanitize
+  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # Without a display the tests that need a window skip themselves.
+  exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
+fi
 ./scripts/build.sh
 cd build
 # End-to-end tests need a display; Xvfb gives one where there is none.

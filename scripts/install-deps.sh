@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libgl-dev libopenal-dev libexpat1-dev zlib1g-dev libminizip-dev
-  libjpeg-dev libstb-dev libmng-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev python3
+  libjpeg-dev libpng-dev libstb-dev libmng-dev libfreetype-dev fonts-dejavu-core
+  libgtest-dev python3 clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri locales openbox
 )
 

@@ -1,8 +1,8 @@
 #include "engine/graphics/ParticleImage.h"
 
 #include "engine/graphics/decoders/JngReader.h"
+#include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/graphics/decoders/MngReader.h"
-#include "engine/graphics/decoders/StbDecoder.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <cstring>
@@ -34,7 +34,7 @@ Bool isTga(const std::vector<Byte>& _data, UInt& _width, UInt& _height)
         return false;
     _width = littleEndian16(&_data[12]);
     _height = littleEndian16(&_data[14]);
-    if (_width == 0 || _height == 0 || ULongLong(_width) * _height > kImagePixelBudget)
+    if (!isWithinPixelBudget(_width, _height))
         return false;
     // The decoder fills what is missing of an uncompressed image with zeros; a
     // cut file is refused instead.

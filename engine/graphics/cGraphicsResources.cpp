@@ -9,8 +9,9 @@
 #include "engine/graphics/DirectXError.h"
 #include "engine/graphics/decoders/DdsDecoder.h"
 #include "engine/graphics/decoders/JngReader.h"
+#include "engine/graphics/decoders/PngDecoder.h"
 #include "engine/graphics/decoders/PvrDecoder.h"
-#include "engine/graphics/decoders/StbDecoder.h"
+#include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <cstring>
@@ -22,7 +23,6 @@ using namespace Platform;
 
 namespace {
 
-constexpr ULong kPngSignatureWord = 0x474E5089u;
 
 ULong firstWord(const void* _data, ULong _size)
 {
@@ -56,8 +56,19 @@ void decodeJng(const void* _source, ULong _size, sDecodedImage& _image)
 // general image reader knows. Data that none of them takes is invalid.
 void decodeOtherImage(const Byte* _data, ULong _size, sDecodedImage& _image)
 {
-    if (isDDS(_data, _size) ? !decodeDDS(_data, _size, _image) : !decodeCommonImage(_data, _size, _image))
-        throwDirectXError(DR_INVALIDDATA, "D3DXCreateTextureFromFileInMemoryEx(...)");
+    if (isDDS(_data, _size)) {
+        if (!decodeDDS(_data, _size, _image))
+            throwDirectXError(DR_INVALIDDATA, "D3DXCreateTextureFromFileInMemoryEx(...)");
+        return;
+    }
+    String error;
+    if (decodeCommonImage(_data, _size, _image, &error))
+        return;
+    // A known format that is refused or damaged says why; data that is no
+    // image at all is invalid data.
+    if (!error.empty())
+        throw error;
+    throwDirectXError(DR_INVALIDDATA, "D3DXCreateTextureFromFileInMemoryEx(...)");
 }
 
 // Decodes the image a mask is made from; false for PVR data, which gives no mask.
@@ -156,8 +167,9 @@ Bool cGraphics::getTexture(const void* _source, const ULong& _source_size, iDevi
             image.pixels.assign(pixels, pixels + size_t(image.width) * image.height * 4);
             delete[] pixels;
         } else if (word == kPngSignatureWord) {
-            if (!decodeCommonImage(data, _source_size, image))
-                throw "PNG data can't be decoded.";
+            String error;
+            if (!decodeCommonImage(data, _source_size, image, &error))
+                throw String("PNG data can't be decoded: " + error);
         } else {
             return false;
         }
@@ -197,7 +209,8 @@ void cGraphics::getResource(const void* source, const ULong& source_size, iDevic
                 throwDirectXError(result, "CreateTexture(...)");
             sLockedRect locked;
             if (texture->lockRect(0, locked, 0) == DR_OK) {
-                std::memset(locked.bits, 0, size_t(locked.pitch) * _h);
+                if (locked.bits)
+                    std::memset(locked.bits, 0, size_t(locked.pitch) * _h);
                 texture->unlockRect(0);
             }
             res = texture;

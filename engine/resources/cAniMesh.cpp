@@ -3,6 +3,8 @@
 #include "engine/resources/cResourceSource.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <cstring>
+
 namespace Engine {
 
 namespace {
@@ -26,9 +28,11 @@ cAniMesh<_fvf>::cAniMesh(const String& name, const char* source, ULong source_si
         const ULong bones = reader.readULong();
         if (ULongLong(bones) * sizeof(Matrix4x4) > 0xFFFFFFFFu)
             throw "Unexpected end of source";
+        // The matrices must be in the file before room is made for them.
+        const char* matrices = reader.take(ULong(bones * sizeof(Matrix4x4)));
         bindMatrices.resize(bones);
         if (bones)
-            reader.read(bindMatrices.data(), ULong(bones * sizeof(Matrix4x4)));
+            std::memcpy(bindMatrices.data(), matrices, bones * sizeof(Matrix4x4));
         reader.checkTag();
         // A bone index past the bind matrices would pick a world matrix nobody set.
         const UInt stride = this->getVertexSize();

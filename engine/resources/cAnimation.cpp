@@ -51,14 +51,26 @@ void cAnimation::load(const String& name)
     }
     // A parent outside the nodes, or a chain that comes back to itself, would
     // make the hierarchy step recurse without end.
+    // Each node is walked once: a walk stops at a node an earlier walk
+    // proved, and meeting its own trail again is a loop.
+    enum : Byte { kUnseen, kOnTrail, kProved };
+    std::vector<Byte> state(count, kUnseen);
+    std::vector<UInt> trail;
     for (UInt i = 0; i < count; ++i) {
+        trail.clear();
         Int at = Int(i);
-        for (UInt steps = 0; at != -1; ++steps) {
+        while (at != -1 && state[size_t(at)] != kProved) {
+            if (state[size_t(at)] == kOnTrail)
+                throw "Invalid resource format";
+            state[size_t(at)] = kOnTrail;
+            trail.push_back(UInt(at));
             const Int parent = nodes[size_t(at)].parent;
-            if (parent < -1 || parent >= Int(count) || steps >= count)
+            if (parent < -1 || parent >= Int(count))
                 throw "Invalid resource format";
             at = parent;
         }
+        for (UInt node : trail)
+            state[node] = kProved;
     }
 }
 

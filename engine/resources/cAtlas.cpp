@@ -102,6 +102,9 @@ void cAtlas::load(const String& name)
         imagePath = path;
 
         const std::vector<Byte> bytes = readWholeFile(imagePath);
+        // No bytes would ask the renderer for a blank texture of no size.
+        if (bytes.empty())
+            throw String("Image file \"" + imagePath + "\" is empty.");
         if (!iDeviceResources::exists())
             throw "Textures can't be made before the renderer exists.";
         sImageInfo info;

@@ -8,8 +8,14 @@
 
 namespace Engine {
 
-// Images larger than this are refused before their pixels are allocated.
+// Images come from the user folder too: nothing larger is decoded, whatever
+// its header claims. The game's own textures stay far below it.
 constexpr ULongLong kImagePixelBudget = 4096ull * 4096ull;
+
+inline Bool isWithinPixelBudget(ULongLong _width, ULongLong _height)
+{
+    return _width != 0 && _height != 0 && _width <= kImagePixelBudget && _width * _height <= kImagePixelBudget;
+}
 
 struct sDecodedImage {
     UInt width = 0;

@@ -1,12 +1,10 @@
 #include "engine/graphics/decoders/JngReader.h"
 
+#include "engine/graphics/decoders/JpegDecoder.h"
 #include "engine/graphics/decoders/PngChunk.h"
 
-#include <cstdio>
-#include <csetjmp>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <zlib.h>
 
 namespace Engine {
@@ -14,61 +12,6 @@ namespace Engine {
 namespace {
 
 const Byte kSignature[8] = {0x8B, 'J', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr UInt kSizeLimit = 0x8000;
-
-struct sJpegFailure {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void onJpegError(j_common_ptr info)
-{
-    sJpegFailure* failure = reinterpret_cast<sJpegFailure*>(info->err);
-    info->err->format_message(info, failure->message);
-    std::longjmp(failure->jump, 1);
-}
-
-void quietJpegMessage(j_common_ptr) {}
-
-// One JPEG stream into samples of `components` bytes (1 grey, 3 red-green-blue).
-// No object with a destructor lives in this frame, so the jump out of libjpeg
-// skips nothing.
-Bool decodeJpeg(const std::vector<Byte>& stream, int components, UInt& width, UInt& height,
-                std::vector<Byte>& samples, String& error)
-{
-    jpeg_decompress_struct info;
-    sJpegFailure failure;
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = onJpegError;
-    failure.manager.output_message = quietJpegMessage;
-    failure.message[0] = 0;
-    if (setjmp(failure.jump)) {
-        jpeg_destroy_decompress(&info);
-        error = String("JPEG data: ") + failure.message;
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, const_cast<Byte*>(stream.data()), static_cast<unsigned long>(stream.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_start_decompress(&info);
-    if (info.output_components != components) {
-        jpeg_destroy_decompress(&info);
-        error = "JPEG data of an unexpected colour type.";
-        return false;
-    }
-    width = info.output_width;
-    height = info.output_height;
-    samples.resize(size_t(width) * height * size_t(components));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = &samples[size_t(info.output_scanline) * width * size_t(components)];
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
 
 Bool inflateAll(const std::vector<Byte>& packed, std::vector<Byte>& out, size_t expected)
 {
@@ -191,7 +134,7 @@ Bool readJNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
         error = "JNG data without an image.";
         return false;
     }
-    if (width == 0 || height == 0 || width > kSizeLimit || height > kSizeLimit || sampleDepth != 8) {
+    if (width == 0 || height == 0 || !isWithinPixelBudget(width, height) || sampleDepth != 8) {
         error = "JNG image of an unsupported size or sample depth.";
         return false;
     }
@@ -204,12 +147,8 @@ Bool readJNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
 
     UInt w = 0, h = 0;
     std::vector<Byte> color;
-    if (!decodeJpeg(colorStream, grey ? 1 : 3, w, h, color, error))
+    if (!decodeJpeg(colorStream.data(), ULong(colorStream.size()), grey ? 1 : 3, width, height, w, h, color, error))
         return false;
-    if (w != width || h != height) {
-        error = "JNG colour image differs in size from its header.";
-        return false;
-    }
     std::vector<Byte> alpha(size_t(width) * height, 0xFF);
     if (hasAlpha) {
         if (alphaCompression == 8) {
@@ -217,12 +156,8 @@ Bool readJNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
                 error = "JNG image without its alpha data.";
                 return false;
             }
-            if (!decodeJpeg(alphaJpeg, 1, w, h, alpha, error))
+            if (!decodeJpeg(alphaJpeg.data(), ULong(alphaJpeg.size()), 1, width, height, w, h, alpha, error))
                 return false;
-            if (w != width || h != height) {
-                error = "JNG alpha image differs in size from its header.";
-                return false;
-            }
         } else {
             const Bool knownDepth = alphaDepth == 1 || alphaDepth == 2 || alphaDepth == 4 || alphaDepth == 8 ||
                                     alphaDepth == 16;

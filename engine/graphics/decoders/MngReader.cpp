@@ -21,11 +21,6 @@ constexpr size_t kMemoryBudget = size_t(kImagePixelBudget) * 8 * 2;
 // the first frame, but never endless work.
 constexpr ULongLong kCanvasWork = kImagePixelBudget * 16;
 
-Bool withinBudget(ULong width, ULong height)
-{
-    return width > 0 && height > 0 && ULongLong(width) * height <= kImagePixelBudget;
-}
-
 // libmng's allocator has no user data, so its account is one plain global (the
 // images are read on the main thread only). The blocks are chained so that what
 // libmng leaves behind on damaged data can be freed after it.
@@ -197,13 +192,13 @@ Bool prepare(const Byte* data, ULong size, sMngSource& source, String& error)
             }
             source.width = bigEndian32(body);
             source.height = bigEndian32(body + 4);
-            if (!withinBudget(source.width, source.height)) {
+            if (!isWithinPixelBudget(source.width, source.height)) {
                 error = "MNG frame of an unsupported size.";
                 return false;
             }
             header = true;
         } else if ((chunk.tag == "IHDR" || chunk.tag == "JHDR" || chunk.tag == "BASI") &&
-                   (chunk.length < 8 || !withinBudget(bigEndian32(body), bigEndian32(body + 4)))) {
+                   (chunk.length < 8 || !isWithinPixelBudget(bigEndian32(body), bigEndian32(body + 4)))) {
             error = "MNG image of an unsupported size.";
             return false;
         }

@@ -54,8 +54,10 @@ void writeZip(const std::string& path, const std::vector<ZipEntry>& entries)
         zip_fileinfo info = {};
         const int method = entry.deflated ? Z_DEFLATED : 0;
         const int level = entry.deflated ? Z_BEST_COMPRESSION : 0;
-        if (zipOpenNewFileInZip(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                method, level) != ZIP_OK
+        if (zipOpenNewFileInZip(zip, entry.name.c_str(), &info, nullptr, 0,
+                                entry.centralExtra.empty() ? nullptr : entry.centralExtra.data(),
+                                static_cast<uInt>(entry.centralExtra.size()), nullptr, method, level)
+                != ZIP_OK
             || zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size()))
                    != ZIP_OK
             || zipCloseFileInZip(zip) != ZIP_OK)

@@ -32,6 +32,8 @@ struct ZipEntry {
     std::string name;
     std::string data;
     bool deflated;
+    // The extra field of the entry's central-directory record.
+    std::string centralExtra = std::string();
 };
 
 // Writes a pack with the entries in this order.

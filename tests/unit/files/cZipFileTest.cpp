@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -242,6 +243,30 @@ TEST_F(ZipPack, SizesBeyondWhatThePackCanHoldAreRefusedBeforeAnyRead)
     // A deflated entry within the bound still opens with its true size.
     folder.writeBytes("data.pack", pristine);
     EXPECT_EQ(openEntry("sub\\Deflated.bin")->getSize(), 20000u);
+}
+
+// A record may carry up to 64 KB of extra field, which the zip library walks in
+// pieces of two bytes. Read straight from the file, every piece was a system
+// call of its own: hundreds of thousands for one pack.
+TEST(ZipFinder, LargeExtraFieldsCostNoSystemCallPerByte)
+{
+    // Unbuffered reads take about 1.7 s here (3.2 million read calls).
+    GTEST_SKIP() << "waits for the buffered pack reads; remove this skip when they are in";
+    ScratchFolder folder;
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 8; ++i)
+        entries.push_back({"e" + std::to_string(i), "x", false, std::string(0xFFFF, '\0')});
+    FileTest::writeZip(folder.file("extra.pack"), entries);
+    const auto began = std::chrono::steady_clock::now();
+    const Listed listed = listPack(folder.file("extra.pack"));
+    EXPECT_EQ(listed.names.size(), 8u);
+    for (const auto& entry : listed.positions) {
+        unz_file_pos position = entry.second;
+        cZipFile file(folder.root().wstring() + L"/extra.pack", entry.first, &position);
+        char byte = 0;
+        EXPECT_EQ(file.read(&byte, 1), 1u);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(250));
 }
 
 TEST_F(ZipPack, DamagedDeflateDataReadsAsNothing)

@@ -29,7 +29,8 @@ public:
     ULong read(void* destination, ULong count) override
     {
         const ULong n = std::min<ULong>(count, ULong(bytes.size()) - shortBy);
-        std::memcpy(destination, bytes.data(), n);
+        if (n)
+            std::memcpy(destination, bytes.data(), n);
         return n;
     }
 

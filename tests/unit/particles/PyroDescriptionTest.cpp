@@ -1,7 +1,7 @@
 // The description the default data's particle files are made from: what each
 // line puts into the library, the frames it draws, and the mistakes it names.
 
-#include "engine/graphics/decoders/StbDecoder.h"
+#include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/particles/PyroCurves.h"
 #include "engine/particles/PyroReader.h"
 #include "tools/pyro/PyroDescription.h"

@@ -7,6 +7,8 @@
 
 #include "engine/resources/cAnimation.h"
 
+#include <chrono>
+
 using namespace Engine;
 using namespace TestSupport;
 
@@ -188,7 +190,17 @@ TEST_F(Animations, RefusedFilesSayWhy)
     };
     for (const auto& c : cases)
         putData(c.name, c.bytes);
+    // A chain of 60,000 nodes, each the child of the one before, ending in a
+    // loop: every node is checked once, not once per node below it.
+    std::vector<sNode> chain(60000);
+    for (size_t i = 0; i < chain.size(); ++i)
+        chain[i].parent = Int(i) - 1;
+    chain[0].parent = Int(chain.size()) - 1;
+    putData("chain.anim", animationFile(1.0f, chain));
     startAll();
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_NE(failureOf([&] { animation("chain.anim"); }).find("Invalid resource format"), std::string::npos);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
     for (const auto& c : cases) {
         const std::string text = failureOf([&] { animation(c.name); });
         EXPECT_NE(text.find(c.failure), std::string::npos) << c.name << ": " << text;

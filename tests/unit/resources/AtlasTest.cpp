@@ -179,8 +179,11 @@ TEST_F(Atlases, PowerOfTwoTextureScalesTheImageAndCountsTheImageBytes)
 TEST_F(Atlases, MissingImageOrTextureAttributeFailsInTheFileManager)
 {
     putData("ui/bare.atlas", "<atlas><frame id=\"a\" rect=\"0 0 1 1\"/></atlas>");
+    // An empty image file is no blank texture of no size.
+    putData("ui/empty.atlas", "<atlas texture=\"ui/empty.png\"><frame id=\"a\" rect=\"0 0 1 1\"/></atlas>");
+    putData("ui/empty.png", "");
     startAll();
-    for (const char* path : {"ui/gone.png", "ui/bare.atlas"}) {
+    for (const char* path : {"ui/gone.png", "ui/bare.atlas", "ui/empty.png", "ui/empty.atlas"}) {
         const std::string failure = failureOf([&] { resources->getAtlas(path); });
         EXPECT_NE(failure.find("void cAtlas::load(const String& name)"), std::string::npos) << failure;
         EXPECT_NE(failure.find("cAtlas::cAtlas(const String& name )"), std::string::npos) << failure;

@@ -128,6 +128,9 @@ TEST_F(Meshes, RefusedFilesSayWhy)
 {
     std::string wrongTag = triangleFile();
     wrongTag.replace(80, 4, "mela");
+    std::string manyBones = skinnedFile(2, 1);
+    manyBones.resize(manyBones.size() - 4 - 2 * 64 - 4);
+    manyBones += ResourceBytes().word(0x2000000).bytes;
     const struct {
         const char* name;
         std::string bytes;
@@ -143,6 +146,8 @@ TEST_F(Meshes, RefusedFilesSayWhy)
         {"bone.mesh", skinnedFile(2, 2), "Invalid resource format"},
         {"huge.mesh", ResourceBytes().tag().word(0x112).word(0x10000000).word(3).tag().bytes,
          "Unexpected end of source"},
+        // 2 GB of bind matrices claimed by a file that ends after the count.
+        {"bones.mesh", manyBones, "Unexpected end of source"},
     };
     for (const auto& c : cases)
         putData(c.name, c.bytes);

@@ -105,7 +105,7 @@ TEST_F(ResourceFilesTest, LogListsEveryResourceButAtlasesInKeyOrderAsUtf16)
     startAll();
     manager->getXML("data.xml");
     manager->getTexture("ui/t.png");
-    manager->getAtlas("ui/s.atlas");
+    iResource* atlas = manager->getAtlas("ui/s.atlas");
     manager->getFont("f.fnt");
     manager->getSound("sfx/a.wav2");
     manager->getSound("sfx/a.wav");
@@ -144,12 +144,14 @@ TEST_F(ResourceFilesTest, LogListsEveryResourceButAtlasesInKeyOrderAsUtf16)
     std::set<String> left;
     manager->getResourceList(left);
     EXPECT_EQ(left, (std::set<String>{"data.xml", "logs/resources.xml"}));
+    // An atlas asked for directly is its caller's to give back.
+    atlas->release();
 }
 
 TEST_F(ResourceFilesTest, EmptyLogHasOnlyItsFrame)
 {
     startAll();
-    manager->getAtlas("only.atlas");
+    iResource* atlas = manager->getAtlas("only.atlas");
     manager->resourcesToLog("empty.xml");
     EXPECT_EQ(readFile(user / "empty.xml"),
               utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ResourceLog>\n</ResourceLog>"));
@@ -157,6 +159,7 @@ TEST_F(ResourceFilesTest, EmptyLogHasOnlyItsFrame)
                   "void cResourceManager::resourcesToLog(const String& _path)\n"),
               0u);
     EXPECT_FALSE(fs::exists(user.parent_path() / "outside.xml"));
+    atlas->release();
 }
 
 TEST_F(ResourceFilesTest, ReadingALogSkipsWhatItCannotLoadAndStopsAtAClash)
@@ -200,9 +203,8 @@ TEST_F(ResourceFilesTest, StatisticsListAtlasesByTextureAreaAndCountTheKinds)
         {"twin.atlas", {256, 256, 256, 256}},         {"lost.png>null_atlas", {4096, 4096, 1, 1}},
     };
     startAll();
-    manager->getAtlas("big.atlas");
-    manager->getAtlas("icons.atlas");
-    manager->getAtlas("twin.atlas");
+    const std::vector<iResource*> atlases = {manager->getAtlas("big.atlas"), manager->getAtlas("icons.atlas"),
+                                             manager->getAtlas("twin.atlas")};
     manager->getTexture("mid.png");
     // Forgotten atlases count only through a texture, and only with a document.
     manager->getTexture("tall.atlas:x");
@@ -242,6 +244,8 @@ TEST_F(ResourceFilesTest, StatisticsListAtlasesByTextureAreaAndCountTheKinds)
         message += "\r\n";
     logged.push_back("Font count = 1\r\r\nSound count = 2\r\r\nXml count = 1\r\r\nDone.\r\n");
     EXPECT_EQ(entryTexts(syslog()), logged);
+    for (iResource* atlas : atlases)
+        atlas->release();
 }
 
 } // namespace

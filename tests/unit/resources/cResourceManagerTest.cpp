@@ -250,7 +250,7 @@ TEST_F(ResourceManagerTest, DeviceHooksReachTheHandedOutGraphicsKinds)
     manager->getFont("f.fnt");
     manager->getSound("w.wav");
     manager->getAnimation("a.anim");
-    manager->getTexture("gone.png");
+    iResource* gone = manager->getTexture("gone.png");
     manager->removeResourceFromList("gone.png");
     events().clear();
 
@@ -267,6 +267,8 @@ TEST_F(ResourceManagerTest, DeviceHooksReachTheHandedOutGraphicsKinds)
     manager->refresh();
     EXPECT_EQ(events(), (std::vector<std::string>{"pre gone.png>null_atlas", "update gone.png>null_atlas",
                                                   "pre t.png>null_atlas", "update t.png>null_atlas"}));
+    // Taken off the list, the texture is its holder's to give back.
+    gone->release();
 }
 
 TEST_F(ResourceManagerTest, ShutdownDestroysOthersByKeyThenTheAtlasesTheyLeft)

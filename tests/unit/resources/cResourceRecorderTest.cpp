@@ -93,11 +93,12 @@ TEST_F(ResourceRecorderTest, TheManagerRecordsEveryTextureItHandsOut)
     recorder->begin("group.xml");
     manager->getTexture("UI/A.png");
     manager->getTexture("ui/a.png");
-    manager->getAtlas("ui/b.atlas");
+    iResource* atlas = manager->getAtlas("ui/b.atlas");
     manager->getSound("c.wav");
     manager->loadResource("d.jpg");
     recorder->end();
     EXPECT_EQ(readFile(work / "group.xml"), group({"ui/a.png", "ui/a.png", "d.jpg"}));
+    atlas->release();
 }
 
 } // namespace

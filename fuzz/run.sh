@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (build-fuzz/) and runs each on its seeds for
+# a bounded time. New inputs go to a scratch corpus, never into fuzz/corpus.
+#
+#   fuzz/run.sh [-t seconds per target] [-j targets at once] [-o output folder] [target ...]
+#
+# Prints executions and coverage per target; exits non-zero when a target
+# crashed, leaked, timed out or ran out of memory (the input is in the output
+# folder's artifacts/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=60
+parallel=2
+out=""
+while getopts "t:j:o:" opt; do
+  case $opt in
+    t) seconds=$OPTARG ;;
+    j) parallel=$OPTARG ;;
+    o) out=$OPTARG ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+out=${out:-$(mktemp -d /tmp/vq-fuzz-run-XXXXXX)}
+mkdir -p "$out"
+# The targets work in a scratch folder of their own: every path they get is absolute.
+out=$(realpath "$out")
+root=$PWD
+
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+  -DBUILD_FUZZERS=ON >/dev/null
+cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=($(cd build-fuzz/fuzz && ls fuzz_* | grep -v '^fuzz_make_seeds$' | sed 's/^fuzz_//'))
+fi
+
+run_one() {
+  local t=$1
+  local dict=()
+  case $t in xml_text|settings|profile|strings|atlas) dict=(-dict="$root/fuzz/xml.dict") ;; esac
+  mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
+  # 2 GB at most, 10 s per input at most; leaks count as findings.
+  ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  "$root/build-fuzz/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" "$out/corpus/$t" "$root/fuzz/corpus/$t" \
+    >"$out/$t.log" 2>&1
+}
+
+failed=0
+running=0
+pids=()
+names=()
+for t in "${targets[@]}"; do
+  run_one "$t" &
+  pids+=($!)
+  names+=("$t")
+  running=$((running + 1))
+  if [ $running -ge "$parallel" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" 2>/dev/null || true
+done
+
+printf '%-12s %12s %8s %8s  %s\n' target executions cov ft result
+for t in "${targets[@]}"; do
+  log="$out/$t.log"
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+  if ls "$out/artifacts/$t/" 2>/dev/null | grep -q .; then
+    result="FOUND: $(ls "$out/artifacts/$t/" | head -3 | tr '\n' ' ')"
+    failed=1
+  elif ! grep -q 'Done [0-9]* runs' "$log"; then
+    result="did not finish, see $log"
+    failed=1
+  else
+    result=ok
+  fi
+  printf '%-12s %12s %8s %8s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$result"
+done
+echo "Logs, corpora and artifacts: $out"
+exit $failed
