@@ -250,8 +250,7 @@ TEST_F(ZipPack, SizesBeyondWhatThePackCanHoldAreRefusedBeforeAnyRead)
 // call of its own: hundreds of thousands for one pack.
 TEST(ZipFinder, LargeExtraFieldsCostNoSystemCallPerByte)
 {
-    // Unbuffered reads take about 1.7 s here (3.2 million read calls).
-    GTEST_SKIP() << "waits for the buffered pack reads; remove this skip when they are in";
+    // Unbuffered, these reads took about 1.7 s (3.2 million read calls).
     ScratchFolder folder;
     std::vector<ZipEntry> entries;
     for (int i = 0; i < 8; ++i)

@@ -192,7 +192,7 @@ TEST_F(Animations, RefusedFilesSayWhy)
         putData(c.name, c.bytes);
     // A chain of 60,000 nodes, each the child of the one before, ending in a
     // loop: every node is checked once, not once per node below it.
-    std::vector<sNode> chain(60000);
+    std::vector<sAnimationNode> chain(60000);
     for (size_t i = 0; i < chain.size(); ++i)
         chain[i].parent = Int(i) - 1;
     chain[0].parent = Int(chain.size()) - 1;
