@@ -11,6 +11,7 @@
 #define XML_UNICODE
 #include <expat.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -28,6 +29,13 @@ const WString kRemove = L"remove";
 const String kAtlasSuffix = ">xml_atlas";
 
 constexpr std::size_t kSharedReadBufferSize = 1048576;
+// No data of the game nests anywhere near this deep; the limit keeps every
+// walk over a document, and the binary reader's recursion, short.
+constexpr UInt kMaxDepth = 256;
+// What `copy` may add to one document, in estimated bytes of memory.
+constexpr ULongLong kCopyBudget = 64ull << 20;
+constexpr ULongLong kNodeCost = sizeof(cXML) + 64;
+constexpr ULongLong kAttributeCost = 96;
 
 struct sReadBuffer {
     std::vector<Byte> bytes = std::vector<Byte>(kSharedReadBufferSize);
@@ -148,38 +156,88 @@ void cXML::load(const String& _path)
 
 void cXML::deleteChildren()
 {
-    CHILD_MAP doomed;
-    doomed.swap(children);
+    // Without recursion: a deeply nested tree must not exhaust the stack. Every
+    // node is emptied before it is deleted, so its destructor has nothing to walk.
+    std::vector<iXML*> doomed;
+    doomed.reserve(children.size());
+    for (auto& child : children)
+        doomed.push_back(child.second);
+    children.clear();
     childOrder.clear();
-    for (auto& child : doomed)
-        delete child.second;
+    while (!doomed.empty()) {
+        cXML* node = static_cast<cXML*>(doomed.back());
+        doomed.pop_back();
+        for (auto& child : node->children)
+            doomed.push_back(child.second);
+        node->children.clear();
+        node->childOrder.clear();
+        delete node;
+    }
 }
 
 cXML& cXML::operator=(const cXML& _other)
 {
+    copyFrom(_other, nullptr, ~0u);
+    return *this;
+}
+
+namespace {
+ULongLong attributeCost(const ATTRIBUTE_MAP& attributes)
+{
+    ULongLong cost = 0;
+    for (const auto& attribute : attributes)
+        cost += kAttributeCost + (attribute.first.size() + attribute.second.size()) * sizeof(wchar_t);
+    return cost;
+}
+} // namespace
+
+Bool cXML::copyFrom(const cXML& _other, ULongLong* _budget, UInt _depth_left)
+{
     if (this == &_other)
-        return *this;
+        return true;
+    const auto charge = [_budget](ULongLong cost) {
+        if (!_budget)
+            return true;
+        if (cost > *_budget)
+            return false;
+        *_budget -= cost;
+        return true;
+    };
+    if (!charge(attributeCost(_other.attributes)))
+        return false;
     // The copy is built before anything is dropped, so a source inside this
-    // node's own subtree stays alive while it is read.
-    ATTRIBUTE_MAP newAttributes = _other.attributes;
-    CHILD_MAP newChildren;
-    try {
-        for (const auto& child : _other.children) {
+    // node's own subtree stays alive while it is read. The holder takes the
+    // new children and frees them if the copy fails half-way.
+    cXML holder(static_cast<PARSER>(nullptr));
+    struct sPending {
+        const cXML* from;
+        cXML* to;
+        UInt depth;
+    };
+    std::vector<sPending> pending{{&_other, &holder, 0}};
+    while (!pending.empty()) {
+        const sPending next = pending.back();
+        pending.pop_back();
+        if (!next.from->children.empty() && next.depth >= _depth_left)
+            return false;
+        for (const auto& child : next.from->children) {
+            const cXML* from = static_cast<const cXML*>(child.second);
+            if (!charge(kNodeCost + attributeCost(from->attributes)))
+                return false;
             std::unique_ptr<cXML> node(new cXML(static_cast<PARSER>(nullptr)));
-            *node = *static_cast<const cXML*>(child.second);
-            newChildren.emplace_hint(newChildren.end(), child.first, node.release());
+            node->attributes = from->attributes;
+            node->copied = true;
+            cXML* to = node.get();
+            next.to->children.emplace_hint(next.to->children.end(), child.first, node.release());
+            pending.push_back({from, to, next.depth + 1});
         }
-    } catch (...) {
-        for (auto& child : newChildren)
-            delete child.second;
-        throw;
     }
+    ATTRIBUTE_MAP newAttributes = _other.attributes;
     deleteChildren();
-    children.swap(newChildren);
-    childOrder.clear();
+    children.swap(holder.children);
     attributes.swap(newAttributes);
     copied = true;
-    return *this;
+    return true;
 }
 
 // ---- reading ---------------------------------------------------------------
@@ -230,8 +288,11 @@ Bool cXML::readFromFile(String& _error, iFile* _file, cXML* _document)
             return false;
         }
         if (data[0] == '>') {
-            if (_document->readBinary(data, size, true) == 0) {
-                _error = "Binary document is damaged: a count runs past the end of the data.";
+            Bool tooDeep = false;
+            if (_document->readBinaryNode(data, size, true, 0, tooDeep) == 0) {
+                _error = tooDeep ? "Binary document is damaged: its elements nest deeper than "
+                                       + toString(static_cast<Int>(kMaxDepth)) + " levels."
+                                 : "Binary document is damaged: a count runs past the end of the data.";
                 return false;
             }
             return true;
@@ -259,13 +320,21 @@ Bool cXML::readFromMemory(String& _error, cXML* _document, const Byte* _data, In
         _document->openElements.clear();
         _document->siblingRuns.clear();
         _document->handlerFailure = nullptr;
+        _document->damage.clear();
+        _document->copyBudget = kCopyBudget;
 
-        const Bool ok = XML_Parse(parser, reinterpret_cast<const char*>(_data), _length, XML_TRUE)
+        Bool ok = XML_Parse(parser, reinterpret_cast<const char*>(_data), _length, XML_TRUE)
                      == XML_STATUS_OK;
         if (!ok) {
             _error = String(XML_ErrorString(XML_GetErrorCode(parser))) + " line "
                    + toString(static_cast<Int>(XML_GetCurrentLineNumber(parser))) + " char "
                    + toString(static_cast<Int>(XML_GetCurrentColumnNumber(parser)));
+        }
+        if (!_document->damage.empty()) {
+            _error = _document->damage + " line " + toString(static_cast<Int>(XML_GetCurrentLineNumber(parser)))
+                   + " char " + toString(static_cast<Int>(XML_GetCurrentColumnNumber(parser)));
+            _document->damage.clear();
+            ok = false;
         }
         XML_ParserFree(parser);
         _document->parser = nullptr;
@@ -336,6 +405,12 @@ void cXML::startElement(const String& _tag, const UInt16** _atts)
         siblingRuns.push_back(sSiblingRun());
     };
     if (!openElements.empty() && !openElements.back()) {
+        skip();
+        return;
+    }
+    if (openElements.size() >= kMaxDepth) {
+        damage = "Elements nest deeper than " + toString(static_cast<Int>(kMaxDepth)) + " levels.";
+        XML_StopParser(parser, XML_FALSE);
         skip();
         return;
     }
@@ -425,8 +500,17 @@ void cXML::startElement(const String& _tag, const UInt16** _atts)
                 source = source->findChild(wideToNarrow(path.substr(start, end - start)));
             start = end + 1;
         }
-        if (source && source != node)
-            *node = *source;
+        // The root or an element still open contains the element being read:
+        // copying it doubles the tree with every such element.
+        if (source && source != node
+            && (source == this
+                || std::find(openElements.begin(), openElements.end(), source) != openElements.end()))
+            throw String("Element <" + _tag + "> copies \"" + wideToNarrow(copySource)
+                         + "\", which contains it.");
+        if (source && source != node
+            && !node->copyFrom(*source, &copyBudget, kMaxDepth - static_cast<UInt>(openElements.size())))
+            throw String("Element <" + _tag + "> copies \"" + wideToNarrow(copySource)
+                         + "\": the copies would make the document too large or too deeply nested.");
     }
 
     for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {
@@ -440,6 +524,12 @@ void cXML::startElement(const String& _tag, const UInt16** _atts)
 }
 
 ULong cXML::readBinary(const Byte* _s, ULong _left, Bool _root_tag)
+{
+    Bool tooDeep = false;
+    return readBinaryNode(_s, _left, _root_tag, 0, tooDeep);
+}
+
+ULong cXML::readBinaryNode(const Byte* _s, ULong _left, Bool _root_tag, UInt _depth, Bool& _too_deep)
 {
     ENGINE_TRY
         ULong position = _root_tag ? 1 : 0;
@@ -479,8 +569,12 @@ ULong cXML::readBinary(const Byte* _s, ULong _left, Bool _root_tag)
             if (used == 0)
                 return 0;
             position += used;
+            if (_depth + 1 >= kMaxDepth) {
+                _too_deep = true;
+                return 0;
+            }
             std::unique_ptr<cXML> child(new cXML(static_cast<PARSER>(nullptr)));
-            used = child->readBinary(_s + position, _left - position, false);
+            used = child->readBinaryNode(_s + position, _left - position, false, _depth + 1, _too_deep);
             if (used == 0)
                 return 0;
             position += used;
@@ -617,9 +711,20 @@ Bool cXML::getNode(const String& _tag, String& _value)
 
 UInt cXML::getAll(const String& _tag, TAG_LIST& _list)
 {
+    // Depth first like the recursive walk, with a stack of its own.
     get(_tag, _list);
-    for (auto& child : children)
-        child.second->getAll(_tag, _list);
+    std::vector<std::pair<const cXML*, CHILD_MAP::const_iterator>> open{{this, children.cbegin()}};
+    while (!open.empty()) {
+        auto& top = open.back();
+        if (top.second == top.first->children.cend()) {
+            open.pop_back();
+            continue;
+        }
+        cXML* child = static_cast<cXML*>(top.second->second);
+        ++top.second;
+        child->get(_tag, _list);
+        open.emplace_back(child, child->children.cbegin());
+    }
     return static_cast<UInt>(_list.size());
 }
 

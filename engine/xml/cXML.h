@@ -122,6 +122,12 @@ private:
     void insertChild(const String& _tag, cXML* _child);
     cXML* findChild(const String& _tag) const;
     void deleteChildren();
+    // Deep copy without recursion. Each copied node and attribute is charged
+    // to `_budget` (estimated bytes) when one is given; false, with nothing
+    // changed, when the budget runs out or the copy would nest deeper than
+    // `_depth_left` levels below this node.
+    Bool copyFrom(const cXML& _other, ULongLong* _budget, UInt _depth_left);
+    ULong readBinaryNode(const Byte* _s, ULong _left, Bool _root_tag, UInt _depth, Bool& _too_deep);
 
     ATTRIBUTE_MAP attributes;
     CHILD_MAP children;
@@ -136,6 +142,12 @@ private:
     // A failure inside a handler waits here until the parser has returned,
     // since it must not cross the parser's C frames.
     std::exception_ptr handlerFailure;
+    // Damage found by a handler (elements nested too deep): the parse stops
+    // and fails like a syntax error.
+    String damage;
+    // What `copy` may still add to the document being read, in estimated bytes:
+    // copies of copies would otherwise double the tree with every element.
+    ULongLong copyBudget = 0;
 };
 
 } // namespace Engine

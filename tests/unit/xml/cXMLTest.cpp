@@ -443,6 +443,43 @@ TEST_F(XmlDocument, DamagedBinaryDocumentsFailLikeParseErrors)
     }
 }
 
+TEST_F(XmlDocument, NestingIsCappedOnReadingAndEveryWalkSurvivesTheCap)
+{
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<n k=\"" + std::to_string(i) + "\">";
+        for (int i = 0; i < depth; ++i)
+            text += "</n>";
+        return text;
+    };
+    // The binary form of a chain of single children, innermost last.
+    const auto binaryChain = [](int depth) {
+        std::string bytes = ">";
+        for (int i = 0; i < depth; ++i)
+            bytes += u32(0) + u32(1) + narrow("n");
+        bytes += emptyNode();
+        for (int i = 0; i < depth; ++i)
+            bytes += u32(0);
+        return bytes;
+    };
+    putData("deep.xml", nested(100000));
+    putData("deep.bin", binaryChain(100000));
+    // The outermost element is the document itself.
+    putData("ok.xml", nested(201));
+    putData("ok.bin", binaryChain(200));
+    start();
+    for (const char* name : {"deep.xml", "deep.bin"}) {
+        const std::string failure = failureOf([&] { cXML{name}; });
+        EXPECT_NE(failure.find("nest deeper than 256 levels"), std::string::npos) << name << ": " << failure;
+    }
+    for (const char* name : {"ok.xml", "ok.bin"}) {
+        auto doc = own(new cXML(name));
+        TAG_LIST all;
+        EXPECT_EQ(doc->getAll("n", all), 200u) << name;
+    }
+}
+
 // ---- copy and remove ---------------------------------------------------------
 
 class XmlCopy : public XmlDocument {
@@ -461,7 +498,7 @@ TEST_F(XmlCopy, CopyWithinTheDocumentTakesAttributesAndChildrenButNoText)
                     "<root><templates><button w=\"1\" h=\"2\">button text<label v=\"x\">Label</label>"
                     "<icon/></button></templates>"
                     "<ok copy=\"templates\\button\" h=\"5\"><label>own</label></ok>"
-                    "<whole copy=\"\"/><lost copy=\"templates/nothing\" k=\"1\"/></root>");
+                    "<lost copy=\"templates/nothing\" k=\"1\"/></root>");
     iXML* ok = child(doc.get(), "ok");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ((*ok)[L"w"], L"1");
@@ -471,11 +508,6 @@ TEST_F(XmlCopy, CopyWithinTheDocumentTakesAttributesAndChildrenButNoText)
     EXPECT_EQ(childTags(ok), (std::vector<String>{"icon", "label"}));
     EXPECT_EQ((*child(ok, "label"))[L"v"], L"x");
     EXPECT_EQ(child(ok, "label")->getWString(), L"own") << "overriding element adds its text";
-
-    // The empty path names the document itself, as it stands at that moment.
-    iXML* whole = child(doc.get(), "whole");
-    EXPECT_EQ(whole->getNodeCount("templates"), 1u);
-    EXPECT_EQ(whole->getNodeCount("ok"), 1u);
 
     iXML* lost = child(doc.get(), "lost");
     EXPECT_EQ(lost->getAttributeCount(), 1u);
@@ -556,6 +588,42 @@ TEST_F(XmlCopy, CopyFailuresStopTheParseWithoutTheUserFolderRetry)
 
     const std::string self = failureOf([this] { resources->getXML("self.xml"); });
     EXPECT_NE(self.find("copies from itself"), std::string::npos) << self;
+}
+
+TEST_F(XmlCopy, CopiesThatWouldContainThemselvesOrGrowWithoutBoundAreRefused)
+{
+    // Each level holds two copies of the one before: the tree doubles with
+    // every 40 bytes of text.
+    std::string doubling = "<r><e0 a=\"x\"/>";
+    for (int i = 1; i < 40; ++i) {
+        const std::string tag = "e" + std::to_string(i);
+        const std::string before = "e" + std::to_string(i - 1);
+        doubling += "<" + tag + "><x copy=\"" + before + "\"/><y copy=\"" + before + "\"/></" + tag + ">";
+    }
+    doubling += "</r>";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // The empty path names the root, which holds the element being read.
+        {"<r><a/><whole copy=\"\"/></r>", "copies \"\", which contains it"},
+        {"<r><a><b><c copy=\"a\"/></b></a></r>", "copies \"a\", which contains it"},
+        {"<r><a><b copy=\"a/b\"><c copy=\"a\"/></b></a></r>", "which contains it"},
+        {doubling, "too large or too deeply nested"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        putData("c" + std::to_string(i) + ".xml", cases[i].first);
+    putData("fine.xml", "<r><a k=\"1\"><b/></a><c copy=\"a\"><d copy=\"a/b\"/></c></r>");
+    start();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string name = "c" + std::to_string(i) + ".xml";
+        const auto began = std::chrono::steady_clock::now();
+        const std::string failure = failureOf([&] { cXML{name}; });
+        EXPECT_NE(failure.find(cases[i].second), std::string::npos) << name << ": " << failure;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2)) << name;
+    }
+    auto fine = own(new cXML("fine.xml"));
+    iXML* c = child(fine.get(), "c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ((*c)[L"k"], L"1");
+    EXPECT_EQ(childTags(c), (std::vector<String>{"b", "d"}));
 }
 
 // ---- as a resource -------------------------------------------------------------
