@@ -1,6 +1,8 @@
 #include "engine/util/cFixedPool.h"
 
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace Engine {
 
@@ -9,6 +11,17 @@ constexpr std::size_t kAlignment = 16;
 constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::size_t kLargestPooled = 512;
 } // namespace
+
+cFixedPool::sHold::sHold(std::atomic_flag& _busy) : busy(_busy)
+{
+    while (busy.test_and_set(std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
+cFixedPool::sHold::~sHold()
+{
+    busy.clear(std::memory_order_release);
+}
 
 cFixedPool& cFixedPool::forSize(std::size_t _size)
 {
@@ -32,7 +45,7 @@ cFixedPool::cFixedPool(std::size_t _chunk_size)
 
 void* cFixedPool::take()
 {
-    const std::lock_guard<std::mutex> hold(lock);
+    const sHold hold(busy);
     void* chunk = nullptr;
     if (freeChunks) {
         chunk = freeChunks;
@@ -54,7 +67,7 @@ void* cFixedPool::take()
 
 void cFixedPool::giveBack(void* _chunk)
 {
-    const std::lock_guard<std::mutex> hold(lock);
+    const sHold hold(busy);
     auto* chunk = static_cast<sFreeChunk*>(_chunk);
     chunk->next = freeChunks;
     freeChunks = chunk;

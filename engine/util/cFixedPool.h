@@ -3,10 +3,11 @@
 // document's maps: taking and giving back a chunk is a list operation, and
 // freeing a whole document costs no coalescing in the general heap. The blocks
 // go back to the heap when the last chunk comes back. Pools are shared by
-// everything of one size and guarded by a lock.
+// everything of one size and guarded by a spin lock: the guarded work is a few
+// instructions, and a mutex cost more than the list operation itself.
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 namespace Engine {
@@ -31,7 +32,14 @@ private:
         sFreeChunk* next;
     };
 
-    std::mutex lock;
+    // Held while the lists change.
+    struct sHold {
+        explicit sHold(std::atomic_flag& _busy);
+        ~sHold();
+        std::atomic_flag& busy;
+    };
+
+    std::atomic_flag busy = ATOMIC_FLAG_INIT;
     const std::size_t chunkSize;
     const std::size_t chunksPerBlock;
     std::vector<char*> blocks;
