@@ -95,16 +95,33 @@ WString utf16UnitsToWString(const UInt16* units, std::size_t count)
 {
     WString out;
     out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    appendUtf16Units(out, units, count);
+    return out;
+}
+
+void appendUtf16Units(WString& out, const UInt16* units, std::size_t count)
+{
+    if (count == 0)
+        return;
+    std::size_t at = out.size();
+    std::size_t i = 0;
+    if (at > 0 && isHighSurrogate(out[at - 1]) && isLowSurrogate(units[0])) {
+        out[at - 1] = joinSurrogates(out[at - 1], units[0]);
+        i = 1;
+    }
+    // resize grows the capacity geometrically, so many small pieces stay linear.
+    out.resize(at + count - i);
+    wchar_t* to = &out[0];
+    for (; i < count; ++i) {
         const wchar_t unit = units[i];
         if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(units[i + 1])) {
-            out.push_back(joinSurrogates(unit, units[i + 1]));
+            to[at++] = joinSurrogates(unit, units[i + 1]);
             ++i;
         } else {
-            out.push_back(unit);
+            to[at++] = unit;
         }
     }
-    return out;
+    out.resize(at);
 }
 
 WString escapeXml(const WString& text)

@@ -32,6 +32,10 @@ WString escapeXml(const WString& text);
 // characters: a high surrogate followed by a low one becomes one character; a
 // surrogate without its partner stays as it is.
 WString utf16UnitsToWString(const UInt16* units, std::size_t count);
+// The same, appended to `out` without a string in between; a low surrogate at
+// the start of `units` joins a high one that ends `out`, since the parser may
+// hand a pair over in two pieces.
+void appendUtf16Units(WString& out, const UInt16* units, std::size_t count);
 inline Bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline Bool isLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 inline wchar_t joinSurrogates(wchar_t high, wchar_t low)

@@ -68,12 +68,44 @@ std::set<String>& documentsBeingRead()
     return names;
 }
 
-WString unitsToWString(const XML_Char* units)
+std::size_t unitCount(const XML_Char* units)
 {
     std::size_t count = 0;
     while (units && units[count])
         ++count;
-    return utf16UnitsToWString(units, count);
+    return count;
+}
+
+WString unitsToWString(const XML_Char* units)
+{
+    return utf16UnitsToWString(units, unitCount(units));
+}
+
+// What wideToNarrow makes of the characters, straight from the units: every
+// element and attribute passes here, so no wide string is built in between.
+String unitsToTag(const XML_Char* units)
+{
+    const std::size_t count = unitCount(units);
+    String tag(count, '\0');
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const XML_Char unit = units[i];
+        if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(units[i + 1]))
+            ++i;
+        tag[length++] = unit <= 0xFF ? static_cast<char>(unit) : '?';
+    }
+    tag.resize(length);
+    return tag;
+}
+
+Bool unitsEqual(const XML_Char* units, const WString& text)
+{
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if (units[i] != static_cast<XML_Char>(text[i]))
+            return false;
+    }
+    return units[i] == 0;
 }
 
 UInt readUInt32(const Byte* s)
@@ -83,6 +115,24 @@ UInt readUInt32(const Byte* s)
 }
 
 } // namespace
+
+struct cXML::sParseState {
+    std::vector<cXML*> openElements;
+    std::vector<sSiblingRun> siblingRuns;
+    // The text of each open element by depth, gathered as units and stored
+    // when the element ends: appending piece by piece (the parser hands line
+    // ends over apart) made every text grow several times.
+    std::vector<std::vector<UInt16>> pendingText;
+    // A failure inside a handler waits here until the parser has returned,
+    // since it must not cross the parser's C frames.
+    std::exception_ptr handlerFailure;
+    // Damage found by a handler (elements nested too deep): the parse stops
+    // and fails like a syntax error.
+    String damage;
+    // What `copy` may still add to the document being read, in estimated bytes:
+    // copies of copies would otherwise double the tree with every element.
+    ULongLong copyBudget = 0;
+};
 
 cXML::cXML(const String& _filename) : cResource(_filename)
 {
@@ -101,6 +151,27 @@ cXML::cXML(const String& _filename) : cResource(_filename)
 }
 
 cXML::cXML(PARSER _parser) : cResource(String()), parser(_parser) {}
+
+namespace {
+cFixedPool& nodePool()
+{
+    static cFixedPool& pool = cFixedPool::forSize(sizeof(cXML));
+    return pool;
+}
+} // namespace
+
+void* cXML::operator new(std::size_t _size)
+{
+    return _size == sizeof(cXML) ? nodePool().take() : ::operator new(_size);
+}
+
+void cXML::operator delete(void* _node, std::size_t _size) noexcept
+{
+    if (_size == sizeof(cXML))
+        nodePool().giveBack(_node);
+    else
+        ::operator delete(_node);
+}
 
 cXML::~cXML()
 {
@@ -158,17 +229,19 @@ void cXML::deleteChildren()
 {
     // Without recursion: a deeply nested tree must not exhaust the stack. Every
     // node is emptied before it is deleted, so its destructor has nothing to walk.
+    // Pushed in reverse, so the nodes go in document order, the order they were
+    // made in: freeing them along the memory is much faster than across it.
     std::vector<iXML*> doomed;
     doomed.reserve(children.size());
-    for (auto& child : children)
-        doomed.push_back(child.second);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        doomed.push_back(it->second);
     children.clear();
     childOrder.clear();
     while (!doomed.empty()) {
         cXML* node = static_cast<cXML*>(doomed.back());
         doomed.pop_back();
-        for (auto& child : node->children)
-            doomed.push_back(child.second);
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            doomed.push_back(it->second);
         node->children.clear();
         node->childOrder.clear();
         delete node;
@@ -319,11 +392,13 @@ Bool cXML::readFromMemory(String& _error, cXML* _document, const Byte* _data, In
         XML_SetElementHandler(parser, &cXML::onStartElement, &cXML::onEndElement);
         XML_SetCharacterDataHandler(parser, &cXML::onDataElement);
         _document->parser = parser;
-        _document->openElements.clear();
-        _document->siblingRuns.clear();
-        _document->handlerFailure = nullptr;
-        _document->damage.clear();
-        _document->copyBudget = kCopyBudget;
+        // Dropped however this read ends.
+        struct sStateGuard {
+            cXML* document;
+            ~sStateGuard() { document->parsing.reset(); }
+        } stateGuard{_document};
+        _document->parsing.reset(new sParseState);
+        _document->parsing->copyBudget = kCopyBudget;
 
         Bool ok = XML_Parse(parser, reinterpret_cast<const char*>(_data), _length, XML_TRUE)
                      == XML_STATUS_OK;
@@ -332,22 +407,19 @@ Bool cXML::readFromMemory(String& _error, cXML* _document, const Byte* _data, In
                    + toString(static_cast<Int>(XML_GetCurrentLineNumber(parser))) + " char "
                    + toString(static_cast<Int>(XML_GetCurrentColumnNumber(parser)));
         }
-        if (!_document->damage.empty()) {
-            _error = _document->damage + " line " + toString(static_cast<Int>(XML_GetCurrentLineNumber(parser)))
+        if (!_document->parsing->damage.empty()) {
+            _error = _document->parsing->damage + " line " + toString(static_cast<Int>(XML_GetCurrentLineNumber(parser)))
                    + " char " + toString(static_cast<Int>(XML_GetCurrentColumnNumber(parser)));
-            _document->damage.clear();
             ok = false;
         }
         XML_ParserFree(parser);
         _document->parser = nullptr;
-        _document->openElements.clear();
-        _document->siblingRuns.clear();
+        // Elements a failed parse left open keep the text read so far.
+        for (std::size_t depth = _document->parsing->openElements.size() + 1; depth-- > 0;)
+            _document->storeText(depth);
 
-        if (_document->handlerFailure) {
-            std::exception_ptr failure = _document->handlerFailure;
-            _document->handlerFailure = nullptr;
-            std::rethrow_exception(failure);
-        }
+        if (_document->parsing->handlerFailure)
+            std::rethrow_exception(_document->parsing->handlerFailure);
         return ok;
     ENGINE_CATCH("Bool cXML::readFromMemory( iFile *file )")
 }
@@ -357,10 +429,10 @@ void cXML::onStartElement(void* _user_data, const XML_Char* _name, const XML_Cha
     cXML* document = static_cast<cXML*>(_user_data);
     try {
         ENGINE_TRY
-            document->startElement(wideToNarrow(unitsToWString(_name)), _atts);
+            document->startElement(unitsToTag(_name), _atts);
         ENGINE_CATCH("void cXML::onStartElement(void *_user_data, const XML_Char *_name, const XML_Char **_atts)")
     } catch (...) {
-        document->handlerFailure = std::current_exception();
+        document->parsing->handlerFailure = std::current_exception();
         XML_StopParser(document->parser, XML_FALSE);
     }
 }
@@ -368,10 +440,18 @@ void cXML::onStartElement(void* _user_data, const XML_Char* _name, const XML_Cha
 void cXML::onEndElement(void* _user_data, const XML_Char*)
 {
     cXML* document = static_cast<cXML*>(_user_data);
-    if (!document->openElements.empty())
-        document->openElements.pop_back();
-    if (!document->siblingRuns.empty())
-        document->siblingRuns.pop_back();
+    try {
+        ENGINE_TRY
+            document->storeText(document->parsing->openElements.size());
+        ENGINE_CATCH("void cXML::onEndElement(void *_user_data, const XML_Char *_name)")
+    } catch (...) {
+        document->parsing->handlerFailure = std::current_exception();
+        XML_StopParser(document->parser, XML_FALSE);
+    }
+    if (!document->parsing->openElements.empty())
+        document->parsing->openElements.pop_back();
+    if (!document->parsing->siblingRuns.empty())
+        document->parsing->siblingRuns.pop_back();
 }
 
 void cXML::onDataElement(void* _user_data, const XML_Char* _s, int _len)
@@ -379,54 +459,57 @@ void cXML::onDataElement(void* _user_data, const XML_Char* _s, int _len)
     cXML* document = static_cast<cXML*>(_user_data);
     try {
         ENGINE_TRY
-            cXML* target = document->openElements.empty() ? document : document->openElements.back();
-            if (target && _len > 0)
-                target->appendText(utf16UnitsToWString(_s, static_cast<std::size_t>(_len)));
+            const std::size_t depth = document->parsing->openElements.size();
+            cXML* target = depth == 0 ? document : document->parsing->openElements.back();
+            if (target && _len > 0) {
+                if (document->parsing->pendingText.size() <= depth)
+                    document->parsing->pendingText.resize(depth + 1);
+                document->parsing->pendingText[depth].insert(document->parsing->pendingText[depth].end(), _s, _s + _len);
+            }
         ENGINE_CATCH("void cXML::onDataElement(void *_user_data, const XML_Char *_s, Int _len)")
     } catch (...) {
-        document->handlerFailure = std::current_exception();
+        document->parsing->handlerFailure = std::current_exception();
         XML_StopParser(document->parser, XML_FALSE);
     }
 }
 
-void cXML::appendText(const WString& _text)
+void cXML::storeText(std::size_t _depth)
 {
-    // The parser may hand a surrogate pair over in two pieces.
-    if (!text.empty() && !_text.empty() && isHighSurrogate(text.back()) && isLowSurrogate(_text[0])) {
-        text.back() = joinSurrogates(text.back(), _text[0]);
-        text.append(_text, 1, WString::npos);
+    if (_depth >= parsing->pendingText.size() || parsing->pendingText[_depth].empty())
         return;
-    }
-    text += _text;
+    std::vector<UInt16>& units = parsing->pendingText[_depth];
+    cXML* target = _depth == 0 ? this : _depth <= parsing->openElements.size() ? parsing->openElements[_depth - 1] : nullptr;
+    if (target)
+        appendUtf16Units(target->text, units.data(), units.size());
+    units.clear();
 }
 
 void cXML::startElement(const String& _tag, const UInt16** _atts)
 {
     const auto skip = [this] {
-        openElements.push_back(nullptr);
-        siblingRuns.push_back(sSiblingRun());
+        parsing->openElements.push_back(nullptr);
+        parsing->siblingRuns.push_back(sSiblingRun());
     };
-    if (!openElements.empty() && !openElements.back()) {
+    if (!parsing->openElements.empty() && !parsing->openElements.back()) {
         skip();
         return;
     }
-    if (openElements.size() >= kMaxDepth) {
-        damage = "Elements nest deeper than " + toString(static_cast<Int>(kMaxDepth)) + " levels.";
+    if (parsing->openElements.size() >= kMaxDepth) {
+        parsing->damage = "Elements nest deeper than " + toString(static_cast<Int>(kMaxDepth)) + " levels.";
         XML_StopParser(parser, XML_FALSE);
         skip();
         return;
     }
-    cXML* parent = openElements.empty() ? nullptr : openElements.back();
+    cXML* parent = parsing->openElements.empty() ? nullptr : parsing->openElements.back();
 
     Bool hasCopy = false;
     Bool removal = false;
     WString copySource;
     for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {
-        const WString name = unitsToWString(attribute[0]);
-        if (name == kCopy) {
+        if (unitsEqual(attribute[0], kCopy)) {
             hasCopy = true;
             copySource = unitsToWString(attribute[1]);
-        } else if (name == kRemove) {
+        } else if (unitsEqual(attribute[0], kRemove)) {
             removal = true;
         }
     }
@@ -436,7 +519,7 @@ void cXML::startElement(const String& _tag, const UInt16** _atts)
     if (!parent) {
         node = this;
     } else {
-        sSiblingRun& siblings = siblingRuns.back();
+        sSiblingRun& siblings = parsing->siblingRuns.back();
         if (siblings.tag == _tag) {
             ++siblings.run;
         } else {
@@ -506,23 +589,25 @@ void cXML::startElement(const String& _tag, const UInt16** _atts)
         // copying it doubles the tree with every such element.
         if (source && source != node
             && (source == this
-                || std::find(openElements.begin(), openElements.end(), source) != openElements.end()))
+                || std::find(parsing->openElements.begin(), parsing->openElements.end(), source) != parsing->openElements.end()))
             throw String("Element <" + _tag + "> copies \"" + wideToNarrow(copySource)
                          + "\", which contains it.");
         if (source && source != node
-            && !node->copyFrom(*source, &copyBudget, kMaxDepth - static_cast<UInt>(openElements.size())))
+            && !node->copyFrom(*source, &parsing->copyBudget, kMaxDepth - static_cast<UInt>(parsing->openElements.size())))
             throw String("Element <" + _tag + "> copies \"" + wideToNarrow(copySource)
                          + "\": the copies would make the document too large or too deeply nested.");
     }
 
     for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {
-        const WString name = unitsToWString(attribute[0]);
-        if (name != kCopy && name != kRemove)
-            node->attributes[name] = unitsToWString(attribute[1]);
+        if (unitsEqual(attribute[0], kCopy) || unitsEqual(attribute[0], kRemove))
+            continue;
+        WString& value = node->attributes[unitsToWString(attribute[0])];
+        value.clear();
+        appendUtf16Units(value, attribute[1], unitCount(attribute[1]));
     }
 
-    openElements.push_back(node);
-    siblingRuns.push_back(sSiblingRun());
+    parsing->openElements.push_back(node);
+    parsing->siblingRuns.push_back(sSiblingRun());
 }
 
 ULong cXML::readBinary(const Byte* _s, ULong _left, Bool _root_tag)
@@ -622,8 +707,10 @@ ULong cXML::readStringAsPascal(const Byte* _s, ULong _left, String& _text)
 
 void cXML::insertChild(const String& _tag, cXML* _child)
 {
-    // A multimap puts a new element after the equal ones: document order within a tag.
-    children.emplace(_tag, _child);
+    // A multimap puts a new element after the equal ones: document order within
+    // a tag. The hint makes the usual case, a tag not below the last one (runs
+    // of one tag), cost no search; any other tag is placed as without it.
+    children.emplace_hint(children.end(), _tag, _child);
     childOrder.clear();
 }
 

@@ -13,7 +13,9 @@
 #include "engine/resources/cResource.h"
 #include "engine/xml/iXML.h"
 
+#include <cstddef>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,10 @@ public:
     // An empty child node.
     explicit cXML(PARSER _parser);
     ~cXML() override;
+
+    // Nodes come from a fixed pool (see ATTRIBUTE_MAP).
+    static void* operator new(std::size_t _size);
+    static void operator delete(void* _node, std::size_t _size) noexcept;
 
     // Takes over the other node's attributes and children (deeply), never its
     // text, and marks this node as copied.
@@ -117,8 +123,10 @@ private:
     static void onDataElement(void* _user_data, const UInt16* _s, int _len);
 
     void startElement(const String& _tag, const UInt16** _atts);
+    // Hands the text gathered for the open element at `_depth` (0: outside
+    // every element) to its node.
+    void storeText(std::size_t _depth);
     void load(const String& _path);
-    void appendText(const WString& _text);
     void insertChild(const String& _tag, cXML* _child);
     cXML* findChild(const String& _tag) const;
     void deleteChildren();
@@ -137,17 +145,10 @@ private:
     WString text;
     PARSER parser = nullptr;
     Bool copied = false;
-    std::vector<cXML*> openElements;
-    std::vector<sSiblingRun> siblingRuns;
-    // A failure inside a handler waits here until the parser has returned,
-    // since it must not cross the parser's C frames.
-    std::exception_ptr handlerFailure;
-    // Damage found by a handler (elements nested too deep): the parse stops
-    // and fails like a syntax error.
-    String damage;
-    // What `copy` may still add to the document being read, in estimated bytes:
-    // copies of copies would otherwise double the tree with every element.
-    ULongLong copyBudget = 0;
+    // What only the document being read needs, apart so that every node
+    // stays small (a large document has hundreds of thousands).
+    struct sParseState;
+    std::unique_ptr<sParseState> parsing;
 };
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 // Children are ordered by tag (byte order), then in document order within a tag.
 
 #include "engine/util/DXColor.h"
+#include "engine/util/PoolAllocator.h"
 #include "engine/util/Types.h"
 #include "engine/util/Vector.h"
 
@@ -15,8 +16,11 @@ namespace Engine {
 class iXML;
 
 using TAG_LIST = std::list<iXML*>;
-using ATTRIBUTE_MAP = std::map<WString, WString>;
-using CHILD_MAP = std::multimap<String, iXML*>;
+// The map nodes come from fixed pools: a large document holds hundreds of
+// thousands of them, and freeing them one by one through the heap cost more
+// than reading the document.
+using ATTRIBUTE_MAP = std::map<WString, WString, std::less<WString>, PoolAllocator<std::pair<const WString, WString>>>;
+using CHILD_MAP = std::multimap<String, iXML*, std::less<String>, PoolAllocator<std::pair<const String, iXML*>>>;
 
 class iXML {
 public:

@@ -238,6 +238,21 @@ TEST_F(XmlDocument, CharactersBeyondSixteenBitsArriveWhole)
     }
 }
 
+TEST_F(XmlDocument, TextAroundChildrenJoinsInOrderAndTagsKeepOneBytePerCharacter)
+{
+    // Text reaches an element in pieces (line ends, entities, runs between
+    // children); a tag keeps characters up to 255 and turns any other into '?'.
+    auto doc = load("mixed.xml", "<r>a<b>x\ny</b>b&amp;c<c/>\n d<\xC3\xA9\xC5\x82\xC5\x82>"
+                                 "z</\xC3\xA9\xC5\x82\xC5\x82></r>");
+    EXPECT_EQ(doc->getWString(), L"ab&c\n d");
+    WString text;
+    EXPECT_TRUE(doc->getNode("b", text));
+    EXPECT_EQ(text, L"x\ny");
+    EXPECT_TRUE(doc->getNode("\xE9??", text));
+    EXPECT_EQ(text, L"z");
+    EXPECT_EQ(childTags(doc.get()), (std::vector<String>{"b", "c", "\xE9??"}));
+}
+
 TEST_F(XmlDocument, ParseFailuresNameTheLineTheColumnAndTheFile)
 {
     putData("bad.xml", "<root>\n  <a></b>\n</root>");
