@@ -128,7 +128,8 @@ start_probe() {
   probe_pid=$!
   pids+=($probe_pid)
   title=$(window_title)
-  wait_for 15 has_visible_window "$title" "$probe_pid" || fail "no visible window titled '$title'"
+  wait_for 15 has_visible_window "$title" "$probe_pid" ||
+    fail "no visible window titled '$title': $(cat "$work/probe.err")"
   window=$(visible_window "$title" "$probe_pid")
   wait_for 10 grep -qx ready "$work/events" || fail "the probe did not start: $(cat "$work/probe.err")"
 }
