@@ -4,6 +4,7 @@
 #include "engine/platform/GlDevice.h"
 #include "unit/support/HiddenGlWindow.h"
 #include "unit/support/MatrixChecks.h"
+#include "unit/support/WindowGraphics.h"
 
 #include <gtest/gtest.h>
 
@@ -68,17 +69,9 @@ Matrix4x4 screenProjection()
     return m;
 }
 
-int channel(ULong argb, int shift) { return int((argb >> shift) & 0xFF); }
+using TestSupport::nearRgb;
 
-::testing::AssertionResult near(ULong actual, ULong expected, int tolerance = 2)
-{
-    for (int shift : {0, 8, 16}) {
-        if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance)
-            return ::testing::AssertionFailure()
-                   << std::hex << "pixel 0x" << (actual & 0xFFFFFF) << " expected 0x" << (expected & 0xFFFFFF);
-    }
-    return ::testing::AssertionSuccess();
-}
+int channel(ULong argb, int shift) { return int((argb >> shift) & 0xFF); }
 
 class GlDeviceTest : public ::testing::Test {
 protected:
@@ -215,10 +208,10 @@ GlDevice* GlDeviceTest::device = nullptr;
 TEST_F(GlDeviceTest, UntexturedQuadCoversExactlyItsPixelsInItsVertexColour)
 {
     drawQuad(10, 20, 20, 30, 0xFFFF0000);
-    EXPECT_TRUE(near(pixel(10, 20), 0xFF0000, 0));
-    EXPECT_TRUE(near(pixel(19, 29), 0xFF0000, 0));
+    EXPECT_TRUE(nearRgb(pixel(10, 20), 0xFF0000, 0));
+    EXPECT_TRUE(nearRgb(pixel(19, 29), 0xFF0000, 0));
     for (auto [x, y] : {std::pair{9, 20}, {20, 20}, {10, 19}, {10, 30}})
-        EXPECT_TRUE(near(pixel(x, y), 0x000000, 0)) << x << "," << y;
+        EXPECT_TRUE(nearRgb(pixel(x, y), 0x000000, 0)) << x << "," << y;
 }
 
 TEST_F(GlDeviceTest, BlendFactorsMixSourceAndTarget)
@@ -238,13 +231,13 @@ TEST_F(GlDeviceTest, BlendFactorsMixSourceAndTarget)
         device->clear(CLEAR_TARGET, c.background, 0.0f, 0);
         setBlend(c.source, c.destination);
         drawQuad(0, 0, 8, 8, c.color);
-        EXPECT_TRUE(near(pixel(4, 4), c.expected)) << "blend " << c.source << "/" << c.destination;
+        EXPECT_TRUE(nearRgb(pixel(4, 4), c.expected)) << "blend " << c.source << "/" << c.destination;
     }
     // With half alpha the multiply blend adds half the target to the product.
     device->clear(CLEAR_TARGET, 0xFF808080, 0.0f, 0);
     setBlend(BLEND_DESTCOLOR, BLEND_SRCALPHA);
     drawQuad(0, 0, 8, 8, 0x80FFFFFF);
-    EXPECT_TRUE(near(pixel(4, 4), 0xC0C0C0));
+    EXPECT_TRUE(nearRgb(pixel(4, 4), 0xC0C0C0));
 }
 
 TEST_F(GlDeviceTest, AlphaTestGreaterPassesOnlyAlphasAboveTheReference)
@@ -270,7 +263,7 @@ TEST_F(GlDeviceTest, AlphaTestGreaterPassesOnlyAlphasAboveTheReference)
         device->setRenderState(RS_ALPHAREF, c.ref);
         drawQuad(0, 0, 6, 1, 0xFFFFFFFF);
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(near(pixel(x, 0), 0xFFFFFF, 0), c.visible[x])
+            EXPECT_EQ(nearRgb(pixel(x, 0), 0xFFFFFF, 0), c.visible[x])
                 << "ref 0x" << std::hex << c.ref << " alpha 0x" << alphas[x];
     }
 }
@@ -304,14 +297,14 @@ TEST_F(GlDeviceTest, TransparentFragmentsDroppedByTheAlphaTestLeaveEveryBufferAl
         device->setRenderState(RS_STENCILREF, 1);
         device->setRenderState(RS_STENCILPASS, STENCILOP_REPLACE);
         drawQuad(0, 0, 10, 10, 0x00FF0000);
-        EXPECT_TRUE(near(pixel(5, 5), 0x808080, 0));
+        EXPECT_TRUE(nearRgb(pixel(5, 5), 0x808080, 0));
         // Where the stencil was written, a test for 1 would let green through.
         device->setRenderState(RS_STENCILENABLE, 1);
         device->setRenderState(RS_STENCILFUNC, CMP_EQUAL);
         device->setRenderState(RS_STENCILPASS, STENCILOP_KEEP);
         device->setRenderState(RS_ALPHABLENDENABLE, 0);
         drawQuad(0, 0, 10, 10, 0xFF00FF00);
-        EXPECT_TRUE(near(pixel(5, 5), 0x808080, 0)) << "the stencil was written";
+        EXPECT_TRUE(nearRgb(pixel(5, 5), 0x808080, 0)) << "the stencil was written";
         device->setRenderState(RS_STENCILENABLE, 0);
     }
 }
@@ -339,10 +332,10 @@ TEST_F(GlDeviceTest, StencilClearsReachLaterTestsWithTheirOwnValueAndRectangle)
     device->setRenderState(RS_STENCILREF, 1);
     drawQuad(0, 0, 40, 10, 0xFF00FF00);
     device->setRenderState(RS_STENCILENABLE, 0);
-    EXPECT_TRUE(near(pixel(5, 5), 0x000000, 0)) << "outside the small viewport";
-    EXPECT_TRUE(near(pixel(15, 5), 0x00FF00, 0));
-    EXPECT_TRUE(near(pixel(25, 5), 0x000000, 0));
-    EXPECT_TRUE(near(pixel(5, 25), 0xFF0000, 0));
+    EXPECT_TRUE(nearRgb(pixel(5, 5), 0x000000, 0)) << "outside the small viewport";
+    EXPECT_TRUE(nearRgb(pixel(15, 5), 0x00FF00, 0));
+    EXPECT_TRUE(nearRgb(pixel(25, 5), 0x000000, 0));
+    EXPECT_TRUE(nearRgb(pixel(5, 25), 0xFF0000, 0));
 }
 
 TEST_F(GlDeviceTest, StencilMaskFromAlphaLimitsALaterDraw)
@@ -359,7 +352,7 @@ TEST_F(GlDeviceTest, StencilMaskFromAlphaLimitsALaterDraw)
     device->setRenderState(RS_STENCILPASS, STENCILOP_REPLACE);
     setBlend(BLEND_ZERO, BLEND_ONE);
     drawQuad(0, 0, 20, 10, 0xFFFFFFFF);
-    EXPECT_TRUE(near(pixel(5, 5), 0x000000, 0)) << "the mask pass leaves the colour alone";
+    EXPECT_TRUE(nearRgb(pixel(5, 5), 0x000000, 0)) << "the mask pass leaves the colour alone";
 
     device->setTexture(0, nullptr);
     device->setRenderState(RS_ALPHAREF, 0);
@@ -367,9 +360,9 @@ TEST_F(GlDeviceTest, StencilMaskFromAlphaLimitsALaterDraw)
     device->setRenderState(RS_STENCILPASS, STENCILOP_KEEP);
     setBlend(BLEND_SRCALPHA, BLEND_INVSRCALPHA);
     drawQuad(0, 0, 40, 10, 0xFF00FF00);
-    EXPECT_TRUE(near(pixel(5, 5), 0x00FF00, 0));
-    EXPECT_TRUE(near(pixel(15, 5), 0x000000, 0));
-    EXPECT_TRUE(near(pixel(30, 5), 0x000000, 0));
+    EXPECT_TRUE(nearRgb(pixel(5, 5), 0x00FF00, 0));
+    EXPECT_TRUE(nearRgb(pixel(15, 5), 0x000000, 0));
+    EXPECT_TRUE(nearRgb(pixel(30, 5), 0x000000, 0));
 }
 
 TEST_F(GlDeviceTest, AddressModesRepeatMirrorOrClampTheTexture)
@@ -390,7 +383,7 @@ TEST_F(GlDeviceTest, AddressModesRepeatMirrorOrClampTheTexture)
         device->setTextureStageState(0, TSS_ADDRESSU, c.mode);
         drawQuad(0, 0, 4, 1, 0xFFFFFFFF, 0, 0, 2, 1);
         for (int x = 0; x < 4; ++x)
-            EXPECT_TRUE(near(pixel(x, 0), c.expected[x], 0)) << "mode " << c.mode << " x " << x;
+            EXPECT_TRUE(nearRgb(pixel(x, 0), c.expected[x], 0)) << "mode " << c.mode << " x " << x;
     }
 }
 
@@ -428,7 +421,7 @@ TEST_F(GlDeviceTest, HalfPixelPlacementMapsTexelsOneToOneEvenWhenLinear)
     drawQuad(101, 57, 105, 61, 0xFFFFFFFF);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_TRUE(near(pixel(101 + x, 57 + y), texels[y * 4 + x], 0)) << x << "," << y;
+            EXPECT_TRUE(nearRgb(pixel(101 + x, 57 + y), texels[y * 4 + x], 0)) << x << "," << y;
 }
 
 TEST_F(GlDeviceTest, ListStripAndFanFillTheSameSquare)
@@ -459,8 +452,8 @@ TEST_F(GlDeviceTest, ListStripAndFanFillTheSameSquare)
         EXPECT_EQ(device->drawIndexedPrimitive(c.type, 0, 4, 0, c.primitives), DR_OK);
         device->endScene();
         for (auto [x, y] : {std::pair{40, 40}, {49, 40}, {40, 49}, {49, 49}, {44, 45}})
-            EXPECT_TRUE(near(pixel(x, y), 0x00FF00, 0)) << "type " << c.type << " at " << x << "," << y;
-        EXPECT_TRUE(near(pixel(50, 45), 0x000000, 0)) << "type " << c.type;
+            EXPECT_TRUE(nearRgb(pixel(x, y), 0x00FF00, 0)) << "type " << c.type << " at " << x << "," << y;
+        EXPECT_TRUE(nearRgb(pixel(50, 45), 0x000000, 0)) << "type " << c.type;
     }
 }
 
@@ -488,13 +481,13 @@ TEST_F(GlDeviceTest, DepthTestGreaterAgainstDepthClearedToZero)
     // z 0 is depth 0.5 under the projection; larger z lies deeper (larger depth).
     drawQuad(0, 0, 10, 10, 0xFFFF0000, 0, 0, 1, 1, 0.0f);
     drawQuad(0, 0, 10, 10, 0xFF00FF00, 0, 0, 1, 1, -100.0f);
-    EXPECT_TRUE(near(pixel(5, 5), 0xFF0000, 0)) << "nearer depth fails GREATER";
+    EXPECT_TRUE(nearRgb(pixel(5, 5), 0xFF0000, 0)) << "nearer depth fails GREATER";
     drawQuad(0, 0, 10, 10, 0xFF0000FF, 0, 0, 1, 1, 100.0f);
-    EXPECT_TRUE(near(pixel(5, 5), 0x0000FF, 0));
+    EXPECT_TRUE(nearRgb(pixel(5, 5), 0x0000FF, 0));
     // In front of the near plane (depth below 0) nothing is drawn, whatever the test says.
     device->setRenderState(RS_ZENABLE, 0);
     drawQuad(0, 0, 10, 10, 0xFFFFFFFF, 0, 0, 1, 1, -12000.0f);
-    EXPECT_TRUE(near(pixel(5, 5), 0x0000FF, 0)) << "clipped at depth 0";
+    EXPECT_TRUE(nearRgb(pixel(5, 5), 0x0000FF, 0)) << "clipped at depth 0";
 }
 
 TEST_F(GlDeviceTest, CullModeDropsTheWindingSeenOnScreen)
@@ -514,7 +507,7 @@ TEST_F(GlDeviceTest, CullModeDropsTheWindingSeenOnScreen)
         device->beginScene();
         EXPECT_EQ(device->drawPrimitive(PT_TRIANGLELIST, 0, 1), DR_OK);
         device->endScene();
-        EXPECT_EQ(near(pixel(3, 3), 0xFFFFFF, 0), c.drawn) << "cull " << c.cull;
+        EXPECT_EQ(nearRgb(pixel(3, 3), 0xFFFFFF, 0), c.drawn) << "cull " << c.cull;
     }
 }
 
@@ -550,7 +543,7 @@ TEST_F(GlDeviceTest, LightingFollowsTheDirectionTheLightTravels)
         device->beginScene();
         EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), DR_OK);
         device->endScene();
-        EXPECT_TRUE(near(pixel(5, 5), c.expected)) << "direction z " << c.dz;
+        EXPECT_TRUE(nearRgb(pixel(5, 5), c.expected)) << "direction z " << c.dz;
     }
     device->setStreamSource(0, nullptr, 0);
     lit->release();
@@ -575,8 +568,8 @@ TEST_F(GlDeviceTest, IndexedVertexBlendingMovesVerticesByTheirBones)
     device->beginScene();
     EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), DR_OK);
     device->endScene();
-    EXPECT_TRUE(near(pixel(205, 105), 0xFFFFFF, 0));
-    EXPECT_TRUE(near(pixel(5, 5), 0x000000, 0));
+    EXPECT_TRUE(nearRgb(pixel(205, 105), 0xFFFFFF, 0));
+    EXPECT_TRUE(nearRgb(pixel(5, 5), 0x000000, 0));
     device->setStreamSource(0, nullptr, 0);
     skinned->release();
 }
@@ -637,7 +630,7 @@ TEST_F(GlDeviceTest, StateBlockPutsBackWhatWasCapturedAndResetRestoresDefaults)
     device->getRenderState(RS_FILLMODE, value);
     EXPECT_EQ(value, FILL_SOLID);
     drawQuad(0, 0, 10, 10, 0xFFFFFFFF);
-    EXPECT_TRUE(near(pixel(5, 5), 0xFFFFFF, 0)) << "projection and fill mode are back";
+    EXPECT_TRUE(nearRgb(pixel(5, 5), 0xFFFFFF, 0)) << "projection and fill mode are back";
 
     ASSERT_EQ(device->reset(windowParameters()), DR_OK);
     struct Case {
