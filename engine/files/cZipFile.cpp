@@ -231,6 +231,17 @@ constexpr size_t kIdleArchiveLimit = 4;
 std::mutex idleArchivesLock;
 std::vector<sIdleArchive> idleArchives;
 
+// What is still idle when the process ends is closed with it, so no archive
+// outlives the program's own objects (defined after the list, so destroyed first).
+struct sIdleArchivesAtExit {
+    ~sIdleArchivesAtExit()
+    {
+        for (const sIdleArchive& archive : idleArchives)
+            unzClose(archive.handle);
+        idleArchives.clear();
+    }
+} idleArchivesAtExit;
+
 unzFile takeArchive(const String& utf8_path)
 {
     {
