@@ -143,6 +143,8 @@ TEST(ImageDecoders, OtherFormatsDamageAndSizesPastTheBudgetAreRefusedQuickly)
     put32be(hugePng, 20, 65000);
     std::string zeroWidthTga = tgaFile(image);
     zeroWidthTga[12] = zeroWidthTga[13] = 0;
+    std::string shortTga = tgaFile(image);
+    shortTga.replace(12, 4, std::string("\x0f\x0f\x0f\x0f", 4));
     std::string zeroWidthBmp = bmpFile(image);
     zeroWidthBmp.replace(18, 4, std::string(4, '\0'));
     std::string hugeBmp = bmpFile(image);
@@ -173,6 +175,7 @@ TEST(ImageDecoders, OtherFormatsDamageAndSizesPastTheBudgetAreRefusedQuickly)
                      "\x0a\x20\x08\x47\0\xff\x28\xc0\x40\0\xff\x28\xc0\x40\x89\x46\x01\0\x10\x61\0", 49),
          "too short"},
         {"short jpeg frame", withJpegFrameSize(jpegFile(image), 4000, 4000), "too short"},
+        {"short uncompressed tga", shortTga, "too short"},
         {"zero-width tga", zeroWidthTga, ""},
         {"zero-width bmp", zeroWidthBmp, "empty"},
         {"text", "not an image file", ""},
