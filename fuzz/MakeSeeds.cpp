@@ -6,7 +6,7 @@
 
 #include "tools/pyro/PyroDescription.h"
 #include "tools/pyro/PyroWriter.h"
-#include "unit/resources/MeshFiles.h"
+#include "unit/support/MeshFiles.h"
 #include "unit/support/ImageWriters.h"
 #include "unit/support/PvrFiles.h"
 

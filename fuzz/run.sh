@@ -40,8 +40,10 @@ run_one() {
   local t=$1
   local dict=()
   case $t in xml_text|settings|profile|strings|atlas) dict=(-dict="$root/fuzz/xml.dict") ;; esac
-  mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
+  mkdir -p "$out/corpus/$t" "$out/artifacts/$t" "$out/tmp/$t"
   # 2 GB at most, 10 s per input at most; leaks count as findings.
+  # The scratch world of a target lands in the output folder, not in /tmp.
+  TMPDIR="$out/tmp/$t" \
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   "$root/build-fuzz/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
@@ -84,5 +86,6 @@ for t in "${targets[@]}"; do
   fi
   printf '%-12s %12s %8s %8s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$result"
 done
+rm -rf "$out/tmp"
 echo "Logs, corpora and artifacts: $out"
 exit $failed

@@ -90,6 +90,13 @@ Bool decodeTgaOrBmp(const Byte* _data, ULong _size, sDecodedImage& _image, Strin
         return false;
     if (!isWithinPixelBudget(ULongLong(width > 0 ? width : 0), ULongLong(height > 0 ? height : 0)))
         return refuse(_error, "TGA or BMP image is empty or larger than the pixel budget.");
+    // The reader fills what the data lacks: the header must not claim more than
+    // the bytes can hold. Run-length TGA packs up to 128 pixels into a packet of
+    // two bytes or more; the BMP forms the reader takes are uncompressed, at
+    // one bit a pixel at the least.
+    const Bool runLength = !startsWith(_data, _size, "BM", 2) && _size > 2 && (_data[2] & 8) != 0;
+    if (!couldHoldPixels(ULongLong(width), ULongLong(height), _size, runLength ? 64 : 8))
+        return refuse(_error, "TGA or BMP data is too short for its image size.");
     int decodedWidth = 0, decodedHeight = 0;
     stbi_uc* rgba = stbi_load_from_memory(_data, int(_size), &decodedWidth, &decodedHeight, &channels, 4);
     if (!rgba)

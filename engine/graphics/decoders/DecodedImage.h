@@ -17,6 +17,14 @@ inline Bool isWithinPixelBudget(ULongLong _width, ULongLong _height)
     return _width != 0 && _height != 0 && _width <= kImagePixelBudget && _width * _height <= kImagePixelBudget;
 }
 
+// Whether `_size` bytes could honestly describe that many pixels, when every
+// byte of the format describes at most `_pixels_per_byte` of them. A few bytes
+// claiming millions of pixels would make the decoder fill them from nothing.
+inline Bool couldHoldPixels(ULongLong _width, ULongLong _height, ULongLong _size, ULongLong _pixels_per_byte)
+{
+    return _width * _height <= _size * _pixels_per_byte;
+}
+
 struct sDecodedImage {
     UInt width = 0;
     UInt height = 0;

@@ -13,6 +13,9 @@ namespace {
 // A progressive stream may hold any number of scans, each a pass over the
 // whole image; damaged data could keep the decoder busy for minutes.
 constexpr int kMaxScans = 1000;
+// An 8×8 block takes a few bits at the very least, so no stream describes more
+// than this many pixels per byte.
+constexpr ULongLong kPixelsPerByte = 1024;
 
 struct sJpegFailure {
     jpeg_error_mgr manager;
@@ -68,6 +71,8 @@ Bool decodeJpeg(const Byte* _data, ULong _size, int _components, UInt _expected_
         refusal = "JPEG data differs in size from its header.";
     else if (!isWithinPixelBudget(info.image_width, info.image_height))
         refusal = "JPEG image is empty or larger than the pixel budget.";
+    else if (!couldHoldPixels(info.image_width, info.image_height, _size, kPixelsPerByte))
+        refusal = "JPEG data is too short for its frame size.";
     if (refusal) {
         jpeg_destroy_decompress(&info);
         _error = refusal;

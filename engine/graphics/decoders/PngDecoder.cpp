@@ -22,6 +22,13 @@ Bool decodePng(const Byte* _data, ULong _size, sDecodedImage& _image, String& _e
         _error = "PNG image is empty or larger than the pixel budget.";
         return false;
     }
+    // Deflate packs at most 1032 bytes into one, and a byte holds at most 8
+    // pixels (one bit each).
+    if (!couldHoldPixels(png.width, png.height, _size, 1032 * 8)) {
+        png_image_free(&png);
+        _error = "PNG data is too short for its image size.";
+        return false;
+    }
     png.format = PNG_FORMAT_BGRA;
     std::vector<Byte> pixels;
     try {

@@ -1,5 +1,7 @@
 #include "unit/config/ConfigFixture.h"
 
+#include "unit/support/TimeScale.h"
+
 #include "engine/config/cConstants.h"
 #include "engine/config/cSettings.h"
 
@@ -275,7 +277,7 @@ TEST_F(SettingsTest, EightyThousandValuesLoadInWellUnderASecond)
     cSettings& s = open(document);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 1.0 * TestSupport::kTimeScale);
     Int value = 0;
     EXPECT_TRUE(s.getPropertyT("s39999", "v", value));
     EXPECT_EQ(value, 39999);

@@ -1,5 +1,7 @@
 #include "engine/files/cZipFile.h"
 
+#include "unit/support/TimeScale.h"
+
 #include "FileTestHelpers.h"
 #include "unit/support/FailureText.h"
 
@@ -265,7 +267,7 @@ TEST(ZipFinder, LargeExtraFieldsCostNoSystemCallPerByte)
         char byte = 0;
         EXPECT_EQ(file.read(&byte, 1), 1u);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(250));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(250 * TestSupport::kTimeScale));
 }
 
 TEST_F(ZipPack, DamagedDeflateDataReadsAsNothing)

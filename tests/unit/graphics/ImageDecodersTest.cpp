@@ -3,6 +3,8 @@
 
 #include "unit/support/ImageWriters.h"
 
+#include "unit/support/TimeScale.h"
+
 #include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/graphics/decoders/JngReader.h"
 
@@ -91,7 +93,7 @@ TEST(ImageDecoders, JngChecksItsJpegFramesAgainstItsHeaderAndThePixelBudgetBefor
         const auto began = std::chrono::steady_clock::now();
         EXPECT_FALSE(readJNG(data(c.bytes), ULong(c.bytes.size()), decoded, error)) << c.name;
         EXPECT_NE(error.find(c.reason), String::npos) << c.name << ": " << error;
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500 * kTimeScale)) << c.name;
         EXPECT_EQ(decoded.width, 0u) << c.name;
     }
     sDecodedImage decoded;
@@ -141,6 +143,8 @@ TEST(ImageDecoders, OtherFormatsDamageAndSizesPastTheBudgetAreRefusedQuickly)
     put32be(hugePng, 20, 65000);
     std::string zeroWidthTga = tgaFile(image);
     zeroWidthTga[12] = zeroWidthTga[13] = 0;
+    std::string shortTga = tgaFile(image);
+    shortTga.replace(12, 4, std::string("\x0f\x0f\x0f\x0f", 4));
     std::string zeroWidthBmp = bmpFile(image);
     zeroWidthBmp.replace(18, 4, std::string(4, '\0'));
     std::string hugeBmp = bmpFile(image);
@@ -165,6 +169,13 @@ TEST(ImageDecoders, OtherFormatsDamageAndSizesPastTheBudgetAreRefusedQuickly)
         {"jpeg past the budget", withJpegFrameSize(jpegFile(image), 65000, 65000), "pixel budget"},
         {"bmp past the budget", hugeBmp, "pixel budget"},
         {"jpeg with a bad huffman table", badHuffman, "JPEG data"},
+        // 49 bytes of run-length TGA claiming 1536×9482 pixels.
+        {"short run-length tga",
+         std::string("\0\0\x0b\x3e\xd8\xff\0\0\0\0\0\x06\0\x06\x0a\x25\x20\xd8\x08\x47\xff\0\0\0\0\x06\0\x06"
+                     "\x0a\x20\x08\x47\0\xff\x28\xc0\x40\0\xff\x28\xc0\x40\x89\x46\x01\0\x10\x61\0", 49),
+         "too short"},
+        {"short jpeg frame", withJpegFrameSize(jpegFile(image), 4000, 4000), "too short"},
+        {"short uncompressed tga", shortTga, "too short"},
         {"zero-width tga", zeroWidthTga, ""},
         {"zero-width bmp", zeroWidthBmp, "empty"},
         {"text", "not an image file", ""},
@@ -179,7 +190,7 @@ TEST(ImageDecoders, OtherFormatsDamageAndSizesPastTheBudgetAreRefusedQuickly)
         } else {
             EXPECT_EQ(error, "") << c.name;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500 * kTimeScale)) << c.name;
         EXPECT_EQ(decoded.width, 0u) << c.name;
         EXPECT_TRUE(decoded.pixels.empty()) << c.name;
     }

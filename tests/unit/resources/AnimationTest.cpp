@@ -2,6 +2,7 @@
 // node hierarchy, the bind-pose step and the files that are refused.
 
 #include "unit/support/MeshFiles.h"
+#include "unit/support/TimeScale.h"
 #include "unit/support/MatrixChecks.h"
 #include "unit/support/TextureScratch.h"
 
@@ -200,7 +201,7 @@ TEST_F(Animations, RefusedFilesSayWhy)
     startAll();
     const auto began = std::chrono::steady_clock::now();
     EXPECT_NE(failureOf([&] { animation("chain.anim"); }).find("Invalid resource format"), std::string::npos);
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1 * kTimeScale));
     for (const auto& c : cases) {
         const std::string text = failureOf([&] { animation(c.name); });
         EXPECT_NE(text.find(c.failure), std::string::npos) << c.name << ": " << text;

@@ -1,5 +1,7 @@
 #include "engine/xml/cXML.h"
 
+#include "unit/support/TimeScale.h"
+
 #include "unit/support/FileManagerScratch.h"
 
 #include "engine/resources/cResourceManager.h"
@@ -349,7 +351,7 @@ TEST_F(XmlDocument, AHundredThousandChildrenLoadAndWalkByIndexInWellUnderASecond
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     EXPECT_EQ(walked, count);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 1.0 * TestSupport::kTimeScale);
 
     // Child order: by tag, then document order; the index still follows it.
     ASSERT_TRUE(doc->get(1, node, &tag));
@@ -632,7 +634,7 @@ TEST_F(XmlCopy, CopiesThatWouldContainThemselvesOrGrowWithoutBoundAreRefused)
         const auto began = std::chrono::steady_clock::now();
         const std::string failure = failureOf([&] { cXML{name}; });
         EXPECT_NE(failure.find(cases[i].second), std::string::npos) << name << ": " << failure;
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2)) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2 * TestSupport::kTimeScale)) << name;
     }
     auto fine = own(new cXML("fine.xml"));
     iXML* c = child(fine.get(), "c");
