@@ -14,6 +14,7 @@
 #include "engine/graphics/decoders/DdsDecoder.h"
 #include "engine/graphics/decoders/JngReader.h"
 #include "engine/graphics/decoders/PvrDecoder.h"
+#include "engine/Ui/cFont.h"
 #include "engine/particles/PyroReader.h"
 #include "engine/sound/WavReader.h"
 #include "engine/util/Conversions.h"
@@ -295,6 +296,28 @@ int animation(const std::string& bytes)
 int shader(const std::string& bytes)
 {
     return throughResources("s.vsh", bytes, [](cResourceManager& r, const String& path) { give(r.getShader(path)); });
+}
+
+// A font is read through the resource manager and then asked for a spread of
+// characters: none, the ends of the 16-bit table, and one past it.
+int font(const std::string& bytes)
+{
+    return throughResources("f.fnt", bytes, [](cResourceManager& r, const String& path) {
+        iResource* resource = r.getFont(path);
+        if (const auto* font = dynamic_cast<const cFont*>(resource)) {
+            for (const ULong chr : {0x0u, 0x20u, 0x41u, 0x416u, 0xFFFFu, 0x10000u}) {
+                const cFont::COORD* coord = font->getCharCoord(wchar_t(chr));
+                if (font->isCharAvail(wchar_t(chr)) != (coord != nullptr))
+                    __builtin_trap();
+                if (coord) {
+                    // Touch the glyph so that a record past the table shows up.
+                    volatile Float advance = coord->advance;
+                    (void)advance;
+                }
+            }
+        }
+        give(resource);
+    });
 }
 
 } // namespace
