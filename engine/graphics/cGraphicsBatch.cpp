@@ -61,6 +61,7 @@ ULong mix(const iGraphics::sCorner (&_c)[4], Float _s, Float _t)
 void cGraphics::resizeBuffers(UInt _count)
 {
     ENGINE_TRY
+        unlockBatch(true);
         if (_count == 0)
             _count = 1;
         ENGINE_TRY
@@ -128,6 +129,7 @@ void cGraphics::beginRender()
         // Without batch buffers (the device refused both pools) the frame is skipped
         // rather than filled into nothing.
         inFrame = m_indices && m_vertices;
+        lockBatch();
 
         if (context.currentTime) {
             const Double t = context.currentTime();
@@ -142,8 +144,64 @@ void cGraphics::beginRender()
     ENGINE_CATCH("void cGraphics::beginRender()")
 }
 
+void cGraphics::writeIntoArrays()
+{
+    vertexOut = vertexData.data();
+    indexOut = indexData.data();
+    vertexRoom = UInt(vertexData.size());
+    indexRoom = UInt(indexData.size());
+}
+
+void cGraphics::lockBatch()
+{
+    // A frame left open is dropped.
+    unlockBatch(false);
+    writeIntoArrays();
+    if (!inFrame)
+        return;
+    Byte* vertices = nullptr;
+    Byte* indices = nullptr;
+    if (m_vertices->lock(0, 0, vertices, LOCK_DISCARD) != DR_OK)
+        return;
+    if (m_indices->lock(0, 0, indices, LOCK_DISCARD) != DR_OK) {
+        m_vertices->unlockWritten(0);
+        return;
+    }
+    vertexOut = reinterpret_cast<sBatchVertex*>(vertices);
+    indexOut = reinterpret_cast<UInt16*>(indices);
+    vertexRoom = std::min(vertexCapacity, UInt(m_vertices->getLength() / sizeof(sBatchVertex)));
+    indexRoom = std::min(indexCapacity, UInt(m_indices->getLength() / sizeof(UInt16)));
+    batchLocked = true;
+}
+
+void cGraphics::unlockBatch(Bool _keep)
+{
+    if (!batchLocked)
+        return;
+    batchLocked = false;
+    UInt vertexBytes = m_output_vertex_counter * UInt(sizeof(sBatchVertex));
+    UInt indexBytes = indexCounter * UInt(sizeof(UInt16));
+    if (_keep) {
+        if (vertexData.size() < m_output_vertex_counter)
+            vertexData.resize(m_output_vertex_counter);
+        if (indexData.size() < indexCounter)
+            indexData.resize(indexCounter);
+        std::memcpy(vertexData.data(), vertexOut, vertexBytes);
+        std::memcpy(indexData.data(), indexOut, indexBytes);
+        vertexBytes = 0;
+        indexBytes = 0;
+    }
+    m_vertices->unlockWritten(vertexBytes);
+    m_indices->unlockWritten(indexBytes);
+    writeIntoArrays();
+}
+
 void cGraphics::uploadBatch()
 {
+    if (batchLocked) {
+        unlockBatch(false);
+        return;
+    }
     if (m_output_vertex_counter > vertexCapacity || indexCounter > indexCapacity) {
         // More than the configured quads in one frame: grow instead of overrunning.
         const UInt needed = std::max((m_output_vertex_counter + 3) / 4, (indexCounter + 5) / 6);
@@ -166,12 +224,14 @@ void cGraphics::uploadBatch()
 
 void cGraphics::growBatch(UInt _vertices, UInt _indices)
 {
+    unlockBatch(true);
     const size_t vertices = size_t(m_output_vertex_counter) + _vertices;
     if (vertices > vertexData.size())
         vertexData.resize(std::max(vertices, vertexData.size() * 2));
     const size_t indices = size_t(indexCounter) + _indices;
     if (indices > indexData.size())
         indexData.resize(std::max(indices, indexData.size() * 2));
+    writeIntoArrays();
 }
 
 void cGraphics::endRender()
@@ -298,8 +358,8 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     reserveBatch(n, n);
     const UInt first = m_output_vertex_counter;
     const UInt base = current.minVertexIndex;
-    sBatchVertex* out = vertexData.data() + first;
-    UInt16* index = indexData.data() + indexCounter;
+    sBatchVertex* out = vertexOut + first;
+    UInt16* index = indexOut + indexCounter;
     for (UInt i = 0; i < n; ++i) {
         const sVertex& v = _element.vertices[i];
         out[i] = {v.x, v.y, 0.0f, v.color, v.u, v.v};
@@ -366,8 +426,8 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
     reserveBatch(vertexCount, 6 * n * n);
     const UInt first = m_output_vertex_counter;
     const UInt base = current.minVertexIndex;
-    sBatchVertex* out = vertexData.data() + first;
-    UInt16* index = indexData.data() + indexCounter;
+    sBatchVertex* out = vertexOut + first;
+    UInt16* index = indexOut + indexCounter;
     if (n == 1) {
         // A plain quad: its corners, in the same arithmetic as the grid below
         // at s, t = 0 or 1 (less its terms that are zero), so both paths give
@@ -380,8 +440,8 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
         const Float u1 = (_sprite.u0 + (_sprite.u1 - _sprite.u0)) * _texture.uScale;
         const Float v0 = _sprite.v0 * _texture.vScale;
         const Float v1 = (_sprite.v0 + (_sprite.v1 - _sprite.v0)) * _texture.vScale;
-        // Mapped before they are stored: reading a vertex back just after
-        // writing it stalls.
+        // Everything is read and mapped before anything is stored: the stores
+        // could otherwise alias what is still to be read.
         Float x0 = c[0].x, y0 = c[0].y;
         Float x1 = c[0].x + dx1, y1 = c[0].y + dy1;
         Float x2 = c[0].x + dx2, y2 = c[0].y + dy2;
@@ -391,25 +451,27 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
         mapForScreen(x1, y1);
         mapForScreen(x2, y2);
         mapForScreen(x3, y3);
-        const auto put = [](sBatchVertex& o, Float x, Float y, ULong color, Float u, Float v) {
-            o.x = x;
-            o.y = y;
-            o.z = 0.0f;
-            o.color = color;
-            o.u = u;
-            o.v = v;
-        };
-        put(out[0], x0, y0, c[0].color, u0, v0);
-        put(out[1], x1, y1, c[1].color, u1, v0);
-        put(out[2], x2, y2, c[2].color, u0, v1);
-        put(out[3], x3, y3, c[3].color, u1, v1);
+        const ULong c0 = c[0].color, c1 = c[1].color, c2 = c[2].color, c3 = c[3].color;
         const UInt16 g = UInt16(first - base);
+        const UInt vertexTotal = current.vertexCount + 4;
+        const UInt primitiveTotal = current.primitiveCount + 2;
+        out[0] = {x0, y0, 0.0f, c0, u0, v0};
+        out[1] = {x1, y1, 0.0f, c1, u1, v0};
+        out[2] = {x2, y2, 0.0f, c2, u0, v1};
+        out[3] = {x3, y3, 0.0f, c3, u1, v1};
         index[0] = g;
         index[1] = UInt16(g + 2);
         index[2] = UInt16(g + 1);
         index[3] = UInt16(g + 1);
         index[4] = UInt16(g + 2);
         index[5] = UInt16(g + 3);
+        // A sprite only joins or opens a chunk with no unit, particle record or
+        // primitive type, so those need no reset here.
+        current.vertexCount = vertexTotal;
+        current.primitiveCount = primitiveTotal;
+        m_output_vertex_counter = first + 4;
+        indexCounter += 6;
+        return;
     } else {
         for (UInt j = 0; j <= n; ++j) {
             const Float t = Float(j) / Float(n);
