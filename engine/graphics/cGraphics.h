@@ -171,6 +171,10 @@ protected:
                       ULong _primitive_type, Byte _alpha_ref);
     void writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                      Byte _alpha_ref);
+    // The vertices and indices of a subdivided sprite, from the given place on
+    // (`_first`: its first vertex counted from its chunk's).
+    void writeGrid(const sSprite& _sprite, const sTextureBinding& _texture, UInt _first, sBatchVertex* _out,
+                   UInt16* _index);
     void cutChunk(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
                   const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type);
     Bool chunkDiffers(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,

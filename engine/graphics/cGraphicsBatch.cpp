@@ -472,37 +472,46 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
         m_output_vertex_counter = first + 4;
         indexCounter += 6;
         return;
-    } else {
-        for (UInt j = 0; j <= n; ++j) {
-            const Float t = Float(j) / Float(n);
-            for (UInt i = 0; i <= n; ++i) {
-                const Float s = Float(i) / Float(n);
-                sBatchVertex& o = *out++;
-                o.x = c[0].x + s * (c[1].x - c[0].x) + t * (c[2].x - c[0].x) +
-                      s * t * (c[3].x - c[2].x - c[1].x + c[0].x);
-                o.y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
-                      s * t * (c[3].y - c[2].y - c[1].y + c[0].y);
-                o.z = 0.0f;
-                mapForScreen(o.x, o.y);
-                o.color = mix(c, s, t);
-                o.u = (_sprite.u0 + s * (_sprite.u1 - _sprite.u0)) * _texture.uScale;
-                o.v = (_sprite.v0 + t * (_sprite.v1 - _sprite.v0)) * _texture.vScale;
-            }
-        }
-        for (UInt j = 0; j < n; ++j)
-            for (UInt i = 0; i < n; ++i) {
-                const UInt g = first + j * side + i - base;
-                const UInt h = g + side;
-                for (UInt value : {g, h, g + 1, g + 1, h, h + 1})
-                    *index++ = UInt16(value);
-            }
     }
+    writeGrid(_sprite, _texture, first - base, out, index);
+}
+
+void cGraphics::writeGrid(const sSprite& _sprite, const sTextureBinding& _texture, UInt _first, sBatchVertex* _out,
+                          UInt16* _index)
+{
+    const sCorner(&c)[4] = _sprite.corners;
+    const UInt n = _sprite.subdivisions;
+    const UInt side = n + 1;
+    sBatchVertex* out = _out;
+    UInt16* index = _index;
+    for (UInt j = 0; j <= n; ++j) {
+        const Float t = Float(j) / Float(n);
+        for (UInt i = 0; i <= n; ++i) {
+            const Float s = Float(i) / Float(n);
+            sBatchVertex& o = *out++;
+            o.x = c[0].x + s * (c[1].x - c[0].x) + t * (c[2].x - c[0].x) +
+                  s * t * (c[3].x - c[2].x - c[1].x + c[0].x);
+            o.y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
+                  s * t * (c[3].y - c[2].y - c[1].y + c[0].y);
+            o.z = 0.0f;
+            mapForScreen(o.x, o.y);
+            o.color = mix(c, s, t);
+            o.u = (_sprite.u0 + s * (_sprite.u1 - _sprite.u0)) * _texture.uScale;
+            o.v = (_sprite.v0 + t * (_sprite.v1 - _sprite.v0)) * _texture.vScale;
+        }
+    }
+    for (UInt j = 0; j < n; ++j)
+        for (UInt i = 0; i < n; ++i) {
+            const UInt g = _first + j * side + i;
+            const UInt h = g + side;
+            for (UInt value : {g, h, g + 1, g + 1, h, h + 1})
+                *index++ = UInt16(value);
+        }
+    const UInt vertexCount = side * side;
     current.vertexCount += vertexCount;
     current.primitiveCount += 2 * n * n;
     m_output_vertex_counter += vertexCount;
     indexCounter += 6 * n * n;
-    current.pyroData = nullptr;
-    current.primitiveType = 0;
 }
 
 void cGraphics::render(const sUnit& _unit, ULong _render_type, Byte _alpha_ref)
