@@ -429,9 +429,9 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
     sBatchVertex* out = vertexOut + first;
     UInt16* index = indexOut + indexCounter;
     if (n == 1) {
-        // A plain quad: its corners, in the same arithmetic as the grid below
-        // at s, t = 0 or 1 (less its terms that are zero), so both paths give
-        // the same vertices.
+        // A plain quad: its corners, in the same arithmetic as writeGrid at
+        // s, t = 0 or 1 (less its terms that are zero), so both paths give the
+        // same vertices.
         const Float dx1 = c[1].x - c[0].x;
         const Float dy1 = c[1].y - c[0].y;
         const Float dx2 = c[2].x - c[0].x;
