@@ -171,6 +171,9 @@ protected:
                       ULong _primitive_type, Byte _alpha_ref);
     void writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                      Byte _alpha_ref);
+    // What writeSprite does, made to be inlined into the sprite render calls
+    // (defined in the batch source only, where they are).
+    void batchSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref);
     // The vertices and indices of a subdivided sprite, from the given place on
     // (`_first`: its first vertex counted from its chunk's).
     void writeGrid(const sSprite& _sprite, const sTextureBinding& _texture, UInt _first, sBatchVertex* _out,
