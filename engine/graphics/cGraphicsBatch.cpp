@@ -5,6 +5,8 @@
 #include "engine/graphics/cGraphics.h"
 
 #include "engine/platform/Sleep.h"
+#include "engine/resources/cAtlas.h"
+#include "engine/resources/cTexture.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <algorithm>
@@ -457,6 +459,18 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
                             Byte _alpha_ref)
 {
     batchSprite(_sprite, _texture, _render_type, _alpha_ref);
+}
+
+// Here, beside the sprite render call, so that it is inlined there.
+sTextureBinding cGraphics::textureBinding(cTexture* _texture)
+{
+    sTextureBinding binding;
+    if (_texture && _texture->atlas && _texture->atlas->texture) {
+        binding.texture = _texture->atlas->texture;
+        binding.uScale = _texture->atlas->uScale;
+        binding.vScale = _texture->atlas->vScale;
+    }
+    return binding;
 }
 
 void cGraphics::render(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref)
