@@ -114,6 +114,7 @@ ULong cGraphics::chooseDepthFormat()
 
 void cGraphics::releaseBatchBuffers()
 {
+    unlockBatch(true);
     if (m_indices)
         m_indices->release();
     if (m_vertices)

@@ -171,6 +171,13 @@ protected:
                       ULong _primitive_type, Byte _alpha_ref);
     void writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                      Byte _alpha_ref);
+    // What writeSprite does, made to be inlined into the sprite render calls
+    // (defined in the batch source only, where they are).
+    void batchSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref);
+    // The vertices and indices of a subdivided sprite, from the given place on
+    // (`_first`: its first vertex counted from its chunk's).
+    void writeGrid(const sSprite& _sprite, const sTextureBinding& _texture, UInt _first, sBatchVertex* _out,
+                   UInt16* _index);
     void cutChunk(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
                   const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type);
     Bool chunkDiffers(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
@@ -181,13 +188,20 @@ protected:
     void openChunk();
     void mapForScreen(Float& _x, Float& _y) const;
     void uploadBatch();
-    // Room for this many more vertices and indices in the batch arrays.
+    // Room for this many more vertices and indices where the frame is written.
     void reserveBatch(UInt _vertices, UInt _indices)
     {
-        if (m_output_vertex_counter + _vertices > vertexData.size() || indexCounter + _indices > indexData.size())
+        if (m_output_vertex_counter + _vertices > vertexRoom || indexCounter + _indices > indexRoom)
             growBatch(_vertices, _indices);
     }
     void growBatch(UInt _vertices, UInt _indices);
+    // The frame is written straight into the batch buffers, locked from the frame's
+    // start to its end, while they have room; else into the arrays.
+    void lockBatch();
+    // Unlocks the buffers, sending what the frame wrote; `_keep` first moves it
+    // into the arrays, where the frame goes on, and sends nothing.
+    void unlockBatch(Bool _keep);
+    void writeIntoArrays();
 
     void applyChunkStates(const sChunk& _chunk);
     void drawChunkGeometry(const sChunk& _chunk);
@@ -243,10 +257,18 @@ protected:
     Platform::iVertexBuffer* m_vertices = nullptr;
     UInt reserveSpriteCount = 1024;
 
-    // The frame's batch, written here and uploaded to the buffers at the frame's end.
-    // The arrays only grow; the counters below say how much of them the frame holds.
+    // The frame's batch when the buffers cannot take it (a frame that outgrows them,
+    // a device that refuses the lock), uploaded at the frame's end. The arrays only
+    // grow; the counters below say how much the frame holds.
     std::vector<sBatchVertex> vertexData;
     std::vector<UInt16> indexData;
+    // Where the frame is being written (the locked buffers or the arrays), and how
+    // many vertices and indices fit there.
+    sBatchVertex* vertexOut = nullptr;
+    UInt16* indexOut = nullptr;
+    UInt vertexRoom = 0;
+    UInt indexRoom = 0;
+    Bool batchLocked = false;
     UInt vertexCapacity = 0;
     UInt indexCapacity = 0;
     UInt m_output_vertex_counter = 0;

@@ -5,6 +5,8 @@
 #include "engine/graphics/cGraphics.h"
 
 #include "engine/platform/Sleep.h"
+#include "engine/resources/cAtlas.h"
+#include "engine/resources/cTexture.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <algorithm>
@@ -61,6 +63,7 @@ ULong mix(const iGraphics::sCorner (&_c)[4], Float _s, Float _t)
 void cGraphics::resizeBuffers(UInt _count)
 {
     ENGINE_TRY
+        unlockBatch(true);
         if (_count == 0)
             _count = 1;
         ENGINE_TRY
@@ -128,6 +131,7 @@ void cGraphics::beginRender()
         // Without batch buffers (the device refused both pools) the frame is skipped
         // rather than filled into nothing.
         inFrame = m_indices && m_vertices;
+        lockBatch();
 
         if (context.currentTime) {
             const Double t = context.currentTime();
@@ -142,8 +146,64 @@ void cGraphics::beginRender()
     ENGINE_CATCH("void cGraphics::beginRender()")
 }
 
+void cGraphics::writeIntoArrays()
+{
+    vertexOut = vertexData.data();
+    indexOut = indexData.data();
+    vertexRoom = UInt(vertexData.size());
+    indexRoom = UInt(indexData.size());
+}
+
+void cGraphics::lockBatch()
+{
+    // A frame left open is dropped.
+    unlockBatch(false);
+    writeIntoArrays();
+    if (!inFrame)
+        return;
+    Byte* vertices = nullptr;
+    Byte* indices = nullptr;
+    if (m_vertices->lock(0, 0, vertices, LOCK_DISCARD) != DR_OK)
+        return;
+    if (m_indices->lock(0, 0, indices, LOCK_DISCARD) != DR_OK) {
+        m_vertices->unlockWritten(0);
+        return;
+    }
+    vertexOut = reinterpret_cast<sBatchVertex*>(vertices);
+    indexOut = reinterpret_cast<UInt16*>(indices);
+    vertexRoom = std::min(vertexCapacity, UInt(m_vertices->getLength() / sizeof(sBatchVertex)));
+    indexRoom = std::min(indexCapacity, UInt(m_indices->getLength() / sizeof(UInt16)));
+    batchLocked = true;
+}
+
+void cGraphics::unlockBatch(Bool _keep)
+{
+    if (!batchLocked)
+        return;
+    batchLocked = false;
+    UInt vertexBytes = m_output_vertex_counter * UInt(sizeof(sBatchVertex));
+    UInt indexBytes = indexCounter * UInt(sizeof(UInt16));
+    if (_keep) {
+        if (vertexData.size() < m_output_vertex_counter)
+            vertexData.resize(m_output_vertex_counter);
+        if (indexData.size() < indexCounter)
+            indexData.resize(indexCounter);
+        std::memcpy(vertexData.data(), vertexOut, vertexBytes);
+        std::memcpy(indexData.data(), indexOut, indexBytes);
+        vertexBytes = 0;
+        indexBytes = 0;
+    }
+    m_vertices->unlockWritten(vertexBytes);
+    m_indices->unlockWritten(indexBytes);
+    writeIntoArrays();
+}
+
 void cGraphics::uploadBatch()
 {
+    if (batchLocked) {
+        unlockBatch(false);
+        return;
+    }
     if (m_output_vertex_counter > vertexCapacity || indexCounter > indexCapacity) {
         // More than the configured quads in one frame: grow instead of overrunning.
         const UInt needed = std::max((m_output_vertex_counter + 3) / 4, (indexCounter + 5) / 6);
@@ -166,12 +226,14 @@ void cGraphics::uploadBatch()
 
 void cGraphics::growBatch(UInt _vertices, UInt _indices)
 {
+    unlockBatch(true);
     const size_t vertices = size_t(m_output_vertex_counter) + _vertices;
     if (vertices > vertexData.size())
         vertexData.resize(std::max(vertices, vertexData.size() * 2));
     const size_t indices = size_t(indexCounter) + _indices;
     if (indices > indexData.size())
         indexData.resize(std::max(indices, indexData.size() * 2));
+    writeIntoArrays();
 }
 
 void cGraphics::endRender()
@@ -298,8 +360,8 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     reserveBatch(n, n);
     const UInt first = m_output_vertex_counter;
     const UInt base = current.minVertexIndex;
-    sBatchVertex* out = vertexData.data() + first;
-    UInt16* index = indexData.data() + indexCounter;
+    sBatchVertex* out = vertexOut + first;
+    UInt16* index = indexOut + indexCounter;
     for (UInt i = 0; i < n; ++i) {
         const sVertex& v = _element.vertices[i];
         out[i] = {v.x, v.y, 0.0f, v.color, v.u, v.v};
@@ -312,32 +374,9 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     m_output_vertex_counter += n;
 }
 
-void cGraphics::render(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref)
-{
-    ENGINE_TRY
-        if (!inFrame)
-            return;
-        writeSprite(_sprite, textureBinding(_texture), _render_type, _alpha_ref);
-    ENGINE_CATCH("void cGraphics::render(const sSprite& _p, cTexture* _texture)")
-}
-
-void cGraphics::render(const sSprite& _sprite, const String& _texture, ULong _render_type, Byte _alpha_ref)
-{
-    ENGINE_TRY
-        if (!inFrame)
-            return;
-        if (_texture.empty()) {
-            writeSprite(_sprite, sTextureBinding(), _render_type, _alpha_ref);
-            return;
-        }
-        cTexture* texture = acquireTexture(_texture);
-        writeSprite(_sprite, textureBinding(texture), _render_type, 0);
-        releaseTexture(texture);
-    ENGINE_CATCH("void cGraphics::render(const sSprite& _p, const String &_texture, Bool _overlay)")
-}
-
-void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
-                            Byte _alpha_ref)
+// Per sprite, a call and its register saves cost about a tenth of the sprite.
+[[gnu::always_inline]] inline void cGraphics::batchSprite(const sSprite& _sprite, const sTextureBinding& _texture,
+                                                         ULong _render_type, Byte _alpha_ref)
 {
     const UInt n = _sprite.subdivisions;
     const UInt side = n + 1;
@@ -366,12 +405,12 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
     reserveBatch(vertexCount, 6 * n * n);
     const UInt first = m_output_vertex_counter;
     const UInt base = current.minVertexIndex;
-    sBatchVertex* out = vertexData.data() + first;
-    UInt16* index = indexData.data() + indexCounter;
+    sBatchVertex* out = vertexOut + first;
+    UInt16* index = indexOut + indexCounter;
     if (n == 1) {
-        // A plain quad: its corners, in the same arithmetic as the grid below
-        // at s, t = 0 or 1 (less its terms that are zero), so both paths give
-        // the same vertices.
+        // A plain quad: its corners, in the same arithmetic as writeGrid at
+        // s, t = 0 or 1 (less its terms that are zero), so both paths give the
+        // same vertices.
         const Float dx1 = c[1].x - c[0].x;
         const Float dy1 = c[1].y - c[0].y;
         const Float dx2 = c[2].x - c[0].x;
@@ -380,8 +419,8 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
         const Float u1 = (_sprite.u0 + (_sprite.u1 - _sprite.u0)) * _texture.uScale;
         const Float v0 = _sprite.v0 * _texture.vScale;
         const Float v1 = (_sprite.v0 + (_sprite.v1 - _sprite.v0)) * _texture.vScale;
-        // Mapped before they are stored: reading a vertex back just after
-        // writing it stalls.
+        // Everything is read and mapped before anything is stored: the stores
+        // could otherwise alias what is still to be read.
         Float x0 = c[0].x, y0 = c[0].y;
         Float x1 = c[0].x + dx1, y1 = c[0].y + dy1;
         Float x2 = c[0].x + dx2, y2 = c[0].y + dy2;
@@ -391,56 +430,109 @@ void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _text
         mapForScreen(x1, y1);
         mapForScreen(x2, y2);
         mapForScreen(x3, y3);
-        const auto put = [](sBatchVertex& o, Float x, Float y, ULong color, Float u, Float v) {
-            o.x = x;
-            o.y = y;
-            o.z = 0.0f;
-            o.color = color;
-            o.u = u;
-            o.v = v;
-        };
-        put(out[0], x0, y0, c[0].color, u0, v0);
-        put(out[1], x1, y1, c[1].color, u1, v0);
-        put(out[2], x2, y2, c[2].color, u0, v1);
-        put(out[3], x3, y3, c[3].color, u1, v1);
+        const ULong c0 = c[0].color, c1 = c[1].color, c2 = c[2].color, c3 = c[3].color;
         const UInt16 g = UInt16(first - base);
+        const UInt vertexTotal = current.vertexCount + 4;
+        const UInt primitiveTotal = current.primitiveCount + 2;
+        out[0] = {x0, y0, 0.0f, c0, u0, v0};
+        out[1] = {x1, y1, 0.0f, c1, u1, v0};
+        out[2] = {x2, y2, 0.0f, c2, u0, v1};
+        out[3] = {x3, y3, 0.0f, c3, u1, v1};
         index[0] = g;
         index[1] = UInt16(g + 2);
         index[2] = UInt16(g + 1);
         index[3] = UInt16(g + 1);
         index[4] = UInt16(g + 2);
         index[5] = UInt16(g + 3);
-    } else {
-        for (UInt j = 0; j <= n; ++j) {
-            const Float t = Float(j) / Float(n);
-            for (UInt i = 0; i <= n; ++i) {
-                const Float s = Float(i) / Float(n);
-                sBatchVertex& o = *out++;
-                o.x = c[0].x + s * (c[1].x - c[0].x) + t * (c[2].x - c[0].x) +
-                      s * t * (c[3].x - c[2].x - c[1].x + c[0].x);
-                o.y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
-                      s * t * (c[3].y - c[2].y - c[1].y + c[0].y);
-                o.z = 0.0f;
-                mapForScreen(o.x, o.y);
-                o.color = mix(c, s, t);
-                o.u = (_sprite.u0 + s * (_sprite.u1 - _sprite.u0)) * _texture.uScale;
-                o.v = (_sprite.v0 + t * (_sprite.v1 - _sprite.v0)) * _texture.vScale;
-            }
-        }
-        for (UInt j = 0; j < n; ++j)
-            for (UInt i = 0; i < n; ++i) {
-                const UInt g = first + j * side + i - base;
-                const UInt h = g + side;
-                for (UInt value : {g, h, g + 1, g + 1, h, h + 1})
-                    *index++ = UInt16(value);
-            }
+        // A sprite only joins or opens a chunk with no unit, particle record or
+        // primitive type, so those need no reset here.
+        current.vertexCount = vertexTotal;
+        current.primitiveCount = primitiveTotal;
+        m_output_vertex_counter = first + 4;
+        indexCounter += 6;
+        return;
     }
+    writeGrid(_sprite, _texture, first - base, out, index);
+}
+
+void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                            Byte _alpha_ref)
+{
+    batchSprite(_sprite, _texture, _render_type, _alpha_ref);
+}
+
+// Here, beside the sprite render call, so that it is inlined there.
+sTextureBinding cGraphics::textureBinding(cTexture* _texture)
+{
+    sTextureBinding binding;
+    if (_texture && _texture->atlas && _texture->atlas->texture) {
+        binding.texture = _texture->atlas->texture;
+        binding.uScale = _texture->atlas->uScale;
+        binding.vScale = _texture->atlas->vScale;
+    }
+    return binding;
+}
+
+void cGraphics::render(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref)
+{
+    ENGINE_TRY
+        if (!inFrame)
+            return;
+        batchSprite(_sprite, textureBinding(_texture), _render_type, _alpha_ref);
+    ENGINE_CATCH("void cGraphics::render(const sSprite& _p, cTexture* _texture)")
+}
+
+void cGraphics::render(const sSprite& _sprite, const String& _texture, ULong _render_type, Byte _alpha_ref)
+{
+    ENGINE_TRY
+        if (!inFrame)
+            return;
+        if (_texture.empty()) {
+            writeSprite(_sprite, sTextureBinding(), _render_type, _alpha_ref);
+            return;
+        }
+        cTexture* texture = acquireTexture(_texture);
+        writeSprite(_sprite, textureBinding(texture), _render_type, 0);
+        releaseTexture(texture);
+    ENGINE_CATCH("void cGraphics::render(const sSprite& _p, const String &_texture, Bool _overlay)")
+}
+
+void cGraphics::writeGrid(const sSprite& _sprite, const sTextureBinding& _texture, UInt _first, sBatchVertex* _out,
+                          UInt16* _index)
+{
+    const sCorner(&c)[4] = _sprite.corners;
+    const UInt n = _sprite.subdivisions;
+    const UInt side = n + 1;
+    sBatchVertex* out = _out;
+    UInt16* index = _index;
+    for (UInt j = 0; j <= n; ++j) {
+        const Float t = Float(j) / Float(n);
+        for (UInt i = 0; i <= n; ++i) {
+            const Float s = Float(i) / Float(n);
+            sBatchVertex& o = *out++;
+            o.x = c[0].x + s * (c[1].x - c[0].x) + t * (c[2].x - c[0].x) +
+                  s * t * (c[3].x - c[2].x - c[1].x + c[0].x);
+            o.y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
+                  s * t * (c[3].y - c[2].y - c[1].y + c[0].y);
+            o.z = 0.0f;
+            mapForScreen(o.x, o.y);
+            o.color = mix(c, s, t);
+            o.u = (_sprite.u0 + s * (_sprite.u1 - _sprite.u0)) * _texture.uScale;
+            o.v = (_sprite.v0 + t * (_sprite.v1 - _sprite.v0)) * _texture.vScale;
+        }
+    }
+    for (UInt j = 0; j < n; ++j)
+        for (UInt i = 0; i < n; ++i) {
+            const UInt g = _first + j * side + i;
+            const UInt h = g + side;
+            for (UInt value : {g, h, g + 1, g + 1, h, h + 1})
+                *index++ = UInt16(value);
+        }
+    const UInt vertexCount = side * side;
     current.vertexCount += vertexCount;
     current.primitiveCount += 2 * n * n;
     m_output_vertex_counter += vertexCount;
     indexCounter += 6 * n * n;
-    current.pyroData = nullptr;
-    current.primitiveType = 0;
 }
 
 void cGraphics::render(const sUnit& _unit, ULong _render_type, Byte _alpha_ref)

@@ -20,17 +20,6 @@ namespace Engine {
 
 using namespace Platform;
 
-sTextureBinding cGraphics::textureBinding(cTexture* _texture)
-{
-    sTextureBinding binding;
-    if (_texture && _texture->atlas && _texture->atlas->texture) {
-        binding.texture = _texture->atlas->texture;
-        binding.uScale = _texture->atlas->uScale;
-        binding.vScale = _texture->atlas->vScale;
-    }
-    return binding;
-}
-
 sTextureBinding cGraphics::textureBinding(iResource* _texture)
 {
     return textureBinding(dynamic_cast<cTexture*>(_texture));

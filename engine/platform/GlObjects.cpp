@@ -206,6 +206,13 @@ Long GlVertexBuffer::unlock()
     return DR_OK;
 }
 
+Long GlVertexBuffer::unlockWritten(UInt written)
+{
+    if (locked)
+        lockSize = std::min(lockSize, written);
+    return unlock();
+}
+
 GlIndexBuffer::GlIndexBuffer(GlDevice* _device, UInt length) : GlObject(_device), memory(length, 0)
 {
     name = makeBuffer(*device, GL_ELEMENT_ARRAY_BUFFER, length);
@@ -249,6 +256,13 @@ Long GlIndexBuffer::unlock()
         noteUpload(validBegin, validEnd, lockOffset, lockSize, lockedDiscard);
     }
     return DR_OK;
+}
+
+Long GlIndexBuffer::unlockWritten(UInt written)
+{
+    if (locked)
+        lockSize = std::min(lockSize, written);
+    return unlock();
 }
 
 void GlVertexBuffer::makeDefined(UInt begin, UInt end)

@@ -75,6 +75,7 @@ public:
     ULong release() override;
     Long lock(UInt offset, UInt size, Byte*& data, ULong flags) override;
     Long unlock() override;
+    Long unlockWritten(UInt written) override;
     UInt getLength() override { return UInt(memory.size()); }
     ULong getFvf() override { return fvf; }
 
@@ -108,6 +109,7 @@ public:
     ULong release() override;
     Long lock(UInt offset, UInt size, Byte*& data, ULong flags) override;
     Long unlock() override;
+    Long unlockWritten(UInt written) override;
     UInt getLength() override { return UInt(memory.size()); }
 
     unsigned int glName() const { return name; }

@@ -39,6 +39,13 @@ public:
     // size 0 locks from offset to the end.
     virtual Long lock(UInt offset, UInt size, Byte*& data, ULong flags) = 0;
     virtual Long unlock() = 0;
+    // Unlocks a lock of which only the first `written` bytes were written, so
+    // that only those need to be sent on (a device that sends nothing just unlocks).
+    virtual Long unlockWritten(UInt written)
+    {
+        (void)written;
+        return unlock();
+    }
     virtual UInt getLength() = 0;
     virtual ULong getFvf() = 0;
 };
@@ -48,6 +55,11 @@ class iIndexBuffer : public iDeviceObject {
 public:
     virtual Long lock(UInt offset, UInt size, Byte*& data, ULong flags) = 0;
     virtual Long unlock() = 0;
+    virtual Long unlockWritten(UInt written)
+    {
+        (void)written;
+        return unlock();
+    }
     virtual UInt getLength() = 0;
 };
 

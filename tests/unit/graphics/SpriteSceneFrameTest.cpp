@@ -11,7 +11,9 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/cTexture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 using namespace Engine;
 using namespace Engine::Platform;
@@ -110,6 +112,35 @@ std::vector<sSceneSprite> scene(const std::vector<cTexture*>& textures)
     return out;
 }
 
+// The first `count` sprites as triangle lists: the reference frame.
+void drawAsTriangles(iGraphics& graphics, const std::vector<sSceneSprite>& sprites, size_t count)
+{
+    graphics.beginRender();
+    for (size_t i = 0; i < count; ++i) {
+        const sSceneSprite& s = sprites[i];
+        iGraphics::sElement triangles;
+        const iGraphics::sSprite& q = s.sprite;
+        for (int k : {0, 2, 1, 1, 2, 3})
+            triangles.vertices.push_back({q.corners[k].x, q.corners[k].y, q.corners[k].color, (k & 1) ? q.u1 : q.u0,
+                                          (k & 2) ? q.v1 : q.v0});
+        graphics.render(triangles, s.texture, s.renderType, PT_TRIANGLELIST, 0);
+    }
+    graphics.endRender();
+}
+
+// Pixels whose colour differs, and pixels lit in the first frame.
+std::pair<size_t, size_t> compareFrames(const std::vector<Byte>& frame, const std::vector<Byte>& reference)
+{
+    EXPECT_EQ(frame.size(), reference.size());
+    size_t differing = 0;
+    size_t lit = 0;
+    for (size_t i = 0; i + 4 <= std::min(frame.size(), reference.size()); i += 4) {
+        differing += std::memcmp(&frame[i], &reference[i], 3) != 0;
+        lit += (frame[i] | frame[i + 1] | frame[i + 2]) != 0;
+    }
+    return {differing, lit};
+}
+
 } // namespace
 
 TEST_F(SpriteSceneFrame, PlainQuadsDrawTheFrameTheirTrianglesDraw)
@@ -124,26 +155,54 @@ TEST_F(SpriteSceneFrame, PlainQuadsDrawTheFrameTheirTrianglesDraw)
     graphics->endRender();
     const std::vector<Byte> quads = frame();
 
-    graphics->beginRender();
-    for (const sSceneSprite& s : sprites) {
-        iGraphics::sElement triangles;
-        const iGraphics::sSprite& q = s.sprite;
-        for (int k : {0, 2, 1, 1, 2, 3})
-            triangles.vertices.push_back({q.corners[k].x, q.corners[k].y, q.corners[k].color, (k & 1) ? q.u1 : q.u0,
-                                          (k & 2) ? q.v1 : q.v0});
-        graphics->render(triangles, s.texture, s.renderType, PT_TRIANGLELIST, 0);
-    }
-    graphics->endRender();
+    drawAsTriangles(*graphics, sprites, sprites.size());
     const std::vector<Byte> elements = frame();
 
-    ASSERT_EQ(quads.size(), elements.size());
-    size_t differing = 0;
-    size_t lit = 0;
-    for (size_t i = 0; i < quads.size(); i += 4) {
-        differing += std::memcmp(&quads[i], &elements[i], 3) != 0;
-        lit += (quads[i] | quads[i + 1] | quads[i + 2]) != 0;
-    }
+    const auto [differing, lit] = compareFrames(quads, elements);
     EXPECT_EQ(differing, 0u);
     // The scene covers a good part of the frame, so the comparison means something.
     EXPECT_GT(lit, quads.size() / 4 / 10);
+}
+
+// The batch is written into the locked buffers until they are full or replaced
+// mid-frame, then into memory of its own: frames that move from one to the
+// other, and smaller frames after larger ones, draw what their triangles draw.
+TEST_F(SpriteSceneFrame, FramesThatOutgrowOrReplaceTheBuffersDrawTheirTriangles)
+{
+    for (cTexture* texture : textures)
+        ASSERT_NE(texture, nullptr);
+    const std::vector<sSceneSprite> sprites = scene(textures);
+    struct sCase {
+        const char* name;
+        UInt reserveBefore;  // sprites the buffers hold at the frame's start
+        size_t count;        // sprites drawn
+        size_t resizeAfter;  // sprites after which the reserve changes (count: never)
+        UInt reserveDuring;
+    };
+    const sCase cases[] = {
+        {"fits", 1024, 300, 300, 0},
+        {"outgrows the buffers", 40, 300, 300, 0},
+        {"fewer after more", 1024, 90, 90, 0},
+        {"reserve shrunk mid-frame", 1024, 250, 120, 16},
+        {"reserve grown mid-frame", 16, 200, 10, 2048},
+        {"a handful after all that", 1024, 7, 7, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphics->setReserveSpriteCount(c.reserveBefore);
+        graphics->beginRender();
+        for (size_t i = 0; i < c.count; ++i) {
+            if (i == c.resizeAfter)
+                graphics->setReserveSpriteCount(c.reserveDuring);
+            graphics->render(sprites[i].sprite, sprites[i].texture, sprites[i].renderType, 0);
+        }
+        graphics->endRender();
+        const std::vector<Byte> quads = frame();
+
+        graphics->setReserveSpriteCount(1024);
+        drawAsTriangles(*graphics, sprites, c.count);
+        const auto [differing, lit] = compareFrames(quads, frame());
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(lit, 0u);
+    }
 }

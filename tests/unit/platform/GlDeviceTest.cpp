@@ -472,6 +472,42 @@ TEST_F(GlDeviceTest, IndexedDrawRefusesIndicesOutsideItsVertexRange)
         << "outside the scene";
 }
 
+// The batch locks its buffers whole for a frame and unlocks them with only the
+// part it wrote: that part is what draws, and a lock that wrote nothing leaves
+// OpenGL nothing undefined to read (the memory's contents are sent before a draw).
+TEST_F(GlDeviceTest, BuffersUnlockedWithOnlyTheirWrittenPartDrawIt)
+{
+    const std::vector<Vertex> quad = {{9.5f, 9.5f, 0, 0xFF00FF00, 0, 0},
+                                      {19.5f, 9.5f, 0, 0xFF00FF00, 0, 0},
+                                      {9.5f, 19.5f, 0, 0xFF00FF00, 0, 0},
+                                      {19.5f, 19.5f, 0, 0xFF00FF00, 0, 0}};
+    const std::vector<UInt16> order = {0, 2, 1, 1, 2, 3};
+    device->setStreamSource(0, vertices, sizeof(Vertex));
+    device->setIndices(indices, 0);
+    struct Case {
+        const char* name;
+        UInt vertexBytes;
+        UInt indexBytes;
+    };
+    for (const Case& c : {Case{"the written part sent", UInt(4 * sizeof(Vertex)), 12},
+                          Case{"nothing sent, the memory's contents drawn", 0, 0}}) {
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        Byte* out = nullptr;
+        ASSERT_EQ(vertices->lock(0, 0, out, LOCK_DISCARD), DR_OK);
+        std::memcpy(out, quad.data(), quad.size() * sizeof(Vertex));
+        EXPECT_EQ(vertices->unlockWritten(c.vertexBytes), DR_OK);
+        ASSERT_EQ(indices->lock(0, 0, out, LOCK_DISCARD), DR_OK);
+        std::memcpy(out, order.data(), order.size() * 2);
+        EXPECT_EQ(indices->unlockWritten(c.indexBytes), DR_OK);
+        EXPECT_EQ(vertices->unlockWritten(0), DR_INVALIDCALL) << "not locked";
+        device->beginScene();
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), DR_OK) << c.name;
+        device->endScene();
+        EXPECT_TRUE(nearRgb(pixel(15, 15), 0x00FF00, 0)) << c.name;
+        EXPECT_TRUE(nearRgb(pixel(5, 5), 0x000000, 0)) << c.name;
+    }
+}
+
 TEST_F(GlDeviceTest, DepthTestGreaterAgainstDepthClearedToZero)
 {
     device->clear(CLEAR_ZBUFFER, 0, 0.0f, 0);
