@@ -17,8 +17,9 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 ./scripts/build.sh
 cd build
-# End-to-end tests need a display; Xvfb gives one where there is none.
+# End-to-end tests need a display; Xvfb gives one where there is none. It must not
+# reset when its last client leaves: a test connecting during the reset dies of SIGPIPE.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j"$(nproc)" "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j"$(nproc)" "$@"
 fi
 exec ctest --output-on-failure -j"$(nproc)" "$@"
