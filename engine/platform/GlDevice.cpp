@@ -135,6 +135,43 @@ GLenum glTextureSource(ULong arg)
     return arg == TA_TEXTURE ? GL_TEXTURE : GL_PRIMARY_COLOR;
 }
 
+// One half (colour or alpha) of texture stage 0 in OpenGL's combiner terms.
+struct sStageCombine {
+    GLenum mode = GL_MODULATE;
+    GLenum source0 = GL_PRIMARY_COLOR;
+    GLenum source1 = GL_PRIMARY_COLOR;
+
+    ULong key() const
+    {
+        const auto bit = [](GLenum source) { return source == GL_TEXTURE ? 1u : 0u; };
+        return (mode == GL_MODULATE ? 4u : 0u) | (bit(source0) << 1) | bit(source1);
+    }
+    // The same as a fragment program instruction writing the given components;
+    // the texel is in `t`.
+    String instruction(const char* components) const
+    {
+        const auto operand = [](GLenum source) { return String(source == GL_TEXTURE ? "t" : "fragment.color"); };
+        const String target = String("result.color.") + components;
+        if (mode == GL_MODULATE)
+            return "MUL " + target + ", " + operand(source0) + ", " + operand(source1) + ";\n";
+        return "MOV " + target + ", " + operand(source0) + ";\n";
+    }
+};
+
+sStageCombine stageCombine(ULong operation, ULong arg1, ULong arg2)
+{
+    sStageCombine c;
+    c.source0 = glTextureSource(arg1);
+    c.source1 = glTextureSource(arg2);
+    switch (operation) {
+    case TOP_DISABLE: c.mode = GL_REPLACE; c.source0 = GL_PRIMARY_COLOR; break;
+    case TOP_SELECTARG1: c.mode = GL_REPLACE; break;
+    case TOP_SELECTARG2: c.mode = GL_REPLACE; c.source0 = c.source1; break;
+    default: break;
+    }
+    return c;
+}
+
 void enable(GLenum capability, ULong on)
 {
     if (on)
@@ -210,6 +247,12 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glEnableClientState(GL_VERTEX_ARRAY);
         vertexPrograms = vp.load();
+        // A fragment program reads the texture coordinates as they are, where the
+        // fixed-function stage divides them by their fourth component at every
+        // pixel, which keeps a software renderer off its fast paths.
+        fragmentPrograms = vertexPrograms && SDL_GL_ExtensionSupported("GL_ARB_fragment_program");
+        if (fragmentPrograms)
+            glEnable(GL_FRAGMENT_PROGRAM_ARB);
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         baseVertexDraws = extensions && std::strstr(extensions, "GL_ARB_draw_elements_base_vertex");
         // What a vertex without a normal, a colour or coordinates gets.
@@ -237,6 +280,8 @@ GlDevice::~GlDevice()
     if (white)
         white->release();
     for (const auto& program : programs)
+        vp.deleteProgramsARB(1, &program.second);
+    for (const auto& program : combinePrograms)
         vp.deleteProgramsARB(1, &program.second);
     // Objects the caller still holds outlive the context; they must not call OpenGL.
     std::set<GlObject*> remaining;
@@ -562,19 +607,33 @@ void GlDevice::sendAlphaOperation()
 void GlDevice::sendStageOperation(ULong operation, ULong arg1, ULong arg2, unsigned int combine,
                                   unsigned int source0Name, unsigned int source1Name)
 {
-    GLenum mode = GL_MODULATE;
-    GLenum source0 = glTextureSource(arg1);
-    GLenum source1 = glTextureSource(arg2);
-    switch (operation) {
-    case TOP_DISABLE: mode = GL_REPLACE; source0 = GL_PRIMARY_COLOR; break;
-    case TOP_SELECTARG1: mode = GL_REPLACE; break;
-    case TOP_SELECTARG2: mode = GL_REPLACE; source0 = source1; break;
-    default: break;
-    }
-    glTexEnvi(GL_TEXTURE_ENV, combine, GLint(mode));
-    glTexEnvi(GL_TEXTURE_ENV, source0Name, GLint(source0));
-    glTexEnvi(GL_TEXTURE_ENV, source1Name, GLint(source1));
+    const sStageCombine c = stageCombine(operation, arg1, arg2);
+    glTexEnvi(GL_TEXTURE_ENV, combine, GLint(c.mode));
+    glTexEnvi(GL_TEXTURE_ENV, source0Name, GLint(c.source0));
+    glTexEnvi(GL_TEXTURE_ENV, source1Name, GLint(c.source1));
     counted(3);
+    combineDirty = true;
+}
+
+void GlDevice::sendCombineProgram()
+{
+    combineDirty = false;
+    const auto& ts = state.stageStates;
+    const sStageCombine color = stageCombine(ts[TSS_COLOROP], ts[TSS_COLORARG1], ts[TSS_COLORARG2]);
+    const sStageCombine alpha = stageCombine(ts[TSS_ALPHAOP], ts[TSS_ALPHAARG1], ts[TSS_ALPHAARG2]);
+    const ULong key = (color.key() << 8) | alpha.key();
+    GLuint& name = combinePrograms[key];
+    if (!name) {
+        const String text = "!!ARBfp1.0\nTEMP t;\nTEX t, fragment.texcoord[0], texture[0], 2D;\n" +
+                            color.instruction("xyz") + alpha.instruction("w") + "END\n";
+        vp.genProgramsARB(1, &name);
+        vp.bindProgramARB(GL_FRAGMENT_PROGRAM_ARB, name);
+        vp.programStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(text.size()),
+                            text.data());
+    } else {
+        vp.bindProgramARB(GL_FRAGMENT_PROGRAM_ARB, name);
+    }
+    counted();
 }
 
 Long GlDevice::setTexture(UInt stage, iDeviceTexture* texture)
@@ -969,6 +1028,8 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
 
     GlTexture* texture = state.texture ? static_cast<GlTexture*>(state.texture) : white;
     sendSamplerStates(*texture);
+    if (fragmentPrograms && combineDirty)
+        sendCombineProgram();
     const Bool alphaTest = alphaTestChangesThePicture();
     if (alphaTest != alphaTestOn) {
         enable(GL_ALPHA_TEST, alphaTest);

@@ -240,6 +240,39 @@ TEST_F(GlDeviceTest, BlendFactorsMixSourceAndTarget)
     EXPECT_TRUE(nearRgb(pixel(4, 4), 0xC0C0C0));
 }
 
+// Colour and alpha of stage 0 each pick an argument or multiply both; seen
+// through source-alpha blending over black, so the alpha shows in the colour.
+TEST_F(GlDeviceTest, TextureStageOperationsPickOrMultiplyTheirArguments)
+{
+    device->setTexture(0, makeTexture(1, 1, {0x80FFFF00}));
+    const ULong diffuse = 0xC000FFFF;
+    struct Case {
+        ULong colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, expected;
+    };
+    const Case cases[] = {
+        {TOP_MODULATE, TA_DIFFUSE, TA_TEXTURE, TOP_MODULATE, TA_DIFFUSE, TA_TEXTURE, 0x006000},
+        {TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, 0x00C0C0},
+        {TOP_SELECTARG2, TA_DIFFUSE, TA_TEXTURE, TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, 0xC0C000},
+        {TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, TOP_SELECTARG2, TA_DIFFUSE, TA_TEXTURE, 0x008080},
+        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE, 0xC0C000},
+        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, 0x008000},
+        {TOP_DISABLE, TA_TEXTURE, TA_TEXTURE, TOP_DISABLE, TA_TEXTURE, TA_TEXTURE, 0x00C0C0},
+    };
+    setBlend(BLEND_SRCALPHA, BLEND_INVSRCALPHA);
+    for (const Case& c : cases) {
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        device->setTextureStageState(0, TSS_COLOROP, c.colorOp);
+        device->setTextureStageState(0, TSS_COLORARG1, c.colorArg1);
+        device->setTextureStageState(0, TSS_COLORARG2, c.colorArg2);
+        device->setTextureStageState(0, TSS_ALPHAOP, c.alphaOp);
+        device->setTextureStageState(0, TSS_ALPHAARG1, c.alphaArg1);
+        device->setTextureStageState(0, TSS_ALPHAARG2, c.alphaArg2);
+        drawQuad(0, 0, 8, 8, diffuse);
+        EXPECT_TRUE(nearRgb(pixel(4, 4), c.expected))
+            << "colour " << c.colorOp << " alpha " << c.alphaOp << ": " << std::hex << pixel(4, 4);
+    }
+}
+
 TEST_F(GlDeviceTest, AlphaTestGreaterPassesOnlyAlphasAboveTheReference)
 {
     const ULong alphas[] = {0x00, 0x01, 0x88, 0x89, 0xA0, 0xA1};
