@@ -147,11 +147,13 @@ struct sStageCombine {
         return (mode == GL_MODULATE ? 4u : 0u) | (bit(source0) << 1) | bit(source1);
     }
     // The same as a fragment program instruction writing the given components;
-    // the texel is in `t`.
-    String instruction(const char* components) const
+    // the texel is in `t`. Multiplying by a white diffuse colour changes nothing.
+    String instruction(const char* components, Bool whiteDiffuse) const
     {
         const auto operand = [](GLenum source) { return String(source == GL_TEXTURE ? "t" : "fragment.color"); };
         const String target = String("result.color.") + components;
+        if (mode == GL_MODULATE && whiteDiffuse && (source0 == GL_PRIMARY_COLOR || source1 == GL_PRIMARY_COLOR))
+            return "MOV " + target + ", " + operand(source0 == GL_PRIMARY_COLOR ? source1 : source0) + ";\n";
         if (mode == GL_MODULATE)
             return "MUL " + target + ", " + operand(source0) + ", " + operand(source1) + ";\n";
         return "MOV " + target + ", " + operand(source0) + ";\n";
@@ -621,11 +623,12 @@ void GlDevice::sendCombineProgram()
     const auto& ts = state.stageStates;
     const sStageCombine color = stageCombine(ts[TSS_COLOROP], ts[TSS_COLORARG1], ts[TSS_COLORARG2]);
     const sStageCombine alpha = stageCombine(ts[TSS_ALPHAOP], ts[TSS_ALPHAARG1], ts[TSS_ALPHAARG2]);
-    const ULong key = (color.key() << 8) | alpha.key();
+    const ULong key = (whiteDiffuse ? 0x10000u : 0u) | (color.key() << 8) | alpha.key();
     GLuint& name = combinePrograms[key];
     if (!name) {
         const String text = "!!ARBfp1.0\nTEMP t;\nTEX t, fragment.texcoord[0], texture[0], 2D;\n" +
-                            color.instruction("xyz") + alpha.instruction("w") + "END\n";
+                            color.instruction("xyz", whiteDiffuse) + alpha.instruction("w", whiteDiffuse) +
+                            "END\n";
         vp.genProgramsARB(1, &name);
         vp.bindProgramARB(GL_FRAGMENT_PROGRAM_ARB, name);
         vp.programStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(text.size()),
@@ -1015,6 +1018,26 @@ Bool GlDevice::alphaTestChangesThePicture() const
     return !(dropsOnlyTransparent && transparentKeepsTarget && writesNothingElse);
 }
 
+Bool GlDevice::diffuseIsWhite(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd) const
+{
+    // The stage reads the vertex colour only unlit and without a vertex program.
+    if (state.renderStates[RS_LIGHTING] || (state.vertexShader & 1))
+        return false;
+    // Without a colour array the current colour is white.
+    if (layout.diffuseOffset < 0)
+        return true;
+    const size_t stride = state.stride;
+    const Byte* at = static_cast<GlVertexBuffer*>(state.stream)->bytes() + firstVertex * stride +
+                     size_t(layout.diffuseOffset);
+    for (UInt v = firstVertex; v < vertexEnd; ++v, at += stride) {
+        ULong color;
+        std::memcpy(&color, at, sizeof(color));
+        if (color != 0xFFFFFFFFu)
+            return false;
+    }
+    return true;
+}
+
 Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd, Bool& skinned)
 {
     if (!inScene || !state.stream || layout.stride == 0 || state.stride < layout.stride)
@@ -1028,8 +1051,13 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
 
     GlTexture* texture = state.texture ? static_cast<GlTexture*>(state.texture) : white;
     sendSamplerStates(*texture);
-    if (fragmentPrograms && combineDirty)
-        sendCombineProgram();
+    if (fragmentPrograms) {
+        const Bool white = diffuseIsWhite(layout, firstVertex, vertexEnd);
+        combineDirty |= white != whiteDiffuse;
+        whiteDiffuse = white;
+        if (combineDirty)
+            sendCombineProgram();
+    }
     const Bool alphaTest = alphaTestChangesThePicture();
     if (alphaTest != alphaTestOn) {
         enable(GL_ALPHA_TEST, alphaTest);

@@ -109,6 +109,7 @@ private:
                             unsigned int source1Name);
     // Binds the fragment program that does what texture stage 0 is set to do.
     void sendCombineProgram();
+    Bool diffuseIsWhite(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd) const;
     void bindTexture();
     void sendSamplerStates(GlTexture& texture);
     void sendTransforms(Bool skinned);
@@ -156,6 +157,8 @@ private:
     Bool fragmentPrograms = false;
     std::map<ULong, unsigned int> combinePrograms;
     Bool combineDirty = true;
+    // The last draw's diffuse colour was white at every vertex it reads.
+    Bool whiteDiffuse = false;
 
     // What OpenGL holds now for the vertex arrays; `arraysValid` false when unknown.
     unsigned int boundArrayBuffer = 0;
