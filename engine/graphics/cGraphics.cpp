@@ -84,7 +84,7 @@ cGraphics::cGraphics(const sGraphicsContext& _context) : context(_context)
             throw "Can't create Direct3D.";
         resizeBuffers(reserveSpriteCount);
         setupDevice();
-        createSysFont();
+        sysFontDue = true;
     ENGINE_CATCH("cGraphics::cGraphics(HWND _hwnd)")
 }
 
@@ -311,7 +311,7 @@ void cGraphics::reset()
         const Bool applied = m_device->reset(presentParameters) == DR_OK;
 
         setupDevice();
-        createSysFont();
+        sysFontDue = true;
         resizeBuffers(reserveSpriteCount);
         resetRequested = !applied;
         context.window->activate();

@@ -279,6 +279,8 @@ protected:
     Platform::iDeviceTexture* boundTexture = nullptr;
 
     std::unique_ptr<cSysFont> sysFont;
+    // The device is new or reset and the face not made for it yet.
+    Bool sysFontDue = false;
     Platform::iVertexBuffer* m_text_vertices = nullptr;
     WString sysText;
     UInt triangles = 0;

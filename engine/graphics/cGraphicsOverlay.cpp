@@ -65,6 +65,15 @@ void cGraphics::drawOverlay()
 
 void cGraphics::drawSysText()
 {
+    // The face is rasterised when there is first text to show, not with the
+    // device: most frames show none (spaces and line breaks draw nothing), and
+    // the first frame need not wait for it.
+    if (sysText.find_first_not_of(L" \n") == WString::npos)
+        return;
+    if (sysFontDue) {
+        sysFontDue = false;
+        createSysFont();
+    }
     if (!sysFont)
         return;
     std::vector<sTextVertex> vertices;

@@ -135,6 +135,45 @@ GLenum glTextureSource(ULong arg)
     return arg == TA_TEXTURE ? GL_TEXTURE : GL_PRIMARY_COLOR;
 }
 
+// One half (colour or alpha) of texture stage 0 in OpenGL's combiner terms.
+struct sStageCombine {
+    GLenum mode = GL_MODULATE;
+    GLenum source0 = GL_PRIMARY_COLOR;
+    GLenum source1 = GL_PRIMARY_COLOR;
+
+    ULong key() const
+    {
+        const auto bit = [](GLenum source) { return source == GL_TEXTURE ? 1u : 0u; };
+        return (mode == GL_MODULATE ? 4u : 0u) | (bit(source0) << 1) | bit(source1);
+    }
+    // The same as a fragment program instruction writing the given components;
+    // the texel is in `t`. Multiplying by a white diffuse colour changes nothing.
+    String instruction(const char* components, Bool whiteDiffuse) const
+    {
+        const auto operand = [](GLenum source) { return String(source == GL_TEXTURE ? "t" : "fragment.color"); };
+        const String target = String("result.color.") + components;
+        if (mode == GL_MODULATE && whiteDiffuse && (source0 == GL_PRIMARY_COLOR || source1 == GL_PRIMARY_COLOR))
+            return "MOV " + target + ", " + operand(source0 == GL_PRIMARY_COLOR ? source1 : source0) + ";\n";
+        if (mode == GL_MODULATE)
+            return "MUL " + target + ", " + operand(source0) + ", " + operand(source1) + ";\n";
+        return "MOV " + target + ", " + operand(source0) + ";\n";
+    }
+};
+
+sStageCombine stageCombine(ULong operation, ULong arg1, ULong arg2)
+{
+    sStageCombine c;
+    c.source0 = glTextureSource(arg1);
+    c.source1 = glTextureSource(arg2);
+    switch (operation) {
+    case TOP_DISABLE: c.mode = GL_REPLACE; c.source0 = GL_PRIMARY_COLOR; break;
+    case TOP_SELECTARG1: c.mode = GL_REPLACE; break;
+    case TOP_SELECTARG2: c.mode = GL_REPLACE; c.source0 = c.source1; break;
+    default: break;
+    }
+    return c;
+}
+
 void enable(GLenum capability, ULong on)
 {
     if (on)
@@ -210,6 +249,12 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glEnableClientState(GL_VERTEX_ARRAY);
         vertexPrograms = vp.load();
+        // A fragment program reads the texture coordinates as they are, where the
+        // fixed-function stage divides them by their fourth component at every
+        // pixel, which keeps a software renderer off its fast paths.
+        fragmentPrograms = vertexPrograms && SDL_GL_ExtensionSupported("GL_ARB_fragment_program");
+        if (fragmentPrograms)
+            glEnable(GL_FRAGMENT_PROGRAM_ARB);
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         baseVertexDraws = extensions && std::strstr(extensions, "GL_ARB_draw_elements_base_vertex");
         // What a vertex without a normal, a colour or coordinates gets.
@@ -237,6 +282,8 @@ GlDevice::~GlDevice()
     if (white)
         white->release();
     for (const auto& program : programs)
+        vp.deleteProgramsARB(1, &program.second);
+    for (const auto& program : combinePrograms)
         vp.deleteProgramsARB(1, &program.second);
     // Objects the caller still holds outlive the context; they must not call OpenGL.
     std::set<GlObject*> remaining;
@@ -562,19 +609,34 @@ void GlDevice::sendAlphaOperation()
 void GlDevice::sendStageOperation(ULong operation, ULong arg1, ULong arg2, unsigned int combine,
                                   unsigned int source0Name, unsigned int source1Name)
 {
-    GLenum mode = GL_MODULATE;
-    GLenum source0 = glTextureSource(arg1);
-    GLenum source1 = glTextureSource(arg2);
-    switch (operation) {
-    case TOP_DISABLE: mode = GL_REPLACE; source0 = GL_PRIMARY_COLOR; break;
-    case TOP_SELECTARG1: mode = GL_REPLACE; break;
-    case TOP_SELECTARG2: mode = GL_REPLACE; source0 = source1; break;
-    default: break;
-    }
-    glTexEnvi(GL_TEXTURE_ENV, combine, GLint(mode));
-    glTexEnvi(GL_TEXTURE_ENV, source0Name, GLint(source0));
-    glTexEnvi(GL_TEXTURE_ENV, source1Name, GLint(source1));
+    const sStageCombine c = stageCombine(operation, arg1, arg2);
+    glTexEnvi(GL_TEXTURE_ENV, combine, GLint(c.mode));
+    glTexEnvi(GL_TEXTURE_ENV, source0Name, GLint(c.source0));
+    glTexEnvi(GL_TEXTURE_ENV, source1Name, GLint(c.source1));
     counted(3);
+    combineDirty = true;
+}
+
+void GlDevice::sendCombineProgram()
+{
+    combineDirty = false;
+    const auto& ts = state.stageStates;
+    const sStageCombine color = stageCombine(ts[TSS_COLOROP], ts[TSS_COLORARG1], ts[TSS_COLORARG2]);
+    const sStageCombine alpha = stageCombine(ts[TSS_ALPHAOP], ts[TSS_ALPHAARG1], ts[TSS_ALPHAARG2]);
+    const ULong key = (whiteDiffuse ? 0x10000u : 0u) | (color.key() << 8) | alpha.key();
+    GLuint& name = combinePrograms[key];
+    if (!name) {
+        const String text = "!!ARBfp1.0\nTEMP t;\nTEX t, fragment.texcoord[0], texture[0], 2D;\n" +
+                            color.instruction("xyz", whiteDiffuse) + alpha.instruction("w", whiteDiffuse) +
+                            "END\n";
+        vp.genProgramsARB(1, &name);
+        vp.bindProgramARB(GL_FRAGMENT_PROGRAM_ARB, name);
+        vp.programStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(text.size()),
+                            text.data());
+    } else {
+        vp.bindProgramARB(GL_FRAGMENT_PROGRAM_ARB, name);
+    }
+    counted();
 }
 
 Long GlDevice::setTexture(UInt stage, iDeviceTexture* texture)
@@ -956,6 +1018,26 @@ Bool GlDevice::alphaTestChangesThePicture() const
     return !(dropsOnlyTransparent && transparentKeepsTarget && writesNothingElse);
 }
 
+Bool GlDevice::diffuseIsWhite(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd) const
+{
+    // The stage reads the vertex colour only unlit and without a vertex program.
+    if (state.renderStates[RS_LIGHTING] || (state.vertexShader & 1))
+        return false;
+    // Without a colour array the current colour is white.
+    if (layout.diffuseOffset < 0)
+        return true;
+    const size_t stride = state.stride;
+    const Byte* at = static_cast<GlVertexBuffer*>(state.stream)->bytes() + firstVertex * stride +
+                     size_t(layout.diffuseOffset);
+    for (UInt v = firstVertex; v < vertexEnd; ++v, at += stride) {
+        ULong color;
+        std::memcpy(&color, at, sizeof(color));
+        if (color != 0xFFFFFFFFu)
+            return false;
+    }
+    return true;
+}
+
 Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd, Bool& skinned)
 {
     if (!inScene || !state.stream || layout.stride == 0 || state.stride < layout.stride)
@@ -969,6 +1051,13 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
 
     GlTexture* texture = state.texture ? static_cast<GlTexture*>(state.texture) : white;
     sendSamplerStates(*texture);
+    if (fragmentPrograms) {
+        const Bool white = diffuseIsWhite(layout, firstVertex, vertexEnd);
+        combineDirty |= white != whiteDiffuse;
+        whiteDiffuse = white;
+        if (combineDirty)
+            sendCombineProgram();
+    }
     const Bool alphaTest = alphaTestChangesThePicture();
     if (alphaTest != alphaTestOn) {
         enable(GL_ALPHA_TEST, alphaTest);

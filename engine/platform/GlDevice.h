@@ -107,6 +107,9 @@ private:
     // The colour or the alpha half of texture stage 0 (the OpenGL names of that half).
     void sendStageOperation(ULong operation, ULong arg1, ULong arg2, unsigned int combine, unsigned int source0Name,
                             unsigned int source1Name);
+    // Binds the fragment program that does what texture stage 0 is set to do.
+    void sendCombineProgram();
+    Bool diffuseIsWhite(const sFvfLayout& layout, UInt firstVertex, UInt vertexEnd) const;
     void bindTexture();
     void sendSamplerStates(GlTexture& texture);
     void sendTransforms(Bool skinned);
@@ -149,6 +152,13 @@ private:
     std::map<ULong, unsigned int> programs;
     ULong nextProgram = 1;
     Bool vertexPrograms = false;
+    // Texture stage 0 as fragment programs, by the stage's operations; the
+    // fixed-function stage is used where the context has none.
+    Bool fragmentPrograms = false;
+    std::map<ULong, unsigned int> combinePrograms;
+    Bool combineDirty = true;
+    // The last draw's diffuse colour was white at every vertex it reads.
+    Bool whiteDiffuse = false;
 
     // What OpenGL holds now for the vertex arrays; `arraysValid` false when unknown.
     unsigned int boundArrayBuffer = 0;

@@ -19,6 +19,7 @@
 #include "engine/runtime/cSingleInstance.h"
 #include "engine/runtime/cSocialNetworkList.h"
 #include "engine/runtime/cTimer.h"
+#include "engine/sound/SoundDevice.h"
 #include "engine/sound/cSoundManager.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
@@ -83,6 +84,13 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
         new cFileManager(dataPath, "pack", _context.packFilter);
         if (singleInstance && singleInstance->handOverInFolder(cFileManager::getInstance()->getCommonPath()))
             std::exit(0);
+        // The audio output opens while the window and the renderer are made; the
+        // sound manager takes it below. A failure on the way leaves it closed.
+        if (!_context.noSound)
+            prepareSoundDevice();
+        struct sUntakenSound {
+            ~sUntakenSound() { abandonPreparedSoundDevice(); }
+        } untakenSound;
         new cResourceManager();
         new cResourceRecorder();
         cConstants* constants = new cConstants("sys/constants.xml");

@@ -2,6 +2,8 @@
 
 #include "engine/platform/SoundOutput.h"
 
+#include <future>
+
 namespace Engine {
 
 namespace {
@@ -9,6 +11,20 @@ std::unique_ptr<iSoundDevice>& device()
 {
     static std::unique_ptr<iSoundDevice> instance;
     return instance;
+}
+
+// The opening started by prepareSoundDevice: the device when it opened, else null.
+std::future<std::unique_ptr<iSoundDevice>>& prepared()
+{
+    static std::future<std::unique_ptr<iSoundDevice>> opening;
+    return opening;
+}
+
+std::unique_ptr<iSoundDevice> opened(std::unique_ptr<iSoundDevice> opening)
+{
+    if (!opening || !opening->open())
+        return nullptr;
+    return opening;
 }
 } // namespace
 
@@ -19,16 +35,19 @@ iSoundDevice* getSoundDevice()
 
 Bool createSoundDevice()
 {
-    return createSoundDevice(Platform::createSoundOutput());
+    if (!prepared().valid())
+        return createSoundDevice(Platform::createSoundOutput());
+    // The device was closed when the opening started.
+    device() = prepared().get();
+    return device() != nullptr;
 }
 
 Bool createSoundDevice(std::unique_ptr<iSoundDevice> opening)
 {
+    abandonPreparedSoundDevice();
     releaseSoundDevice();
-    if (!opening || !opening->open())
-        return false;
-    device() = std::move(opening);
-    return true;
+    device() = opened(std::move(opening));
+    return device() != nullptr;
 }
 
 void releaseSoundDevice()
@@ -37,6 +56,26 @@ void releaseSoundDevice()
         device()->close();
         device().reset();
     }
+}
+
+void prepareSoundDevice()
+{
+    prepareSoundDevice(Platform::createSoundOutput());
+}
+
+void prepareSoundDevice(std::unique_ptr<iSoundDevice> opening)
+{
+    abandonPreparedSoundDevice();
+    releaseSoundDevice();
+    prepared() = std::async(std::launch::async, opened, std::move(opening));
+}
+
+void abandonPreparedSoundDevice()
+{
+    if (!prepared().valid())
+        return;
+    if (std::unique_ptr<iSoundDevice> left = prepared().get())
+        left->close();
 }
 
 } // namespace Engine

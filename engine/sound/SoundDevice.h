@@ -10,10 +10,20 @@ namespace Engine {
 // Null while there is no open device.
 iSoundDevice* getSoundDevice();
 // Opens the system's audio output; false (and no device) when there is none.
+// After prepareSoundDevice it takes that opening's result instead.
 Bool createSoundDevice();
 // The same with a device of the caller's.
 Bool createSoundDevice(std::unique_ptr<iSoundDevice> device);
 // Closes and deletes the device.
 void releaseSoundDevice();
+
+// Starts opening the system's audio output (or the given device) on a thread
+// of its own, after closing any open device: probing the audio back ends takes
+// a while, and the rest of the start can go on meanwhile. The next
+// createSoundDevice() waits for it and reports its result.
+void prepareSoundDevice();
+void prepareSoundDevice(std::unique_ptr<iSoundDevice> device);
+// Waits for a prepared opening that nothing took, and closes what it opened.
+void abandonPreparedSoundDevice();
 
 } // namespace Engine

@@ -94,6 +94,27 @@ TEST_F(Overlay, OffByDefaultAndDrawnWhenSwitchedOn)
     EXPECT_EQ(device().named("clear").front().args[1], 0xFF000000u);
 }
 
+// The system face is rasterised into its texture when visible text is first
+// shown, once per device: frames without it (or with only blank lines) make none.
+TEST_F(Overlay, TheFaceIsMadeWithTheFirstVisibleTextOnly)
+{
+    make();
+    const size_t atStart = device().count("createTexture");
+    graphics->beginRender();
+    graphics->endRender();
+    graphics->beginRender();
+    graphics->textOut(L" ");
+    graphics->endRender();
+    EXPECT_EQ(device().count("createTexture"), atStart);
+    for (int frame = 0; frame < 2; ++frame) {
+        graphics->beginRender();
+        graphics->textOut(L"ab");
+        graphics->endRender();
+        EXPECT_EQ(device().count("createTexture"), atStart + 1) << "frame " << frame;
+    }
+    EXPECT_EQ(textTriangles(), 8u);
+}
+
 TEST_F(Overlay, CursorLineOnlyWithALogicAndTextKeptInsideTheLogicalArea)
 {
     // Every case draws "HHHH" plus what the overlay adds; the text stays within

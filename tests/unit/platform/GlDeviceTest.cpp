@@ -240,6 +240,92 @@ TEST_F(GlDeviceTest, BlendFactorsMixSourceAndTarget)
     EXPECT_TRUE(nearRgb(pixel(4, 4), 0xC0C0C0));
 }
 
+// Colour and alpha of stage 0 each pick an argument or multiply both; seen
+// through source-alpha blending over black, so the alpha shows in the colour.
+TEST_F(GlDeviceTest, TextureStageOperationsPickOrMultiplyTheirArguments)
+{
+    device->setTexture(0, makeTexture(1, 1, {0x80FFFF00}));
+    const ULong diffuse = 0xC000FFFF;
+    struct Case {
+        ULong colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, expected;
+    };
+    const Case cases[] = {
+        {TOP_MODULATE, TA_DIFFUSE, TA_TEXTURE, TOP_MODULATE, TA_DIFFUSE, TA_TEXTURE, 0x006000},
+        {TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, 0x00C0C0},
+        {TOP_SELECTARG2, TA_DIFFUSE, TA_TEXTURE, TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, 0xC0C000},
+        {TOP_SELECTARG1, TA_DIFFUSE, TA_TEXTURE, TOP_SELECTARG2, TA_DIFFUSE, TA_TEXTURE, 0x008080},
+        {TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG2, TA_TEXTURE, TA_DIFFUSE, 0xC0C000},
+        {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE, 0x008000},
+        {TOP_DISABLE, TA_TEXTURE, TA_TEXTURE, TOP_DISABLE, TA_TEXTURE, TA_TEXTURE, 0x00C0C0},
+    };
+    setBlend(BLEND_SRCALPHA, BLEND_INVSRCALPHA);
+    for (const Case& c : cases) {
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        device->setTextureStageState(0, TSS_COLOROP, c.colorOp);
+        device->setTextureStageState(0, TSS_COLORARG1, c.colorArg1);
+        device->setTextureStageState(0, TSS_COLORARG2, c.colorArg2);
+        device->setTextureStageState(0, TSS_ALPHAOP, c.alphaOp);
+        device->setTextureStageState(0, TSS_ALPHAARG1, c.alphaArg1);
+        device->setTextureStageState(0, TSS_ALPHAARG2, c.alphaArg2);
+        drawQuad(0, 0, 8, 8, diffuse);
+        EXPECT_TRUE(nearRgb(pixel(4, 4), c.expected))
+            << "colour " << c.colorOp << " alpha " << c.alphaOp << ": " << std::hex << pixel(4, 4);
+    }
+}
+
+// A draw whose vertex colours are all white may skip the multiplication by
+// them; a colour anywhere in the draw's range, or lighting, must still count.
+TEST_F(GlDeviceTest, ModulationByVertexColoursHoldsForEveryVertexOfTheDraw)
+{
+    device->setTexture(0, makeTexture(1, 1, {0x80FFFF00}));
+    setBlend(BLEND_SRCALPHA, BLEND_INVSRCALPHA);
+    const ULong white = 0xFFFFFFFF;
+    const ULong cyan = 0xFF00FFFF;
+    struct Case {
+        const char* what;
+        ULong first, second;
+        ULong expectedFirst, expectedSecond;
+    };
+    const Case cases[] = {
+        {"both white", white, white, 0x808000, 0x808000},
+        {"the second quad cyan", white, cyan, 0x808000, 0x008000},
+        {"the first quad cyan", cyan, white, 0x008000, 0x808000},
+        {"white again after colours", white, white, 0x808000, 0x808000},
+    };
+    for (const Case& c : cases) {
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        // Two quads in one draw: pixels [0, 8) and [16, 24) across, [0, 8) down.
+        std::vector<Vertex> quads;
+        for (int q = 0; q < 2; ++q) {
+            const Float x0 = Float(q * 16) - 0.5f;
+            const Float x1 = x0 + 8.0f;
+            const ULong color = q == 0 ? c.first : c.second;
+            quads.push_back({x0, -0.5f, 0.0f, color, 0, 0});
+            quads.push_back({x1, -0.5f, 0.0f, color, 1, 0});
+            quads.push_back({x0, 7.5f, 0.0f, color, 0, 1});
+            quads.push_back({x1, 7.5f, 0.0f, color, 1, 1});
+        }
+        fill<Vertex>(vertices, quads);
+        fillIndices({0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7});
+        device->setStreamSource(0, vertices, sizeof(Vertex));
+        device->setIndices(indices, 0);
+        ASSERT_EQ(device->beginScene(), DR_OK);
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 8, 0, 4), DR_OK);
+        ASSERT_EQ(device->endScene(), DR_OK);
+        EXPECT_TRUE(nearRgb(pixel(4, 4), c.expectedFirst)) << c.what << ": " << std::hex << pixel(4, 4);
+        EXPECT_TRUE(nearRgb(pixel(20, 4), c.expectedSecond)) << c.what << ": " << std::hex << pixel(20, 4);
+    }
+    // Lit, the stage reads the lit colour: with no light and a black ambient,
+    // white vertex colours give black.
+    device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+    device->setRenderState(RS_ALPHABLENDENABLE, 0);
+    device->setRenderState(RS_LIGHTING, 1);
+    device->setRenderState(RS_AMBIENT, 0);
+    drawQuad(0, 0, 8, 8, white);
+    device->setRenderState(RS_LIGHTING, 0);
+    EXPECT_TRUE(nearRgb(pixel(4, 4), 0x000000)) << std::hex << pixel(4, 4);
+}
+
 TEST_F(GlDeviceTest, AlphaTestGreaterPassesOnlyAlphasAboveTheReference)
 {
     const ULong alphas[] = {0x00, 0x01, 0x88, 0x89, 0xA0, 0xA1};
