@@ -46,6 +46,10 @@ void FuzzWorld::putData(const std::string& relative, const std::string& bytes)
 {
     const fs::path file = data / relative;
     fs::create_directories(file.parent_path());
+    // A new file, not the old one cut short: some file systems write a file
+    // that was cut to nothing and filled again out to the disk on closing.
+    std::error_code ignored;
+    fs::remove(file, ignored);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
