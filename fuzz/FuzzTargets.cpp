@@ -10,6 +10,7 @@
 #include "engine/config/cProfile.h"
 #include "engine/config/cSettings.h"
 #include "engine/config/cStringManager.h"
+#include "engine/files/cZipFile.h"
 #include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/graphics/decoders/DdsDecoder.h"
 #include "engine/graphics/decoders/JngReader.h"
@@ -62,16 +63,16 @@ std::pair<std::string, std::string> splitAtNul(const std::string& bytes)
     return {bytes.substr(0, nul), bytes.substr(nul + 1)};
 }
 
-// Reads with a file manager over the files put for this input and a resource
-// manager, then takes the files out again.
+// Reads with the file manager over the files put for this input and a fresh
+// resource manager, then takes back what the input left in the user folder.
 void readWithManagers(const std::function<void()>& read)
 {
     {
-        auto files = FuzzWorld::get().startFiles();
+        FuzzWorld::get().files();
         cResourceManager resources;
         expectAnyOutcome(read);
     }
-    FuzzWorld::get().clear();
+    FuzzWorld::get().endInput();
 }
 
 // A document and a second one it may copy from ("lib.xml|path").
@@ -89,29 +90,38 @@ int xml_binary(const std::string& bytes)
 {
     FuzzWorld& world = FuzzWorld::get();
     world.putData("doc.xml", ">" + bytes);
-    {
-        auto files = world.startFiles();
-        expectAnyOutcome([&] {
-            std::unique_ptr<cXML, void (*)(cXML*)> doc(new cXML("doc.xml"), [](cXML* d) { d->destroy(); });
-            walk(doc.get());
-        });
-    }
-    world.clear();
+    world.files();
+    expectAnyOutcome([&] {
+        std::unique_ptr<cXML, void (*)(cXML*)> doc(new cXML("doc.xml"), [](cXML* d) { d->destroy(); });
+        walk(doc.get());
+    });
+    world.endInput();
     return 0;
 }
 
-// A pack in the data folder: indexed by the file manager, every entry read.
+// A pack in the data folder: indexed by a new file manager, then every entry
+// the pack lists opened through it, read and seeked.
 int pack(const std::string& bytes)
 {
     FuzzWorld& world = FuzzWorld::get();
     world.putData("fuzz.pack", bytes);
     expectAnyOutcome([&] {
-        auto files = world.startFiles();
-        std::list<WString> names;
-        files->getFileList(L"", names, true);
-        for (const WString& name : names) {
+        cFileManager& files = world.restartFiles();
+        std::vector<String> names;
+        cZipFile::ZIP_FILE zip = cZipFile::findOpen((world.dataFolder() / "fuzz.pack").string());
+        try {
+            String name;
+            for (Bool found = cZipFile::findFirstFile(zip, name); found; found = cZipFile::findNextFile(zip, name))
+                names.push_back(name);
+        } catch (...) {
+            cZipFile::findClose(zip);
+            throw;
+        }
+        cZipFile::findClose(zip);
+        for (String& entry : names) {
+            toSlashes(entry);
             expectAnyOutcome([&] {
-                std::unique_ptr<iFile> file(files->open(wideToNarrow(name)));
+                std::unique_ptr<iFile> file(files.open(entry));
                 char buffer[4096];
                 while (file->read(buffer, sizeof buffer) == sizeof buffer) {
                 }
@@ -120,7 +130,7 @@ int pack(const std::string& bytes)
             });
         }
     });
-    world.clear();
+    world.endInput();
     return 0;
 }
 
@@ -198,8 +208,10 @@ int profile(const std::string& bytes)
 {
     const auto parts = splitAtNul(bytes);
     FuzzWorld& world = FuzzWorld::get();
-    world.putUser("profiles/profiles.xml", parts.first);
-    world.putUser("profiles/00000001.xml", parts.second);
+    expectAnyOutcome([&] {
+        world.putUser("profiles/profiles.xml", parts.first);
+        world.putUser("profiles/00000001.xml", parts.second);
+    });
     readWithManagers([] {
         cConstants constants("sys/constants.xml");
         profileProperties().clear();
@@ -242,13 +254,13 @@ int throughResources(const std::string& name, const std::string& bytes, Load loa
 {
     using namespace TestSupport;
     FuzzWorld& world = FuzzWorld::get();
-    // The same names every time: the file manager and the renderer made for the
-    // first input serve every later one, which keeps the target fast.
-    world.putData(name, bytes, false);
+    // The renderer made for the first input serves every later one, which keeps
+    // the target fast.
+    world.putData(name, bytes);
     if (!secondName.empty())
-        world.putData(secondName, second, false);
+        world.putData(secondName, second);
+    world.files();
     struct sRenderer {
-        std::unique_ptr<cFileManager> files;
         FakeWindow window;
         MapConfig settings;
         MapConfig constants;
@@ -256,7 +268,6 @@ int throughResources(const std::string& name, const std::string& bytes, Load loa
     };
     static sRenderer renderer;
     if (!renderer.graphics) {
-        renderer.files = world.startFiles();
         sGraphicsContext context;
         context.window = &renderer.window;
         context.settings = &renderer.settings;
@@ -271,6 +282,7 @@ int throughResources(const std::string& name, const std::string& bytes, Load loa
         renderer.window.device->calls.clear();
         renderer.window.device->draws.clear();
     }
+    world.endInput();
     return 0;
 }
 

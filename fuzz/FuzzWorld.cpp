@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace Fuzz {
 
@@ -41,36 +42,70 @@ FuzzWorld::FuzzWorld()
     });
 }
 
-void FuzzWorld::put(const fs::path& file, const std::string& bytes, bool temporary)
+void FuzzWorld::putData(const std::string& relative, const std::string& bytes)
 {
+    const fs::path file = data / relative;
     fs::create_directories(file.parent_path());
+    // A new file, not the old one cut short: some file systems write a file
+    // that was cut to nothing and filled again out to the disk on closing.
+    std::error_code ignored;
+    fs::remove(file, ignored);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (temporary)
-        written.push_back(file);
 }
 
-void FuzzWorld::putData(const std::string& relative, const std::string& bytes, bool temporary)
+void FuzzWorld::putUser(const std::string& relative, const std::string& bytes)
 {
-    put(data / relative, bytes, temporary);
+    files().writeWholeFile(relative, bytes.data(), bytes.size());
 }
 
-void FuzzWorld::putUser(const std::string& relative, const std::string& bytes) { put(user / relative, bytes, true); }
+Engine::cFileManager& FuzzWorld::files()
+{
+    if (!manager)
+        manager = std::make_unique<Engine::cFileManager>(Engine::utf8ToUtf16(data.string()), "pack", nullptr);
+    return *manager;
+}
 
-void FuzzWorld::clear()
+Engine::cFileManager& FuzzWorld::restartFiles()
+{
+    // The file manager is a singleton: the old one goes first.
+    manager.reset();
+    return files();
+}
+
+void FuzzWorld::endInput()
 {
     std::error_code ignored;
-    for (const fs::path& file : written)
-        fs::remove(file, ignored);
-    written.clear();
-    // What a reader wrote or left in the user folder goes too.
+    std::vector<std::string> left;
+    for (auto it = fs::recursive_directory_iterator(user, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+        if (!it->is_directory(ignored))
+            left.push_back(it->path().lexically_relative(user).generic_string());
+    }
+    bool undone = true;
+    for (const std::string& relative : left) {
+        try {
+            undone = manager && manager->deleteFile(relative) && undone;
+        } catch (...) {
+            undone = false;
+        }
+    }
+    if (!undone)
+        manager.reset();
     for (const auto& entry : fs::directory_iterator(user, ignored))
         fs::remove_all(entry.path(), ignored);
+    if (++inputs % 4096 == 0)
+        trimLogs();
 }
 
-std::unique_ptr<Engine::cFileManager> FuzzWorld::startFiles()
+void FuzzWorld::trimLogs()
 {
-    return std::make_unique<Engine::cFileManager>(Engine::utf8ToUtf16(data.string()), "pack", nullptr);
+    // Every refused input adds a line to the logs; over millions of inputs they
+    // would fill the disk. The logs append, so emptying them is safe while open.
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(root / "work", ignored))
+        if (entry.path().extension() == ".log" && entry.file_size(ignored) > (std::uintmax_t(16) << 20))
+            fs::resize_file(entry.path(), 0, ignored);
 }
 
 } // namespace Fuzz

@@ -1,8 +1,13 @@
 #pragma once
 // What every fuzz target shares: one scratch world per process (a data folder
 // with the constants the file manager needs, an application-data folder and a
-// working folder for the logs), files put into it for one input and taken out
-// again, and the managers built over it.
+// working folder for the logs), the files put into it for one input, and the
+// file manager over it. Making a file manager walks both folders and reads the
+// constants, which costs more than most inputs, so one manager serves input
+// after input: the data files keep their names (each input replaces their
+// bytes), and whatever an input leaves in the user folder is taken back out
+// through the manager, so the next input finds the index as a fresh manager
+// would build it.
 
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
@@ -12,7 +17,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Fuzz {
 
@@ -20,25 +24,33 @@ class FuzzWorld {
 public:
     static FuzzWorld& get();
 
-    // A file put with `temporary` goes at the next `clear`.
-    void putData(const std::string& relative, const std::string& bytes, bool temporary = true);
+    // Puts the bytes under the same name every time, so the index stays true.
+    void putData(const std::string& relative, const std::string& bytes);
+    // Writes a user file through the file manager, which indexes it.
     void putUser(const std::string& relative, const std::string& bytes);
-    // Removes every temporary file put since the last call, and the user folder's content.
-    void clear();
 
-    // A file manager over the data folder as it is now.
-    std::unique_ptr<Engine::cFileManager> startFiles();
+    // The file manager kept from input to input (made on first use).
+    Engine::cFileManager& files();
+    // A file manager made anew over the data folder as it is now, for the
+    // readers that run while the index is built (packs).
+    Engine::cFileManager& restartFiles();
+    // Ends an input: every user file goes through the manager's deleteFile, which
+    // gives its path back to the data folder. Anything that cannot be undone that
+    // way drops the manager, and the next input gets a new one.
+    void endInput();
 
+    const std::filesystem::path& dataFolder() const { return data; }
     const std::filesystem::path& userFolder() const { return user; }
 
 private:
     FuzzWorld();
-    void put(const std::filesystem::path& file, const std::string& bytes, bool temporary);
+    void trimLogs();
 
     std::filesystem::path root;
     std::filesystem::path data;
     std::filesystem::path user;
-    std::vector<std::filesystem::path> written;
+    std::unique_ptr<Engine::cFileManager> manager;
+    std::size_t inputs = 0;
 };
 
 // The input as bytes.

@@ -2,20 +2,27 @@
 # Builds the fuzz targets with clang (build-fuzz/) and runs each on its seeds for
 # a bounded time. New inputs go to a scratch corpus, never into fuzz/corpus.
 #
-#   fuzz/run.sh [-t seconds per target] [-j targets at once] [-o output folder] [target ...]
+#   fuzz/run.sh [-t seconds per target] [-j targets at once] [-w workers per target]
+#               [-o output folder] [target ...]
 #
-# Prints executions and coverage per target; exits non-zero when a target
+# With -w N a target runs as N processes at once (N cores), which share its
+# output corpus: each picks up what the others found. -j 2 -w 3 keeps 6 busy.
+#
+# Prints executions (summed over the workers) and coverage per target; exits
+# non-zero when a target
 # crashed, leaked, timed out or ran out of memory (the input is in the output
 # folder's artifacts/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=60
 parallel=2
+workers=1
 out=""
-while getopts "t:j:o:" opt; do
+while getopts "t:j:w:o:" opt; do
   case $opt in
     t) seconds=$OPTARG ;;
     j) parallel=$OPTARG ;;
+    w) workers=$OPTARG ;;
     o) out=$OPTARG ;;
     *) exit 2 ;;
   esac
@@ -36,19 +43,35 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=($(cd build-fuzz/fuzz && ls fuzz_* | grep -v '^fuzz_make_seeds$' | sed 's/^fuzz_//'))
 fi
 
-run_one() {
-  local t=$1
+# The scratch worlds (files written and removed for every input, logs) go to
+# memory when there is a tmpfs for it, else into the output folder.
+scratch_base="$out/tmp"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch_base=$(mktemp -d /dev/shm/vq-fuzz-XXXXXX)
+fi
+
+run_worker() {
+  local t=$1 w=$2
   local dict=()
   case $t in xml_text|settings|profile|strings|atlas) dict=(-dict="$root/fuzz/xml.dict") ;; esac
-  mkdir -p "$out/corpus/$t" "$out/artifacts/$t" "$out/tmp/$t"
+  mkdir -p "$scratch_base/$t.$w"
   # 2 GB at most, 10 s per input at most; leaks count as findings.
-  # The scratch world of a target lands in the output folder, not in /tmp.
-  TMPDIR="$out/tmp/$t" \
+  TMPDIR="$scratch_base/$t.$w" \
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   "$root/build-fuzz/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" "$out/corpus/$t" "$root/fuzz/corpus/$t" \
-    >"$out/$t.log" 2>&1
+    >"$out/$t.$w.log" 2>&1
+}
+
+run_one() {
+  local t=$1
+  mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
+  local w
+  for ((w = 1; w <= workers; w++)); do
+    run_worker "$t" "$w" &
+  done
+  wait
 }
 
 failed=0
@@ -71,21 +94,28 @@ done
 
 printf '%-12s %12s %8s %8s  %s\n' target executions cov ft result
 for t in "${targets[@]}"; do
-  log="$out/$t.log"
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
-  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+  execs=0 cov=0 ft=0 finished=1
+  for ((w = 1; w <= workers; w++)); do
+    log="$out/$t.$w.log"
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
+    c=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+    f=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+    execs=$((execs + ${n:-0}))
+    [ "${c:-0}" -gt "$cov" ] && cov=$c
+    [ "${f:-0}" -gt "$ft" ] && ft=$f
+    grep -q 'Done [0-9]* runs' "$log" || finished=0
+  done
   if ls "$out/artifacts/$t/" 2>/dev/null | grep -q .; then
     result="FOUND: $(ls "$out/artifacts/$t/" | head -3 | tr '\n' ' ')"
     failed=1
-  elif ! grep -q 'Done [0-9]* runs' "$log"; then
-    result="did not finish, see $log"
+  elif [ $finished -eq 0 ]; then
+    result="did not finish, see $out/$t.*.log"
     failed=1
   else
     result=ok
   fi
-  printf '%-12s %12s %8s %8s  %s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$result"
+  printf '%-12s %12s %8s %8s  %s\n' "$t" "$execs" "$cov" "$ft" "$result"
 done
-rm -rf "$out/tmp"
+rm -rf "$scratch_base"
 echo "Logs, corpora and artifacts: $out"
 exit $failed

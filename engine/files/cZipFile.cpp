@@ -33,6 +33,9 @@ struct sPackStream {
     // The buffer holds the bytes from bufferStart on; bufferFill of them are valid.
     LongLong bufferStart = 0;
     ULong bufferFill = 0;
+    // Where the file ends, once a refill has come short; -1 before. A damaged
+    // pack sends the library reading past its end a few bytes at a time.
+    LongLong end = -1;
     Byte buffer[kPackBufferSize];
 };
 
@@ -107,6 +110,8 @@ uLong ZCALLBACK readPack(voidpf, voidpf stream, void* buffer, uLong size)
             pack->position += count;
             continue;
         }
+        if (pack->end >= 0 && pack->position >= pack->end)
+            break;
         if (left >= kPackBufferSize) {
             const ULong count = readDirect(pack, out + done, left);
             done += count;
@@ -121,7 +126,10 @@ uLong ZCALLBACK readPack(voidpf, voidpf stream, void* buffer, uLong size)
         const LongLong wanted = pack->position;
         pack->position = start;
         pack->bufferStart = start;
+        const Int errorBefore = pack->error;
         pack->bufferFill = readDirect(pack, pack->buffer, kPackBufferSize);
+        if (pack->bufferFill < kPackBufferSize && pack->error == errorBefore)
+            pack->end = start + LongLong(pack->bufferFill);
         pack->position = wanted;
         if (pack->bufferFill == 0)
             break;
@@ -132,8 +140,9 @@ uLong ZCALLBACK readPack(voidpf, voidpf stream, void* buffer, uLong size)
 uLong ZCALLBACK writePack(voidpf, voidpf stream, const void* data, uLong size)
 {
     auto* pack = static_cast<sPackStream*>(stream);
-    // What is written may lie in the buffer: let it be read anew.
+    // What is written may lie in the buffer, or move the end: let them be read anew.
     pack->bufferFill = 0;
+    pack->end = -1;
     if (!placeDescriptor(pack))
         return 0;
     Int error = 0;

@@ -270,6 +270,32 @@ TEST(ZipFinder, LargeExtraFieldsCostNoSystemCallPerByte)
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(250 * TestSupport::kTimeScale));
 }
 
+TEST(ZipFinder, ExtraFieldsThatRunPastTheEndCostNoSystemCallPerByte)
+{
+    // The library walks an extra field four bytes at a time, so one that runs
+    // past the end of the pack had it reading beyond the end: every refill came
+    // back empty and cost a system call (about 150,000 for a 300-byte pack).
+    ScratchFolder folder;
+    FileTest::writeZip(folder.file("short.pack"), {{"e", "x", false, std::string("\x99\x99\0\0", 4)}});
+    std::string bytes = folder.readBytes("short.pack");
+    const std::size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    bytes[central + 30] = bytes[central + 31] = '\xFF';
+    folder.writeBytes("short.pack", bytes);
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+        try {
+            cZipFile::ZIP_FILE zip = cZipFile::findOpen(folder.file("short.pack"));
+            String name;
+            for (Bool found = cZipFile::findFirstFile(zip, name); found; found = cZipFile::findNextFile(zip, name)) {
+            }
+            cZipFile::findClose(zip);
+        } catch (...) {
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(150 * TestSupport::kTimeScale));
+}
+
 TEST_F(ZipPack, DamagedDeflateDataReadsAsNothing)
 {
     String bytes = folder.readBytes("data.pack");
