@@ -94,6 +94,50 @@ void onText(void* user, const char* text, int length)
     static_cast<sBuilder*>(user)->open.back()->text.append(text, size_t(length));
 }
 
+// Reads every attribute of every node: each one reached by position, then
+// looked up by its name, the way loaders read them.
+size_t readAllAttributes(Engine::iXML* root)
+{
+    size_t characters = 0;
+    std::vector<Engine::iXML*> open{root};
+    while (!open.empty()) {
+        Engine::iXML* node = open.back();
+        open.pop_back();
+        auto attribute = node->getFirstAttribute();
+        for (Engine::UInt i = 0; i < node->getAttributeCount(); ++i, ++attribute)
+            characters += attribute->first.size() + (*node)[attribute->first].size();
+        auto child = node->getFirst();
+        for (Engine::UInt i = 0; i < node->getChildCount(); ++i, ++child)
+            open.push_back(child->second);
+    }
+    return characters;
+}
+
+const std::string& findAttribute(const sNode& node, const std::string& name)
+{
+    static const std::string none;
+    for (const auto& attribute : node.attributes) {
+        if (attribute.first == name)
+            return attribute.second;
+    }
+    return none;
+}
+
+size_t readAllAttributes(const sNode* root)
+{
+    size_t characters = 0;
+    std::vector<const sNode*> open{root};
+    while (!open.empty()) {
+        const sNode* node = open.back();
+        open.pop_back();
+        for (const auto& attribute : node->attributes)
+            characters += attribute.first.size() + findAttribute(*node, attribute.first).size();
+        for (const auto& child : node->children)
+            open.push_back(child.get());
+    }
+    return characters;
+}
+
 } // namespace
 
 int main()
@@ -138,5 +182,17 @@ int main()
     Bench::report("xml: deleting that tree", "deleting the minimal tree", erase);
     std::printf("  cXML deletion / cXML parse: %.2f (min %.2f)\n", erase.project.median / parse.project.median,
                 erase.project.minimum / parse.project.minimum);
+
+    // What a reader pays in all: the parse, then every attribute read.
+    size_t ourCharacters = 0;
+    size_t theirCharacters = 0;
+    Bench::sComparison access = Bench::compare(
+        rounds, [&] { parseOurs(); ourCharacters = readAllAttributes(ours); },
+        [&] { parseTheirs(); theirCharacters = readAllAttributes(theirs.get()); }, [&] { if (ours) deleteOurs(); },
+        deleteTheirs);
+    if (ourCharacters != theirCharacters)
+        throw std::runtime_error("the trees hold different attributes");
+    Bench::report("xml: parse, then read every attribute of every node by position and by name",
+                  "the same on the minimal tree", access);
     return 0;
 }

@@ -44,6 +44,9 @@ void walk(iXML* root)
         (void)node->getInt();
         (void)node->getDXColor();
         (void)node->getVector2();
+        // A lookup by name and the count come before the map is asked for.
+        (void)node->getAttributeCount();
+        (void)(*node)[L"a"].size();
         for (auto it = node->getFirstAttribute(); it != static_cast<cXML*>(node)->getAttributes().end(); ++it)
             (void)it->second.size();
         iXML* child = nullptr;

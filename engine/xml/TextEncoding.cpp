@@ -111,8 +111,14 @@ void appendUtf16Units(WString& out, const UInt16* units, std::size_t count)
     }
     // resize grows the capacity geometrically, so many small pieces stay linear.
     out.resize(at + count - i);
-    wchar_t* to = &out[0];
-    for (; i < count; ++i) {
+    at += utf16UnitsToWide(units + i, count - i, &out[0] + at);
+    out.resize(at);
+}
+
+std::size_t utf16UnitsToWide(const UInt16* units, std::size_t count, wchar_t* to)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
         const wchar_t unit = units[i];
         if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(units[i + 1])) {
             to[at++] = joinSurrogates(unit, units[i + 1]);
@@ -121,7 +127,7 @@ void appendUtf16Units(WString& out, const UInt16* units, std::size_t count)
             to[at++] = unit;
         }
     }
-    out.resize(at);
+    return at;
 }
 
 WString escapeXml(const WString& text)

@@ -36,6 +36,9 @@ WString utf16UnitsToWString(const UInt16* units, std::size_t count);
 // the start of `units` joins a high one that ends `out`, since the parser may
 // hand a pair over in two pieces.
 void appendUtf16Units(WString& out, const UInt16* units, std::size_t count);
+// The same into `to`, which holds at least `count` characters; returns how
+// many were written.
+std::size_t utf16UnitsToWide(const UInt16* units, std::size_t count, wchar_t* to);
 inline Bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline Bool isLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 inline wchar_t joinSurrogates(wchar_t high, wchar_t low)

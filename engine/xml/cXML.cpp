@@ -12,13 +12,18 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <set>
 #include <type_traits>
 
 static_assert(std::is_same<XML_Char, Engine::UInt16>::value,
               "the parser must be the wide (16-bit) build");
+static_assert(sizeof(wchar_t) == sizeof(Engine::UInt) && alignof(wchar_t) == alignof(Engine::UInt),
+              "packed attributes keep lengths and characters in one run of 32-bit cells");
 
 namespace Engine {
 
@@ -115,6 +120,69 @@ UInt readUInt32(const Byte* s)
 }
 
 } // namespace
+
+// The block: its header, then for each attribute the name's and the value's
+// lengths and then their characters.
+struct cXML::sPackedAttributes {
+    std::size_t bytes;
+    UInt count;
+
+    // Calls `visit(name, name length, value, value length)` for each attribute
+    // until it returns true; returns whether it did.
+    template <class Visit>
+    Bool forEach(Visit visit) const
+    {
+        const UInt* at = reinterpret_cast<const UInt*>(this + 1);
+        for (UInt i = 0; i < count; ++i) {
+            const wchar_t* name = reinterpret_cast<const wchar_t*>(at + 2);
+            if (visit(name, at[0], name + at[0], at[1]))
+                return true;
+            at += 2 + at[0] + at[1];
+        }
+        return false;
+    }
+};
+
+namespace {
+constexpr std::size_t kBlockStep = 16;
+constexpr std::size_t kLargestPooledBlock = 512;
+
+// `bytes` is a multiple of kBlockStep up to kLargestPooledBlock. Looked up
+// once: cFixedPool::forSize takes a lock, and every node takes a block.
+cFixedPool& blockPool(std::size_t bytes)
+{
+    static const auto pools = [] {
+        std::array<cFixedPool*, kLargestPooledBlock / kBlockStep> all{};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = &cFixedPool::forSize((i + 1) * kBlockStep);
+        return all;
+    }();
+    return *pools[bytes / kBlockStep - 1];
+}
+
+void* takeBlock(std::size_t bytes)
+{
+    return bytes <= kLargestPooledBlock ? blockPool(bytes).take() : ::operator new(bytes);
+}
+
+void giveBackBlock(void* block, std::size_t bytes)
+{
+    if (bytes <= kLargestPooledBlock)
+        blockPool(bytes).giveBack(block);
+    else
+        ::operator delete(block);
+}
+
+Bool isOwnAttribute(const XML_Char* name)
+{
+    return unitsEqual(name, kCopy) || unitsEqual(name, kRemove);
+}
+} // namespace
+
+void cXML::sPackedRelease::operator()(sPackedAttributes* _block) const noexcept
+{
+    giveBackBlock(_block, _block->bytes);
+}
 
 struct cXML::sParseState {
     std::vector<cXML*> openElements;
@@ -219,7 +287,7 @@ void cXML::load(const String& _path)
         files->deleteFile(_path);
         inUserFolder = false;
         deleteChildren();
-        attributes.clear();
+        clearAttributes();
         text.clear();
         copied = false;
     }
@@ -254,15 +322,36 @@ cXML& cXML::operator=(const cXML& _other)
     return *this;
 }
 
-namespace {
-ULongLong attributeCost(const ATTRIBUTE_MAP& attributes)
+ULongLong cXML::attributeCost() const
 {
     ULongLong cost = 0;
+    if (packed) {
+        packed->forEach([&cost](const wchar_t*, UInt nameLength, const wchar_t*, UInt valueLength) {
+            cost += kAttributeCost + (static_cast<ULongLong>(nameLength) + valueLength) * sizeof(wchar_t);
+            return false;
+        });
+    }
     for (const auto& attribute : attributes)
         cost += kAttributeCost + (attribute.first.size() + attribute.second.size()) * sizeof(wchar_t);
     return cost;
 }
-} // namespace
+
+void cXML::copyAttributesFrom(const cXML& _other)
+{
+    if (_other.packed) {
+        void* block = takeBlock(_other.packed->bytes);
+        std::memcpy(block, _other.packed.get(), _other.packed->bytes);
+        packed.reset(static_cast<sPackedAttributes*>(block));
+    } else {
+        attributes = _other.attributes;
+    }
+}
+
+void cXML::clearAttributes()
+{
+    packed.reset();
+    attributes.clear();
+}
 
 Bool cXML::copyFrom(const cXML& _other, ULongLong* _budget, UInt _depth_left)
 {
@@ -277,7 +366,7 @@ Bool cXML::copyFrom(const cXML& _other, ULongLong* _budget, UInt _depth_left)
             *_budget -= cost;
             return true;
         };
-        if (!charge(attributeCost(_other.attributes)))
+        if (!charge(_other.attributeCost()))
             return false;
         // The copy is built before anything is dropped, so a source inside this
         // node's own subtree stays alive while it is read. The holder takes the
@@ -296,20 +385,21 @@ Bool cXML::copyFrom(const cXML& _other, ULongLong* _budget, UInt _depth_left)
                 return false;
             for (const auto& child : next.from->children) {
                 const cXML* from = static_cast<const cXML*>(child.second);
-                if (!charge(kNodeCost + attributeCost(from->attributes)))
+                if (!charge(kNodeCost + from->attributeCost()))
                     return false;
                 std::unique_ptr<cXML> node(new cXML(static_cast<PARSER>(nullptr)));
-                node->attributes = from->attributes;
+                node->copyAttributesFrom(*from);
                 node->copied = true;
                 cXML* to = node.get();
                 next.to->children.emplace_hint(next.to->children.end(), child.first, node.release());
                 pending.push_back({from, to, next.depth + 1});
             }
         }
-        ATTRIBUTE_MAP newAttributes = _other.attributes;
+        holder.copyAttributesFrom(_other);
         deleteChildren();
         children.swap(holder.children);
-        attributes.swap(newAttributes);
+        attributes.swap(holder.attributes);
+        packed.swap(holder.packed);
         copied = true;
         return true;
     ENGINE_CATCH("Bool cXML::copyFrom(const cXML &_other, ULongLong *_budget, UInt _depth_left)")
@@ -598,16 +688,60 @@ void cXML::startElement(const String& _tag, const UInt16** _atts)
                          + "\": the copies would make the document too large or too deeply nested.");
     }
 
-    for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {
-        if (unitsEqual(attribute[0], kCopy) || unitsEqual(attribute[0], kRemove))
-            continue;
-        WString& value = node->attributes[unitsToWString(attribute[0])];
-        value.clear();
-        appendUtf16Units(value, attribute[1], unitCount(attribute[1]));
+    if (!node->packed && node->attributes.empty()) {
+        node->packAttributes(_atts);
+    } else {
+        // Overrides of copied attributes.
+        node->unpackAttributes();
+        for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {
+            if (isOwnAttribute(attribute[0]))
+                continue;
+            WString& value = node->attributes[unitsToWString(attribute[0])];
+            value.clear();
+            appendUtf16Units(value, attribute[1], unitCount(attribute[1]));
+        }
     }
 
     parsing->openElements.push_back(node);
     parsing->siblingRuns.push_back(sSiblingRun());
+}
+
+void cXML::packAttributes(const UInt16** _atts)
+{
+    std::size_t bytes = sizeof(sPackedAttributes);
+    UInt count = 0;
+    for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {
+        if (isOwnAttribute(attribute[0]))
+            continue;
+        bytes += 2 * sizeof(UInt) + (unitCount(attribute[0]) + unitCount(attribute[1])) * sizeof(wchar_t);
+        ++count;
+    }
+    if (count == 0)
+        return;
+    bytes = (bytes + kBlockStep - 1) / kBlockStep * kBlockStep;
+    PACKED_ATTRIBUTES block(new (takeBlock(bytes)) sPackedAttributes{bytes, count});
+    UInt* at = reinterpret_cast<UInt*>(block.get() + 1);
+    for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {
+        if (isOwnAttribute(attribute[0]))
+            continue;
+        wchar_t* name = reinterpret_cast<wchar_t*>(at + 2);
+        at[0] = static_cast<UInt>(utf16UnitsToWide(attribute[0], unitCount(attribute[0]), name));
+        at[1] = static_cast<UInt>(utf16UnitsToWide(attribute[1], unitCount(attribute[1]), name + at[0]));
+        at += 2 + at[0] + at[1];
+    }
+    packed = std::move(block);
+}
+
+void cXML::unpackAttributes() const
+{
+    if (!packed)
+        return;
+    // A name met twice keeps its last value, as when the parse stored them one by one.
+    packed->forEach([this](const wchar_t* name, UInt nameLength, const wchar_t* value, UInt valueLength) {
+        attributes.insert_or_assign(attributes.end(), WString(name, nameLength), WString(value, valueLength));
+        return false;
+    });
+    packed.reset();
 }
 
 ULong cXML::readBinary(const Byte* _s, ULong _left, Bool _root_tag)
@@ -630,6 +764,7 @@ ULong cXML::readBinaryNode(const Byte* _s, ULong _left, Bool _root_tag, UInt _de
         if (position > _left)
             return 0;
 
+        unpackAttributes();
         UInt attributeCount = 0;
         if (!readCount(attributeCount))
             return 0;
@@ -871,6 +1006,7 @@ const ATTRIBUTE_MAP::const_iterator* cXML::operator[](UInt _index) const
 {
     // One shared result: the next call overwrites it.
     static ATTRIBUTE_MAP::const_iterator shared;
+    unpackAttributes();
     if (_index >= attributes.size())
         return nullptr;
     shared = std::next(attributes.cbegin(), _index);
@@ -886,15 +1022,39 @@ const WString& cXML::operator[](const wchar_t* _name) const
 
 const WString& cXML::operator[](const WString& _name) const
 {
+    if (packed) {
+        // Loaders ask for many attributes a node does not have: only a name
+        // that is there needs the map, whose value reference stays valid.
+        const Bool present = packed->forEach([&_name](const wchar_t* name, UInt nameLength, const wchar_t*, UInt) {
+            return _name.compare(0, WString::npos, name, nameLength) == 0;
+        });
+        if (!present)
+            return emptyText();
+        unpackAttributes();
+    }
     const auto it = attributes.find(_name);
     return it == attributes.end() ? emptyText() : it->second;
 }
 
-ATTRIBUTE_MAP::const_iterator cXML::getFirstAttribute() const { return attributes.cbegin(); }
+ATTRIBUTE_MAP::const_iterator cXML::getFirstAttribute() const
+{
+    unpackAttributes();
+    return attributes.cbegin();
+}
+
 UInt cXML::getNodeCount() const { return static_cast<UInt>(children.size()); }
 UInt cXML::getNodeCount(const String& _tag) const { return static_cast<UInt>(children.count(_tag)); }
-UInt cXML::getAttributeCount() const { return static_cast<UInt>(attributes.size()); }
+UInt cXML::getAttributeCount() const
+{
+    // The parser refuses an element that names an attribute twice, so the
+    // packed count is the map's.
+    return packed ? packed->count : static_cast<UInt>(attributes.size());
+}
 UInt cXML::getChildCount() const { return static_cast<UInt>(children.size()); }
-const ATTRIBUTE_MAP& cXML::getAttributes() const { return attributes; }
+const ATTRIBUTE_MAP& cXML::getAttributes() const
+{
+    unpackAttributes();
+    return attributes;
+}
 
 } // namespace Engine

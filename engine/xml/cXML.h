@@ -137,7 +137,25 @@ private:
     Bool copyFrom(const cXML& _other, ULongLong* _budget, UInt _depth_left);
     ULong readBinaryNode(const Byte* _s, ULong _left, Bool _root_tag, UInt _depth, Bool& _too_deep);
 
-    ATTRIBUTE_MAP attributes;
+    // Attributes as the parser read them, packed in one block, until something
+    // asks for the map: most of a large document's attributes are read once by
+    // name or never, and building the map for each cost more than the parse.
+    struct sPackedAttributes;
+    struct sPackedRelease {
+        void operator()(sPackedAttributes* _block) const noexcept;
+    };
+    using PACKED_ATTRIBUTES = std::unique_ptr<sPackedAttributes, sPackedRelease>;
+    void packAttributes(const UInt16** _atts);
+    // Moves packed attributes into the map; every use of the map comes after.
+    void unpackAttributes() const;
+    void clearAttributes();
+    // On a node without attributes.
+    void copyAttributesFrom(const cXML& _other);
+    // What the attributes weigh against the copy budget.
+    ULongLong attributeCost() const;
+
+    mutable PACKED_ATTRIBUTES packed;
+    mutable ATTRIBUTE_MAP attributes;
     CHILD_MAP children;
     // The children in child order, built by the first lookup by index and
     // dropped by every change of the children.

@@ -221,6 +221,48 @@ TEST_F(XmlDocument, AttributeLookups)
     EXPECT_EQ((*doc)[2u], nullptr);
 }
 
+TEST_F(XmlDocument, AttributesAnswerAlikeWhicheverAccessComesFirst)
+{
+    // Every node is reached first in another way; afterwards all of them must
+    // answer the same, and a value reference taken early must stay valid.
+    const WString longValue(300, L'v'); // more than a small block holds
+    const std::vector<std::pair<WString, WString>> expected = {
+        {L"a", L"1"}, {L"b", L"2"}, {L"e", L"<" + WString(1, wchar_t(0x1F600))}, {L"long", longValue}};
+    const std::vector<std::pair<const char*, std::function<void(iXML*)>>> firstAccesses = {
+        {"name present", [](iXML* n) { EXPECT_EQ((*n)[L"a"], L"1"); }},
+        {"name absent", [](iXML* n) { EXPECT_EQ((*n)[L"zz"], L""); }},
+        {"count", [](iXML* n) { EXPECT_EQ(n->getAttributeCount(), 4u); }},
+        {"index", [](iXML* n) { EXPECT_EQ((*(*n)[3u])->first, L"long"); }},
+        {"first attribute", [](iXML* n) { EXPECT_EQ(n->getFirstAttribute()->first, L"a"); }},
+        {"copied away", [](iXML* n) {
+             cXML copy(static_cast<cXML::PARSER>(nullptr));
+             copy = *static_cast<cXML*>(n);
+             EXPECT_EQ(copy[L"b"], L"2");
+         }},
+    };
+    std::string body;
+    for (std::size_t i = 0; i < firstAccesses.size(); ++i)
+        body += "<n b=\"2\" a=\"1\" long=\"" + std::string(300, 'v') + "\" e=\"&lt;\xF0\x9F\x98\x80\"/>";
+    auto doc = load("lazy.xml", "<root>" + body + "</root>");
+    for (std::size_t i = 0; i < firstAccesses.size(); ++i) {
+        SCOPED_TRACE(firstAccesses[i].first);
+        iXML* node = nullptr;
+        ASSERT_TRUE(doc->get(static_cast<UInt>(i), node));
+        firstAccesses[i].second(node);
+        const WString& b = (*node)[L"b"];
+        cXML copy(static_cast<cXML::PARSER>(nullptr));
+        copy = *static_cast<cXML*>(node);
+        EXPECT_EQ(node->getAttributeCount(), expected.size());
+        std::vector<std::pair<WString, WString>> seen;
+        auto it = node->getFirstAttribute();
+        for (UInt k = 0; k < node->getAttributeCount(); ++k, ++it)
+            seen.emplace_back(it->first, (*node)[it->first]);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(&b, &(*node)[L"b"]);
+        EXPECT_EQ(copy.getAttributes(), static_cast<cXML*>(node)->getAttributes());
+    }
+}
+
 TEST_F(XmlDocument, CharactersBeyondSixteenBitsArriveWhole)
 {
     // U+1F600 as UTF-8 and as UTF-16 with its byte-order mark.
