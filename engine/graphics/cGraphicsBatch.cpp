@@ -188,8 +188,11 @@ void cGraphics::unlockBatch(Bool _keep)
             vertexData.resize(m_output_vertex_counter);
         if (indexData.size() < indexCounter)
             indexData.resize(indexCounter);
-        std::memcpy(vertexData.data(), vertexOut, vertexBytes);
-        std::memcpy(indexData.data(), indexOut, indexBytes);
+        // An empty frame leaves the arrays unallocated: memcpy must not see their null data.
+        if (vertexBytes)
+            std::memcpy(vertexData.data(), vertexOut, vertexBytes);
+        if (indexBytes)
+            std::memcpy(indexData.data(), indexOut, indexBytes);
         vertexBytes = 0;
         indexBytes = 0;
     }
