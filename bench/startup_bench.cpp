@@ -2,6 +2,11 @@
 // the game, against a minimal SDL2 + GL program that opens a window and presents
 // once; then the CPU the game uses while it shows an unchanged screen. Both
 // programs run with the present probe preloaded. Needs a display (xvfb-run works).
+//
+// Start-up is also timed on a copy of the data whose frame cap (Time/MaxFps) is
+// 200 instead of the shipped 60: the first frame is padded to 1/MaxFps counted
+// from the frame timer's construction, so the difference between the two lines
+// is what the cap costs the first frame.
 
 #include "BenchTools.h"
 
@@ -17,7 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,7 +43,7 @@ double monotonic()
 std::string scratch;
 
 pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnvironment,
-            const std::string& argument = std::string())
+            const std::vector<std::string>& arguments = {})
 {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
@@ -51,9 +58,12 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnv
     for (std::string& e : environment)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string name = program;
-    std::string first = argument;
-    char* argv[] = {name.data(), argument.empty() ? nullptr : first.data(), nullptr};
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
     // What the programs print (audio warnings and the like) goes to a file.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -61,7 +71,7 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnv
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed)
         throw std::runtime_error("cannot start " + program);
@@ -69,12 +79,12 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnv
 }
 
 // Seconds from the spawn to the first present.
-double timeToFirstPresent(const std::string& program)
+double timeToFirstPresent(const std::string& program, const std::vector<std::string>& arguments = {})
 {
     const std::string stamp = scratch + "/stamp";
     std::remove(stamp.c_str());
     const double start = monotonic();
-    const pid_t pid = spawn(program, {"BENCH_PRESENT_STAMP=" + stamp, "BENCH_EXIT_AT_PRESENT=1"});
+    const pid_t pid = spawn(program, {"BENCH_PRESENT_STAMP=" + stamp, "BENCH_EXIT_AT_PRESENT=1"}, arguments);
     int status = 0;
     waitpid(pid, &status, 0);
     std::ifstream in(stamp);
@@ -82,6 +92,31 @@ double timeToFirstPresent(const std::string& program)
     if (!(in >> presented))
         throw std::runtime_error(program + " ended without presenting");
     return presented - start;
+}
+
+// A copy of the game's data beside the scratch folder with Time/MaxFps set to
+// `_cap`; empty when the shipped constants have no such attribute.
+std::string dataWithFrameCap(const std::string& _cap)
+{
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(BENCH_GAME).parent_path() / "Data";
+    const fs::path copy = fs::path(scratch) / ("data-maxfps-" + _cap);
+    fs::copy(shipped, copy, fs::copy_options::recursive);
+    const fs::path constants = copy / "sys" / "constants.xml";
+    std::string text;
+    {
+        std::ifstream in(constants, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string key = "MaxFps=\"";
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t end = text.find('"', at + key.size());
+    text.replace(at + key.size(), end - at - key.size(), _cap);
+    fs::remove(constants);
+    std::ofstream(constants, std::ios::binary) << text;
+    return copy.string();
 }
 
 double cpuSeconds(pid_t pid)
@@ -116,23 +151,32 @@ int main()
         return 1;
 
     Bench::sComparison startup;
+    Bench::sComparison uncapped;
+    const std::string cap200 = dataWithFrameCap("200");
     {
         std::vector<double> ours;
+        std::vector<double> ours200;
         std::vector<double> theirs;
         timeToFirstPresent(BENCH_GAME);
         timeToFirstPresent(BENCH_MINIMAL);
         for (int i = 0; i < rounds; ++i) {
             ours.push_back(timeToFirstPresent(BENCH_GAME));
             theirs.push_back(timeToFirstPresent(BENCH_MINIMAL));
+            if (!cap200.empty())
+                ours200.push_back(timeToFirstPresent(BENCH_GAME, {"-data", cap200}));
         }
         auto figures = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
-            return Bench::sFigures{v[v.size() / 2], v.front()};
+            return v.empty() ? Bench::sFigures{} : Bench::sFigures{v[v.size() / 2], v.front()};
         };
         startup = {figures(ours), figures(theirs)};
+        uncapped = {figures(ours200), figures(theirs)};
     }
     Bench::report("start-up: process start to the first presented frame",
                   "minimal SDL2+GL program presenting once", startup);
+    if (!cap200.empty())
+        Bench::report("start-up with the data's frame cap at 200 instead of 60 (what the cap costs the first frame)",
+                      "minimal SDL2+GL program presenting once", uncapped);
 
     // Idle: the game left alone on its first screens, against the minimal program
     // presenting at the game's 60 frames a second, in turns.
@@ -146,8 +190,8 @@ int main()
     const auto* presents = static_cast<const volatile uint64_t*>(mmap(nullptr, 8, PROT_READ, MAP_SHARED, fd, 0));
     const double settle = 4.0;
     const double window = 5.0;
-    auto idleRun = [&](const std::string& program, const std::string& argument, double& rate) {
-        const pid_t pid = spawn(program, {"BENCH_PRESENT_COUNT=" + countFile}, argument);
+    auto idleRun = [&](const std::string& program, const std::vector<std::string>& arguments, double& rate) {
+        const pid_t pid = spawn(program, {"BENCH_PRESENT_COUNT=" + countFile}, arguments);
         usleep(useconds_t(settle * 1e6));
         const double cpu0 = cpuSeconds(pid);
         const uint64_t presents0 = *presents;
@@ -168,8 +212,8 @@ int main()
     double ourRate = 0.0;
     double theirRate = 0.0;
     for (int i = 0; i < idleRounds; ++i) {
-        ours.push_back(idleRun(BENCH_GAME, std::string(), ourRate));
-        theirs.push_back(idleRun(BENCH_MINIMAL, "idle", theirRate));
+        ours.push_back(idleRun(BENCH_GAME, {}, ourRate));
+        theirs.push_back(idleRun(BENCH_MINIMAL, {"idle"}, theirRate));
     }
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
