@@ -4,7 +4,6 @@
 #include "engine/platform/GlHeaders.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Engine {
 namespace Platform {
@@ -91,93 +90,14 @@ Long GlTexture::getLevelDesc(UInt level, sSurfaceDesc& desc)
 
 // ---- buffers ----------------------------------------------------------------
 
-namespace {
-
-Long lockRange(std::vector<Byte>& memory, Bool& locked, Bool& readOnly, UInt& lockOffset,
-               UInt& lockSize, UInt offset, UInt size, Byte*& data, ULong flags)
-{
-    if (locked || offset > memory.size())
-        return DR_INVALIDCALL;
-    if (size == 0)
-        size = UInt(memory.size()) - offset;
-    if (size > memory.size() - offset)
-        return DR_INVALIDCALL;
-    locked = true;
-    readOnly = (flags & LOCK_READONLY) != 0;
-    lockOffset = offset;
-    lockSize = size;
-    data = memory.data() + offset;
-    return DR_OK;
-}
-
-// A discarding lock orphans the buffer's storage first, so OpenGL need not wait
-// for draws that still read the old contents; only the locked range is sent.
-void upload(GlDevice& device, GLenum target, unsigned int name, const std::vector<Byte>& memory, UInt offset,
-            UInt size, Bool discard)
-{
-    if (!name || size == 0)
-        return;
-    device.bindBuffer(target, name);
-    if (discard)
-        glBufferData(target, GLsizeiptr(memory.size()), nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(target, GLintptr(offset), GLsizeiptr(size), memory.data() + offset);
-}
-
-unsigned int makeBuffer(GlDevice& device, GLenum target, size_t length)
-{
-    unsigned int name = 0;
-    glGenBuffers(1, &name);
-    device.bindBuffer(target, name);
-    glBufferData(target, GLsizeiptr(length), nullptr, GL_DYNAMIC_DRAW);
-    return name;
-}
-
-// After a discarding upload only the range sent holds defined bytes in OpenGL;
-// other writes widen the range they touch or join.
-void noteUpload(UInt& validBegin, UInt& validEnd, UInt offset, UInt size, Bool discard)
-{
-    if (discard || offset > validEnd || offset + size < validBegin) {
-        if (discard || validBegin == validEnd) {
-            validBegin = offset;
-            validEnd = offset + size;
-        }
-        return;
-    }
-    validBegin = std::min(validBegin, offset);
-    validEnd = std::max(validEnd, offset + size);
-}
-
-// Sends the whole contents when [begin, end) is not all defined in OpenGL.
-void defineAll(GlDevice* device, GLenum target, unsigned int name, const std::vector<Byte>& memory,
-               UInt& validBegin, UInt& validEnd, UInt begin, UInt end)
-{
-    if ((begin >= validBegin && end <= validEnd) || !device || !name)
-        return;
-    upload(*device, target, name, memory, 0, UInt(memory.size()), false);
-    validBegin = 0;
-    validEnd = UInt(memory.size());
-}
-
-void deleteBuffer(GlDevice* device, unsigned int name)
-{
-    if (!name)
-        return;
-    if (device)
-        device->forgetBuffer(name);
-    glDeleteBuffers(1, &name);
-}
-
-} // namespace
-
 GlVertexBuffer::GlVertexBuffer(GlDevice* _device, UInt length, ULong _fvf)
-    : GlObject(_device), fvf(_fvf), memory(length, 0)
+    : GlObject(_device), fvf(_fvf), store(*_device, GL_ARRAY_BUFFER, length)
 {
-    name = makeBuffer(*device, GL_ARRAY_BUFFER, length);
 }
 
 GlVertexBuffer::~GlVertexBuffer()
 {
-    deleteBuffer(device, name);
+    store.destroy(device);
 }
 
 ULong GlVertexBuffer::release()
@@ -190,37 +110,31 @@ ULong GlVertexBuffer::release()
 
 Long GlVertexBuffer::lock(UInt offset, UInt size, Byte*& data, ULong flags)
 {
-    lockedDiscard = (flags & LOCK_DISCARD) != 0;
-    return lockRange(memory, locked, lockedReadOnly, lockOffset, lockSize, offset, size, data, flags);
+    return store.lock(offset, size, data, flags);
 }
 
 Long GlVertexBuffer::unlock()
 {
-    if (!locked)
-        return DR_INVALIDCALL;
-    locked = false;
-    if (!lockedReadOnly && device) {
-        upload(*device, GL_ARRAY_BUFFER, name, memory, lockOffset, lockSize, lockedDiscard);
-        noteUpload(validBegin, validEnd, lockOffset, lockSize, lockedDiscard);
-    }
-    return DR_OK;
+    return unlockWritten(~UInt(0));
 }
 
 Long GlVertexBuffer::unlockWritten(UInt written)
 {
-    if (locked)
-        lockSize = std::min(lockSize, written);
-    return unlock();
+    Bool wrote = false;
+    const Long result = store.endLock(written, wrote);
+    if (wrote)
+        store.send(device);
+    return result;
 }
 
-GlIndexBuffer::GlIndexBuffer(GlDevice* _device, UInt length) : GlObject(_device), memory(length, 0)
+GlIndexBuffer::GlIndexBuffer(GlDevice* _device, UInt length)
+    : GlObject(_device), store(*_device, GL_ELEMENT_ARRAY_BUFFER, length)
 {
-    name = makeBuffer(*device, GL_ELEMENT_ARRAY_BUFFER, length);
 }
 
 GlIndexBuffer::~GlIndexBuffer()
 {
-    deleteBuffer(device, name);
+    store.destroy(device);
 }
 
 ULong GlIndexBuffer::release()
@@ -233,46 +147,39 @@ ULong GlIndexBuffer::release()
 
 Long GlIndexBuffer::lock(UInt offset, UInt size, Byte*& data, ULong flags)
 {
-    lockedDiscard = (flags & LOCK_DISCARD) != 0;
-    return lockRange(memory, locked, lockedReadOnly, lockOffset, lockSize, offset, size, data, flags);
+    return store.lock(offset, size, data, flags);
 }
 
 Long GlIndexBuffer::unlock()
 {
-    if (!locked)
-        return DR_INVALIDCALL;
-    locked = false;
-    if (lockedReadOnly)
-        return DR_OK;
-    // The largest index written: draws whose range covers it need no index walk.
-    UInt16 largest = 0;
-    const size_t end = (size_t(lockOffset) + lockSize) / 2;
-    const UInt16* indices = reinterpret_cast<const UInt16*>(memory.data());
-    for (size_t i = lockOffset / 2; i < end; ++i)
-        largest = std::max(largest, indices[i]);
-    largestIndex = lockedDiscard ? largest : std::max(largestIndex, largest);
-    if (device) {
-        upload(*device, GL_ELEMENT_ARRAY_BUFFER, name, memory, lockOffset, lockSize, lockedDiscard);
-        noteUpload(validBegin, validEnd, lockOffset, lockSize, lockedDiscard);
-    }
-    return DR_OK;
+    return unlockWritten(~UInt(0));
 }
 
 Long GlIndexBuffer::unlockWritten(UInt written)
 {
-    if (locked)
-        lockSize = std::min(lockSize, written);
-    return unlock();
+    Bool wrote = false;
+    const Long result = store.endLock(written, wrote);
+    if (!wrote)
+        return result;
+    // The largest index written: draws whose range covers it need no index walk.
+    UInt16 largest = 0;
+    const size_t end = (size_t(store.lockedOffset()) + store.lockedSize()) / 2;
+    const UInt16* indices = reinterpret_cast<const UInt16*>(store.bytes());
+    for (size_t i = store.lockedOffset() / 2; i < end; ++i)
+        largest = std::max(largest, indices[i]);
+    largestIndex = store.discarded() ? largest : std::max(largestIndex, largest);
+    store.send(device);
+    return result;
 }
 
 void GlVertexBuffer::makeDefined(UInt begin, UInt end)
 {
-    defineAll(device, GL_ARRAY_BUFFER, name, memory, validBegin, validEnd, begin, end);
+    store.makeDefined(device, begin, end);
 }
 
 void GlIndexBuffer::makeDefined(UInt begin, UInt end)
 {
-    defineAll(device, GL_ELEMENT_ARRAY_BUFFER, name, memory, validBegin, validEnd, begin, end);
+    store.makeDefined(device, begin, end);
 }
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 // that memory out and unlocking sends it to OpenGL, so nothing is lost on a reset
 // and a skinned mesh can be blended from the vertices in memory.
 
+#include "engine/platform/GlBufferStore.h"
 #include "engine/platform/iGraphicsDevice.h"
 
 #include <vector>
@@ -76,28 +77,19 @@ public:
     Long lock(UInt offset, UInt size, Byte*& data, ULong flags) override;
     Long unlock() override;
     Long unlockWritten(UInt written) override;
-    UInt getLength() override { return UInt(memory.size()); }
+    UInt getLength() override { return store.length(); }
     ULong getFvf() override { return fvf; }
 
-    unsigned int glName() const { return name; }
-    const Byte* bytes() const { return memory.data(); }
+    unsigned int glName() const { return store.glName(); }
+    const Byte* bytes() const { return store.bytes(); }
     // Sends the whole contents when the byte range is not all defined in OpenGL.
     void makeDefined(UInt begin, UInt end);
 
 private:
-    void forgetGlNames() override { name = 0; }
+    void forgetGlNames() override { store.forgetName(); }
 
-    unsigned int name = 0;
     ULong fvf;
-    std::vector<Byte> memory;
-    Bool locked = false;
-    Bool lockedReadOnly = false;
-    Bool lockedDiscard = false;
-    UInt lockOffset = 0;
-    UInt lockSize = 0;
-    // The bytes whose contents OpenGL holds as written (all, until a discard).
-    UInt validBegin = 0;
-    UInt validEnd = 0;
+    GlBufferStore store;
 };
 
 class GlIndexBuffer final : public iIndexBuffer, public GlObject {
@@ -110,27 +102,19 @@ public:
     Long lock(UInt offset, UInt size, Byte*& data, ULong flags) override;
     Long unlock() override;
     Long unlockWritten(UInt written) override;
-    UInt getLength() override { return UInt(memory.size()); }
+    UInt getLength() override { return store.length(); }
 
-    unsigned int glName() const { return name; }
-    const Byte* bytes() const { return memory.data(); }
+    unsigned int glName() const { return store.glName(); }
+    const Byte* bytes() const { return store.bytes(); }
     // No index in the buffer is larger (a bound, kept over writes).
     UInt16 largest() const { return largestIndex; }
     void makeDefined(UInt begin, UInt end);
 
 private:
-    void forgetGlNames() override { name = 0; }
+    void forgetGlNames() override { store.forgetName(); }
 
-    unsigned int name = 0;
-    std::vector<Byte> memory;
-    Bool locked = false;
-    Bool lockedReadOnly = false;
-    Bool lockedDiscard = false;
+    GlBufferStore store;
     UInt16 largestIndex = 0;
-    UInt lockOffset = 0;
-    UInt lockSize = 0;
-    UInt validBegin = 0;
-    UInt validEnd = 0;
 };
 
 } // namespace Platform
