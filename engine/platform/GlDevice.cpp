@@ -56,8 +56,7 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
         fragmentPrograms = vertexPrograms && SDL_GL_ExtensionSupported("GL_ARB_fragment_program");
         if (fragmentPrograms)
             glEnable(GL_FRAGMENT_PROGRAM_ARB);
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        baseVertexDraws = extensions && std::strstr(extensions, "GL_ARB_draw_elements_base_vertex");
+        baseVertexDraws = SDL_GL_ExtensionSupported("GL_ARB_draw_elements_base_vertex");
         // What a vertex without a normal, a colour or coordinates gets.
         glNormal3f(0.0f, 0.0f, 0.0f);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

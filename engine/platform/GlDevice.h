@@ -120,6 +120,9 @@ private:
     // Points the vertex arrays at the stream from `shift` bytes on, sending only
     // what differs from the arrays in force.
     void sendArrays(const sFvfLayout& layout, size_t shift);
+    // The same from vertex `base` on, with the positions and normals of the
+    // blended vertices in memory in place of the stream's.
+    void sendBlendedArrays(const sFvfLayout& layout, UInt base);
     void setClientArray(unsigned int array, Bool on, Bool& enabled);
     void sendClear(ULong flags, ULong argb, Float z, ULong stencil, const sViewport& viewport);
     void sendPendingClear();

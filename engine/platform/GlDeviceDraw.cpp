@@ -198,6 +198,18 @@ void GlDevice::sendArrays(const sFvfLayout& layout, size_t shift)
     arraysLayout = layout;
 }
 
+void GlDevice::sendBlendedArrays(const sFvfLayout& layout, UInt base)
+{
+    // The blended positions and normals come from memory, the rest from the stream.
+    sendArrays(layout, size_t(base) * state.stride);
+    bindBuffer(GL_ARRAY_BUFFER, 0);
+    const Float* first = blended.data() + size_t(base) * 6;
+    glVertexPointer(3, GL_FLOAT, 6 * sizeof(Float), first);
+    if (layout.normalOffset >= 0)
+        glNormalPointer(GL_FLOAT, 6 * sizeof(Float), first + 3);
+    arraysValid = false;
+}
+
 Bool GlDevice::alphaTestChangesThePicture() const
 {
     const auto& s = state.renderStates;
@@ -268,13 +280,7 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
     const Bool lit = state.renderStates[RS_LIGHTING] != 0;
     if (skinned) {
         blendVertices(layout, firstVertex, vertexEnd);
-        // The blended positions and normals come from memory, the rest from the stream.
-        sendArrays(layout, 0);
-        bindBuffer(GL_ARRAY_BUFFER, 0);
-        glVertexPointer(3, GL_FLOAT, 6 * sizeof(Float), blended.data());
-        if (layout.normalOffset >= 0)
-            glNormalPointer(GL_FLOAT, 6 * sizeof(Float), blended.data() + 3);
-        arraysValid = false;
+        sendBlendedArrays(layout, 0);
     }
     if (layout.normalOffset < 0 && normalArrayOn)
         glNormal3f(0.0f, 0.0f, 0.0f);
@@ -360,21 +366,9 @@ Long GlDevice::drawIndexedPrimitive(ULong primitiveType, UInt minIndex, UInt ver
     indices->makeDefined(startIndex * 2, (startIndex + count) * 2);
     GLint baseVertex = 0;
     if (skinned) {
-        if (base != 0) {
-            // Shift the blended arrays so that index 0 names the base vertex.
-            const GLsizei stride = GLsizei(state.stride);
-            bindBuffer(GL_ARRAY_BUFFER, 0);
-            glVertexPointer(3, GL_FLOAT, 6 * sizeof(Float), blended.data() + size_t(base) * 6);
-            if (layout.normalOffset >= 0)
-                glNormalPointer(GL_FLOAT, 6 * sizeof(Float), blended.data() + size_t(base) * 6 + 3);
-            bindBuffer(GL_ARRAY_BUFFER, static_cast<GlVertexBuffer*>(state.stream)->glName());
-            const size_t shift = size_t(base) * state.stride;
-            if (layout.diffuseOffset >= 0)
-                glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride,
-                               reinterpret_cast<const void*>(shift + layout.diffuseOffset));
-            if (layout.texCoordOffset >= 0)
-                glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(shift + layout.texCoordOffset));
-        }
+        // Shift the blended arrays so that index 0 names the base vertex.
+        if (base != 0)
+            sendBlendedArrays(layout, base);
     } else if (baseVertexDraws) {
         sendArrays(layout, 0);
         baseVertex = GLint(base);

@@ -157,15 +157,23 @@ protected:
                   Float u1 = 1, Float v1 = 1, Float z = 0.0f)
     {
         const Float o = -0.5f;
-        fill<Vertex>(vertices, {{x0 + o, y0 + o, z, color, u0, v0},
-                                {x1 + o, y0 + o, z, color, u1, v0},
-                                {x0 + o, y1 + o, z, color, u0, v1},
-                                {x1 + o, y1 + o, z, color, u1, v1}});
-        fillIndices({0, 2, 1, 1, 2, 3});
+        drawTriangles({{x0 + o, y0 + o, z, color, u0, v0},
+                       {x1 + o, y0 + o, z, color, u1, v0},
+                       {x0 + o, y1 + o, z, color, u0, v1},
+                       {x1 + o, y1 + o, z, color, u1, v1}},
+                      {0, 2, 1, 1, 2, 3});
+    }
+
+    // One indexed triangle-list draw of these vertices in its own scene.
+    void drawTriangles(const std::vector<Vertex>& corners, const std::vector<UInt16>& order)
+    {
+        fill<Vertex>(vertices, corners);
+        fillIndices(order);
         device->setStreamSource(0, vertices, sizeof(Vertex));
         device->setIndices(indices, 0);
         ASSERT_EQ(device->beginScene(), DR_OK);
-        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), DR_OK);
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, UInt(corners.size()), 0, UInt(order.size() / 3)),
+                  DR_OK);
         ASSERT_EQ(device->endScene(), DR_OK);
     }
 
@@ -305,13 +313,7 @@ TEST_F(GlDeviceTest, ModulationByVertexColoursHoldsForEveryVertexOfTheDraw)
             quads.push_back({x0, 7.5f, 0.0f, color, 0, 1});
             quads.push_back({x1, 7.5f, 0.0f, color, 1, 1});
         }
-        fill<Vertex>(vertices, quads);
-        fillIndices({0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7});
-        device->setStreamSource(0, vertices, sizeof(Vertex));
-        device->setIndices(indices, 0);
-        ASSERT_EQ(device->beginScene(), DR_OK);
-        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 8, 0, 4), DR_OK);
-        ASSERT_EQ(device->endScene(), DR_OK);
+        drawTriangles(quads, {0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7});
         EXPECT_TRUE(nearRgb(pixel(4, 4), c.expectedFirst)) << c.what << ": " << std::hex << pixel(4, 4);
         EXPECT_TRUE(nearRgb(pixel(20, 4), c.expectedSecond)) << c.what << ": " << std::hex << pixel(20, 4);
     }
