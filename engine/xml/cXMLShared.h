@@ -14,8 +14,8 @@
 
 namespace Engine {
 
-const WString kCopy = L"copy";
-const WString kRemove = L"remove";
+inline const WString kCopy = L"copy";
+inline const WString kRemove = L"remove";
 
 // No data of the game nests anywhere near this deep; the limit keeps every
 // walk over a document, and the binary reader's recursion, short.
