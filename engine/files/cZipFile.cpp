@@ -243,12 +243,7 @@ std::vector<sIdleArchive> idleArchives;
 // What is still idle when the process ends is closed with it, so no archive
 // outlives the program's own objects (defined after the list, so destroyed first).
 struct sIdleArchivesAtExit {
-    ~sIdleArchivesAtExit()
-    {
-        for (const sIdleArchive& archive : idleArchives)
-            unzClose(archive.handle);
-        idleArchives.clear();
-    }
+    ~sIdleArchivesAtExit() { cZipFile::closeIdleArchives(); }
 } idleArchivesAtExit;
 
 unzFile takeArchive(const String& utf8_path)

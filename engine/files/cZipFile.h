@@ -23,8 +23,8 @@ public:
     static Bool findNextFile(ZIP_FILE zip_find, String& file_name);
     static void findClose(ZIP_FILE zip_find);
 
-    // Opens the pack anew and the entry at `position`; `file_name` only names the
-    // entry in failure texts.
+    // Opens the pack (or takes it from those kept idle) and the entry at
+    // `position`; `file_name` only names the entry in failure texts.
     cZipFile(const cZipWrapper::ZIP_DIR& zip_dir, const String& file_name,
              const unz_file_pos* position);
     ~cZipFile() override;

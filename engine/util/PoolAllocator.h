@@ -20,7 +20,7 @@ struct PoolAllocator {
     {
     }
 
-    static constexpr bool pooled = sizeof(T) <= 512 && alignof(T) <= 16;
+    static constexpr bool pooled = sizeof(T) <= cFixedPool::kLargestPooled && alignof(T) <= cFixedPool::kAlignment;
 
     T* allocate(std::size_t _count)
     {

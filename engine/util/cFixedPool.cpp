@@ -1,15 +1,12 @@
 #include "engine/util/cFixedPool.h"
 
-#include <mutex>
 #include <new>
 #include <thread>
 
 namespace Engine {
 
 namespace {
-constexpr std::size_t kAlignment = 16;
 constexpr std::size_t kBlockBytes = 64 * 1024;
-constexpr std::size_t kLargestPooled = 512;
 } // namespace
 
 cFixedPool::sHold::sHold(std::atomic_flag& _busy) : busy(_busy)
@@ -26,15 +23,18 @@ cFixedPool::sHold::~sHold()
 cFixedPool& cFixedPool::forSize(std::size_t _size)
 {
     // The pools are never destroyed: a document freed during the program's
-    // exit still gives its chunks back to a living pool.
-    static std::mutex poolsLock;
-    static cFixedPool* pools[kLargestPooled / kAlignment] = {};
+    // exit still gives its chunks back to a living pool. A pool without chunks
+    // taken holds no block, so making them all at once costs next to nothing.
+    constexpr std::size_t kPools = kLargestPooled / kAlignment;
     const std::size_t slot = (_size + kAlignment - 1) / kAlignment - 1;
-    if (_size == 0 || slot >= kLargestPooled / kAlignment)
+    if (_size == 0 || slot >= kPools)
         throw std::bad_alloc();
-    const std::lock_guard<std::mutex> hold(poolsLock);
-    if (!pools[slot])
-        pools[slot] = new cFixedPool((slot + 1) * kAlignment);
+    static cFixedPool* const* const pools = [] {
+        static cFixedPool* all[kPools];
+        for (std::size_t i = 0; i < kPools; ++i)
+            all[i] = new cFixedPool((i + 1) * kAlignment);
+        return all;
+    }();
     return *pools[slot];
 }
 

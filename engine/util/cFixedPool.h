@@ -14,8 +14,13 @@ namespace Engine {
 
 class cFixedPool {
 public:
-    // One pool per chunk size (rounded up to 16 bytes), made on first use and
-    // kept to the end of the program.
+    // Chunk sizes are multiples of this, and chunks are aligned to it.
+    static constexpr std::size_t kAlignment = 16;
+    // The largest chunk size a pool serves.
+    static constexpr std::size_t kLargestPooled = 512;
+
+    // One pool per chunk size (rounded up to kAlignment), all made together on
+    // first use and kept to the end of the program; finding one takes no lock.
     static cFixedPool& forSize(std::size_t _size);
 
     void* take();

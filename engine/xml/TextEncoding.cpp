@@ -94,7 +94,6 @@ WString utf8ToUtf16(const String& bytes)
 WString utf16UnitsToWString(const UInt16* units, std::size_t count)
 {
     WString out;
-    out.reserve(count);
     appendUtf16Units(out, units, count);
     return out;
 }

@@ -7,7 +7,6 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/cXMLShared.h"
 
-#include <array>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -71,31 +70,15 @@ struct cXML::sPackedAttributes {
 };
 
 namespace {
-constexpr std::size_t kBlockStep = 16;
-constexpr std::size_t kLargestPooledBlock = 512;
-
-// `bytes` is a multiple of kBlockStep up to kLargestPooledBlock. Looked up
-// once: cFixedPool::forSize takes a lock, and every node takes a block.
-cFixedPool& blockPool(std::size_t bytes)
-{
-    static const auto pools = [] {
-        std::array<cFixedPool*, kLargestPooledBlock / kBlockStep> all{};
-        for (std::size_t i = 0; i < all.size(); ++i)
-            all[i] = &cFixedPool::forSize((i + 1) * kBlockStep);
-        return all;
-    }();
-    return *pools[bytes / kBlockStep - 1];
-}
-
 void* takeBlock(std::size_t bytes)
 {
-    return bytes <= kLargestPooledBlock ? blockPool(bytes).take() : ::operator new(bytes);
+    return bytes <= cFixedPool::kLargestPooled ? cFixedPool::forSize(bytes).take() : ::operator new(bytes);
 }
 
 void giveBackBlock(void* block, std::size_t bytes)
 {
-    if (bytes <= kLargestPooledBlock)
-        blockPool(bytes).giveBack(block);
+    if (bytes <= cFixedPool::kLargestPooled)
+        cFixedPool::forSize(bytes).giveBack(block);
     else
         ::operator delete(block);
 }
@@ -270,7 +253,7 @@ void cXML::packAttributes(const UInt16** _atts)
     }
     if (count == 0)
         return;
-    bytes = (bytes + kBlockStep - 1) / kBlockStep * kBlockStep;
+    bytes = (bytes + cFixedPool::kAlignment - 1) / cFixedPool::kAlignment * cFixedPool::kAlignment;
     PACKED_ATTRIBUTES block(new (takeBlock(bytes)) sPackedAttributes{bytes, count});
     UInt* at = reinterpret_cast<UInt*>(block.get() + 1);
     for (const UInt16** attribute = _atts; attribute && *attribute; attribute += 2) {

@@ -250,8 +250,7 @@ void cXML::onDataElement(void* _user_data, const XML_Char* _s, int _len)
     try {
         ENGINE_TRY
             const std::size_t depth = document->parsing->openElements.size();
-            cXML* target = depth == 0 ? document : document->parsing->openElements.back();
-            if (target && _len > 0) {
+            if (document->parsing->nodeAt(document, depth) && _len > 0) {
                 if (document->parsing->pendingText.size() <= depth)
                     document->parsing->pendingText.resize(depth + 1);
                 document->parsing->pendingText[depth].insert(document->parsing->pendingText[depth].end(), _s, _s + _len);
@@ -268,8 +267,7 @@ void cXML::storeText(std::size_t _depth)
     if (_depth >= parsing->pendingText.size() || parsing->pendingText[_depth].empty())
         return;
     std::vector<UInt16>& units = parsing->pendingText[_depth];
-    cXML* target = _depth == 0 ? this : _depth <= parsing->openElements.size() ? parsing->openElements[_depth - 1] : nullptr;
-    if (target)
+    if (cXML* target = parsing->nodeAt(this, _depth))
         appendUtf16Units(target->text, units.data(), units.size());
     units.clear();
 }

@@ -14,8 +14,8 @@
 
 namespace Engine {
 
-const WString kCopy = L"copy";
-const WString kRemove = L"remove";
+inline const WString kCopy = L"copy";
+inline const WString kRemove = L"remove";
 
 // No data of the game nests anywhere near this deep; the limit keeps every
 // walk over a document, and the binary reader's recursion, short.
@@ -49,6 +49,13 @@ inline Bool isOwnAttribute(const XML_Char* name)
 }
 
 struct cXML::sParseState {
+    // The node whose text is gathered at `depth`: the document at 0, else the
+    // open element there (null for one being skipped, or past the open ones).
+    cXML* nodeAt(cXML* document, std::size_t depth) const
+    {
+        return depth == 0 ? document : depth <= openElements.size() ? openElements[depth - 1] : nullptr;
+    }
+
     std::vector<cXML*> openElements;
     std::vector<sSiblingRun> siblingRuns;
     // The text of each open element by depth, gathered as units and stored
