@@ -13,12 +13,6 @@ namespace Engine {
 
 namespace {
 
-void replaceBreakMarks(WString& _text)
-{
-    for (size_t at = _text.find(L"/n"); at != WString::npos; at = _text.find(L"/n", at + 1))
-        _text.replace(at, 2, L"\n");
-}
-
 // The text without the spaces and tabs at both ends; one made only of them stays as it is.
 WString trimmed(const WString& _text)
 {
@@ -138,10 +132,10 @@ void cMultilineText::makeLines()
         }
         lines.clear();
         lineProto->setSize(size);
-        replaceBreakMarks(text);
+        cTextLine::replaceBreakMarks(text);
         if (localized) {
             text = cTextLine::translate(text);
-            replaceBreakMarks(text);
+            cTextLine::replaceBreakMarks(text);
         }
 
         UInt k = 0;

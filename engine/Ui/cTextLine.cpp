@@ -130,6 +130,12 @@ const WString& cTextLine::rotateString(const WString& _text)
 
 void cTextLine::reverseString(WString& _text) { std::reverse(_text.begin(), _text.end()); }
 
+void cTextLine::replaceBreakMarks(WString& _text)
+{
+    for (size_t at = _text.find(L"/n"); at != WString::npos; at = _text.find(L"/n", at + 1))
+        _text.replace(at, 2, L"\n");
+}
+
 WString cTextLine::layoutText() const
 {
     WString t = localized ? translate(text) : text;
@@ -515,8 +521,7 @@ void cTextLine::loadXML(iXML* xml_doc)
         fromString(xml[L"IgnoreRightToLeft"], ignoreRightToLeft);
         if (ignoreRightToLeft)
             rightToLeft = false;
-        for (size_t at = s.find(L"/n"); at != WString::npos; at = s.find(L"/n", at + 1))
-            s.replace(at, 2, L"\n");
+        replaceBreakMarks(s);
         if (!ttfUsage) {
             releaseResources();
             takeTexture(textureName);

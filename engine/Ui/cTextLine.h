@@ -67,6 +67,8 @@ public:
     static void reverseString(WString& _text);
     // The string table's translation, or the text itself (also without a table).
     static WString translate(const WString& _text);
+    // Turns every two-character mark "/n" into a line feed.
+    static void replaceBreakMarks(WString& _text);
 
 protected:
     // Lays the text out again: letters or sprites, or the TTF hook.
