@@ -181,29 +181,25 @@ void cTextLine::setText(const WString& _text)
 {
     ENGINE_TRY
         const WString s = localized ? translate(_text) : _text;
-        if (ttfUsage) {
-            if (s == text)
-                return;
-            text = s;
-        } else {
-            size_t glyphs = 0;
+        if (s == text)
+            return;
+        // Only a line of letters keeps a child per glyph.
+        const Bool ownsLetters = !ttfUsage && !multiSprites;
+        size_t glyphs = 0;
+        if (ownsLetters) {
             for (wchar_t c : s)
                 if (c != L' ' && (!font || font->isCharAvail(c)))
                     ++glyphs;
-            if (s == text)
-                return;
-            if (!multiSprites) {
-                while (letters.size() > glyphs) {
-                    cLetter* first = letters.front();
-                    letters.pop_front();
-                    delete first;
-                }
+            while (letters.size() > glyphs) {
+                cLetter* first = letters.front();
+                letters.pop_front();
+                delete first;
             }
-            text = s;
-            if (!multiSprites)
-                while (letters.size() < glyphs)
-                    letters.push_back(new cLetter(this));
         }
+        text = s;
+        if (ownsLetters)
+            while (letters.size() < glyphs)
+                letters.push_back(new cLetter(this));
         changed = true;
         if (isVisible() && !isEnabled())
             rebuild();
