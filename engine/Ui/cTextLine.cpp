@@ -144,16 +144,12 @@ WString cTextLine::layoutText() const
     return t;
 }
 
-Float cTextLine::textureWidth() const
+Vector2 cTextLine::textureSize() const
 {
     const cTexture* picture = dynamic_cast<const cTexture*>(texture);
-    return picture && picture->atlas ? Float(picture->atlas->getImageWidth()) : 0.0f;
-}
-
-Float cTextLine::textureHeight() const
-{
-    const cTexture* picture = dynamic_cast<const cTexture*>(texture);
-    return picture && picture->atlas ? Float(picture->atlas->getImageHeight()) : 0.0f;
+    if (!picture || !picture->atlas)
+        return Vector2(0.0f, 0.0f);
+    return Vector2(Float(picture->atlas->getImageWidth()), Float(picture->atlas->getImageHeight()));
 }
 
 Float cTextLine::alignShift() const
@@ -345,8 +341,9 @@ void cTextLine::walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place)
         width = 0.0f;
         Float pen = 0.0f;
         UInt count = 0;
-        const Float w = textureWidth();
-        const Float h = textureHeight();
+        const Vector2 texSize = textureSize();
+        const Float w = texSize.x;
+        const Float h = texSize.y;
         for (size_t i = 0; i < _text.size(); ++i) {
             const wchar_t c = _text[i];
             if (c == L'\n' || c == L'\r')

@@ -89,8 +89,7 @@ protected:
     void takeTexture(const String& _name);
     void releaseResources();
     // The pixel size of the font texture's picture; 0 without one.
-    Float textureWidth() const;
-    Float textureHeight() const;
+    Vector2 textureSize() const;
     // The pen walk of both layouts: resets and measures `width`, grows `height`
     // and hands every glyph with its index in the text, the pen at its centre
     // (unscaled) and its scaled size to `_place`.
