@@ -97,10 +97,7 @@ void cMultilineText::hid() { cView::hid(); }
 void cMultilineText::setAlpha(const Float& _value)
 {
     ENGINE_TRY
-        if (_value != color.a) {
-            color.a = _value;
-            changed = true;
-        }
+        cControl::setAlpha(_value);
         for (cTextLine* line : lines)
             line->setAlpha(_value);
     ENGINE_CATCH("void cMultilineText::setAlpha(const Float& _value)")

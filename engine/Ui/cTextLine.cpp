@@ -262,7 +262,7 @@ void cTextLine::setLocalized(const Bool& _value) { localized = _value; }
 void cTextLine::setAlpha(const Float& _value)
 {
     ENGINE_TRY
-        setChanging(color.a, _value);
+        cControl::setAlpha(_value);
         if (!multiSprites && !ttfUsage)
             for (cLetter* letter : letters)
                 letter->setAlpha(_value);
