@@ -182,7 +182,6 @@ void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)
         const Float limit = size.x;
         cTextLine* line = _line;
         WString r = _piece;
-        line->setText(r);
         while (line->getWidth() > limit) {
             WString rest;
             if (wrapStyle == 0) {
