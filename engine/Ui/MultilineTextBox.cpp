@@ -13,12 +13,6 @@ namespace Engine {
 
 namespace {
 
-void replaceBreakMarks(WString& _text)
-{
-    for (size_t at = _text.find(L"/n"); at != WString::npos; at = _text.find(L"/n", at + 1))
-        _text.replace(at, 2, L"\n");
-}
-
 // The text without the spaces and tabs at both ends; one made only of them stays as it is.
 WString trimmed(const WString& _text)
 {
@@ -103,10 +97,7 @@ void cMultilineText::hid() { cView::hid(); }
 void cMultilineText::setAlpha(const Float& _value)
 {
     ENGINE_TRY
-        if (_value != color.a) {
-            color.a = _value;
-            changed = true;
-        }
+        cControl::setAlpha(_value);
         for (cTextLine* line : lines)
             line->setAlpha(_value);
     ENGINE_CATCH("void cMultilineText::setAlpha(const Float& _value)")
@@ -138,10 +129,10 @@ void cMultilineText::makeLines()
         }
         lines.clear();
         lineProto->setSize(size);
-        replaceBreakMarks(text);
+        cTextLine::replaceBreakMarks(text);
         if (localized) {
             text = cTextLine::translate(text);
-            replaceBreakMarks(text);
+            cTextLine::replaceBreakMarks(text);
         }
 
         UInt k = 0;
@@ -191,7 +182,6 @@ void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)
         const Float limit = size.x;
         cTextLine* line = _line;
         WString r = _piece;
-        line->setText(r);
         while (line->getWidth() > limit) {
             WString rest;
             if (wrapStyle == 0) {

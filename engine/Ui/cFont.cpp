@@ -1,9 +1,9 @@
 #include "engine/Ui/cFont.h"
 
 #include "engine/files/cFileManager.h"
+#include "engine/resources/cResourceSource.h"
 #include "engine/util/ErrorCallStack.h"
 
-#include <cstring>
 #include <memory>
 
 namespace Engine {
@@ -14,21 +14,7 @@ constexpr ULong kMagic = 0x666F6E74;
 constexpr size_t kRangeSize = 6;
 constexpr size_t kCoordSize = 20;
 
-// Little-endian readers over a buffer whose length the caller has checked.
-ULong readULong(const Byte* _p)
-{
-    return ULong(_p[0]) | (ULong(_p[1]) << 8) | (ULong(_p[2]) << 16) | (ULong(_p[3]) << 24);
-}
-
 UInt16 readUInt16(const Byte* _p) { return UInt16(_p[0] | (_p[1] << 8)); }
-
-Float readFloat(const Byte* _p)
-{
-    const ULong bits = readULong(_p);
-    Float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 } // namespace
 
@@ -43,29 +29,29 @@ cFont::cFont(const String& res_name) : cResource(res_name)
             file->close();
         }
         const String notFont = "Specified resourse (" + res_name + ") is not font.";
-        if (bytes.size() < 4 || readULong(bytes.data()) != kMagic)
+        // Every read below is checked against the size first, so the source never runs out.
+        cResourceSource source(reinterpret_cast<const char*>(bytes.data()), ULong(bytes.size()));
+        if (bytes.size() < 4 || source.readULong() != kMagic)
             throw notFont;
         // The counts come from the file: every table must lie inside it.
         const size_t size = bytes.size();
         if (size < 8)
             throw notFont;
-        const size_t rangeCount = readULong(&bytes[4]);
+        const size_t rangeCount = source.readULong();
         if (rangeCount > (size - 8) / kRangeSize || size - 8 - rangeCount * kRangeSize < 4)
             throw notFont;
-        const Byte* p = &bytes[8];
-        for (size_t i = 0; i < rangeCount; ++i, p += kRangeSize) {
+        for (size_t i = 0; i < rangeCount; ++i) {
+            const Byte* p = reinterpret_cast<const Byte*>(source.take(kRangeSize));
             const RANGE range{readUInt16(p), readUInt16(p + 2), readUInt16(p + 4)};
             ranges[range.last] = range;
         }
-        const size_t coordCount = readULong(p);
-        p += 4;
-        if (coordCount > size_t(&bytes[0] + size - p) / kCoordSize)
+        const size_t coordCount = source.readULong();
+        if (coordCount > (size - source.position()) / kCoordSize)
             throw notFont;
         coords.resize(coordCount);
-        for (COORD& coord : coords) {
-            coord = COORD{readFloat(p), readFloat(p + 4), readFloat(p + 8), readFloat(p + 12), readFloat(p + 16)};
-            p += kCoordSize;
-        }
+        for (COORD& coord : coords)
+            coord = COORD{source.readFloat(), source.readFloat(), source.readFloat(), source.readFloat(),
+                          source.readFloat()};
     ENGINE_CATCH("cFont::cFont(const String& res_name)")
 }
 

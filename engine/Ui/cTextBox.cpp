@@ -55,8 +55,9 @@ void cTextBox::loadXML(iXML* xml_doc)
         const cFont::COORD* glyph = font ? font->getCharCoord(L'_') : nullptr;
         if (!glyph)
             return;
-        const Float w = textureWidth();
-        const Float h = textureHeight();
+        const Vector2 texSize = textureSize();
+        const Float w = texSize.x;
+        const Float h = texSize.y;
         caretWidth = w * glyph->advance;
         caret->setTexRect(glyph->left, 1.0f - glyph->top, glyph->right, 1.0f - glyph->bottom);
         caret->setPicture(textureName);
@@ -142,7 +143,7 @@ void cTextBox::onCharTyped(wchar_t _chr, cView* _view)
         } else if (ch == L' ' || ch == 0xA0) {
             box->appendIfFits(ch, box->multiplier * box->spaceWidth);
         } else if (const cFont::COORD* glyph = box->font ? box->font->getCharCoord(ch) : nullptr) {
-            box->appendIfFits(ch, box->textureWidth() * glyph->advance);
+            box->appendIfFits(ch, box->textureSize().x * glyph->advance);
         }
 
         if (box->changeHandler)

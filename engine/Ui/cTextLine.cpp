@@ -130,6 +130,12 @@ const WString& cTextLine::rotateString(const WString& _text)
 
 void cTextLine::reverseString(WString& _text) { std::reverse(_text.begin(), _text.end()); }
 
+void cTextLine::replaceBreakMarks(WString& _text)
+{
+    for (size_t at = _text.find(L"/n"); at != WString::npos; at = _text.find(L"/n", at + 1))
+        _text.replace(at, 2, L"\n");
+}
+
 WString cTextLine::layoutText() const
 {
     WString t = localized ? translate(text) : text;
@@ -138,16 +144,12 @@ WString cTextLine::layoutText() const
     return t;
 }
 
-Float cTextLine::textureWidth() const
+Vector2 cTextLine::textureSize() const
 {
     const cTexture* picture = dynamic_cast<const cTexture*>(texture);
-    return picture && picture->atlas ? Float(picture->atlas->getImageWidth()) : 0.0f;
-}
-
-Float cTextLine::textureHeight() const
-{
-    const cTexture* picture = dynamic_cast<const cTexture*>(texture);
-    return picture && picture->atlas ? Float(picture->atlas->getImageHeight()) : 0.0f;
+    if (!picture || !picture->atlas)
+        return Vector2(0.0f, 0.0f);
+    return Vector2(Float(picture->atlas->getImageWidth()), Float(picture->atlas->getImageHeight()));
 }
 
 Float cTextLine::alignShift() const
@@ -175,29 +177,25 @@ void cTextLine::setText(const WString& _text)
 {
     ENGINE_TRY
         const WString s = localized ? translate(_text) : _text;
-        if (ttfUsage) {
-            if (s == text)
-                return;
-            text = s;
-        } else {
-            size_t glyphs = 0;
+        if (s == text)
+            return;
+        // Only a line of letters keeps a child per glyph.
+        const Bool ownsLetters = !ttfUsage && !multiSprites;
+        size_t glyphs = 0;
+        if (ownsLetters) {
             for (wchar_t c : s)
                 if (c != L' ' && (!font || font->isCharAvail(c)))
                     ++glyphs;
-            if (s == text)
-                return;
-            if (!multiSprites) {
-                while (letters.size() > glyphs) {
-                    cLetter* first = letters.front();
-                    letters.pop_front();
-                    delete first;
-                }
+            while (letters.size() > glyphs) {
+                cLetter* first = letters.front();
+                letters.pop_front();
+                delete first;
             }
-            text = s;
-            if (!multiSprites)
-                while (letters.size() < glyphs)
-                    letters.push_back(new cLetter(this));
         }
+        text = s;
+        if (ownsLetters)
+            while (letters.size() < glyphs)
+                letters.push_back(new cLetter(this));
         changed = true;
         if (isVisible() && !isEnabled())
             rebuild();
@@ -264,7 +262,7 @@ void cTextLine::setLocalized(const Bool& _value) { localized = _value; }
 void cTextLine::setAlpha(const Float& _value)
 {
     ENGINE_TRY
-        setChanging(color.a, _value);
+        cControl::setAlpha(_value);
         if (!multiSprites && !ttfUsage)
             for (cLetter* letter : letters)
                 letter->setAlpha(_value);
@@ -343,8 +341,9 @@ void cTextLine::walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place)
         width = 0.0f;
         Float pen = 0.0f;
         UInt count = 0;
-        const Float w = textureWidth();
-        const Float h = textureHeight();
+        const Vector2 texSize = textureSize();
+        const Float w = texSize.x;
+        const Float h = texSize.y;
         for (size_t i = 0; i < _text.size(); ++i) {
             const wchar_t c = _text[i];
             if (c == L'\n' || c == L'\r')
@@ -515,8 +514,7 @@ void cTextLine::loadXML(iXML* xml_doc)
         fromString(xml[L"IgnoreRightToLeft"], ignoreRightToLeft);
         if (ignoreRightToLeft)
             rightToLeft = false;
-        for (size_t at = s.find(L"/n"); at != WString::npos; at = s.find(L"/n", at + 1))
-            s.replace(at, 2, L"\n");
+        replaceBreakMarks(s);
         if (!ttfUsage) {
             releaseResources();
             takeTexture(textureName);

@@ -67,6 +67,8 @@ public:
     static void reverseString(WString& _text);
     // The string table's translation, or the text itself (also without a table).
     static WString translate(const WString& _text);
+    // Turns every two-character mark "/n" into a line feed.
+    static void replaceBreakMarks(WString& _text);
 
 protected:
     // Lays the text out again: letters or sprites, or the TTF hook.
@@ -87,8 +89,7 @@ protected:
     void takeTexture(const String& _name);
     void releaseResources();
     // The pixel size of the font texture's picture; 0 without one.
-    Float textureWidth() const;
-    Float textureHeight() const;
+    Vector2 textureSize() const;
     // The pen walk of both layouts: resets and measures `width`, grows `height`
     // and hands every glyph with its index in the text, the pen at its centre
     // (unscaled) and its scaled size to `_place`.

@@ -10,10 +10,6 @@ start_probe dialog_probe
 # A window without the focus pauses its frames, and with them the keys.
 xdotool windowfocus --sync "$window"
 
-centre_colour() {
-  import -window "$window" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null \
-    | grep -o '#[0-9A-F]\{6\}' | head -n1
-}
 background=$(sed -n 's/.*back_color="..\([0-9A-Fa-f]*\)".*/#\1/p' "$src/data/sys/constants.xml" | tr a-f A-F)
 cleared() { [ "$(centre_colour)" = "$background" ]; }
 covered() { ! cleared; }

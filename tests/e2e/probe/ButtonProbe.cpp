@@ -8,7 +8,6 @@
 
 #include "ProbeMain.h"
 
-#include <cstdio>
 #include <memory>
 
 using namespace Engine;
@@ -16,12 +15,6 @@ using namespace Engine;
 namespace {
 
 std::unique_ptr<cView> root;
-
-void say(const char* _what)
-{
-    std::printf("%s\n", _what);
-    std::fflush(stdout);
-}
 
 void onHover(cView*) { say("hover"); }
 void onUnhover(cView*) { say("unhover"); }

@@ -10,7 +10,6 @@
 
 #include "ProbeMain.h"
 
-#include <cstdio>
 #include <memory>
 
 using namespace Engine;
@@ -19,12 +18,6 @@ namespace {
 
 std::unique_ptr<cView> screen;
 cYesNo* question = nullptr;
-
-void say(const char* _what)
-{
-    std::printf("%s\n", _what);
-    std::fflush(stdout);
-}
 
 void onYes(cView*)
 {

@@ -1,13 +1,20 @@
 #pragma once
 // The entry of a probe program: the engine on the folder given after "-data",
 // with the probe's start and end callbacks. A failure is printed on stderr
-// and ends the program with exit code 1.
+// and ends the program with exit code 1. Also the printing of the probe's events.
 
 #include "engine/runtime/cEngine.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <cstdio>
 #include <cstring>
+
+// Prints one event line for the test script, at once: the script reads them while the probe runs.
+inline void say(const char* _what)
+{
+    std::printf("%s\n", _what);
+    std::fflush(stdout);
+}
 
 inline int runProbe(int argc, char** argv, Engine::iEngine::fCallback _start, Engine::iEngine::fCallback _stop)
 {

@@ -114,6 +114,13 @@ data_arg() {
   python3 -c 'import os, sys; print(os.path.relpath(sys.argv[1], os.path.dirname(os.path.realpath(sys.argv[2]))))' "$1" "$exe"
 }
 
+# The colour of the pixel at the centre of $window as #RRGGBB. import is
+# ImageMagick's own screen grabber; "txt:" prints the pixel.
+centre_colour() {
+  import -window "$window" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null \
+    | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+
 # Starts the probe program $1 of the build (tests/e2e/probe) on a copy of the
 # default data, its printed events going to $work/events, and waits for its
 # window and its "ready". Sets probe_pid and window.

@@ -6,6 +6,7 @@
 #include "unit/Ui/FakeXML.h"
 #include "unit/Ui/UiTestSupport.h"
 #include "unit/support/ImageWriters.h"
+#include "unit/support/MeshFiles.h"
 #include "unit/support/TextureScratch.h"
 
 #include "engine/Ui/cFont.h"
@@ -14,7 +15,6 @@
 #include "engine/config/cStringManager.h"
 
 #include <array>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -26,12 +26,6 @@ using namespace Engine;
 
 using RANGES = std::vector<std::array<UInt16, 3>>;
 using COORDS = std::vector<cFont::COORD>;
-
-inline void putLE(std::string& _out, ULong _v, int _bytes)
-{
-    for (int i = 0; i < _bytes; ++i)
-        _out += char((_v >> (8 * i)) & 0xFF);
-}
 
 // The bytes of a file of the shipped data.
 inline std::string shipped(const std::string& _relative)
@@ -46,19 +40,16 @@ inline std::string shipped(const std::string& _relative)
 inline std::string fntFile(const RANGES& _ranges, const COORDS& _coords, ULong _rangeCount, ULong _coordCount,
                            const char* _magic = "tnof")
 {
-    std::string out(_magic, 4);
-    putLE(out, _rangeCount, 4);
+    TestSupport::ResourceBytes out;
+    out.raw(std::string(_magic, 4)).word(_rangeCount);
     for (const auto& range : _ranges)
         for (UInt16 v : range)
-            putLE(out, v, 2);
-    putLE(out, _coordCount, 4);
+            out.index(v);
+    out.word(_coordCount);
     for (const cFont::COORD& c : _coords)
-        for (Float f : {c.left, c.top, c.right, c.bottom, c.advance}) {
-            ULong bits;
-            std::memcpy(&bits, &f, 4);
-            putLE(out, bits, 4);
-        }
-    return out;
+        for (Float f : {c.left, c.top, c.right, c.bottom, c.advance})
+            out.real(f);
+    return out.bytes;
 }
 
 inline std::string fntFile(const RANGES& _ranges, const COORDS& _coords)

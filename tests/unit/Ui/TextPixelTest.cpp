@@ -2,15 +2,12 @@
 // and read back. Skipped where there is no display.
 
 #include "unit/Ui/TextFixture.h"
-#include "unit/support/FileManagerScratch.h"
-#include "unit/support/HiddenGlWindow.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowResourceScratch.h"
 
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cTextLine.h"
 #include "engine/config/cConstants.h"
 #include "engine/config/cStringManager.h"
-#include "engine/resources/cResourceManager.h"
 
 #include <cmath>
 
@@ -21,26 +18,19 @@ namespace {
 
 using TextTest::shipped;
 
-class TextPixels : public FileManagerTest, protected WindowGraphics {
+class TextPixels : public WindowResourceScratch {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("text test"); }
-    static void TearDownTestSuite() { display.close(); }
-
     void SetUp() override
     {
-        FileManagerTest::SetUp();
-        if (!display.get())
-            GTEST_SKIP() << "no display";
+        WindowResourceScratch::SetUp();
+        if (IsSkipped())
+            return;
         for (const char* name : {"fonts/body.fnt", "fonts/body.png"})
             putData(name, shipped(name));
         putData("sys/strings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Strings>\n"
                                    "<s><text>GREETING</text><translation>Hello, Мир</translation></s>\n"
                                    "</Strings>\n");
-        start();
-        startGraphics(display.get());
-        resources = std::make_unique<cResourceManager>();
+        startAll();
         constants = std::make_unique<cConstants>("sys/constants.xml");
         strings = std::make_unique<cStringManager>();
         root->show();
@@ -51,9 +41,7 @@ public:
         root.reset();
         strings.reset();
         constants.reset();
-        resources.reset();
-        stopGraphics();
-        FileManagerTest::TearDown();
+        WindowResourceScratch::TearDown();
     }
 
     cTextLine* text(const wchar_t* _string, const wchar_t* _localized)
@@ -84,13 +72,10 @@ public:
         return values;
     }
 
-    std::unique_ptr<cResourceManager> resources;
     std::unique_ptr<cConstants> constants;
     std::unique_ptr<cStringManager> strings;
     std::unique_ptr<cView> root = std::make_unique<cView>(nullptr);
 };
-
-HiddenGlWindow TextPixels::display;
 
 } // namespace
 
