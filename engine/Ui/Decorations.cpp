@@ -1,6 +1,7 @@
 #include "engine/Ui/Decorations.h"
 
 #include "engine/Ui/MultilineTextBox.h"
+#include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextLine.h"
@@ -12,22 +13,6 @@ namespace Engine {
 namespace UI {
 
 namespace {
-
-// Calls `_make` with every child of the node's element of that tag, in order;
-// a child that cannot be fetched is skipped.
-template <class MAKE>
-void forEachChildOf(iXML* _xml_doc, const char* _tag, MAKE _make)
-{
-    iXML* group = nullptr;
-    if (!_xml_doc->get(_tag, group))
-        return;
-    const UInt count = group->getNodeCount();
-    for (UInt i = 0; i < count; ++i) {
-        iXML* child = nullptr;
-        if (group->get(i, child) && child)
-            _make(child);
-    }
-}
 
 // Whether a background child is drawn as a nine-slice border.
 Bool isSlicedBackground(iXML* _xml_doc)

@@ -18,14 +18,20 @@ const cTexture* atlasFrame(iResource* _picture)
     return nullptr;
 }
 
+const cTexture* shownAtlasFrame(cControl& _control, UInt _frame)
+{
+    const cTexture* first = atlasFrame(_control.getPicture());
+    if (!first)
+        return nullptr;
+    const cTexture* shown = atlasFrame(_control.getPicture(_frame));
+    return shown ? shown : first;
+}
+
 sFrameRect frameRect(cControl& _control)
 {
     sFrameRect rect;
     const UInt frame = _control.getAnimFrame();
-    if (atlasFrame(_control.getPicture())) {
-        const cTexture* picture = atlasFrame(_control.getPicture(frame));
-        if (!picture)
-            picture = atlasFrame(_control.getPicture());
+    if (const cTexture* picture = shownAtlasFrame(_control, frame)) {
         const sAtlasFrame& f = picture->frame;
         // A one-texel page leaves nothing to divide by; its frame spans it all.
         const Float w = picture->atlas->getImageWidth() > 1 ? Float(picture->atlas->getImageWidth() - 1) : 1.0f;

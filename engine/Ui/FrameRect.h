@@ -16,6 +16,9 @@ namespace UI {
 // The picture as a frame of an atlas that has a document, or null: a plain
 // image is cut as a grid of frames.
 const cTexture* atlasFrame(iResource* _picture);
+// The atlas frame the control shows at that frame number (its first picture
+// when that one is none), or null when its first picture is no atlas frame.
+const cTexture* shownAtlasFrame(cControl& _control, UInt _frame);
 
 struct sFrameRect {
     Float uLeft = 0.0f;

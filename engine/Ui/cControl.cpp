@@ -35,15 +35,6 @@ void readDegrees(const WString& _text, Float& _radians)
         _radians = degrees * kDegToRad;
 }
 
-template <class T>
-void setChanging(T& _field, const T& _value, Bool& _changed)
-{
-    if (_field != _value) {
-        _field = _value;
-        _changed = true;
-    }
-}
-
 } // namespace
 
 cControl::cControl(cView* _parent) : cView(_parent) {}
@@ -197,49 +188,49 @@ void cControl::loadXML(iXML* xml_doc)
 }
 
 const Bool& cControl::getElementRender() const { return elementRender; }
-void cControl::setElementRender(const Bool& _value) { setChanging(elementRender, _value, changed); }
+void cControl::setElementRender(const Bool& _value) { setChanging(elementRender, _value); }
 const UInt& cControl::getPrimitiveType() const { return primitiveType; }
-void cControl::setPrimitiveType(const UInt& _value) { setChanging(primitiveType, _value, changed); }
+void cControl::setPrimitiveType(const UInt& _value) { setChanging(primitiveType, _value); }
 const Float& cControl::getAngle() const { return angle; }
-void cControl::setAngle(const Float& _value) { setChanging(angle, _value, changed); }
+void cControl::setAngle(const Float& _value) { setChanging(angle, _value); }
 const Float& cControl::getAlpha() const { return color.a; }
-void cControl::setAlpha(const Float& _value) { setChanging(color.a, _value, changed); }
+void cControl::setAlpha(const Float& _value) { setChanging(color.a, _value); }
 const Byte& cControl::getAlphaRef() const { return alphaRef; }
-void cControl::setAlphaRef(const Byte& _value) { setChanging(alphaRef, _value, changed); }
+void cControl::setAlphaRef(const Byte& _value) { setChanging(alphaRef, _value); }
 const Vector2& cControl::getSize() const { return size; }
-void cControl::setSize(const Vector2& _value) { setChanging(size, _value, changed); }
+void cControl::setSize(const Vector2& _value) { setChanging(size, _value); }
 const Float& cControl::getAnimPos() const { return animPos; }
-void cControl::setAnimPos(const Float& _value) { setChanging(animPos, _value, changed); }
+void cControl::setAnimPos(const Float& _value) { setChanging(animPos, _value); }
 const Vector2& cControl::getTile() const { return tile; }
-void cControl::setTile(const Vector2& _value) { setChanging(tile, _value, changed); }
+void cControl::setTile(const Vector2& _value) { setChanging(tile, _value); }
 const Bool& cControl::getInverceX() const { return inverceX; }
-void cControl::setInverceX(const Bool& _value) { setChanging(inverceX, _value, changed); }
+void cControl::setInverceX(const Bool& _value) { setChanging(inverceX, _value); }
 const Bool& cControl::getInverceY() const { return inverceY; }
-void cControl::setInverceY(const Bool& _value) { setChanging(inverceY, _value, changed); }
+void cControl::setInverceY(const Bool& _value) { setChanging(inverceY, _value); }
 const Bool& cControl::getDoubleAnimRender() const { return doubleAnimRender; }
-void cControl::setDoubleAnimRender(const Bool& _value) { setChanging(doubleAnimRender, _value, changed); }
+void cControl::setDoubleAnimRender(const Bool& _value) { setChanging(doubleAnimRender, _value); }
 const Bool& cControl::getMultiSprites() const { return multiSprites; }
-void cControl::setMultiSprites(const Bool& _value) { setChanging(multiSprites, _value, changed); }
+void cControl::setMultiSprites(const Bool& _value) { setChanging(multiSprites, _value); }
 const DXColor& cControl::getColor() const { return color; }
-void cControl::setColor(const DXColor& _value) { setChanging(color, _value, changed); }
+void cControl::setColor(const DXColor& _value) { setChanging(color, _value); }
 const Vector3& cControl::getScale() const { return scale; }
-void cControl::setScale(const Vector3& _value) { setChanging(scale, _value, changed); }
+void cControl::setScale(const Vector3& _value) { setChanging(scale, _value); }
 const Float& cControl::getYaw() const { return yaw; }
-void cControl::setYaw(const Float& _value) { setChanging(yaw, _value, changed); }
+void cControl::setYaw(const Float& _value) { setChanging(yaw, _value); }
 const Float& cControl::getPitch() const { return pitch; }
-void cControl::setPitch(const Float& _value) { setChanging(pitch, _value, changed); }
+void cControl::setPitch(const Float& _value) { setChanging(pitch, _value); }
 const Bool& cControl::getLightingEnable() const { return lightingEnable; }
-void cControl::setLightingEnable(const Bool& _value) { setChanging(lightingEnable, _value, changed); }
+void cControl::setLightingEnable(const Bool& _value) { setChanging(lightingEnable, _value); }
 const Int& cControl::getLightTable() const { return lightTable; }
-void cControl::setLightTable(const Int& _value) { setChanging(lightTable, _value, changed); }
+void cControl::setLightTable(const Int& _value) { setChanging(lightTable, _value); }
 const DXColor& cControl::getAmbientColor() const { return ambientColor; }
-void cControl::setAmbientColor(const DXColor& _value) { setChanging(ambientColor, _value, changed); }
+void cControl::setAmbientColor(const DXColor& _value) { setChanging(ambientColor, _value); }
 const DXColor& cControl::getSpecularColor() const { return specularColor; }
-void cControl::setSpecularColor(const DXColor& _value) { setChanging(specularColor, _value, changed); }
+void cControl::setSpecularColor(const DXColor& _value) { setChanging(specularColor, _value); }
 const DXColor& cControl::getEmissiveColor() const { return emissiveColor; }
-void cControl::setEmissiveColor(const DXColor& _value) { setChanging(emissiveColor, _value, changed); }
+void cControl::setEmissiveColor(const DXColor& _value) { setChanging(emissiveColor, _value); }
 const Float& cControl::getPower() const { return power; }
-void cControl::setPower(const Float& _value) { setChanging(power, _value, changed); }
+void cControl::setPower(const Float& _value) { setChanging(power, _value); }
 const Bool& cControl::getInDrawList() const { return inDrawList; }
 void cControl::setInDrawList(const Bool& _value) { inDrawList = _value; }
 const Bool& cControl::getIsAniblend() const { return isAniblend; }

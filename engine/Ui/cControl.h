@@ -153,6 +153,15 @@ protected:
     // Packs (r, g, b, a × the effective transparency × _alpha).
     ULong packedColor(Float _alpha) const;
     void wrapAnimPos();
+    // Stores a setting, marking the control changed when it differs.
+    template <class T>
+    void setChanging(T& _field, const T& _value)
+    {
+        if (_field != _value) {
+            _field = _value;
+            changed = true;
+        }
+    }
     // The corners of the local rectangle, turned by the angle and placed at the
     // position, with the packed colour times `_alpha`.
     void placeQuad(iGraphics::sSprite& _sprite, Float _x0, Float _y0, Float _x1, Float _y1, Float _alpha) const;

@@ -109,10 +109,7 @@ void cControl::makeSprite(iGraphics::sSprite& _sprite, UInt _frame, Float _alpha
         Float y0 = -size.y / 2.0f;
         Float y1 = size.y / 2.0f;
 
-        if (UI::atlasFrame(getPicture())) {
-            const cTexture* picture = UI::atlasFrame(getPicture(_frame));
-            if (!picture)
-                picture = UI::atlasFrame(getPicture());
+        if (const cTexture* picture = UI::shownAtlasFrame(*this, _frame)) {
             const sAtlasFrame& f = picture->frame;
             const Float w = Float(picture->atlas->getImageWidth());
             const Float h = Float(picture->atlas->getImageHeight());

@@ -79,15 +79,7 @@ void cNewProfile::loadXML(iXML* xml_doc)
         cBack::loadXML(xml_doc);
         UI::loadFromChild(xml_doc, "NameEdit", nameEdit);
         UI::loadFromChild(xml_doc, "OkButton", okButton);
-        iXML* texts = nullptr;
-        if (xml_doc->get("Texts", texts)) {
-            const UInt count = texts->getNodeCount();
-            for (UInt i = 0; i < count; ++i) {
-                iXML* child = nullptr;
-                if (texts->get(i, child) && child)
-                    (new cTextLine(this))->loadXML(child);
-            }
-        }
+        UI::forEachChildOf(xml_doc, "Texts", [this](iXML* _child) { (new cTextLine(this))->loadXML(_child); });
     ENGINE_CATCH("void cNewProfile::loadXML(iXML* xml_doc)")
 }
 

@@ -17,15 +17,6 @@ namespace {
 const Float kHalfPi = kTwoPi / 4.0f;
 const UInt kTriangleFan = 6;
 
-template <class T>
-void setChanging(T& _field, const T& _value, Bool& _changed)
-{
-    if (_field != _value) {
-        _field = _value;
-        _changed = true;
-    }
-}
-
 // A picture of the node's element of that tag, else the piece kept so far.
 cPicture* loadPiece(iXML* _xml_doc, const char* _tag, cControl* _parent, cPicture* _current)
 {
@@ -44,13 +35,13 @@ cProgressRadial::cProgressRadial(cView* _parent) : cControl(_parent)
 cProgressRadial::~cProgressRadial() noexcept(false) {}
 
 const Float& cProgressRadial::getValue() const { return value; }
-void cProgressRadial::setValue(const Float& _value) { setChanging(value, _value, changed); }
+void cProgressRadial::setValue(const Float& _value) { setChanging(value, _value); }
 const Bool& cProgressRadial::getClockwise() const { return clockwise; }
-void cProgressRadial::setClockwise(const Bool& _value) { setChanging(clockwise, _value, changed); }
+void cProgressRadial::setClockwise(const Bool& _value) { setChanging(clockwise, _value); }
 const Bool& cProgressRadial::getIncrease() const { return increase; }
-void cProgressRadial::setIncrease(const Bool& _value) { setChanging(increase, _value, changed); }
+void cProgressRadial::setIncrease(const Bool& _value) { setChanging(increase, _value); }
 const UInt& cProgressRadial::getSides() const { return sides; }
-void cProgressRadial::setSides(const UInt& _value) { setChanging(sides, _value, changed); }
+void cProgressRadial::setSides(const UInt& _value) { setChanging(sides, _value); }
 
 void cProgressRadial::loadXML(iXML* xml_doc)
 {

@@ -9,6 +9,7 @@
 #include "engine/particles/PyroException.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/MathUtils.h"
 #include "engine/util/SysLog.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -19,8 +20,6 @@
 namespace Engine {
 
 namespace {
-
-const Float kDegreesToRadians = 0.017453292f;
 
 cPyroEffect::FILE_CACHE& fileCache()
 {
@@ -286,7 +285,7 @@ void cPyroEffect::setPosition(const Vector2& _position)
 void cPyroEffect::setAngle(const Float& v)
 {
     cControl::setAngle(v);
-    pyroData.angle = v * kDegreesToRadians;
+    pyroData.angle = v * kDegToRad;
     pyroData.dirty = true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/particles/cPyroEmitterInstance.h"
 
 #include "engine/particles/PyroCurves.h"
+#include "engine/util/MathUtils.h"
 #include "engine/util/Random.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@ namespace PyroParticles {
 
 namespace {
 
-constexpr Float kDegreesToRadians = 0.017453292f;
-constexpr Float kTwoPi = 6.2831853f;
+using Engine::kDegToRad;
+using Engine::kTwoPi;
 
 Float layerCurve(const PyroLayer& _layer, int _index, Float _time)
 {
@@ -144,7 +145,7 @@ void cPyroEmitterInstance::bear(sLayer& _layer, Float _time, Float _age, Float _
         return;
     const Float direction =
         (layerCurve(l, PYRO_LAYER_DIRECTION, _time) + layerCurve(l, PYRO_LAYER_SPREAD, _time) * turn) *
-        kDegreesToRadians;
+        kDegToRad;
     const Float speed = layerCurve(l, PYRO_LAYER_SPEED, _time);
     const Float radius = layerCurve(l, PYRO_LAYER_SPAWN_RADIUS, _time) * out;
     p.vx = std::cos(direction) * speed;
@@ -182,8 +183,8 @@ void cPyroEmitterInstance::addQuad(std::vector<sPyroVertex>& _out, const sLayer&
                        channel(layerCurve(l, PYRO_LAYER_RED, u) * color[0]) << 16 |
                        channel(layerCurve(l, PYRO_LAYER_GREEN, u) * color[1]) << 8 |
                        channel(layerCurve(l, PYRO_LAYER_BLUE, u) * color[2]);
-    const Float c = std::cos(_p.angle * kDegreesToRadians);
-    const Float s = std::sin(_p.angle * kDegreesToRadians);
+    const Float c = std::cos(_p.angle * kDegToRad);
+    const Float s = std::sin(_p.angle * kDegToRad);
     const Float us = _texture ? _texture->uScale : 1.0f;
     const Float vs = _texture ? _texture->vScale : 1.0f;
     const Float corners[4][2] = {{-half, -half}, {half, -half}, {-half, half}, {half, half}};
