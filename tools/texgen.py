@@ -53,6 +53,11 @@ def png_bytes(width, height, pixels):
     return b"\x89PNG\r\n\x1a\n" + png_chunks(width, height, pixels)
 
 
+def write_png(path, width, height, pixels):
+    with open(path, "wb") as out:
+        out.write(png_bytes(width, height, pixels))
+
+
 def mng_bytes(width, height, pixels):
     """A still MNG: the header (frame size, 1 tick per second, one layer and one
     frame, no play time, no simplicity profile), the image itself and the end."""
@@ -73,9 +78,7 @@ def size(text):
 
 def checker(args):
     width, height = size(args.size)
-    rows = checker_rows(args)
-    with open(args.output, "wb") as out:
-        out.write(png_bytes(width, height, rows))
+    write_png(args.output, width, height, checker_rows(args))
 
 
 def mng(args):
@@ -217,8 +220,7 @@ def frame(args):
             return edge
         return light if depth == b - 1 else fill
     rows = [[pixel(x, y) for x in range(width)] for y in range(height)]
-    with open(args.output, "wb") as out:
-        out.write(png_bytes(width, height, rows))
+    write_png(args.output, width, height, rows)
 
 
 def atlas(args):
@@ -242,8 +244,7 @@ def atlas(args):
                      % (fid, x, 1, x + w - 1, h, left + w + right, top + h + bottom, left, top))
         x += w + 1
     folder = os.path.dirname(args.output)
-    with open(os.path.join(folder, os.path.basename(args.image)), "wb") as out:
-        out.write(png_bytes(width, height, rows))
+    write_png(os.path.join(folder, os.path.basename(args.image)), width, height, rows)
     with open(args.output, "w", newline="\n") as out:
         out.write('<?xml version="1.0" encoding="UTF-8"?>\n<atlas texture="%s">\n%s\n</atlas>\n'
                   % (args.image, "\n".join(lines)))
@@ -261,8 +262,7 @@ def glow(args):
             fall = max(0.0, 1.0 - (dx * dx + dy * dy) ** 0.5)
             row.append((r, g, b, int(round(a * fall * fall))))
         rows.append(row)
-    with open(args.output, "wb") as out:
-        out.write(png_bytes(width, height, rows))
+    write_png(args.output, width, height, rows)
 
 
 def main(argv):

@@ -81,9 +81,7 @@ public:
     {
         ENGINE_TRY
             _BaseClass::loadXML(xml_doc);
-            defaultSize = this->getSize();
-            defaultPosition = this->getPosition();
-            defaultAngle = this->getAngle();
+            takeDefaults();
         ENGINE_CATCH("void cDynamicControl<_BaseClass>::loadXML( iXML * xml_doc )")
     }
 

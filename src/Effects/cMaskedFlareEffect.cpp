@@ -95,8 +95,7 @@ void cMaskedFlareEffect::startEffect()
         const Bool sweep = startPosition != endPosition;
         const Bool twoLegs = !sweep && middleAlpha != startAlpha;
         const Bool oneLeg = !sweep && !twoLegs && finishAlpha != startAlpha;
-        if (!flare->isEnabled() || (sweep && !(speed > 0)) || (!sweep && !(twoLegs || oneLeg))
-            || (!sweep && !(alphaSpeed > 0)))
+        if (!flare->isEnabled() || (sweep ? !(speed > 0) : !((twoLegs || oneLeg) && alphaSpeed > 0)))
             return;
         cDynamicPicture* copy = new cDynamicPicture(*flare);
         copy->show();
