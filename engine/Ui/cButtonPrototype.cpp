@@ -29,13 +29,6 @@ void call(fHandler _handler, cView* _view)
 // Binds nothing but keeps the mouse's axis events occupied.
 void ignoreMouse(eControl, Int, cView*) {}
 
-ControlHandler binding(fHandler _handler)
-{
-    ControlHandler handler;
-    handler.m_handler = _handler;
-    return handler;
-}
-
 // Takes a sound of the path with its own reference, then gives back the old one.
 void replaceSound(iResource*& _slot, const String& _path)
 {
@@ -343,8 +336,8 @@ void cButtonPrototype::bindInput()
 void cButtonPrototype::unbindInput()
 {
     if (cInput* input = cInput::getInstance()) {
-        input->unbind(CONTROL_MOUSE_PRESSED, binding(&cButtonPrototype::click));
-        input->unbind(CONTROL_MOUSE_RELEASED, binding(&cButtonPrototype::unclick));
+        input->unbind(CONTROL_MOUSE_PRESSED, ControlHandler{&cButtonPrototype::click});
+        input->unbind(CONTROL_MOUSE_RELEASED, ControlHandler{&cButtonPrototype::unclick});
         input->unbindMouse(&ignoreMouse, nullptr);
     }
 }

@@ -73,15 +73,6 @@ public:
 protected:
     // Lays the text out again: letters or sprites, or the TTF hook.
     void rebuild();
-    // Stores a drawing setting, marking the line changed when it differs.
-    template <class T>
-    void setChanging(T& _field, const T& _value)
-    {
-        if (_field != _value) {
-            _field = _value;
-            changed = true;
-        }
-    }
     // The text as the layouts read it: translated once more when localized,
     // reordered when right-to-left.
     WString layoutText() const;

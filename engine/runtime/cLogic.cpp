@@ -35,13 +35,6 @@ const eControl kLeftAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_LMENU);
 const eControl kRightAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_RMENU);
 const eControl kPrintScreenReleased = eControl(CONTROL_KEY_RELEASED + KEY_SYSRQ);
 
-ControlHandler binding(fHandler _handler)
-{
-    ControlHandler handler;
-    handler.m_handler = _handler;
-    return handler;
-}
-
 } // namespace
 
 cLogic::cLogic(iWindow* _window, iMessagePump* _pump) : window(_window), pump(_pump)
@@ -62,11 +55,11 @@ cLogic::~cLogic()
 {
     if (cInput* input = cInput::getInstance()) {
         cButtonPrototype::unbindInput();
-        input->unbind(kLeftAltPressed, binding(&ignoreControl));
-        input->unbind(kRightAltPressed, binding(&ignoreControl));
-        input->unbind(kLeftAltReleased, binding(&ignoreControl));
-        input->unbind(kRightAltReleased, binding(&ignoreControl));
-        input->unbind(kPrintScreenReleased, binding(&cLogic::onPrintScreen));
+        input->unbind(kLeftAltPressed, ControlHandler{&ignoreControl});
+        input->unbind(kRightAltPressed, ControlHandler{&ignoreControl});
+        input->unbind(kLeftAltReleased, ControlHandler{&ignoreControl});
+        input->unbind(kRightAltReleased, ControlHandler{&ignoreControl});
+        input->unbind(kPrintScreenReleased, ControlHandler{&cLogic::onPrintScreen});
     }
 }
 

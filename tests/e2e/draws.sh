@@ -15,11 +15,6 @@ game=$!
 wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 
-centre_colour() {
-  # import is ImageMagick's own screen grabber; "txt:" prints the pixel as #RRGGBB.
-  import -window "$window" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null \
-    | grep -o '#[0-9A-F]\{6\}' | head -n1
-}
 drawn() { [ "$(centre_colour)" = "#336699" ]; }
 wait_for 10 drawn || fail "the window's centre is $(centre_colour), not the background colour #336699"
 
