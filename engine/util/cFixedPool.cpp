@@ -20,22 +20,15 @@ cFixedPool::sHold::~sHold()
     busy.clear(std::memory_order_release);
 }
 
-cFixedPool& cFixedPool::forSize(std::size_t _size)
+cFixedPool* const* cFixedPool::makePools()
 {
     // The pools are never destroyed: a document freed during the program's
     // exit still gives its chunks back to a living pool. A pool without chunks
     // taken holds no block, so making them all at once costs next to nothing.
-    constexpr std::size_t kPools = kLargestPooled / kAlignment;
-    const std::size_t slot = (_size + kAlignment - 1) / kAlignment - 1;
-    if (_size == 0 || slot >= kPools)
-        throw std::bad_alloc();
-    static cFixedPool* const* const pools = [] {
-        static cFixedPool* all[kPools];
-        for (std::size_t i = 0; i < kPools; ++i)
-            all[i] = new cFixedPool((i + 1) * kAlignment);
-        return all;
-    }();
-    return *pools[slot];
+    static cFixedPool* all[kPools];
+    for (std::size_t i = 0; i < kPools; ++i)
+        all[i] = new cFixedPool((i + 1) * kAlignment);
+    return all;
 }
 
 cFixedPool::cFixedPool(std::size_t _chunk_size)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace Engine {
@@ -21,7 +22,15 @@ public:
 
     // One pool per chunk size (rounded up to kAlignment), all made together on
     // first use and kept to the end of the program; finding one takes no lock.
-    static cFixedPool& forSize(std::size_t _size);
+    // Inline: every pooled allocation asks for its pool.
+    static cFixedPool& forSize(std::size_t _size)
+    {
+        const std::size_t slot = (_size + kAlignment - 1) / kAlignment - 1;
+        if (_size == 0 || slot >= kPools)
+            throw std::bad_alloc();
+        static cFixedPool* const* const pools = makePools();
+        return *pools[slot];
+    }
 
     void* take();
     void giveBack(void* _chunk);
@@ -30,6 +39,9 @@ public:
     cFixedPool& operator=(const cFixedPool&) = delete;
 
 private:
+    static constexpr std::size_t kPools = kLargestPooled / kAlignment;
+    static cFixedPool* const* makePools();
+
     explicit cFixedPool(std::size_t _chunk_size);
     ~cFixedPool() = default;
 
