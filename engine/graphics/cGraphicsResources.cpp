@@ -13,6 +13,7 @@
 #include "engine/graphics/decoders/PvrDecoder.h"
 #include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/MathUtils.h"
 
 #include <cstring>
 #include <memory>
@@ -35,14 +36,6 @@ ULong firstWord(const void* _data, ULong _size)
 Bool hasPvrTag(const Byte* _data, ULong _size)
 {
     return _size >= kPvrTagOffset + 4 && firstWord(_data + kPvrTagOffset, 4) == kPvrTag;
-}
-
-UInt nextPowerOfTwo(UInt _value)
-{
-    UInt p = 1;
-    while (p < _value && p < 0x80000000u)
-        p <<= 1;
-    return p;
 }
 
 void decodeJng(const void* _source, ULong _size, sDecodedImage& _image)

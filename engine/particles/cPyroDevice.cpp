@@ -1,6 +1,7 @@
 #include "engine/particles/cPyroDevice.h"
 
 #include "engine/particles/PyroException.h"
+#include "engine/util/MathUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,18 +11,11 @@ namespace PyroParticles {
 using namespace Engine::Platform;
 using Engine::Byte;
 using Engine::UInt16;
+using Engine::nextPowerOfTwo;
 
 namespace {
 
 constexpr UInt kMostQuads = 16384;
-
-UInt nextPowerOfTwo(UInt _value)
-{
-    UInt p = 1;
-    while (p < _value && p < 0x80000000u)
-        p <<= 1;
-    return p;
-}
 
 } // namespace
 

@@ -25,6 +25,14 @@ Matrix product(const Matrix& a, const Matrix& b)
 
 } // namespace
 
+UInt nextPowerOfTwo(UInt value)
+{
+    UInt p = 1;
+    while (p < value && p < 0x80000000u)
+        p <<= 1;
+    return p;
+}
+
 Float invSqrt(Float x)
 {
     std::int32_t i;

@@ -27,6 +27,10 @@ struct Matrix4x4 {
 // Meaningful for positive x only.
 Float invSqrt(Float x);
 
+// The smallest power of two not below the value (1 for 0), at most 2^31: the
+// texture size a device without other sizes takes.
+UInt nextPowerOfTwo(UInt value);
+
 // Rotates v by angle degrees, as the row vector v times makeRotationMatrix3x3(angle).
 void rotateVector(Vector2& v, Float angle);
 
