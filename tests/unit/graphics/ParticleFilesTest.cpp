@@ -12,8 +12,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <zlib.h>
-
 using namespace Engine;
 using namespace TestSupport;
 
@@ -60,17 +58,6 @@ std::string mngFixture()
 // the last 12 bytes are MEND.
 constexpr size_t kMhdrAt = 8, kIhdrAt = 48, kIdatAt = 73;
 
-std::string bigEndian(ULong value)
-{
-    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
-
-std::string chunk(const std::string& type, const std::string& body)
-{
-    const std::string covered = type + body;
-    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(covered.data()), uInt(covered.size()));
-    return bigEndian(ULong(body.size())) + covered + bigEndian(ULong(crc));
-}
 
 // The fixture's pixels, bytes blue, green, red, alpha; the clear pixel's colour
 // is left to the decoder.
@@ -180,10 +167,10 @@ TEST(ParticleImages, MngGivesItsFirstFrame)
     const std::string mend = mng.substr(mng.size() - 12);
     // An endless loop of frames without delay around the image: libmng alone
     // would never finish its first frame.
-    const std::string noDelay = chunk("FRAM", std::string("\1\0\2\0\0\0", 6) + bigEndian(0));
-    const std::string looped = mng.substr(0, kIhdrAt) + chunk("LOOP", std::string(1, '\0') + bigEndian(0x7FFFFFFF)) +
-                               noDelay + image + chunk("ENDL", std::string(1, '\0')) +
-                               chunk("TERM", std::string("\3\0", 2) + bigEndian(0) + bigEndian(0x7FFFFFFF)) + mend;
+    const std::string noDelay = pngChunk("FRAM", std::string("\1\0\2\0\0\0", 6) + bigEndian32(0));
+    const std::string looped = mng.substr(0, kIhdrAt) + pngChunk("LOOP", std::string(1, '\0') + bigEndian32(0x7FFFFFFF)) +
+                               noDelay + image + pngChunk("ENDL", std::string(1, '\0')) +
+                               pngChunk("TERM", std::string("\3\0", 2) + bigEndian32(0) + bigEndian32(0x7FFFFFFF)) + mend;
     // A JNG image in place of the PNG one.
     sPixels grey = solid(3, 2, 0xFF808080);
     sJngOptions lossless;
@@ -205,8 +192,8 @@ TEST(ParticleImages, MngGivesItsFirstFrame)
     }
     // A frame larger than the image: the rest stays transparent.
     std::string mhdrBody = mng.substr(kMhdrAt + 8, 28);
-    mhdrBody.replace(0, 8, bigEndian(5) + bigEndian(4));
-    BytesStream stream(mng.substr(0, kMhdrAt) + chunk("MHDR", mhdrBody) + image + mend);
+    mhdrBody.replace(0, 8, bigEndian32(5) + bigEndian32(4));
+    BytesStream stream(mng.substr(0, kMhdrAt) + pngChunk("MHDR", mhdrBody) + image + mend);
     sParticleImage record;
     ASSERT_TRUE(readParticleImage(stream, record));
     ASSERT_EQ(record.width, 5u);
@@ -224,9 +211,9 @@ TEST(ParticleImages, DamagedOrOversizedMngIsRefused)
     const std::string head = mng.substr(0, kIhdrAt);
     const std::string mend = mng.substr(mng.size() - 12);
     std::string mhdrBody = mng.substr(kMhdrAt + 8, 28);
-    mhdrBody.replace(0, 8, bigEndian(4097) + bigEndian(4096));
+    mhdrBody.replace(0, 8, bigEndian32(4097) + bigEndian32(4096));
     std::string ihdrBody = mng.substr(kIhdrAt + 8, 13);
-    ihdrBody.replace(0, 8, bigEndian(60000) + bigEndian(60000));
+    ihdrBody.replace(0, 8, bigEndian32(60000) + bigEndian32(60000));
     std::string badChecksum = mng;
     badChecksum[kIdatAt + 10] ^= 0x40;
     const std::pair<const char*, std::string> cases[] = {
@@ -236,12 +223,12 @@ TEST(ParticleImages, DamagedOrOversizedMngIsRefused)
         {"wrong checksum", badChecksum},
         {"no header", mng.substr(0, 8) + mng.substr(kIhdrAt)},
         {"no image", head + mend},
-        {"frame over the pixel budget", mng.substr(0, kMhdrAt) + chunk("MHDR", mhdrBody) + mng.substr(kIhdrAt)},
-        {"image over the pixel budget", head + chunk("IHDR", ihdrBody) + mng.substr(kIdatAt)},
-        {"chunk longer than the data", head + bigEndian(0xFFFFFFF0) + "IDAT" + mend},
-        {"magnified", head + chunk("MAGN", std::string("\0\0\0\0\1", 5) + std::string(10, '\xFF')) +
+        {"frame over the pixel budget", mng.substr(0, kMhdrAt) + pngChunk("MHDR", mhdrBody) + mng.substr(kIhdrAt)},
+        {"image over the pixel budget", head + pngChunk("IHDR", ihdrBody) + mng.substr(kIdatAt)},
+        {"chunk longer than the data", head + bigEndian32(0xFFFFFFF0) + "IDAT" + mend},
+        {"magnified", head + pngChunk("MAGN", std::string("\0\0\0\0\1", 5) + std::string(10, '\xFF')) +
                           mng.substr(kIhdrAt)},
-        {"a cloned object", head + chunk("CLON", std::string("\0\1\0\2\0", 5)) + mng.substr(kIhdrAt)},
+        {"a cloned object", head + pngChunk("CLON", std::string("\0\1\0\2\0", 5)) + mng.substr(kIhdrAt)},
     };
     for (const auto& [label, bytes] : cases) {
         BytesStream stream(bytes);

@@ -33,10 +33,7 @@ void put32le(std::string& out, ULong v)
 
 void chunk(std::string& out, const char* tag, const std::string& body)
 {
-    put32be(out, ULong(body.size()));
-    std::string typed = std::string(tag, 4) + body;
-    out += typed;
-    put32be(out, ULong(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+    out += pngChunk(std::string(tag, 4), body);
 }
 
 std::string deflate(const std::string& raw)
@@ -94,6 +91,20 @@ std::vector<Byte> rgbSamples(const sPixels& image)
 }
 
 } // namespace
+
+std::string bigEndian32(ULong value)
+{
+    std::string out;
+    put32be(out, value);
+    return out;
+}
+
+std::string pngChunk(const std::string& tag, const std::string& body)
+{
+    const std::string typed = tag + body;
+    return bigEndian32(ULong(body.size())) + typed +
+           bigEndian32(ULong(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
 
 sPixels solid(UInt width, UInt height, ULong fill)
 {

@@ -21,6 +21,12 @@ struct sPixels {
     ULong at(UInt x, UInt y) const { return argb[size_t(y) * width + x]; }
 };
 
+// A 32-bit value as four bytes, most significant first.
+std::string bigEndian32(ULong value);
+// A PNG-style chunk (PNG, MNG, JNG): length, the four-character tag, the body
+// and the CRC of tag and body.
+std::string pngChunk(const std::string& tag, const std::string& body);
+
 // A width × height image in which every pixel is `fill`.
 sPixels solid(UInt width, UInt height, ULong fill);
 
