@@ -5,10 +5,8 @@
 // Tasks do not run by themselves: an animated object owns them and steps them
 // once per frame.
 
+#include "Common/Callback.h"
 #include "engine/util/Types.h"
-
-// A callback and the datum it receives, kept together by the task.
-using fCallback = void (*)(void* data);
 
 class cAnimationTask {
 public:
