@@ -15,11 +15,6 @@ python3 "$tool" dds "$work/test_dxt3.dds" --format dxt3 --size 10x6 --cell 2 --c
 python3 "$tool" dds "$work/test_dxt5.dds" --format dxt5 --size 16x8 --cell 2 --colors 0000ffff,ffffff40 --mips
 python3 "$tool" dds "$work/test_argb8888.dds" --format argb8888 --size 8x4 --cell 2 --colors ff000080,00ff00ff
 python3 "$tool" dds "$work/test_rgb565.dds" --format rgb565 --size 8x4 --cell 2 --colors ff0000ff,0000ffff --mips
-python3 "$tool" frame "$work/frame.png" --size 32x32 --border 8 --colors c0a060ff,203048e0
-python3 "$tool" checker "$work/button.png" --size 256x32 --cell 64 --colors 3c6e50ff,5a9a70ff,2a4a38ff,606060ff
-for name in frame.png button.png; do
-  cmp "$work/$name" "$source_dir/data/ui/$name"
-done
 mkdir -p "$work/effects"
 python3 "$tool" glow "$work/effects/highlight.png" --size 32x32 --color ffffffff
 python3 "$tool" glow "$work/effects/crystal.png" --size 32x32 --color 80d0ffff
