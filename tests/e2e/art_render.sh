@@ -28,6 +28,17 @@ if "$python" "$compare" --pair "$work/moved.png" "$shipped/textures/board/pieces
 fi
 "$python" "$compare" --pair "$work/same.png" "$shipped/textures/board/pieces.png" ||
   { echo "FAIL: the comparison takes a copy for a different picture" >&2; exit 1; }
+# A piece sheet whose transparent pixels are black, as a plain export leaves them.
+"$python" - "$shipped/textures/board/pieces.png" "$work/black_under.png" <<'PY'
+import sys
+from PIL import Image
+sheet = Image.open(sys.argv[1]).convert("RGBA")
+sheet.putdata([p if p[3] else (0, 0, 0, 0) for p in sheet.getdata()])
+sheet.save(sys.argv[2])
+PY
+if "$python" "$compare" --fringe "$work/black_under.png"; then
+  echo "FAIL: black under the transparent edge pixels goes unnoticed" >&2; exit 1
+fi
 
 "$python" "$src/tools/art/render" --out "$work/data"
 "$python" "$compare" "$src/tools/art/manifest.json" "$work/data" "$shipped"

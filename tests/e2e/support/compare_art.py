@@ -8,7 +8,9 @@ premultiplied (the colour under a transparent pixel does not count) and a
 picture matches when few pixels move and none moves far. Atlas frames are
 compared as the untrimmed pictures their documents describe, so a trim that
 moves by one pixel of faint edge does not count either. Atlases must also keep
-a transparent gutter around every frame.
+a transparent gutter around every frame, and no committed picture may hide a
+dark colour under the transparent pixels next to its edges: the engine blends
+straight alpha, and a filtered edge would mix that colour in as a dark fringe.
 """
 import json
 import os
@@ -68,6 +70,30 @@ def gutter_faults(name, rects, sheet):
     return faults
 
 
+def luminance(p):
+    return (299 * p[0] + 587 * p[1] + 114 * p[2]) // 1000
+
+
+def fringe_faults(name, image):
+    """Transparent pixels beside a solid one that are far darker than every
+    visible neighbour."""
+    image = image.convert("RGBA")
+    width, height = image.size
+    pixels = image.load()
+    count = 0
+    for y in range(height):
+        for x in range(width):
+            p = pixels[x, y]
+            if p[3]:
+                continue
+            around = [pixels[x + dx, y + dy] for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))
+                      if 0 <= x + dx < width and 0 <= y + dy < height]
+            solid = [q for q in around if q[3] >= 200]
+            if solid and luminance(p) < min(luminance(q) for q in solid) - 48:
+                count += 1
+    return ["%s: %d transparent pixels beside its edges hide a dark colour" % (name, count)] if count else []
+
+
 def compare(manifest_path, rendered, committed):
     with open(manifest_path, encoding="utf-8") as f:
         manifest = json.load(f)
@@ -85,16 +111,21 @@ def compare(manifest_path, rendered, committed):
                 if why:
                     faults.append("%s frame %s: %s" % (name, fid, why))
             faults += gutter_faults(name, {fid: old[fid][1] for fid in old}, sheet)
+            faults += fringe_faults(entry["image"], sheet)
         else:
-            why = difference(Image.open(os.path.join(rendered, name)), Image.open(os.path.join(committed, name)))
+            shipped = Image.open(os.path.join(committed, name))
+            why = difference(Image.open(os.path.join(rendered, name)), shipped)
             if why:
                 faults.append("%s: %s" % (name, why))
+            faults += fringe_faults(name, shipped)
     return faults
 
 
 def main(argv):
     if argv[0] == "--pair":
         return 1 if difference(Image.open(argv[1]), Image.open(argv[2])) else 0
+    if argv[0] == "--fringe":
+        return 1 if fringe_faults(argv[1], Image.open(argv[1])) else 0
     faults = compare(*argv)
     for fault in faults:
         print("differs from its source: " + fault)
