@@ -50,10 +50,6 @@ def worst(a, b):
     return top, count
 
 
-def mask(picture):
-    return [a >= 128 for a in picture.getchannel("A").getdata()]
-
-
 def main(screen_path, data):
     screen = Image.open(screen_path).convert("RGB")
     pieces = atlas_frames(data, "textures/board/pieces.atlas")
@@ -81,13 +77,21 @@ def main(screen_path, data):
                 faults.append("the centres of piece%d %s and piece%d %s are too alike (%.0f)"
                               % (i, centres[i], j, centres[j], distance))
 
-    # Told apart by shape: the opaque masks of every two pieces differ in a good
-    # part of their union, so a player who sees no colour still tells them apart.
-    masks = [mask(pieces["piece%d" % i]) for i in range(6)]
+    # Told apart by shape: where each piece covers its light cell on the screen
+    # (a mask, no colour in it), every two pieces differ in a good part of their
+    # union, so a player who sees no colour still tells them apart.
+    cell = cells["cell_light"].convert("RGB")
+    masks = []
+    for i in range(6):
+        row = 0 if i % 2 == 0 else 1
+        shown = screen.crop((LEFT + CELL * i, TOP + CELL * row, LEFT + CELL * (i + 1), TOP + CELL * (row + 1)))
+        masks.append([max(abs(p[k] - q[k]) for k in range(3)) > 40 for p, q in zip(shown.getdata(), cell.getdata())])
+    closest = 0.0
     for i in range(6):
         for j in range(i + 1, 6):
             union = sum(a or b for a, b in zip(masks[i], masks[j]))
             both = sum(a and b for a, b in zip(masks[i], masks[j]))
+            closest = max(closest, both / union)
             if both > 0.85 * union:
                 faults.append("piece%d and piece%d have nearly one shape (%.2f of their union shared)"
                               % (i, j, both / union))
@@ -102,7 +106,8 @@ def main(screen_path, data):
 
     for fault in faults:
         print(fault)
-    print("centre colours: " + " ".join("#%02x%02x%02x" % c for c in centres))
+    print("centre colours: " + " ".join("#%02x%02x%02x" % c for c in centres)
+          + "; the two most alike shapes share %.2f of their union" % closest)
     return 1 if faults else 0
 
 
