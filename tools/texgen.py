@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Makes textures for the default data: RGBA PNGs drawn from code, and atlases
+"""Makes test textures for the default data: RGBA PNGs drawn from code, and atlases
 (a PNG of packed frames plus its ".atlas" document).
 
     texgen.py checker out.png --size 64x32 --cell 8 --colors ff3030ff,3030ffff
