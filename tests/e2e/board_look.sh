@@ -36,8 +36,13 @@ mkdir -p data/probe
 start_probe layout_probe -layout probe/board.xml
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] || fail "the window is ${WIDTH}x${HEIGHT}, not the 800x600 drawing area"
-# Two frames: the first screenshot may come before the pictures were drawn.
-sleep 0.5
+# All pictures come in one frame: once the board frame shows, the rest is there.
+frame_shown() {
+  [ "$(import -window "$window" -crop 1x1+210+260 +repage -depth 8 txt:- 2>/dev/null |
+      grep -o '#[0-9A-F]\{6\}' | head -n1)" != "#000000" ]
+}
+wait_for 10 frame_shown || fail "nothing drawn"
+sleep 0.2
 import -window "$window" "$work/screen.png"
 "$python" "$src/tests/e2e/support/check_board.py" "$work/screen.png" "$work/data" ||
   { cp "$work/screen.png" "${BOARD_SCREENSHOT:-/dev/null}" 2>/dev/null || true; fail "the board does not look as drawn"; }
