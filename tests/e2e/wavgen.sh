@@ -6,12 +6,14 @@ source_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tool="$source_dir/tools/wavgen.py"
+# Debian's interpreter: a version manager's shim in front of python3 costs seconds a call.
+python=/usr/bin/python3
 
-python3 "$tool" "$work/tone.wav" tone --ms 200 --rate 22050 --bits 16 --channels 2
-python3 "$tool" "$work/click.wav" click --ms 30 --rate 11025 --bits 8 --channels 1
-python3 "$tool" "$work/quiet.wav" silence --ms 10
+"$python" "$tool" "$work/tone.wav" tone --ms 200 --rate 22050 --bits 16 --channels 2
+"$python" "$tool" "$work/click.wav" click --ms 30 --rate 11025 --bits 8 --channels 1
+"$python" "$tool" "$work/quiet.wav" silence --ms 10
 
-python3 - "$work" <<'PY'
+"$python" - "$work" <<'PY'
 import os, struct, sys, wave
 work = sys.argv[1]
 def check(name, channels, bits, rate, frames, silent=False):
@@ -35,8 +37,8 @@ PY
 
 # The game's sounds in data/sounds: mono, 8 bits, 11025 Hz (the music 8000 Hz).
 mkdir -p "$work/sounds"
-s() { local name=$1; shift; python3 "$tool" "$work/sounds/$name.wav" "$@" --rate 11025 --bits 8; }
-m() { local name=$1; shift; python3 "$tool" "$work/sounds/$name.wav" melody "$@" --rate 8000 --bits 8; }
+s() { local name=$1; shift; "$python" "$tool" "$work/sounds/$name.wav" "$@" --rate 11025 --bits 8; }
+m() { local name=$1; shift; "$python" "$tool" "$work/sounds/$name.wav" melody "$@" --rate 8000 --bits 8; }
 m maintheme --ms 250 --volume 0.35 \
   --notes 392,523,659,523,587,494,392,0,440,523,659,784,659,587,523,0
 m comics --ms 200 --volume 0.35 --notes 330,392,494,440,392,330,294,330
