@@ -300,3 +300,103 @@ TEST_F(BasicItemTest, MatchDestroysAndTheDefaultRecordDescribesItself)
     EXPECT_EQ(copy.getTag(), 5u);
     source.setCell(nullptr);
 }
+
+namespace {
+
+// A random 8 × 8 picture: mostly three colours, with gaps and every special kind.
+std::vector<std::string> randomBoard(bool _plain)
+{
+    std::vector<std::string> rows(8, std::string(8, '.'));
+    for (std::string& row : rows)
+        for (char& mark : row) {
+            const Int roll = nextRandom() % 100;
+            if (_plain || roll >= 20)
+                mark = char('0' + nextRandom() % 3);
+            else
+                mark = ".MCLKXn#"[roll % 8];
+        }
+    return rows;
+}
+
+// The longest straight run through (c, r) in the picture, counted on plain colours.
+bool runAt(const std::vector<std::string>& _rows, int _c, int _r)
+{
+    const char colour = _rows[_r][_c];
+    const auto same = [&](int c, int r) { return c >= 0 && r >= 0 && c < 8 && r < 8 && _rows[r][c] == colour; };
+    int across = 1, down = 1;
+    for (int c = _c - 1; same(c, _r); --c)
+        ++across;
+    for (int c = _c + 1; same(c, _r); ++c)
+        ++across;
+    for (int r = _r - 1; same(_c, r); --r)
+        ++down;
+    for (int r = _r + 1; same(_c, r); ++r)
+        ++down;
+    return across >= 3 || down >= 3;
+}
+
+} // namespace
+
+TEST_F(BasicItemTest, TheCountWithoutAGraphAnswersAsTheFullWalkOnRandomBoards)
+{
+    seedRandom(11);
+    for (UInt length : {3u, 4u}) {
+        useLength(length);
+        for (int board = 0; board < 150; ++board) {
+            Grid grid(randomBoard(false));
+            matchPassActive = board % 4 == 0;
+            const std::string flags = grid.flags();
+            for (cBasicCell* cell : grid.table.getCells()) {
+                Item* item = cell->getItem();
+                if (!item)
+                    continue;
+                cMatchGraph graph;
+                const bool full = item->checkMatch(&graph);
+                ASSERT_EQ(item->checkMatch(nullptr), full)
+                    << "L " << length << ", board " << board << ", cell " << cell->getCol() << "," << cell->getRow();
+                ASSERT_EQ(full, graph.getNodeCount() >= length);
+            }
+            EXPECT_EQ(grid.flags(), flags);
+            matchPassActive = false;
+        }
+    }
+}
+
+TEST_F(BasicItemTest, PossibleMoveAgreesWithSwapsOnAPlainArray)
+{
+    seedRandom(5);
+    const int dc[4] = {0, -1, 0, 1};
+    const int dr[4] = {1, 0, -1, 0};
+    for (int board = 0; board < 100; ++board) {
+        const std::vector<std::string> rows = randomBoard(true);
+        Grid grid(rows);
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                Pos first{}, second{};
+                bool expected = false;
+                for (int d = 0; d < 4 && !expected; ++d) {
+                    const int nc = c + dc[d], nr = r + dr[d];
+                    if (nc < 0 || nr < 0 || nc >= 8 || nr >= 8)
+                        continue;
+                    std::vector<std::string> swapped = rows;
+                    std::swap(swapped[r][c], swapped[nr][nc]);
+                    if (runAt(swapped, nc, nr)) {
+                        expected = true;
+                        first = {UInt(c), UInt(r)};
+                        second = {UInt(nc), UInt(nr)};
+                    } else if (runAt(swapped, c, r)) {
+                        expected = true;
+                        first = {UInt(nc), UInt(nr)};
+                        second = {UInt(c), UInt(r)};
+                    }
+                }
+                Item::sPossibleMove move;
+                ASSERT_EQ(grid.at(c, r)->findPossibleMatch(move), expected) << "board " << board << " at " << c << "," << r;
+                if (expected) {
+                    EXPECT_EQ(move.first, grid.at(first.col, first.row));
+                    EXPECT_EQ(move.second, grid.at(second.col, second.row));
+                }
+            }
+        EXPECT_EQ(grid.colours(), rows);
+    }
+}
