@@ -37,11 +37,6 @@ protected:
     }
 };
 
-struct Pos {
-    UInt col;
-    UInt row;
-};
-
 } // namespace
 
 TEST_F(BasicItemTest, RunSearchFindsRunsOfTheMatchLengthAndTheirCrossingRuns)

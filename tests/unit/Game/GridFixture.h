@@ -22,6 +22,11 @@ namespace GridTest {
 using namespace Engine;
 using Item = cBasicItem;
 
+struct Pos {
+    UInt col;
+    UInt row;
+};
+
 inline Item* makeItem(char _c)
 {
     auto colour = [](int c) { return Item::eItemColor(c); };
