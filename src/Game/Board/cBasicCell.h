@@ -61,6 +61,11 @@ public:
 
     void setLink(const eCellDirection& _direction, cBasicCell* _cell);
 
+    // Plain reads for the hot loops of the searches (direction 0 to 3); the
+    // virtual operations above are the interface.
+    cBasicCell* linkAt(eCellDirection _direction) const { return links[_direction].cell; }
+    cBasicItem* heldItem() const { return item; }
+
     // Scratch word of the searches that walk the cells; 0 while none runs.
     const Engine::UInt& getSearchTag() const { return searchTag; }
     void setSearchTag(const Engine::UInt& _tag) { searchTag = _tag; }

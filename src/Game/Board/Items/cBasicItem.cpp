@@ -206,16 +206,13 @@ Bool cBasicItem::fall()
 
 Bool cBasicItem::isMatchable() const
 {
-    const eItemBlock kind = getBlock();
-    if (kind == BLOCK_LOCKED || kind == BLOCK_BLOCKED)
+    if (block == BLOCK_LOCKED || block == BLOCK_BLOCKED || matching)
         return false;
-    if (isMatching())
-        return false;
-    return isAutoMatch() || !matchPassActive;
+    return autoMatch || !matchPassActive;
 }
 
-Bool cBasicItem::isInterchangeable() const { return getBlock() == BLOCK_FREE && isValid(); }
-Bool cBasicItem::isValid() const { return !isMatched() && !isMatching(); }
+Bool cBasicItem::isInterchangeable() const { return block == BLOCK_FREE && isValid(); }
+Bool cBasicItem::isValid() const { return !matched && !matching; }
 Bool cBasicItem::isIdle() const { return true; }
 void cBasicItem::matchAnalyze(cBasicMatch*) {}
 
@@ -298,17 +295,22 @@ Int cBasicItem::countRuns(UInt _length)
 
 Int cBasicItem::straightRun(eCellDirection _direction)
 {
+    // The plain rules read straight from the fields: every item counted keeps the
+    // plain run operations, and `isMatchable` stays the item's own.
     Int count = 0;
     const cBasicItem* current = this;
-    cBasicItem* next = getNeighborItem(_direction);
-    while (next && next->isMatchable() && current->canMatchingWith(next) && !next->isMatching()) {
-        if (!next->hasPlainRun())
+    const cBasicCell* at = cell;
+    for (;;) {
+        const cBasicCell* next_cell = at->linkAt(_direction);
+        const cBasicItem* next = next_cell ? next_cell->heldItem() : nullptr;
+        if (!next || next->matching || !(next->color == current->color || next->multicolor) || !next->isMatchable())
+            return count;
+        if (!next->plainRun)
             return -1;
         ++count;
         current = next;
-        next = next->getNeighborItem(_direction);
+        at = next_cell;
     }
-    return count;
 }
 
 Bool cBasicItem::searchRuns(cMatchGraph* _graph, UInt _length)
@@ -362,7 +364,7 @@ UInt cBasicItem::continueMatch(const eCellDirection& _direction, cBasicItem* _fr
 
 Bool cBasicItem::canMatchingWith(const cBasicItem* _other) const
 {
-    return _other->getColor() == getColor() || _other->isMulticolor();
+    return _other->color == color || _other->multicolor;
 }
 
 cBasicMatch* cBasicItem::createMatch()
@@ -374,10 +376,9 @@ cBasicMatch* cBasicItem::createMatch()
 
 cBasicItem* cBasicItem::getNeighborItem(const eCellDirection& _direction) const
 {
-    cBasicCell* own = getCell();
-    if (!own)
+    if (!cell)
         return nullptr;
-    cBasicCell* next = own->getNeighbor(_direction);
+    cBasicCell* next = cell->getNeighbor(_direction);
     return next ? next->getItem() : nullptr;
 }
 
@@ -392,8 +393,6 @@ String cBasicItem::_toString() const
         return text.str();
     ENGINE_CATCH("String cBasicItem::_toString() const")
 }
-
-Bool cBasicItem::hasPlainRun() const { return true; }
 
 UInt cBasicItem::matchLength()
 {

@@ -97,12 +97,17 @@ public:
     virtual cBasicMatch* createMatch();
     virtual cBasicItem* getNeighborItem(const eCellDirection& _direction) const;
     virtual Engine::String _toString() const;
-    // True while the class keeps the plain run operations (`continueMatch`,
-    // `canMatchingWith`, `checkMatch`); a class that replaces them answers false,
-    // and a graph-less search that meets it walks the full graph instead of counting.
-    virtual Engine::Bool hasPlainRun() const;
+
+    // Whether the class keeps the plain run operations (`continueMatch`,
+    // `canMatchingWith`, `checkMatch`).
+    Engine::Bool hasPlainRun() const { return plainRun; }
 
 protected:
+    // A class that replaces the run operations clears this in its constructor; a
+    // graph-less search that meets such an item walks the full graph instead of
+    // counting straight runs.
+    Engine::Bool plainRun = true;
+
     // The smallest run that makes a match: the act's match length, 3 without rules.
     static Engine::UInt matchLength();
 
