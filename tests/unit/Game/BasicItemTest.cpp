@@ -395,3 +395,31 @@ TEST_F(BasicItemTest, PossibleMoveAgreesWithSwapsOnAPlainArray)
         EXPECT_EQ(grid.colours(), rows);
     }
 }
+
+namespace {
+
+// Replaces a run operation, as the corner and ultra items do: it joins any colour.
+class WildItem : public cBasicItem {
+public:
+    WildItem() { plainRun = false; }
+    Bool canMatchingWith(const cBasicItem*) const override { return true; }
+};
+
+} // namespace
+
+TEST_F(BasicItemTest, AnItemWithRunOperationsOfItsOwnTakesTheSearchWithoutAGraphToTheFullWalk)
+{
+    Grid grid({"0.1", "232"});
+    cBasicCell* middle = grid.table.getCell(1, 0);
+    WildItem* wild = new WildItem();
+    place(middle, wild);
+    // From the 0 the run goes on past the wild item to the 1; from the 1 the plain rule refuses it.
+    const std::vector<std::pair<Item*, bool>> starts = {{grid.at(0, 0), true}, {wild, true}, {grid.at(2, 0), false}};
+    for (auto [start, found] : starts) {
+        cMatchGraph graph;
+        EXPECT_EQ(start->checkMatch(&graph), found);
+        EXPECT_EQ(graph.getNodeCount(), found ? 3u : 0u);
+        EXPECT_EQ(start->checkMatch(nullptr), found) << "the count alone would stop at the wild item";
+    }
+    EXPECT_EQ(grid.flags(), "000000");
+}
