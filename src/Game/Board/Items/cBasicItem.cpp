@@ -273,6 +273,26 @@ Bool cBasicItem::checkMatch(cMatchGraph* _graph)
     ENGINE_CATCH("Bool cBasicItem::checkMatch( cMatchGraph* _graph )")
 }
 
+inline Int cBasicItem::straightRun(eCellDirection _direction)
+{
+    // The plain rules read straight from the fields: every item counted keeps the
+    // plain run operations, and `isMatchable` stays the item's own.
+    Int count = 0;
+    const cBasicItem* current = this;
+    const cBasicCell* at = cell;
+    for (;;) {
+        const cBasicCell* next_cell = at->linkAt(_direction);
+        const cBasicItem* next = next_cell ? next_cell->heldItem() : nullptr;
+        if (!next || next->matching || !(next->color == current->color || next->multicolor) || !next->isMatchable())
+            return count;
+        if (!next->plainRun)
+            return -1;
+        ++count;
+        current = next;
+        at = next_cell;
+    }
+}
+
 Int cBasicItem::countRuns(UInt _length)
 {
     if (!hasPlainRun())
@@ -291,26 +311,6 @@ Int cBasicItem::countRuns(UInt _length)
             undecided = true;
     }
     return undecided ? -1 : 0;
-}
-
-Int cBasicItem::straightRun(eCellDirection _direction)
-{
-    // The plain rules read straight from the fields: every item counted keeps the
-    // plain run operations, and `isMatchable` stays the item's own.
-    Int count = 0;
-    const cBasicItem* current = this;
-    const cBasicCell* at = cell;
-    for (;;) {
-        const cBasicCell* next_cell = at->linkAt(_direction);
-        const cBasicItem* next = next_cell ? next_cell->heldItem() : nullptr;
-        if (!next || next->matching || !(next->color == current->color || next->multicolor) || !next->isMatchable())
-            return count;
-        if (!next->plainRun)
-            return -1;
-        ++count;
-        current = next;
-        at = next_cell;
-    }
 }
 
 Bool cBasicItem::searchRuns(cMatchGraph* _graph, UInt _length)
