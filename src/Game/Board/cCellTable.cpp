@@ -63,6 +63,7 @@ void cCellTable::freeOwnSpawnCells()
 Bool cCellTable::checkMatches()
 {
     ENGINE_TRY
+        const cBasicItem::cLengthScope length;
         Bool found = false;
         for (cBasicCell* cell : cells)
             if (cBasicItem* item = cell->getItem())
@@ -74,6 +75,7 @@ Bool cCellTable::checkMatches()
 Bool cCellTable::findPossibleMove(cBasicItem::sPossibleMove& _move, const Bool& _shuffle)
 {
     ENGINE_TRY
+        const cBasicItem::cLengthScope length;
         if (!_shuffle) {
             for (cBasicCell* cell : cells)
                 if (cBasicItem* item = cell->getItem())
@@ -99,6 +101,7 @@ Bool cCellTable::findPossibleMove(cBasicItem::sPossibleMove& _move, const Bool& 
 Bool cCellTable::processMatches()
 {
     ENGINE_TRY
+        const cBasicItem::cLengthScope length;
         Bool handed = false;
         for (cBasicCell* cell : cells) {
             cBasicItem* item = cell->getItem();

@@ -423,3 +423,18 @@ TEST_F(BasicItemTest, AnItemWithRunOperationsOfItsOwnTakesTheSearchWithoutAGraph
     }
     EXPECT_EQ(grid.flags(), "000000");
 }
+
+TEST_F(BasicItemTest, ASearchHoldsTheMatchLengthItReadAtItsStartAndOnlyThen)
+{
+    Grid grid({"000", "121"});
+    Item::sPossibleMove move;
+    EXPECT_TRUE(grid.table.findPossibleMove(move, false)) << "length 3 without rules";
+    {
+        const Item::cLengthScope held;
+        useLength(4);
+        EXPECT_TRUE(grid.at(0, 0)->checkMatch(nullptr)) << "the length read when the scope opened";
+        EXPECT_TRUE(grid.table.checkMatches());
+    }
+    EXPECT_FALSE(grid.at(0, 0)->checkMatch(nullptr)) << "the rules' length once the scope has closed";
+    EXPECT_FALSE(grid.table.checkMatches());
+}

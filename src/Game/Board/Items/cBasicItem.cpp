@@ -235,6 +235,7 @@ Bool cBasicItem::findPossibleMatch(sPossibleMove& _move)
             return false;
         if (!isInterchangeable())
             return false;
+        const cLengthScope length;
         for (UInt d = 0; d < 4; ++d) {
             cBasicItem* other = getNeighborItem(eCellDirection(d));
             if (!other || !other->isInterchangeable())
@@ -394,7 +395,29 @@ String cBasicItem::_toString() const
     ENGINE_CATCH("String cBasicItem::_toString() const")
 }
 
+namespace {
+// The length held by the outermost live scope; 0 while none lives.
+UInt heldLength = 0;
+} // namespace
+
 UInt cBasicItem::matchLength()
 {
+    if (heldLength)
+        return heldLength;
     return cBalance::exists() ? cBalance::getInstance()->getMatchLengthForMatch() : 3;
+}
+
+cBasicItem::cLengthScope::cLengthScope() : outer(heldLength == 0)
+{
+    if (outer) {
+        // A length of 0 would mean "no scope": every item matches alone then anyway.
+        const UInt length = matchLength();
+        heldLength = length ? length : 1;
+    }
+}
+
+cBasicItem::cLengthScope::~cLengthScope()
+{
+    if (outer)
+        heldLength = 0;
 }

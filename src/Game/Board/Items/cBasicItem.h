@@ -109,7 +109,23 @@ protected:
     Engine::Bool plainRun = true;
 
     // The smallest run that makes a match: the act's match length, 3 without rules.
+    // Inside a `cLengthScope` the length read when the scope opened.
     static Engine::UInt matchLength();
+
+public:
+    // Holds the match length for the searches made while it lives: the act cannot
+    // change in the middle of a search, and asking the rules costs a look-up in the
+    // player's profile per run search. Nested scopes keep the outer one's value.
+    class cLengthScope {
+    public:
+        cLengthScope();
+        ~cLengthScope();
+        cLengthScope(const cLengthScope&) = delete;
+        cLengthScope& operator=(const cLengthScope&) = delete;
+
+    private:
+        Engine::Bool outer;
+    };
 
 private:
     // The run search itself, collecting into `_graph` (may be none).
