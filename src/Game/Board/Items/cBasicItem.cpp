@@ -242,7 +242,8 @@ Bool cBasicItem::findPossibleMatch(sPossibleMove& _move)
                 continue;
             swap(*other);
             const Bool mine = checkMatch(nullptr);
-            const Bool theirs = other->checkMatch(nullptr);
+            // The neighbour's answer only counts when this item makes no run.
+            const Bool theirs = !mine && other->checkMatch(nullptr);
             swap(*other);
             if (mine) {
                 _move.first = this;
