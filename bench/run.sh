@@ -4,12 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
-cmake --build build -j4 --target pack_bench xml_bench batch_bench sprite_bench startup_bench
+cmake --build build -j4 --target pack_bench xml_bench batch_bench sprite_bench startup_bench possible_move_bench
 display() {
   if [ -z "${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1024x768x24" "$@"; else "$@"; fi
 }
 ./build/bench/pack_bench
 ./build/bench/xml_bench
 ./build/bench/batch_bench
+./build/bench/possible_move_bench
 display ./build/bench/sprite_bench
 display ./build/bench/startup_bench

@@ -1,0 +1,4 @@
+#include "Game/Board/BoardFlags.h"
+
+Engine::Bool matchingSwitch = false;
+Engine::Bool autoMatchPass = false;
