@@ -120,7 +120,10 @@ int balance(const std::string& bytes)
 {
     FuzzWorld::get().putData("balance.xml", bytes);
     readWithManagers([] {
-        sPlayerScope scope;
+        // One player serves every input: saving it on closing would cost more
+        // than the rules.
+        static sPlayerScope* scope = new sPlayerScope;
+        (void)scope;
         cBalance rules;
         cPlayer& player = *cPlayer::getInstance();
         const UInt acts = std::min<UInt>(rules.getActsCount(), 6);
@@ -143,8 +146,7 @@ int balance(const std::string& bytes)
 }
 
 // The player's property file in the user folder: every value of the record
-// read, the rules asked for the player's place, and the progression steps
-// taken (each saves the player).
+// read, the rules asked for the player's place, and a level completed.
 int player(const std::string& bytes)
 {
     FuzzWorld& world = FuzzWorld::get();
@@ -171,15 +173,11 @@ int player(const std::string& bytes)
 #undef FUZZ_READ_PAIRED
         cBalance rules;
         askRules(rules);
+        // One step of progress (it saves the player, as closing does).
         expectAnyOutcome([&] {
             rules.prepareLevel();
             rules.completeLevel(1000, 7, 2);
             askRules(rules);
-            rules.completeStage();
-            rules.incDifficulty();
-            rules.completeAct();
-            askRules(rules);
-            rules.resetDifficulty();
         });
         player.reset();
         askRules(rules);
