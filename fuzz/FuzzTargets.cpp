@@ -3,9 +3,8 @@
 
 #include "fuzz/FuzzWorld.h"
 
-#include "unit/support/ImageWriters.h"
-
 #include "unit/graphics/GraphicsFakes.h"
+#include "unit/support/ImageWriters.h"
 
 #include "engine/config/ProfileProperties.h"
 #include "engine/config/cConstants.h"
@@ -166,25 +165,6 @@ int jng(const std::string& bytes)
     readJNG(reinterpret_cast<const Byte*>(bytes.data()), ULong(bytes.size()), image, error);
     return 0;
 }
-
-// Forward declaration: the texture loading goes through the resource manager.
-template <class Load>
-int throughResources(const std::string& name, const std::string& bytes, Load load,
-                     const std::string& second = std::string(), const std::string& secondName = std::string());
-void give(iResource* resource);
-
-// The decoder alone, then the texture loader with the same bytes under a
-// name of each kind the loader tells apart by content.
-int image(const std::string& bytes)
-{
-    sDecodedImage image;
-    String error;
-    decodeCommonImage(reinterpret_cast<const Byte*>(bytes.data()), ULong(bytes.size()), image, &error);
-    return throughResources("textures/i.png", bytes,
-                            [](cResourceManager& r, const String& path) { give(r.getTexture(path)); });
-}
-
-void layOutText(cResourceManager& _resources);
 
 // A particle file in memory, read as the particle control's file stream reads.
 class MemoryPyroStream : public iParticleStream {
@@ -363,8 +343,8 @@ void give(iResource* resource)
 // recording device: atlases (with a texture of the input's second part),
 // meshes, animations and shaders.
 template <class Load>
-int throughResources(const std::string& name, const std::string& bytes, Load load, const std::string& second,
-                     const std::string& secondName)
+int throughResources(const std::string& name, const std::string& bytes, Load load,
+                     const std::string& second = std::string(), const std::string& secondName = std::string())
 {
     FuzzWorld& world = FuzzWorld::get();
     world.putData(name, bytes);
@@ -379,6 +359,17 @@ int throughResources(const std::string& name, const std::string& bytes, Load loa
     world.forgetDrawing();
     world.endInput();
     return 0;
+}
+
+// The decoder alone, then the texture loader with the same bytes (it tells
+// the formats apart by their content).
+int image(const std::string& bytes)
+{
+    sDecodedImage image;
+    String error;
+    decodeCommonImage(reinterpret_cast<const Byte*>(bytes.data()), ULong(bytes.size()), image, &error);
+    return throughResources("textures/i.png", bytes,
+                            [](cResourceManager& r, const String& path) { give(r.getTexture(path)); });
 }
 
 int atlas(const std::string& bytes)
