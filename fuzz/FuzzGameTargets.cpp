@@ -1,7 +1,7 @@
 // The fuzz targets of the game's documents and of the layouts the UI controls
-// read. Each executable is this file built with FUZZ_READER naming one of the
-// functions below.
+// read (listed at the end).
 
+#include "fuzz/FuzzReaders.h"
 #include "fuzz/FuzzWorld.h"
 
 #include "unit/input/FakeInputSystem.h"
@@ -375,9 +375,11 @@ int layout(const std::string& bytes)
     return 0;
 }
 
-} // namespace
+const Fuzz::ReaderList readers{
+    {"balance", &balance},
+    {"player", &player},
+    {"effects", &effects},
+    {"layout", &layout},
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    return FUZZ_READER(Fuzz::bytesOf(data, size));
-}
+} // namespace

@@ -7,6 +7,7 @@
 // The rest is the peer's script.
 
 #include "fuzz/FakeSocket.h"
+#include "fuzz/FuzzReaders.h"
 #include "fuzz/FuzzWorld.h"
 
 #include "engine/net/cInPacket.h"
@@ -114,9 +115,6 @@ int tcp(const std::string& bytes)
     return 0;
 }
 
-} // namespace
+const Fuzz::ReaderList readers{{"tcp", &tcp}};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    return FUZZ_READER(Fuzz::bytesOf(data, size));
-}
+} // namespace

@@ -1,6 +1,6 @@
-// The fuzz targets, one per reader of outside input. Each executable is this
-// file built with FUZZ_READER naming one of the functions below.
+// The fuzz targets, one per reader of outside input (listed at the end).
 
+#include "fuzz/FuzzReaders.h"
 #include "fuzz/FuzzWorld.h"
 
 #include "unit/graphics/GraphicsFakes.h"
@@ -463,9 +463,25 @@ int font(const std::string& bytes)
     });
 }
 
-} // namespace
+const Fuzz::ReaderList readers{
+    {"xml_text", &xml_text},
+    {"xml_binary", &xml_binary},
+    {"pack", &pack},
+    {"wav", &wav},
+    {"pvr", &pvr},
+    {"dds", &dds},
+    {"jng", &jng},
+    {"image", &image},
+    {"frame_image", &frame_image},
+    {"pyro", &pyro},
+    {"settings", &settings},
+    {"profile", &profile},
+    {"strings", &strings},
+    {"atlas", &atlas},
+    {"mesh", &mesh},
+    {"animation", &animation},
+    {"shader", &shader},
+    {"font", &font},
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    return FUZZ_READER(bytesOf(data, size));
-}
+} // namespace

@@ -1,5 +1,7 @@
 #include "fuzz/FuzzWorld.h"
 
+#include "fuzz/FuzzReaders.h"
+
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/particles/cPyroKit.h"
@@ -7,6 +9,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <iterator>
 #include <system_error>
 #include <vector>
@@ -200,6 +204,32 @@ void FuzzWorld::trimLogs()
     for (const auto& entry : fs::directory_iterator(root / "work", ignored))
         if (entry.path().extension() == ".log" && entry.file_size(ignored) > (std::uintmax_t(16) << 20))
             fs::resize_file(entry.path(), 0, ignored);
+}
+
+namespace {
+
+std::map<std::string, fReader>& allReaders()
+{
+    static std::map<std::string, fReader> readers;
+    return readers;
+}
+
+} // namespace
+
+ReaderList::ReaderList(std::initializer_list<sReaderEntry> entries)
+{
+    for (const sReaderEntry& entry : entries)
+        allReaders()[entry.name] = entry.read;
+}
+
+fReader ReaderList::find(const std::string& name)
+{
+    const auto found = allReaders().find(name);
+    if (found == allReaders().end()) {
+        std::cerr << "no fuzz reader named " << name << "\n";
+        std::abort();
+    }
+    return found->second;
 }
 
 } // namespace Fuzz
