@@ -1,9 +1,17 @@
 #include "fuzz/FuzzWorld.h"
 
+#include "fuzz/FuzzReaders.h"
+
+#include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/particles/cPyroKit.h"
 #include "engine/xml/TextEncoding.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -42,6 +50,8 @@ FuzzWorld::FuzzWorld()
     });
 }
 
+FuzzWorld::~FuzzWorld() = default;
+
 void FuzzWorld::putData(const std::string& relative, const std::string& bytes)
 {
     const fs::path file = data / relative;
@@ -57,6 +67,16 @@ void FuzzWorld::putData(const std::string& relative, const std::string& bytes)
 void FuzzWorld::putUser(const std::string& relative, const std::string& bytes)
 {
     files().writeWholeFile(relative, bytes.data(), bytes.size());
+}
+
+void FuzzWorld::putShipped(const std::string& relative)
+{
+    if (fs::exists(data / relative))
+        return;
+    std::ifstream in(fs::path(SHIPPED_DATA_DIR) / relative, std::ios::binary);
+    putData(relative, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    // The index of a file manager made before does not know the file.
+    manager.reset();
 }
 
 Engine::cFileManager& FuzzWorld::files()
@@ -98,6 +118,84 @@ void FuzzWorld::endInput()
         trimLogs();
 }
 
+struct FuzzWorld::sRenderer {
+    TestSupport::FakeWindow window;
+    TestSupport::MapConfig settings;
+    TestSupport::MapConfig constants;
+    std::unique_ptr<TestSupport::TestGraphics> graphics;
+};
+
+TestSupport::TestGraphics& FuzzWorld::renderer()
+{
+    if (!graphics) {
+        static PyroParticles::cPyroKit kit;
+        Engine::installParticleKit(&kit);
+        graphics = std::make_unique<sRenderer>();
+        Engine::sGraphicsContext context;
+        context.window = &graphics->window;
+        context.settings = &graphics->settings;
+        context.constants = &graphics->constants;
+        graphics->graphics = std::make_unique<TestSupport::TestGraphics>(context);
+    }
+    return *graphics->graphics;
+}
+
+TestSupport::SnapshotDevice& FuzzWorld::device()
+{
+    renderer();
+    return *graphics->window.device;
+}
+
+void FuzzWorld::forgetDrawing()
+{
+    if (graphics && graphics->window.device) {
+        graphics->window.device->calls.clear();
+        graphics->window.device->draws.clear();
+    }
+}
+
+namespace {
+
+struct sStillClock : Engine::iClock {
+    Engine::UInt getMilliseconds() override { return 0; }
+    void sleep(Engine::UInt) override {}
+    void yield() override {}
+};
+
+} // namespace
+
+FuzzTimer::FuzzTimer() : cTimer(15.0f, 200.0f, [] {
+    static sStillClock clock;
+    return &clock;
+}())
+{
+}
+
+void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds)
+{
+    using namespace Engine;
+    _timer.step(_seconds);
+    UI::absoluteProcessPass();
+    UI::processPass();
+    UI::transparencyPass();
+    iGraphics& graphics = FuzzWorld::get().renderer();
+    graphics.beginRender();
+    UI::drawControls();
+    graphics.endRender();
+    cScavenger::freeAll();
+    FuzzWorld::get().forgetDrawing();
+}
+
+void readWithManagers(const std::function<void()>& read)
+{
+    {
+        FuzzWorld::get().files();
+        Engine::cResourceManager resources;
+        expectAnyOutcome(read);
+    }
+    FuzzWorld::get().endInput();
+}
+
 void FuzzWorld::trimLogs()
 {
     // Every refused input adds a line to the logs; over millions of inputs they
@@ -106,6 +204,32 @@ void FuzzWorld::trimLogs()
     for (const auto& entry : fs::directory_iterator(root / "work", ignored))
         if (entry.path().extension() == ".log" && entry.file_size(ignored) > (std::uintmax_t(16) << 20))
             fs::resize_file(entry.path(), 0, ignored);
+}
+
+namespace {
+
+std::map<std::string, fReader>& allReaders()
+{
+    static std::map<std::string, fReader> readers;
+    return readers;
+}
+
+} // namespace
+
+ReaderList::ReaderList(std::initializer_list<sReaderEntry> entries)
+{
+    for (const sReaderEntry& entry : entries)
+        allReaders()[entry.name] = entry.read;
+}
+
+fReader ReaderList::find(const std::string& name)
+{
+    const auto found = allReaders().find(name);
+    if (found == allReaders().end()) {
+        std::cerr << "no fuzz reader named " << name << "\n";
+        std::abort();
+    }
+    return found->second;
 }
 
 } // namespace Fuzz

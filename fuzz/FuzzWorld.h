@@ -11,10 +11,14 @@
 
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/runtime/cTimer.h"
+
+#include "unit/graphics/GraphicsFakes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,11 +27,14 @@ namespace Fuzz {
 class FuzzWorld {
 public:
     static FuzzWorld& get();
+    ~FuzzWorld();
 
     // Puts the bytes under the same name every time, so the index stays true.
     void putData(const std::string& relative, const std::string& bytes);
     // Writes a user file through the file manager, which indexes it.
     void putUser(const std::string& relative, const std::string& bytes);
+    // Copies a file of the project's data folder into the data folder, once.
+    void putShipped(const std::string& relative);
 
     // The file manager kept from input to input (made on first use).
     Engine::cFileManager& files();
@@ -38,6 +45,13 @@ public:
     // gives its path back to the data folder. Anything that cannot be undone that
     // way drops the manager, and the next input gets a new one.
     void endInput();
+
+    // The renderer over the recording device, made on first use with the
+    // project's particle kit installed; it serves every later input.
+    TestSupport::TestGraphics& renderer();
+    TestSupport::SnapshotDevice& device();
+    // Drops what the recording device kept of the input's calls.
+    void forgetDrawing();
 
     const std::filesystem::path& dataFolder() const { return data; }
     const std::filesystem::path& userFolder() const { return user; }
@@ -50,10 +64,27 @@ private:
     std::filesystem::path data;
     std::filesystem::path user;
     std::unique_ptr<Engine::cFileManager> manager;
+    struct sRenderer;
+    std::unique_ptr<sRenderer> graphics;
     std::size_t inputs = 0;
 };
 
 // The input as bytes.
+// A clock whose step the target chooses, for the views' frame passes.
+class FuzzTimer : public Engine::cTimer {
+public:
+    FuzzTimer();
+    void step(Engine::Float _seconds)
+    {
+        rawDelta = _seconds;
+        delta = timeScale * _seconds;
+    }
+};
+
+// One frame of the views as the game runs it: the process passes, the drawing
+// of the controls on the renderer, then the deferred deletions.
+void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds);
+
 inline std::string bytesOf(const std::uint8_t* data, std::size_t size)
 {
     return std::string(reinterpret_cast<const char*>(data), size);
@@ -70,5 +101,9 @@ void expectAnyOutcome(F&& run)
     } catch (...) {
     }
 }
+
+// Reads with the file manager over the files put for this input and a fresh
+// resource manager, then takes back what the input left in the user folder.
+void readWithManagers(const std::function<void()>& read);
 
 } // namespace Fuzz

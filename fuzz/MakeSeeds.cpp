@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets with the project's own writers:
 // the image writers of the tests, the particle tools, the mesh and animation
-// byte builders, and small documents in the forms the game reads.
+// byte builders, small documents in the forms the game reads, scripts for the
+// scripted TCP peer, and copies of files of the project's data.
 //
 //     fuzz_make_seeds <corpus folder>
 
@@ -72,6 +73,107 @@ std::string wavFile(unsigned bits, unsigned channels, unsigned frames)
     b.index(1).index(Engine::UInt16(channels)).word(22050).word(22050 * block).index(Engine::UInt16(block));
     b.index(Engine::UInt16(bits)).raw("data").word(ULong(data.size())).raw(data);
     return b.bytes;
+}
+
+std::string shipped(const std::string& relative)
+{
+    std::ifstream in(fs::path(SHIPPED_DATA_DIR) / relative, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void seedShipped(const std::string& target, const std::string& relative)
+{
+    seed(target, fs::path(relative).filename().string(), shipped(relative));
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The rules, one act of two stages, every table present.
+const char* const kSmallBalance = R"(<Balance>
+ <TimePack time="5"/><DefaultItem/><Hearts TimePerHeart="60" HeartsCount="5"/><BuyPacks TonusCost="3"/>
+ <Acts count="1"><Act0 minDifficulty="1" rangeDifficulty="2" blockers="1" blockersPerDifficulty="0.5">
+  <Stages count="2"><Stage0 needStars="10" crystals="2" winScores="100"/>
+   <Stage1 needStars="20" crystals="0" lockedProbability="0.2" binded1Probability="0.2" binded2Probability="0.2" blockedProbability="0.2"/></Stages>
+  <LevelStars normal="1" gold="3"/><LevelScores goldBonus="9"/>
+  <Time><Row difficulty="0" bronze="60" silver="40" gold="20" start="90"/><Row difficulty="2" start="80"/></Time>
+  <ItemScores><Crystal>5</Crystal><ForceCrystalWeight>0.5</ForceCrystalWeight><FreeMultiplier>1</FreeMultiplier><BlockedMultiplier>2</BlockedMultiplier>
+   <Match><Level0><Up0>1</Up0></Level0><Level1><Up0>2</Up0><Up1>3</Up1></Level1><Level2><Up0>4</Up0></Level2></Match>
+   <Blockers><Free>0</Free><Locked>1</Locked><Binded1>2</Binded1><Binded2>3</Binded2><Blocked>4</Blocked></Blockers>
+   <LongMatch min="4" max="5"><Length4>1.5</Length4><Length5>2</Length5></LongMatch>
+   <ComboMatch time="1" max="1"><Combo1>5</Combo1></ComboMatch></ItemScores>
+  <MatchLength match="3" upgrade1="4" upgrade2="5"/></Act0></Acts>
+ <Upgrades><Color0><Level0 MaxUpgrade="1"><Upgrade0 Price="5"/><Upgrade1 Price="9" NeedHouseCount="1"/></Level0><Level1><Upgrade0/></Level1><Level2><Upgrade0/></Level2></Color0>
+  <Color1><Level0><Upgrade0/></Level0><Level1><Upgrade0/></Level1><Level2><Upgrade0/></Level2></Color1>
+  <Color2><Level0><Upgrade0/></Level0><Level1><Upgrade0/></Level1><Level2><Upgrade0/></Level2></Color2>
+  <Color3><Level0><Upgrade0/></Level0><Level1><Upgrade0/></Level1><Level2><Upgrade0/></Level2></Color3>
+  <Color4><Level0><Upgrade0/></Level0><Level1><Upgrade0/></Level1><Level2><Upgrade0/></Level2></Color4>
+  <Color5><Level0><Upgrade0/></Level0><Level1><Upgrade0/></Level1><Level2><Upgrade0/></Level2></Color5></Upgrades>
+</Balance>
+)";
+
+// A player in the second act with earned stars, items and a level in progress.
+const char* const kPlayerRecord = R"(<?xml version="1.0"?>
+<Props>
+<prop Name="gp_HeartsProgressValue" Val="0.5" Type="Float" />
+<prop Name="gp_LastRandomStage" Val="-3" Type="Int" />
+<prop Name="gp_CurrentAct" Val="1" Type="UInt" />
+<prop Name="gp_CurrentStage" Val="4" Type="UInt" />
+<prop Name="gp_HeartsCount" Val="2" Type="UInt" />
+<prop Name="iu_ItemUpgrade_2_1" Val="2" Type="UInt" />
+<prop Name="pi_Stars" Val="4000000000" Type="ULong" />
+<prop Name="gp_EarnedStars" Val="250" Type="ULong" />
+<prop Name="pi_Difficulty" Val="7" Type="ULong" />
+<prop Name="gp_ActComplete_0" Val="1" Type="Bool" />
+<prop Name="iu_ItemAvailable_3_0" Val="true" Type="Bool" />
+<prop Name="pi_Name" Val="A&amp;B" Type="WString" />
+<prop Name="v" Val="1,2" Type="Vector2" />
+</Props>
+)";
+
+// A tree of every control the layout target makes, nested in plain views.
+const char* const kViewTree = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Screen Visible="1" Enable="1">
+ <Picture Picture="ui/frame.png" position="100,100" size="64,64" deep="1" color="80FF8080" Visible="1" Enable="1"/>
+ <Border Picture="ui/frame.png" position="300,120" size="200,100" sliceTopLeft="8,8" sliceBottomRight="8,8"
+   tileMiddle="1" tileTop="1" Visible="1" Enable="1"/>
+ <Button Picture="ui/button.png" anim_columns="4" anim_rows="1" frames_count="4" frame_normal="0" frame_hover="1"
+   position="400,350" size="140,44" deep="2" Visible="1" Enable="1">
+  <Text Texture="fonts/body.png" Font="fonts/body.fnt" SpaceWidth="7" String="Go" Visible="1" Enable="1"/>
+ </Button>
+ <Group Visible="1" Enable="1">
+  <Text Texture="fonts/body.png" Font="fonts/body.fnt" SpaceWidth="7" String="Title" position="400,40" deep="3"
+    Visible="1" Enable="1"/>
+  <Lines Texture="fonts/body.png" Font="fonts/body.fnt" SpaceWidth="7" String="one two three four five six"
+    position="400,400" size="120,100" Interlinear="20" WrapText="1" Visible="1" Enable="1"/>
+  <Edit Texture="fonts/body.png" Font="fonts/body.fnt" SpaceWidth="7" position="400,300" MaxLength="50"
+    Visible="1" Enable="1"/>
+ </Group>
+ <Progress Picture="ui/frame.png" position="200,500" size="300,20" ProgressMaxValue="10" ProgressCurrentValue="4"
+   Visible="1" Enable="1"/>
+ <Radial Picture="ui/frame.png" position="600,500" size="64,64" angle_offset="90" clockwise="1" Max="1" Value="0.3"
+   Visible="1" Enable="1"/>
+ <Check Picture="ui/button.png" anim_columns="4" anim_rows="1" frames_count="4" position="700,100" size="40,40"
+   Checked="1" Visible="1" Enable="1"/>
+ <Back Visible="1" Enable="1"><Background><P Picture="ui/frame.png" position="50,50" size="10,10" Visible="1"/></Background></Back>
+ <Scroll position="400,300" size="200,200" Visible="1" Enable="1"/>
+</Screen>
+)";
+
+// The TCP peer's scripts: the set-up byte (connection test, retry, requests),
+// then the outcome of each socket call and the bytes each receive delivers.
+std::string peer(unsigned char setup, const std::string& script)
+{
+    return std::string(1, char(setup)) + script;
+}
+
+// Delivers `bytes` in one receive.
+std::string receive(const std::string& bytes)
+{
+    return std::string(1, char(((bytes.size() - 1) << 3) | 4)) + bytes;
 }
 
 } // namespace
@@ -154,5 +256,40 @@ int main(int argc, char** argv)
          "<?xml version=\"1.0\"?>\n<Profiles current=\"Ann\" next_id=\"2\">\n<profile name=\"Ann\" id=\"1\"/>\n"
          "</Profiles>\n"
          + std::string(1, '\0') + "<?xml version=\"1.0\"?>\n<profile><level v=\"3\"/></profile>\n");
+
+    // Game documents and layouts.
+    seedShipped("balance", "balance.xml");
+    seed("balance", "small.xml", kSmallBalance);
+    seed("player", "record.xml", kPlayerRecord);
+    seed("player", "empty.xml", "<Props/>");
+    seedShipped("effects", "effects/effects.xml");
+    seed("effects", "small.xml",
+         "<Effects><Spark pyro_file=\"particles/sparkle.pyro\" LiveTime=\"1\"/>"
+         "<Glow Picture=\"textures/effects/highlight.png\" size=\"72,72\" color=\"6060FF\" ShowTime=\"0.2\"/>"
+         "<Ab pyro_file=\"particles/fire.pyro\" LiveTime=\"0\"/><Flare Picture=\"textures/effects/highlight.png\"/>"
+         "</Effects>");
+    seedShipped("layout", "ui/yesno.xml");
+    seedShipped("layout", "ui/newuser.xml");
+    seed("layout", "tree.xml", kViewTree);
+
+    // Deeper reads of the existing targets.
+    seedShipped("pyro", "particles/sparkle.pyro");
+    seedShipped("pyro", "particles/glow.pyro");
+    seedShipped("strings", "sys/strings.xml");
+    seed("image", "a.jng", jngFile(picture));
+    seed("image", "type24.pvr", pvrHeader(0x18, 8, 8) + std::string(32, '\x55'));
+    seed("frame_image", "a.tga", tgaFile(picture));
+    seed("frame_image", "a.jng", jngFile(picture, jpegAlpha));
+    seed("frame_image", "checker.mng",
+         fileBytes(fs::path(SHIPPED_DATA_DIR) / "../tests/unit/graphics/images/checker.mng"));
+
+    // An answer to one request; a message between requests; the peer closing
+    // inside a body; the connection reset; two requests with a test first.
+    const std::string connected = std::string("\0\0\0\0", 4);
+    seed("tcp", "answer.bin", peer(0x04, connected + "\0" + receive(std::string("\x03\0", 2)) + receive(std::string("\0ok", 3))));
+    seed("tcp", "message.bin", peer(0x00, connected + receive(std::string("\x04\0\x07" "abc", 6))));
+    seed("tcp", "closed.bin", peer(0x04, connected + receive(std::string("\x09\0\0", 3)) + "\x02"));
+    seed("tcp", "reset.bin", peer(0x06, connected + "\x03\x03\x03"));
+    seed("tcp", "test.bin", peer(0x09, connected + receive(std::string("\x02\0\0z", 4)) + std::string("\x01\x02", 2)));
     return 0;
 }
