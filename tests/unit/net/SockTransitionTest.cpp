@@ -189,6 +189,12 @@ TEST_F(SockTransitionTest, ARequestWithoutAnswerEndsAndTheNextOneGetsANewConnect
              peer.closePeer();
              EXPECT_TRUE(runUntil([&] { return !answers.empty(); }));
          }},
+        {"the peer closes inside the answer",
+         [&] {
+             EXPECT_TRUE(peer.send({5, 0, 0, 'x'}));
+             peer.closePeer();
+             EXPECT_TRUE(runUntil([&] { return !answers.empty(); }));
+         }},
     };
     for (const auto& ending : endings) {
         for (Bool retry : {false, true}) {
