@@ -8,6 +8,9 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Engine {
 
 namespace {
@@ -196,8 +199,15 @@ void cState::loadXML(iXML* _xml_doc)
         fromString((*_xml_doc)[L"anim_inverce"], animInverse);
         fromString((*_xml_doc)[L"anim_columns"], animColumns);
         fromString((*_xml_doc)[L"anim_rows"], animRows);
-        if (animColumns * animRows < framesCount)
-            framesCount = animColumns * animRows;
+        // Zero counts would divide the grid by nothing and make frame -1; a length
+        // that is not positive would divide the animation position by it.
+        animColumns = std::max(animColumns, 1u);
+        animRows = std::max(animRows, 1u);
+        framesCount = UInt(std::min<ULongLong>(std::max(framesCount, 1u), ULongLong(animColumns) * animRows));
+        if (!(animLength > 0.0f) || !std::isfinite(animLength)) {
+            animLength = 1.0f;
+            playAnimation = false;
+        }
 
         fillPictures(picture);
     ENGINE_CATCH("void cState::loadXML(iXML * _xml_doc)")

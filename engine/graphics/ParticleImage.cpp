@@ -51,6 +51,8 @@ Bool readParticleImage(iParticleBitmapStream& _stream, sParticleImage& _image)
 {
     ENGINE_TRY
         const ULong size = _stream.getSize();
+        if (size == 0)
+            return false;
         std::vector<Byte> bytes(size);
         if (_stream.read(bytes.data(), size) != size)
             throw "Error to read pyro image file";

@@ -74,8 +74,9 @@ Int cInPacket::receiveStep()
         if (count < 0)
             return socket.getError() == Platform::kSocketConnectionReset ? -1 : 0;
         if (count == 0) {
-            // The peer closed: what has arrived of the body is the packet.
-            length = inHeader ? 0 : received;
+            // The peer closed. A body shorter than its header says is no answer:
+            // like a close between packets, the packet ends empty.
+            length = 0;
             position = 0;
             received = 0;
             headerReceived = 0;

@@ -34,8 +34,8 @@ public:
 
     // Empties the packet for the next one.
     void reset();
-    // 1 when a packet is complete (the peer closing completes it with what it
-    // has), 0 when more is needed, -1 when the connection was reset.
+    // 1 when a packet is complete (the peer closing completes it empty, even
+    // inside a body), 0 when more is needed, -1 when the connection was reset.
     Int receiveStep();
 
     Int getState() const { return state; }

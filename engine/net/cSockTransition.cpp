@@ -64,12 +64,16 @@ void cSockTransition::update()
             sRequest& request = requests.front();
             if (!connection.isOpen())
                 connectFor(request);
-            if (request.body.getSocket() != &connection)
-                bindRequest(request);
-            if (testDone)
-                processDirectConnection(request);
-            else
-                processDirectTestConnection(request);
+            if (!connection.isOpen()) {
+                waitForSocket(request);
+            } else {
+                if (request.body.getSocket() != &connection)
+                    bindRequest(request);
+                if (testDone)
+                    processDirectConnection(request);
+                else
+                    processDirectTestConnection(request);
+            }
         }
 
         if (const cTimer* timer = cTimer::getInstance()) {
@@ -88,8 +92,13 @@ void cSockTransition::connectFor(sRequest& _request)
         // The error of the connect (normally would-block) stays stored.
         if (connection.open() && connection.setNonBlocking(true) && connection.setNoDelay())
             connection.connect(address);
+        // The descriptor number may be the last connection's: nothing half-read carries over.
+        incoming.reset();
         const LongLong time = now();
-        _request.waitStart = time;
+        // Attempts that get no socket at all do not restart the request's clock.
+        if (!_request.noSocket)
+            _request.waitStart = time;
+        _request.noSocket = !connection.isOpen();
         if (_request.viaProxy && _request.proxyHeaderPending) {
             writeText(_request.proxyHeader, "CONNECT " + host + ":" + std::to_string(port) + " HTTP/1.0\r\n\r\n");
             _request.proxyHeaderPending = false;
@@ -98,6 +107,14 @@ void cSockTransition::connectFor(sRequest& _request)
         // A request begun on an earlier connection starts again on this one.
         _request.body.bind(nullptr);
     ENGINE_CATCH("void cSockTransition::connectFor(sRequest& _request)")
+}
+
+void cSockTransition::waitForSocket(sRequest& _request)
+{
+    if (!testDone)
+        endTest(_request, sRequest::RESULT_NOT_SENT);
+    else if (now() - waitingSince(_request) > kTimeout)
+        onTimeout(_request);
 }
 
 void cSockTransition::bindRequest(sRequest& _request)
@@ -125,8 +142,15 @@ void cSockTransition::processDirectListen()
         }
         if (!connection.isReadable()) {
             listening = incoming.isPartial();
+            // A packet that stopped arriving would hold every request back, and
+            // skipping it is impossible: the stream has lost its framing.
+            if (listening && now() - lastArrival > kTimeout) {
+                listening = false;
+                connection.close();
+            }
             return;
         }
+        lastArrival = now();
         const Int result = incoming.receiveStep();
         if (result == 1) {
             listening = false;
@@ -154,7 +178,12 @@ void cSockTransition::sendDirect(sRequest& _request)
 {
     ENGINE_TRY
         if (!connection.isWritable()) {
-            if (now() - waitingSince(_request) > kTimeout)
+            // A refused or unreachable connection fails the request at once, as
+            // its time running out would.
+            const Int error = connection.getError();
+            if (cSocket::isConnectionLost(error))
+                dropConnection(error);
+            else if (failedBeyondWaiting(error) || now() - waitingSince(_request) > kTimeout)
                 onTimeout(_request);
             return;
         }

@@ -61,6 +61,8 @@ public:
 
 private:
     void connectFor(sRequest& _request);
+    // No socket could be opened: a test has failed, a request waits for its time to run out.
+    void waitForSocket(sRequest& _request);
     void bindRequest(sRequest& _request);
     void processDirectListen();
     void processDirectConnection(sRequest& _request);
@@ -87,6 +89,8 @@ private:
     Bool requestSent = false;
     Bool listening = false;
     cInPacket incoming;
+    // When bytes last arrived while listening.
+    LongLong lastArrival = 0;
     Bool active = true;
     fFailed onFailed = nullptr;
     fDisconnect onDisconnect = nullptr;

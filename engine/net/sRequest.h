@@ -38,6 +38,8 @@ struct sRequest {
     void* handlerData = nullptr;
     Int id = 0;
     LongLong waitStart = 0;
+    // The last connection attempt for it got no socket (no free descriptor).
+    Bool noSocket = false;
 };
 
 } // namespace Engine

@@ -19,6 +19,8 @@ public:
     ULong read(void* _destination, ULong _count) override
     {
         const ULong count = std::min<ULong>(_count, ULong(bytes.size() - position));
+        if (count == 0)
+            return 0;
         std::memcpy(_destination, bytes.data() + position, count);
         position += count;
         return count;
@@ -68,12 +70,23 @@ void cPyroFile::createTextures()
         return;
     std::vector<PyroImage>& images = content->library.images;
     content->textures.resize(images.size());
+    // An empty frame is left out of its image, so that one bad frame costs
+    // neither the image's other frames nor the later images.
+    const PyroImage* withEmptyFrame = nullptr;
     for (std::size_t i = 0; i < images.size(); ++i)
-        for (const PyroFrame& frame : images[i].frames)
+        for (const PyroFrame& frame : images[i].frames) {
+            if (frame.data.empty()) {
+                if (!withEmptyFrame)
+                    withEmptyFrame = &images[i];
+                continue;
+            }
             content->textures[i].push_back(textureOf(*content->device, frame.data));
+        }
     for (PyroImage& image : images)
         for (PyroFrame& frame : image.frames)
             String().swap(frame.data);
+    if (withEmptyFrame)
+        throw CPyroException("Empty bitmap in image '" + withEmptyFrame->name + "'");
 }
 
 UInt cPyroFile::getEmitterCount() const

@@ -32,6 +32,8 @@ public:
     // Each frame of each image becomes a texture and its file bytes are let go.
     // Fails with CPyroException: "Unable to load bitmap" for a frame that is no
     // image we decode, "Can't create shape texture" when the device refuses it.
+    // An empty frame is left out: the rest is made, then it fails with
+    // "Empty bitmap in image '<name>'" naming the first such image.
     // Images with an external source get no texture and draw plain particles.
     void createTextures() override;
     UInt getEmitterCount() const override;

@@ -9,10 +9,13 @@
 #include "unit/support/TextureScratch.h"
 
 #include "engine/Ui/cControl.h"
+#include "engine/Ui/cPicture.h"
 #include "engine/resources/cAnimation.h"
 #include "engine/resources/cResource.h"
 #include "engine/resources/iMesh.h"
 #include "engine/runtime/cLogic.h"
+
+#include <cmath>
 
 using namespace Engine;
 using namespace UiTest;
@@ -160,6 +163,60 @@ TEST_F(Records, DoubleFrameCrossFadesTheNextFrame)
         EXPECT_EQ(uvOf(next), c.next) << c.pos;
         EXPECT_EQ(first.corners[0].color >> 24, ULong(c.firstAlpha * 255 + 0.5f)) << c.pos;
         EXPECT_EQ(next.corners[0].color >> 24, ULong(c.nextAlpha * 255 + 0.5f)) << c.pos;
+    }
+}
+
+TEST_F(Records, ZeroCountsReadAsOneAndAZeroLengthAsNotAnimated)
+{
+    struct Case {
+        const char* what;
+        ATTRIBUTE_MAP changes;
+        Bool animated;
+    };
+    const Case cases[] = {
+        {"no frames", {{L"frames_count", L"0"}}, true},
+        {"no columns", {{L"anim_columns", L"0"}}, true},
+        {"no rows", {{L"anim_rows", L"0"}}, true},
+        {"a grid too big to count", {{L"anim_columns", L"65536"}, {L"anim_rows", L"65536"}}, true},
+        {"no length", {{L"anim_length", L"0"}}, false},
+        {"a negative length", {{L"anim_length", L"-2"}}, false},
+    };
+    for (const Case& c : cases) {
+        for (const wchar_t* doubled : {L"1", L"0"}) {
+            SCOPED_TRACE(std::string(c.what) + (doubled[0] == L'1' ? ", two frames drawn" : ", one frame drawn"));
+            ATTRIBUTE_MAP attributes{{L"frames_count", L"4"}, {L"anim_columns", L"4"},   {L"anim_rows", L"1"},
+                                     {L"anim_length", L"1"}, {L"PlayAnimation", L"1"}, {L"anim_loop", L"1"},
+                                     {L"DoubleAnimRender", doubled}};
+            for (const auto& change : c.changes)
+                attributes[change.first] = change.second;
+            FakeXML xml(attributes);
+            cPicture shown(nullptr);
+            cPicture* picture = &shown;
+            picture->loadXML(&xml);
+            picture->show();
+            EXPECT_GE(picture->getFramesCount(), 1u);
+            EXPECT_GE(picture->getAnimColumns(), 1u);
+            EXPECT_GE(picture->getAnimRows(), 1u);
+            EXPECT_EQ(picture->getPlayAnimation(), c.animated);
+            frame(0.3f);
+            frame(0.3f);
+            EXPECT_TRUE(std::isfinite(picture->getAnimPos())) << picture->getAnimPos();
+            if (!c.animated) {
+                EXPECT_EQ(picture->getAnimPos(), 0.0f);
+                EXPECT_EQ(picture->getAnimFrame(), 0u);
+            }
+            EXPECT_LT(picture->getAnimFrame(), picture->getFramesCount());
+            for (const iGraphics::sSprite* sprite : {&picture->getSprite(), &picture->getNextSprite()}) {
+                if (sprite == &picture->getNextSprite() && doubled[0] == L'0')
+                    continue;
+                for (Float uv : {sprite->u0, sprite->u1, sprite->v0, sprite->v1}) {
+                    EXPECT_GE(uv, 0.0f);
+                    EXPECT_LE(uv, 1.0f);
+                }
+                for (const iGraphics::sCorner& corner : sprite->corners)
+                    EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y));
+            }
+        }
     }
 }
 

@@ -147,8 +147,9 @@ TEST_F(PacketTest, AZeroHeaderIsSkippedAndTheNextTwoBytesAreTheHeader)
     EXPECT_EQ(body(), Bytes{42});
 }
 
-TEST_F(PacketTest, ThePeerClosingCompletesThePacketWithWhatHasArrived)
+TEST_F(PacketTest, ThePeerClosingCompletesAnEmptyPacketEvenInsideABody)
 {
+    // An empty packet is the order to close; a body cut short is no answer either.
     const struct {
         const char* what;
         Bytes sent;
@@ -156,7 +157,7 @@ TEST_F(PacketTest, ThePeerClosingCompletesThePacketWithWhatHasArrived)
     } cases[] = {
         {"between packets", {}, {}},
         {"inside the header", {9}, {}},
-        {"inside the body", {5, 0, 'x', 'y'}, {'x', 'y'}},
+        {"inside the body", {5, 0, 'x', 'y'}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +73,25 @@ private:
         static StillClock clock;
         return clock;
     }
+};
+
+// While it lives, no new file descriptor can be had: the limit is lowered to
+// the lowest free number.
+class NoFreeDescriptor {
+public:
+    NoFreeDescriptor()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit lowered = saved;
+        lowered.rlim_cur = rlim_t(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~NoFreeDescriptor() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+
+private:
+    rlimit saved{};
 };
 
 class SockTransitionTest : public ::testing::Test {
@@ -189,6 +210,12 @@ TEST_F(SockTransitionTest, ARequestWithoutAnswerEndsAndTheNextOneGetsANewConnect
              peer.closePeer();
              EXPECT_TRUE(runUntil([&] { return !answers.empty(); }));
          }},
+        {"the peer closes inside the answer",
+         [&] {
+             EXPECT_TRUE(peer.send({5, 0, 0, 'x'}));
+             peer.closePeer();
+             EXPECT_TRUE(runUntil([&] { return !answers.empty(); }));
+         }},
     };
     for (const auto& ending : endings) {
         for (Bool retry : {false, true}) {
@@ -237,6 +264,120 @@ TEST_F(SockTransitionTest, AConnectionThatNeverOpensEndsTheRequestAfterMoreThanF
         EXPECT_TRUE(transport->getRequests().empty());
         transport.reset();
     }
+}
+
+TEST_F(SockTransitionTest, ARequestWithoutAFreeDescriptorStillEndsInTime)
+{
+    for (Bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retried" : "not retried");
+        answers.clear();
+        failedIds.clear();
+        start();
+        queue(1, {0}, retry);
+        {
+            NoFreeDescriptor none;
+            for (int second = 0; second <= int(cSockTransition::kTimeout); ++second) {
+                transport->update();
+                fakeSeconds += 1;
+            }
+            EXPECT_TRUE(answers.empty()) << "14 seconds are not more than 14";
+            transport->update();
+        }
+        EXPECT_EQ(answers, std::vector<Call>{(Call{1, -1, false, {}})});
+        EXPECT_EQ(failedIds, retry ? std::vector<Int>{1} : std::vector<Int>{});
+        EXPECT_TRUE(transport->getRequests().empty());
+        EXPECT_TRUE(disconnects.empty());
+        transport.reset();
+    }
+
+    // A connection test that cannot open its socket could not send its request.
+    answers.clear();
+    start(true);
+    queue(1, {0});
+    {
+        NoFreeDescriptor none;
+        transport->update();
+        transport->update();
+    }
+    EXPECT_EQ(answers, std::vector<Call>{(Call{1, 255, false, {}})});
+    EXPECT_TRUE(transport->isTestDone());
+}
+
+TEST_F(SockTransitionTest, ARefusedConnectionFailsTheRequestAndNotTheQueue)
+{
+    LoopbackPeer closed;
+    closed.closeListener();
+    for (Bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retried" : "not retried");
+        answers.clear();
+        failedIds.clear();
+        start(false, closed.port);
+        queue(1, {0}, retry);
+        queue(2, {0});
+        ASSERT_TRUE(runUntil([&] { return !answers.empty(); }));
+        EXPECT_EQ(answers[0], (Call{1, -1, false, {}}));
+        EXPECT_TRUE(disconnects.empty()) << "a refusal is no lost connection";
+        EXPECT_EQ(failedIds, retry ? std::vector<Int>{1} : std::vector<Int>{});
+        if (retry) {
+            EXPECT_TRUE(transport->getRequests().empty());
+        } else {
+            ASSERT_TRUE(runUntil([&] { return answers.size() == 2; }));
+            EXPECT_EQ(answers[1], (Call{2, -1, false, {}})) << "the next request has its own try";
+        }
+        transport.reset();
+    }
+}
+
+TEST_F(SockTransitionTest, AMessageThatStopsHalfwayHoldsNoRequestBackBeyondTheLimit)
+{
+    start();
+    queue(1, {0});
+    serveRequest(1);
+    ASSERT_TRUE(peer.send(framed({0})));
+    ASSERT_TRUE(runUntil([&] { return answers.size() == 1; }));
+    ASSERT_TRUE(peer.send({5, 0, 7}));
+    ASSERT_TRUE(runUntil([&] { return transport->isListening(); }));
+    queue(2, {0});
+    for (int i = 0; i < 3; ++i)
+        transport->update();
+    fakeSeconds += cSockTransition::kTimeout;
+    transport->update();
+    EXPECT_TRUE(transport->isListening()) << "the message may still come within the limit";
+    fakeSeconds += 1;
+    transport->update();
+    EXPECT_FALSE(transport->isListening());
+    EXPECT_FALSE(transport->getConnection().isOpen()) << "a stream cut inside a packet has lost its framing";
+
+    serveRequest(1);
+    ASSERT_TRUE(peer.send(framed({0, 4})));
+    ASSERT_TRUE(runUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[1], (Call{2, 1, true, {4}}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SockTransitionTest, AHalfReceivedMessageDoesNotOutliveItsConnection)
+{
+    start();
+    queue(1, {0});
+    serveRequest(1);
+    const Int handle = transport->getConnection().getHandle();
+    ASSERT_TRUE(peer.send(framed({0})));
+    ASSERT_TRUE(runUntil([&] { return answers.size() == 1; }));
+    ASSERT_TRUE(peer.send({5}));
+    ASSERT_TRUE(runUntil([&] { return transport->isListening(); }));
+    for (int i = 0; i < 3; ++i)
+        transport->update();
+    peer.resetPeer();
+    ASSERT_TRUE(runUntil([&] { return !transport->getConnection().isOpen(); }));
+
+    queue(2, {0});
+    serveRequest(1);
+    EXPECT_EQ(transport->getConnection().getHandle(), handle) << "the system gives the number out again";
+    ASSERT_TRUE(peer.send(framed({0})));
+    ASSERT_TRUE(runUntil([&] { return answers.size() == 2; }));
+    ASSERT_TRUE(peer.send(framed({7, 'h'})));
+    ASSERT_TRUE(runUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages[0], std::make_pair(Byte(7), Bytes{'h'}));
 }
 
 TEST_F(SockTransitionTest, AResetConnectionIsDroppedWithTheWholeQueue)

@@ -315,3 +315,36 @@ TEST_F(PyroKitDrawing, FailuresNameTheirCause)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].texture, nullptr);
 }
+
+TEST_F(PyroKitDrawing, AnEmptyFrameIsRefusedAndTheRestOfTheFileLoads)
+{
+    PyroLibrary library = describedLibrary("image 1 two dot:8:ff0000ff ring:8:00ff00ff\nimage 2 one dot:8:ffffffff\n"
+                                           "emitter e\nlayer a image=1\nparticles 10\nlife 10\n"
+                                           "layer b image=2\nparticles 10\nlife 10");
+    library.images[0].frames[0].data.clear();
+    file = loadLibrary(*this->library, library);
+    std::string failure = "<no failure>";
+    try {
+        file->createTextures();
+    } catch (const CPyroException& e) {
+        failure = e.GetMessage();
+    }
+    EXPECT_EQ(failure, "Empty bitmap in image 'two'");
+    ULong system = 0, texture = 0;
+    file->getMemoryUsage(system, texture);
+    EXPECT_EQ(system, 0u) << "every frame's bytes are let go";
+    EXPECT_EQ(texture, 2u * 8 * 8 * 4) << "the other frame of the image and the later image";
+
+    auto effect = instanceOf(*file, "e");
+    EffectClock clock;
+    clock.run(*effect, 1, 0.1f);
+    ASSERT_EQ(effect->getParticleCount(), 2u);
+    const auto draws = drawn(*effect);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_NE(draws[0].texture, nullptr);
+    EXPECT_NE(draws[1].texture, nullptr);
+    EXPECT_NE(draws[0].texture, draws[1].texture);
+    // The image keeps its one drawable frame for the whole life.
+    effect->move(clock.time + 9.0f, 9.0f);
+    EXPECT_EQ(drawn(*effect)[0].texture, draws[0].texture);
+}
