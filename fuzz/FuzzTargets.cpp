@@ -191,21 +191,11 @@ private:
 // an instance of each of the first emitters stepped a few frames and drawn.
 int pyro(const std::string& bytes)
 {
-    // TEMPORARY: a frame image of no bytes reaches memcpy with a null pointer
-    // while the textures are made; until the file reader refuses such frames,
-    // files holding one are not given textures here.
-    bool emptyFrame = false;
-    expectAnyOutcome([&] {
-        for (const PyroParticles::PyroImage& image : PyroParticles::PyroReader::load(bytes).images)
-            for (const PyroParticles::PyroFrame& frame : image.frames)
-                emptyFrame = emptyFrame || frame.data.empty();
-    });
     iGraphics& graphics = FuzzWorld::get().renderer();
     expectAnyOutcome([&] {
         MemoryPyroStream stream(bytes);
         std::unique_ptr<iParticleFile> file(graphics.getPyroLibrary()->loadFile(stream));
-        if (!emptyFrame)
-            file->createTextures();
+        file->createTextures();
         const UInt emitters = std::min<UInt>(file->getEmitterCount(), 4);
         for (UInt i = 0; i < emitters; ++i) {
             iParticleEmitter* emitter = file->getEmitter(i);
