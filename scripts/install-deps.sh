@@ -9,6 +9,7 @@ packages=(
   libjpeg-dev libpng-dev libstb-dev libmng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev python3 clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri locales openbox
+  librsvg2-bin python3-pil
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
