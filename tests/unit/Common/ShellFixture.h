@@ -45,8 +45,14 @@ public:
             built.push_back(getCounter());
         cModule::onCreating();
     }
+    void startRunning() override
+    {
+        ++runs;
+        cModule::startRunning();
+    }
     UInt steps;
     std::vector<UInt> built;
+    int runs = 0;
 };
 
 class ShellFixture : public PlayerTest::PlayerFixture {
