@@ -1,24 +1,22 @@
-#!/usr/bin/env python3
-"""Makes textures for the default data: RGBA PNGs drawn from code, and atlases
+#!/usr/bin/python3
+"""Makes test textures for the default data: RGBA PNGs drawn from code, and atlases
 (a PNG of packed frames plus its ".atlas" document).
 
     texgen.py checker out.png --size 64x32 --cell 8 --colors ff3030ff,3030ffff
     texgen.py atlas out.atlas --image textures/out_atlas.png \\
         --frame play:16x16:30c030ff --frame stop:24x8:c03030ff:2,3,1,1
     texgen.py dds out.dds --format dxt5 --size 16x8 --cell 4 --colors ff0000ff,0000ff80 --mips
-    texgen.py frame out.png --size 32x32 --border 8 --colors c0a060ff,203048e0
     texgen.py glow out.png --size 32x32 --color a0e0ffff
     texgen.py mng out.mng --size 4x3 --cell 1 --colors ff0000ff,00ff0080
 
 A glow is one colour whose alpha falls from the centre to nothing at the edge
 of the inscribed ellipse (squared falloff).
-An MNG is the checker as the one image of a still MNG stream.
+An MNG is the checker as the one image of a still MNG stream; no library at
+hand writes MNG, so its chunks are built here. PNGs are written by Pillow.
 
 A DDS texture is the same checker in one of the formats dxt1, dxt3, dxt5,
 argb8888, xrgb8888, rgb565, argb1555 and argb4444; with --mips the smaller
 levels follow it (each taking every other pixel of the one before).
-A frame picture is a panel for nine-slice drawing: a border of the first
-colour, one pixel of it lighter on the inside, around a middle of the second.
 An atlas frame is id:WxH:RRGGBBAA, optionally with the margins trimmed off its
 untrimmed picture as left,top,right,bottom; it is packed left to right with one
 transparent pixel between frames. --image is the data-relative path the
@@ -30,14 +28,16 @@ import struct
 import sys
 import zlib
 
+from PIL import Image
+
 
 def chunk(tag, body):
-    """One PNG/MNG chunk: length, tag, body and the CRC of tag and body."""
+    """One MNG chunk: length, tag, body and the CRC of tag and body."""
     return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
 
 
 def png_chunks(width, height, pixels):
-    """The IHDR, IDAT and IEND chunks of an 8-bit RGBA image.
+    """The IHDR, IDAT and IEND chunks of an 8-bit RGBA image, as an MNG embeds them.
     pixels: list of rows, each a list of (r, g, b, a)."""
     raw = bytearray()
     for row in pixels:
@@ -49,13 +49,10 @@ def png_chunks(width, height, pixels):
             + chunk(b"IEND", b""))
 
 
-def png_bytes(width, height, pixels):
-    return b"\x89PNG\r\n\x1a\n" + png_chunks(width, height, pixels)
-
-
 def write_png(path, width, height, pixels):
-    with open(path, "wb") as out:
-        out.write(png_bytes(width, height, pixels))
+    image = Image.new("RGBA", (width, height))
+    image.putdata([p for row in pixels for p in row])
+    image.save(path, optimize=True)
 
 
 def mng_bytes(width, height, pixels):
@@ -208,21 +205,6 @@ def dds(args):
         out.write(header + b"".join(dds_level(args.format, level) for level in levels))
 
 
-def frame(args):
-    width, height = size(args.size)
-    edge, fill = (colour(c) for c in args.colors.split(","))
-    light = tuple(min(255, v + (255 - v) // 2) for v in edge[:3]) + (edge[3],)
-    b = args.border
-
-    def pixel(x, y):
-        depth = min(x, y, width - 1 - x, height - 1 - y)
-        if depth < b - 1:
-            return edge
-        return light if depth == b - 1 else fill
-    rows = [[pixel(x, y) for x in range(width)] for y in range(height)]
-    write_png(args.output, width, height, rows)
-
-
 def atlas(args):
     frames = []
     for described in args.frame:
@@ -284,11 +266,6 @@ def main(argv):
     d.add_argument("--cell", type=int, default=4)
     d.add_argument("--colors", default="ffffffff,000000ff")
     d.add_argument("--mips", action="store_true")
-    f = sub.add_parser("frame")
-    f.add_argument("output")
-    f.add_argument("--size", default="32x32")
-    f.add_argument("--border", type=int, default=8)
-    f.add_argument("--colors", default="c0a060ff,203048e0")
     w = sub.add_parser("glow")
     w.add_argument("output")
     w.add_argument("--size", default="32x32")
@@ -299,7 +276,7 @@ def main(argv):
     m.add_argument("--cell", type=int, default=1)
     m.add_argument("--colors", default="ffffffff,000000ff")
     args = parser.parse_args(argv)
-    {"checker": checker, "atlas": atlas, "dds": dds, "frame": frame, "glow": glow, "mng": mng}[args.kind](args)
+    {"checker": checker, "atlas": atlas, "dds": dds, "glow": glow, "mng": mng}[args.kind](args)
     return 0
 
 

@@ -122,16 +122,18 @@ centre_colour() {
 }
 
 # Starts the probe program $1 of the build (tests/e2e/probe) on a copy of the
-# default data, its printed events going to $work/events, and waits for its
+# default data (unless the script made $work/data already), with the further
+# arguments, its printed events going to $work/events, and waits for its
 # window and its "ready". Sets probe_pid and window.
 start_probe() {
   local probe data title
   probe="$(dirname "$exe")/tests/$1"
+  shift
   [ -x "$probe" ] || fail "no probe at $probe"
   command -v xdotool >/dev/null || fail "xdotool is missing"
-  cp -r "$src/data" data
+  [ -d "$work/data" ] || cp -r "$src/data" "$work/data"
   data=$(exe=$probe data_arg "$work/data")
-  "$probe" -data "$data" >"$work/events" 2>"$work/probe.err" &
+  "$probe" -data "$data" "$@" >"$work/events" 2>"$work/probe.err" &
   probe_pid=$!
   pids+=($probe_pid)
   title=$(window_title)

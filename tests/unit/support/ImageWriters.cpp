@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include <jpeglib.h>
+#include <png.h>
 #include <zlib.h>
 
 namespace TestSupport {
@@ -113,21 +114,23 @@ sPixels solid(UInt width, UInt height, ULong fill)
 
 std::string pngFile(const sPixels& image)
 {
-    std::string out = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    put32be(header, image.width);
-    put32be(header, image.height);
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    chunk(out, "IHDR", header);
-    std::string raw;
-    for (UInt y = 0; y < image.height; ++y) {
-        raw.push_back('\0');
-        for (UInt x = 0; x < image.width; ++x)
-            for (int s : {16, 8, 0, 24})
-                raw.push_back(char(channel(image.at(x, y), s)));
-    }
-    chunk(out, "IDAT", deflate(raw));
-    chunk(out, "IEND", "");
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = image.width;
+    png.height = image.height;
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<Byte> rgba;
+    rgba.reserve(image.argb.size() * 4);
+    for (ULong p : image.argb)
+        for (int s : {16, 8, 0, 24})
+            rgba.push_back(channel(p, s));
+    png_alloc_size_t length = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &length, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error(std::string("libpng: ") + png.message);
+    std::string out(length, '\0');
+    if (!png_image_write_to_memory(&png, out.data(), &length, 0, rgba.data(), 0, nullptr))
+        throw std::runtime_error(std::string("libpng: ") + png.message);
+    out.resize(length);
     return out;
 }
 
