@@ -5,6 +5,7 @@
 #include "engine/runtime/cTimer.h"
 #include "engine/sound/cSoundManager.h"
 #include "engine/sound/sSound.h"
+#include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Random.h"
 #include "engine/util/SysLog.h"
@@ -89,7 +90,8 @@ iResource* cGameSounds::soundOf(const String& name)
         const auto mapped = soundMap.find(name);
         if (mapped == soundMap.end() || !activeSoundManager())
             return nullptr;
-        const String& path = mapped->second;
+        // Data paths are found in lower case, so "Sounds/A.wav" and "sounds/a.wav" are one file.
+        const String path = toLowerAscii(mapped->second);
         const auto held = loaded.find(path);
         if (held != loaded.end())
             return held->second;
@@ -98,7 +100,7 @@ iResource* cGameSounds::soundOf(const String& name)
         // The resource manager would log the missing file on every load; once is enough.
         if (!fileExists(path)) {
             unplayable.insert(path);
-            sysLog("Game sound \"" + name + "\": file \"" + path + "\" not found, it stays silent.");
+            sysLog("Game sound \"" + name + "\": file \"" + mapped->second + "\" not found, it stays silent.");
             return nullptr;
         }
         iResource* resource = cResourceManager::getInstance()->getSound(path);
