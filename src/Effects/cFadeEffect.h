@@ -3,11 +3,13 @@
 // end through a callback, in the frame after the target was reached. A fade
 // that ends at 0 hides and disables the picture, so it costs nothing while idle.
 
+#include "Common/cAnimationTask.h"
 #include "engine/Ui/cPicture.h"
 
 class cFadeEffect : public Engine::cPicture {
 public:
-    using fCallback = Engine::Bool (*)(void* _data);
+    // The same callback type as the animation tasks, so one handler serves both.
+    using fCallback = ::fCallback;
 
     struct sParams {
         // Clamped to 0..1.

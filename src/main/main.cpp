@@ -3,7 +3,7 @@
 // stderr and a message box) and the process ends with exit code 1, without the
 // end callback and without deleting the engine.
 
-#include "Effects/cEffectsManager.h"
+#include "main/GameCallbacks.h"
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/util/ErrorCallStack.h"
@@ -20,23 +20,6 @@ namespace {
 // Names the call and where it stands, so a report shows that the failure came
 // out of the running engine rather than out of its construction.
 #define VQ_ENGINE_RUN_LABEL "engine->process() \"src/main/main.cpp\" " VQ_LINE(__LINE__)
-
-// The game's start and end callbacks; the rest of what they make comes with the game's screens.
-Bool initializeAll(void*)
-{
-    ENGINE_TRY
-        new cEffectsManager();
-        return true;
-    ENGINE_CATCH("bool initializeAll( void* data )")
-}
-
-Bool releaseAll(void*)
-{
-    ENGINE_TRY
-        delete cEffectsManager::getInstance();
-        return true;
-    ENGINE_CATCH("bool releaseAll( void* data )")
-}
 
 // The data folder; "-pyro_off" clears the particle switch on the way.
 const char* readCommandLine(int argc, char** argv)

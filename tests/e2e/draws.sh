@@ -8,6 +8,8 @@ e2e_setup "$@"
 cp -r "$src/data" data
 sed -i 's/back_color="[0-9A-Fa-f]*"/back_color="FF336699"/' data/sys/constants.xml
 grep -q 'back_color="FF336699"' data/sys/constants.xml || fail "no back_color in the constants"
+# The game's screens cover the whole window; without their pictures the cleared frame shows.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<Application/>\n' > data/application.xml
 
 title=$(window_title)
 start_game -data "$(data_arg "$work/data")"

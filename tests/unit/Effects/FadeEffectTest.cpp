@@ -32,10 +32,9 @@ protected:
 
 std::vector<std::string> events;
 
-Bool note(void* _data)
+void note(void* _data)
 {
     events.push_back(static_cast<const char*>(_data));
-    return true;
 }
 
 cFadeEffect::sParams params(Float _alpha, Float _time, const char* _name = nullptr)
@@ -132,10 +131,9 @@ TEST_F(Fades, AReplacedFadeNeverCallsBackAndACallbackMayStartTheNextFade)
     static cFadeEffect* fading = nullptr;
     fading = &fade;
     cFadeEffect::sParams out = params(0.0f, 1.0f);
-    out.callback = [](void*) -> Bool {
+    out.callback = [](void*) {
         events.push_back("out");
         fading->fade(params(1.0f, 1.0f, "in"));
-        return true;
     };
     fade.setAlpha(0.0f);
     fade.fade(out);

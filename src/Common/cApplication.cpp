@@ -1,0 +1,210 @@
+#include "Common/cApplication.h"
+
+#include "Comics/cComics.h"
+#include "Comics/cComicsModule.h"
+#include "Common/cAchievementManager.h"
+#include "Common/cGameSounds.h"
+#include "Common/cModule.h"
+#include "Common/cPlayer.h"
+#include "Game/cGameMenu.h"
+#include "Game/cGameModule.h"
+#include "Logo/cLogoModule.h"
+#include "MainMenu/cMenuModule.h"
+#include "Shop/cShopModule.h"
+#include "Tutorial/cTutorials.h"
+#include "engine/Ui/cBack.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/runtime/cLogic.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/xml/iXML.h"
+
+using namespace Engine;
+
+namespace {
+
+// The screen found in front last time; it may have been deleted since.
+cView* lastCurrentView = nullptr;
+
+const Float kFadeTime = 0.5f;
+
+} // namespace
+
+cApplication::cApplication()
+{
+    ENGINE_TRY
+        fadeInParams.alpha = 1.0f;
+        fadeInParams.time = kFadeTime;
+        fadeInParams.callback = &cApplication::onFadeOnFinish;
+        fadeOutParams.alpha = 0.0f;
+        fadeOutParams.time = kFadeTime;
+        fadeOutParams.callback = &cApplication::onFadeOffFinish;
+        loaderScreen = new cFadeEffect(0.0f);
+        wideScreen = new cBack(nullptr);
+        loadXML(cResourceManager::getInstance()->getXML("Application.xml"));
+        if (cLogic* logic = cLogic::getInstance()) {
+            logic->setPauseCallback(&cApplication::onAppPaused);
+            logic->setCloseCallback(&cApplication::onAppFinish);
+        }
+    ENGINE_CATCH("cApplication::cApplication()")
+}
+
+cApplication::~cApplication()
+{
+    ENGINE_TRY
+        if (wideScreen)
+            discard(wideScreen);
+        if (loaderScreen)
+            discard(loaderScreen);
+    ENGINE_CATCH("cApplication::~cApplication()")
+}
+
+void cApplication::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        iXML* node = nullptr;
+        if (loaderScreen && xml_doc->get("LoaderScreen", node) && node)
+            loaderScreen->loadXML(node);
+        node = nullptr;
+        if (wideScreen && xml_doc->get("WideScreen", node) && node)
+            wideScreen->loadXML(node);
+    ENGINE_CATCH("void cApplication::loadXML( iXML * xml_doc )")
+}
+
+cModule* cApplication::getCurrentModule() { return currentModule; }
+
+void cApplication::startModule(cModule* _module)
+{
+    ENGINE_TRY
+        if (cShopModule* shop = cShopModule::getInstance())
+            shop->ready = false;
+        if (!_module->needPreload) {
+            startModuleForce(_module);
+            return;
+        }
+        if (currentModule)
+            currentModule->setStatus(MODULE_RUN_FINISHED);
+        fadeInParams.data = _module;
+        fadeOn(fadeInParams);
+    ENGINE_CATCH("void cApplication::startModule(cModule* _module)")
+}
+
+void cApplication::startModuleForce(cModule* _module)
+{
+    ENGINE_TRY
+        if (currentModule)
+            currentModule->setStatus(MODULE_HYBERNATING);
+        currentModule = _module;
+        currentModule->setStatus(MODULE_LOADING);
+    ENGINE_CATCH("void cApplication::startModuleForce( cModule* _module )")
+}
+
+void cApplication::onModuleLoaded(cModule* _module)
+{
+    ENGINE_TRY
+        if (_module != currentModule)
+            return;
+        if (_module->needPreload && loaderScreen->getValue() > 0.0f) {
+            fadeOutParams.data = _module;
+            fadeOn(fadeOutParams);
+        } else if (_module->getStatus() == MODULE_PREPARED) {
+            _module->setStatus(MODULE_RUNNING);
+        }
+    ENGINE_CATCH("void cApplication::onModuleLoaded( cModule* _module )")
+}
+
+void cApplication::fadeOn(cFadeEffect::sParams _params)
+{
+    ENGINE_TRY
+        loaderScreen->fade(_params);
+    ENGINE_CATCH("void cApplication::fadeOn( cFadeEffect::sParams _params )")
+}
+
+void cApplication::onFadeOnFinish(void* v)
+{
+    ENGINE_TRY
+        if (cApplication* application = getInstance())
+            application->startModuleForce(static_cast<cModule*>(v));
+    ENGINE_CATCH("void cApplication::onFadeOnFinish( void * v )")
+}
+
+void cApplication::onFadeOffFinish(void* v)
+{
+    ENGINE_TRY
+        cModule* module = static_cast<cModule*>(v);
+        if (module && module->getStatus() == MODULE_PREPARED)
+            module->setStatus(MODULE_RUNNING);
+    ENGINE_CATCH("void cApplication::onFadeOffFinish( void * v )")
+}
+
+void cApplication::postProcess(void* _v)
+{
+    ENGINE_TRY
+        cLogic* logic = cLogic::getInstance();
+        if (!logic || logic->isMinimized() || logic->isPaused() || !getInstance())
+            return;
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->process();
+        if (cAchievementManager* achievements = cAchievementManager::getInstance())
+            achievements->checkAchievements();
+        if (cTutorials* tutorials = cTutorials::getInstance())
+            tutorials->process();
+    ENGINE_CATCH("void cApplication::postProcess(void* _v)")
+}
+
+void cApplication::onComicsFinished()
+{
+    ENGINE_TRY
+        cApplication* application = getInstance();
+        cPlayer* player = cPlayer::getInstance();
+        cComics* comics = cComics::getInstance();
+        UInt state = player ? player->getComicsState() : 0;
+        if (state == 0) {
+            if (comics && comics->getKind() == 0)
+                state = 1;
+            if (player)
+                player->setComicsState(state);
+            if (application && cGameModule::getInstance())
+                application->startModule(cGameModule::getInstance());
+        } else {
+            if (comics && comics->getKind() == 1)
+                state = 2;
+            if (player)
+                player->setComicsState(state);
+            if (application && cMenuModule::getInstance())
+                application->startModule(cMenuModule::getInstance());
+        }
+    ENGINE_CATCH("void cApplication::onComicsFinished()")
+}
+
+cView* cApplication::getCurrentView()
+{
+    ENGINE_TRY
+        cView* const candidates[] = {cLogoModule::getInstance(), cMenuModule::getInstance(),
+                                     cShopModule::getInstance(), cGameMenu::getInstance(),
+                                     cComicsModule::getInstance()};
+        for (cView* view : candidates) {
+            if (view && view->isEnabled() && view->isVisible()) {
+                lastCurrentView = view;
+                return view;
+            }
+        }
+        return getLastCurrentView();
+    ENGINE_CATCH("cView* cApplication::getCurrentView()")
+}
+
+cView* cApplication::getLastCurrentView()
+{
+    if (!cView::isValid(lastCurrentView))
+        lastCurrentView = nullptr;
+    return lastCurrentView;
+}
+
+void cApplication::onAppFinish()
+{
+    // The exit question comes with the dialogs; until then a close ends the game.
+    if (cLogic* logic = cLogic::getInstance())
+        logic->exit();
+}
+
+void cApplication::onAppPaused() {}

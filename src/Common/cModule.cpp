@@ -1,0 +1,313 @@
+#include "Common/cModule.h"
+
+#include "Common/cApplication.h"
+#include "Common/cPreloader.h"
+#include "Effects/cEffectsManager.h"
+#include "engine/files/cFileManager.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/runtime/cLogic.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
+
+using namespace Engine;
+
+namespace {
+
+// Entries of the load queue passed in one frame at most.
+const UInt kEntriesPerFrame = 11;
+
+void setKeepRunning(Bool _keep)
+{
+    if (cLogic* logic = cLogic::getInstance())
+        logic->keepRunning = _keep;
+}
+
+} // namespace
+
+cModule::cModule(const String& _path) : cView(nullptr)
+{
+    ENGINE_TRY
+        cFileManager* files = cFileManager::getInstance();
+        if (!_path.empty() && files && files->isExist(_path))
+            cModule::loadXML(cResourceManager::getInstance()->getXML(_path));
+    ENGINE_CATCH("cModule::cModule(cView * _parent)")
+}
+
+cModule::~cModule() noexcept(false)
+{
+    ENGINE_TRY
+        cModule::discardUnions();
+        // With clear unused off the references stay with the manager, which frees them at its end.
+        loadedResources.clear();
+        loadQueue.clear();
+        resourceList.clear();
+    ENGINE_CATCH("cModule::~cModule()")
+}
+
+void cModule::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        const iXML& node = *xml_doc;
+        fromString(node[L"NeedContinuousCtor"], needContinuousCtor);
+        fromString(node[L"NeedPreload"], needPreload);
+        fromString(node[L"ShowPreload"], showPreload);
+        fromString(node[L"ClearUnused"], clearUnused);
+        iXML* group = nullptr;
+        if (xml_doc->get("Folders", group) && group)
+            addFolders(group);
+        group = nullptr;
+        if (xml_doc->get("Files", group) && group)
+            addFiles(group);
+    ENGINE_CATCH("void cModule::loadXML(iXML * xml_doc)")
+}
+
+void cModule::addFolders(iXML* _folders)
+{
+    cFileManager* files = cFileManager::getInstance();
+    const UInt count = _folders->getNodeCount();
+    for (UInt i = 0; i < count; ++i) {
+        iXML* child = nullptr;
+        if (!_folders->get(i, child) || !child)
+            continue;
+        String path;
+        Bool recursive = false;
+        fromString((*child)[L"Path"], path);
+        fromString((*child)[L"Recursive"], recursive);
+        if (path.empty() || !files)
+            continue;
+        std::list<String> names;
+        files->getIndexedFilenames(path, names, recursive);
+        resourceList.insert(resourceList.end(), names.begin(), names.end());
+    }
+}
+
+void cModule::addFiles(iXML* _files)
+{
+    const UInt count = _files->getNodeCount();
+    for (UInt i = 0; i < count; ++i) {
+        iXML* child = nullptr;
+        if (!_files->get(i, child) || !child)
+            continue;
+        String path;
+        fromString((*child)[L"Path"], path);
+        if (!path.empty())
+            resourceList.push_back(path);
+    }
+}
+
+UInt cModule::getCreationSteps() const { return 0; }
+
+void cModule::setStatus(const eModuleStatus _status)
+{
+    ENGINE_TRY
+        if (_status == status)
+            return;
+        status = _status;
+        switch (_status) {
+        case MODULE_HYBERNATING: onHybernate(); break;
+        case MODULE_LOADING: startLoading(); break;
+        case MODULE_CREATING: startCreating(); break;
+        case MODULE_PREPARED: onPrepared(); break;
+        case MODULE_RUNNING: startRunning(); break;
+        case MODULE_RUN_FINISHED: onRunFinish(); break;
+        }
+    ENGINE_CATCH("void cModule::setStatus(const eModuleStatus _status)")
+}
+
+void cModule::process()
+{
+    ENGINE_TRY
+        cView::process();
+        if (status == MODULE_LOADING) {
+            if (needPreload)
+                onLoading();
+            else
+                setStatus(MODULE_CREATING);
+        } else if (status == MODULE_CREATING) {
+            if (needContinuousCtor)
+                onCreating();
+            else
+                setStatus(MODULE_PREPARED);
+        }
+    ENGINE_CATCH("void cModule::process()")
+}
+
+void cModule::collectResources()
+{
+    ENGINE_TRY
+        loadQueue.clear();
+        loadQueue.insert(loadQueue.end(), resourceList.begin(), resourceList.end());
+    ENGINE_CATCH("void cModule::collectResources()")
+}
+
+void cModule::addFolder(const String& _folder, const Bool _recursive)
+{
+    ENGINE_TRY
+        if (cFileManager* files = cFileManager::getInstance())
+            files->getIndexedFilenames(_folder, loadQueue, _recursive);
+        cResourceManager* resources = cResourceManager::getInstance();
+        for (auto entry = loadQueue.begin(); entry != loadQueue.end();) {
+            // The position may stand on an entry that goes.
+            if (resources && resources->getLoadedResource(*entry)) {
+                if (entry == loadPosition)
+                    ++loadPosition;
+                entry = loadQueue.erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+    ENGINE_CATCH("void cModule::addFolder(const String& _folder, const Bool _recursive)")
+}
+
+void cModule::setProgress(Float _numerator, Float _denominator)
+{
+    cPreloader* preloader = cPreloader::getInstance();
+    if (!preloader)
+        return;
+    // Nothing to load and nothing to build is all done.
+    preloader->setCurrent(_denominator > 0.0f ? _numerator / _denominator : 1.0f);
+}
+
+void cModule::startLoading()
+{
+    ENGINE_TRY
+        collectResources();
+        setKeepRunning(true);
+        total = static_cast<UInt>(loadQueue.size());
+        loadPosition = loadQueue.begin();
+        counter = 0;
+        enable();
+        show();
+        if (cPreloader* preloader = cPreloader::getInstance()) {
+            if (showPreload && total > 0) {
+                preloader->setCurrent(0.0f);
+                preloader->show();
+            } else {
+                preloader->hide();
+            }
+        }
+    ENGINE_CATCH("void cModule::startLoading()")
+}
+
+void cModule::onLoading()
+{
+    ENGINE_TRY
+        cResourceManager* resources = cResourceManager::getInstance();
+        cFileManager* files = cFileManager::getInstance();
+        const Float steps = static_cast<Float>(getCreationSteps());
+        for (UInt passed = 0;;) {
+            if (loadPosition == loadQueue.end()) {
+                setProgress(static_cast<Float>(counter), static_cast<Float>(total) + steps);
+                onLoadFinish();
+                return;
+            }
+            Bool loaded = false;
+            const String& path = *loadPosition;
+            if (resources && !resources->isResourceLoaded(path) && files && files->isExist(path)) {
+                if (iResource* resource = resources->loadResource(path)) {
+                    loadedResources.push_back(resource);
+                    loaded = true;
+                }
+            }
+            ++loadPosition;
+            ++counter;
+            ++passed;
+            if (loaded || passed >= kEntriesPerFrame) {
+                if (showPreload && total > 0)
+                    setProgress(static_cast<Float>(counter), static_cast<Float>(total) + steps);
+                return;
+            }
+        }
+    ENGINE_CATCH("void cModule::onLoading()")
+}
+
+void cModule::onLoadFinish()
+{
+    ENGINE_TRY
+        setStatus(MODULE_CREATING);
+    ENGINE_CATCH("void cModule::onLoadFinish()")
+}
+
+void cModule::startCreating() { counter = 0; }
+
+void cModule::onCreating()
+{
+    ENGINE_TRY
+        const UInt steps = getCreationSteps();
+        if (counter >= steps) {
+            onCreateFinish();
+            return;
+        }
+        ++counter;
+        if (showPreload && total > 0)
+            setProgress(static_cast<Float>(counter + total), static_cast<Float>(steps + total));
+    ENGINE_CATCH("void cModule::onCreating()")
+}
+
+void cModule::onCreateFinish()
+{
+    ENGINE_TRY
+        setStatus(MODULE_PREPARED);
+    ENGINE_CATCH("void cModule::onCreateFinish()")
+}
+
+void cModule::onPrepared()
+{
+    ENGINE_TRY
+        if (showPreload) {
+            if (cPreloader* preloader = cPreloader::getInstance())
+                preloader->hide();
+        }
+        if (cApplication* application = cApplication::getInstance())
+            application->onModuleLoaded(this);
+    ENGINE_CATCH("void cModule::onPrepared()")
+}
+
+void cModule::startRunning()
+{
+    ENGINE_TRY
+        setKeepRunning(false);
+        if (clearUnused) {
+            if (cResourceManager* resources = cResourceManager::getInstance())
+                resources->clearResources();
+        }
+    ENGINE_CATCH("void cModule::startRunning()")
+}
+
+void cModule::onRunFinish()
+{
+    ENGINE_TRY
+        disable();
+    ENGINE_CATCH("void cModule::onRunFinish()")
+}
+
+void cModule::onHybernate()
+{
+    ENGINE_TRY
+        hide();
+        discardUnions();
+    ENGINE_CATCH("void cModule::onHybernate()")
+}
+
+void cModule::releaseLoaded()
+{
+    for (iResource* resource : loadedResources)
+        resource->release();
+    loadedResources.clear();
+}
+
+void cModule::discardUnions()
+{
+    ENGINE_TRY
+        if (!clearUnused)
+            return;
+        releaseLoaded();
+        loadQueue.clear();
+        loadPosition = loadQueue.end();
+        if (cEffectsManager* effects = cEffectsManager::getInstance())
+            effects->freeAll();
+        if (cResourceManager* resources = cResourceManager::getInstance())
+            resources->clearResources();
+    ENGINE_CATCH("void cModule::discardUnions()")
+}

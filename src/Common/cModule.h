@@ -1,0 +1,83 @@
+#pragma once
+// A screen of the game: a view that loads its resources one per frame, builds
+// its views in a fixed number of steps, one per frame, and tells the
+// application when it is ready to run. The application drives the states; the
+// module advances through loading and creation in its own `process`, feeding
+// the preloader with the fraction done.
+
+#include "engine/Ui/cView.h"
+
+#include <list>
+#include <vector>
+
+namespace Engine {
+class iResource;
+}
+
+enum eModuleStatus : Engine::UInt {
+    MODULE_HYBERNATING = 0,
+    MODULE_LOADING = 1,
+    MODULE_CREATING = 2,
+    MODULE_PREPARED = 3,
+    MODULE_RUNNING = 4,
+    MODULE_RUN_FINISHED = 5,
+};
+
+class cModule : public Engine::cView {
+public:
+    // Reads the module document when the path names an existing file;
+    // otherwise every default stays.
+    explicit cModule(const Engine::String& _path);
+    ~cModule() noexcept(false) override;
+
+    void process() override;
+    void loadXML(Engine::iXML* xml_doc) override;
+
+    virtual Engine::UInt getCreationSteps() const;
+    virtual void discardUnions();
+    virtual void collectResources();
+    virtual void startCreating();
+    virtual void onCreating();
+    virtual void onCreateFinish();
+    virtual void startLoading();
+    virtual void onLoading();
+    virtual void onLoadFinish();
+    virtual void startRunning();
+    virtual void onRunFinish();
+    virtual void onPrepared();
+    virtual void onHybernate();
+
+    void setStatus(const eModuleStatus _status);
+    eModuleStatus getStatus() const { return status; }
+    // Adds the folder's indexed files to the present load queue, then drops
+    // every entry whose resource is held already.
+    void addFolder(const Engine::String& _folder, const Engine::Bool _recursive);
+
+    // Entries passed while loading; creation steps done while creating.
+    Engine::UInt getCounter() const { return counter; }
+    Engine::UInt getTotal() const { return total; }
+    const std::list<Engine::String>& getLoadQueue() const { return loadQueue; }
+    const std::vector<Engine::String>& getResourceList() const { return resourceList; }
+    const std::vector<Engine::iResource*>& getLoadedResources() const { return loadedResources; }
+
+    // The keys of the module document; a module may change its own ShowPreload at run time.
+    Engine::Bool needPreload = false;
+    Engine::Bool needContinuousCtor = true;
+    Engine::Bool showPreload = false;
+    Engine::Bool clearUnused = true;
+
+private:
+    void addFolders(Engine::iXML* _folders);
+    void addFiles(Engine::iXML* _files);
+    // The preloader's progress, when one exists.
+    void setProgress(Engine::Float _numerator, Engine::Float _denominator);
+    void releaseLoaded();
+
+    std::list<Engine::String> loadQueue;
+    std::list<Engine::String>::iterator loadPosition = loadQueue.end();
+    std::vector<Engine::String> resourceList;
+    std::vector<Engine::iResource*> loadedResources;
+    Engine::UInt counter = 0;
+    Engine::UInt total = 0;
+    eModuleStatus status = MODULE_HYBERNATING;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The level view. For now a stand-in without a board: there is never a level
+// in progress to save.
+
+#include "engine/Ui/cView.h"
+#include "engine/util/cSingleton.h"
+
+class cGame : public Engine::cSingleton<cGame>, public Engine::cView {
+public:
+    using Engine::cSingleton<cGame>::getInstance;
+
+    explicit cGame(Engine::cView* _parent = nullptr);
+    ~cGame() noexcept override;
+
+    // Writes the level in progress; only while the board plays.
+    virtual void saveGame();
+};

@@ -1,0 +1,116 @@
+#include "main/GameCallbacks.h"
+
+#include "Comics/cComicsModule.h"
+#include "Common/cAchievementManager.h"
+#include "Common/cApplication.h"
+#include "Common/cBalance.h"
+#include "Common/cGameSounds.h"
+#include "Common/cPlayer.h"
+#include "Common/cPreloader.h"
+#include "Effects/cEffectsManager.h"
+#include "Game/cGame.h"
+#include "Game/cGameModule.h"
+#include "Logo/cLogoModule.h"
+#include "MainMenu/cMenuModule.h"
+#include "Shop/cShopModule.h"
+#include "Tutorial/cTutorials.h"
+#include "engine/files/cFileManager.h"
+#include "engine/runtime/iEngine.h"
+#include "engine/util/ErrorCallStack.h"
+
+using namespace Engine;
+
+fCallbackStepHook callbackStepHook = nullptr;
+
+namespace {
+
+const char* const kSoundsDocument = "Sounds/GameSounds.xml";
+
+void step(const char* _name)
+{
+    if (callbackStepHook)
+        callbackStepHook(_name);
+}
+
+template <class T>
+void create(const char* _name)
+{
+    new T();
+    step(_name);
+}
+
+template <class T>
+void release(const char* _name)
+{
+    if (T* instance = T::getInstance()) {
+        step(_name);
+        delete instance;
+    }
+}
+
+} // namespace
+
+Bool initializeAll(void*)
+{
+    ENGINE_TRY
+        create<cApplication>("cApplication");
+        if (iEngine* engine = cSingleton<iEngine>::getInstance()) {
+            engine->frameHook = &cApplication::postProcess;
+            engine->frameHookData = nullptr;
+        }
+        step("postProcess");
+        // Sound never ends the game: without the sounds document it plays silently.
+        cFileManager* files = cFileManager::getInstance();
+        if (files && files->isExist(kSoundsDocument)) {
+            create<cGameSounds>("cGameSounds");
+            cGameSounds::getInstance()->playMusic();
+            step("playMusic");
+        }
+        create<cEffectsManager>("cEffectsManager");
+        create<cAchievementManager>("cAchievementManager");
+        create<cBalance>("cBalance");
+        create<cTutorials>("cTutorials");
+        create<cLogoModule>("cLogoModule");
+        create<cMenuModule>("cMenuModule");
+        create<cShopModule>("cShopModule");
+        create<cGameModule>("cGameModule");
+        create<cComicsModule>("cComicsModule");
+        cApplication::getInstance()->startModule(cLogoModule::getInstance());
+        step("startModule");
+        return true;
+    ENGINE_CATCH("bool initializeAll(void*)")
+}
+
+Bool releaseAll(void*)
+{
+    ENGINE_TRY
+        cGame* game = cGame::getInstance();
+        if (game && game->isVisible()) {
+            step("saveGame");
+            game->saveGame();
+        }
+        if (cPlayer* player = cPlayer::getInstance()) {
+            step("savePlayer");
+            cPlayer::save();
+            step("cPlayer");
+            delete player;
+        }
+        release<cLogoModule>("cLogoModule");
+        release<cMenuModule>("cMenuModule");
+        release<cShopModule>("cShopModule");
+        release<cGameModule>("cGameModule");
+        release<cComicsModule>("cComicsModule");
+        if (cGameSounds* sounds = cGameSounds::getInstance()) {
+            step("stopMusic");
+            sounds->stopMusic();
+        }
+        release<cGameSounds>("cGameSounds");
+        release<cEffectsManager>("cEffectsManager");
+        release<cAchievementManager>("cAchievementManager");
+        release<cBalance>("cBalance");
+        release<cTutorials>("cTutorials");
+        release<cPreloader>("cPreloader");
+        release<cApplication>("cApplication");
+        return true;
+    ENGINE_CATCH("bool releaseAll(void*)")
+}

@@ -1,0 +1,163 @@
+// The start and end callbacks: what they create and delete, in which order, and
+// a start without "Application.xml".
+
+#include "unit/Common/ShellFixture.h"
+
+#include "Comics/cComicsModule.h"
+#include "Common/cAchievementManager.h"
+#include "Common/cGameSounds.h"
+#include "Effects/cEffectsManager.h"
+#include "Game/cGame.h"
+#include "Game/cGameModule.h"
+#include "Logo/cLogoModule.h"
+#include "MainMenu/cMenuModule.h"
+#include "Shop/cShopModule.h"
+#include "Tutorial/cTutorials.h"
+#include "main/GameCallbacks.h"
+
+#include "engine/runtime/iEngine.h"
+
+using namespace Engine;
+using namespace ShellTest;
+using TestSupport::failureOf;
+
+namespace {
+
+class TestEngine : public iEngine {
+public:
+    using iEngine::iEngine;
+    void* getWindow() const override { return nullptr; }
+    void* getInstance() const override { return nullptr; }
+};
+
+std::vector<std::string> steps;
+
+// Every object the callbacks name exists from its creation to its deletion.
+struct sSnapshot {
+    bool application, hook, sounds, effects, achievements, balance, tutorials, menu, comics, player;
+};
+std::vector<sSnapshot> snapshots;
+
+void record(const char* _step)
+{
+    steps.push_back(_step);
+    iEngine* engine = cSingleton<iEngine>::getInstance();
+    snapshots.push_back({cApplication::exists(), engine && engine->frameHook == &cApplication::postProcess,
+                         cGameSounds::exists(), cEffectsManager::exists(), cAchievementManager::exists(),
+                         cBalance::exists(), cTutorials::exists(), cMenuModule::exists(), cComicsModule::exists(),
+                         cPlayer::exists()});
+}
+
+class GameCallbacksTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        putData("effects/effects.xml", "<Effects/>");
+        putData("sounds/gamesounds.xml", "<GameSounds/>");
+        steps.clear();
+        snapshots.clear();
+        callbackStepHook = &record;
+    }
+    void TearDown() override
+    {
+        callbackStepHook = nullptr;
+        delete cGame::getInstance();
+        // What a failed start left behind.
+        releaseAll(nullptr);
+        engine.reset();
+        ShellFixture::TearDown();
+    }
+    void startEngine()
+    {
+        startShell();
+        engine = std::make_unique<TestEngine>(context);
+    }
+
+    sContext context;
+    std::unique_ptr<TestEngine> engine;
+};
+
+} // namespace
+
+TEST_F(GameCallbacksTest, TheStartCreatesEverythingInOrderAndStartsTheLogo)
+{
+    startEngine();
+    EXPECT_TRUE(initializeAll(nullptr));
+    EXPECT_EQ(steps, (std::vector<std::string>{"cApplication", "postProcess", "cGameSounds", "playMusic",
+                                               "cEffectsManager", "cAchievementManager", "cBalance", "cTutorials",
+                                               "cLogoModule", "cMenuModule", "cShopModule", "cGameModule",
+                                               "cComicsModule", "startModule"}));
+    ASSERT_EQ(snapshots.size(), steps.size());
+    EXPECT_FALSE(snapshots[0].hook) << "the hook is set after the application";
+    EXPECT_TRUE(snapshots[1].hook);
+    EXPECT_FALSE(snapshots[2].effects) << "the sounds before the effects";
+    EXPECT_FALSE(snapshots[6].tutorials) << "the balance before the tutorials";
+    EXPECT_FALSE(snapshots[8].menu) << "the logo module first";
+    EXPECT_EQ(engine->frameHookData, nullptr);
+    EXPECT_FALSE(cPlayer::exists()) << "the menu makes the player";
+    EXPECT_FALSE(cPreloader::exists()) << "the logo module makes the preloader";
+    EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cLogoModule::getInstance());
+    EXPECT_EQ(cLogoModule::getInstance()->getStatus(), MODULE_LOADING);
+    EXPECT_EQ(cMenuModule::getInstance()->getStatus(), MODULE_HYBERNATING);
+}
+
+TEST_F(GameCallbacksTest, TheEndSavesTheLevelAndThePlayerAndDeletesEverythingInOrder)
+{
+    startEngine();
+    initializeAll(nullptr);
+    for (int i = 0; i < 6; ++i)
+        frame();
+    ASSERT_TRUE(cPreloader::exists()) << "the logo module's second step";
+    openPlayer(L"Ann").setCoins(77);
+    (new cGame())->show();
+    steps.clear();
+    snapshots.clear();
+
+    EXPECT_TRUE(releaseAll(nullptr));
+    EXPECT_EQ(steps, (std::vector<std::string>{"saveGame", "savePlayer", "cPlayer", "cLogoModule", "cMenuModule",
+                                               "cShopModule", "cGameModule", "cComicsModule", "stopMusic",
+                                               "cGameSounds", "cEffectsManager", "cAchievementManager", "cBalance",
+                                               "cTutorials", "cPreloader", "cApplication"}));
+    ASSERT_EQ(snapshots.size(), steps.size());
+    EXPECT_TRUE(snapshots[1].player) << "saved before it is deleted";
+    EXPECT_FALSE(snapshots[3].player);
+    EXPECT_TRUE(snapshots[15].application) << "the application last";
+    EXPECT_FALSE(snapshots[15].tutorials);
+    for (bool left : {cApplication::exists(), cGameSounds::exists(), cEffectsManager::exists(),
+                      cAchievementManager::exists(), cBalance::exists(), cTutorials::exists(), cPreloader::exists(),
+                      cLogoModule::exists(), cMenuModule::exists(), cShopModule::exists(), cGameModule::exists(),
+                      cComicsModule::exists(), cPlayer::exists()})
+        EXPECT_FALSE(left);
+    frame();
+    EXPECT_EQ(openPlayer(L"Ann").getCoins(), 77u) << "the player was saved";
+    closePlayer();
+
+    steps.clear();
+    EXPECT_TRUE(releaseAll(nullptr)) << "nothing left to delete";
+    EXPECT_EQ(steps, (std::vector<std::string>{"saveGame"})) << "only the level view, which the test owns";
+}
+
+TEST_F(GameCallbacksTest, AHiddenLevelIsNotSavedAndMissingSoundsDataStartsSilently)
+{
+    std::filesystem::remove(data / "sounds/gamesounds.xml");
+    startEngine();
+    EXPECT_TRUE(initializeAll(nullptr));
+    EXPECT_FALSE(cGameSounds::exists());
+    new cGame();
+    steps.clear();
+    releaseAll(nullptr);
+    EXPECT_EQ(steps.front(), "cLogoModule");
+}
+
+TEST_F(GameCallbacksTest, AStartWithoutTheApplicationDocumentFails)
+{
+    std::filesystem::remove(data / "application.xml");
+    startEngine();
+    const std::string failure = failureOf([] { initializeAll(nullptr); });
+    EXPECT_NE(failure.find("application.xml"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("cApplication::cApplication()"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("bool initializeAll(void*)"), std::string::npos) << failure;
+    EXPECT_FALSE(cApplication::exists());
+    EXPECT_TRUE(steps.empty());
+}

@@ -1,0 +1,288 @@
+// The module base: its document, loading spread over frames (one resource and
+// eleven entries a frame at most), the creation steps, the preloader's progress
+// and what hibernating and running free.
+
+#include "unit/Common/ShellFixture.h"
+
+using namespace Engine;
+using namespace ShellTest;
+
+namespace {
+
+class ModuleTest : public ShellFixture {
+protected:
+    // A module document listing the files, each of which exists in the data folder.
+    String moduleWith(const std::string& _attributes, const std::vector<std::string>& _files)
+    {
+        std::string xml = "<Module " + _attributes + "><Files>";
+        for (const std::string& file : _files) {
+            xml += "<F Path=\"" + file + "\"/>";
+            if (file.find("missing") == std::string::npos)
+                putData(file, "");
+        }
+        putData("modules/test.xml", xml + "</Files></Module>");
+        return "modules/test.xml";
+    }
+    static std::vector<std::string> numbered(int _count, const std::string& _prefix)
+    {
+        std::vector<std::string> files;
+        for (int i = 0; i < _count; ++i)
+            files.push_back(_prefix + std::to_string(i) + ".wav");
+        return files;
+    }
+};
+
+} // namespace
+
+TEST_F(ModuleTest, TheDocumentSetsTheFlagsAndTheResourceList)
+{
+    putData("pack/a.wav", "");
+    putData("pack/deep/b.wav", "");
+    const struct {
+        const char* document;
+        bool preload, continuous, show, clear;
+        std::vector<std::string> list;
+    } cases[] = {
+        {nullptr, false, true, false, true, {}},
+        {"<M/>", false, true, false, true, {}},
+        {"<M NeedPreload=\"1\" NeedContinuousCtor=\"0\" ShowPreload=\"1\" ClearUnused=\"0\"/>", true, false, true, false, {}},
+        {"<M NeedPreload=\"yes\"/>", false, true, false, true, {}},
+        {"<M><Files><A Path=\"x.png\"/><B Path=\"\"/><C Path=\"y.wav z\"/></Files></M>", false, true, false, true,
+         {"x.png", "y.wav"}},
+        {"<M><Folders><A Path=\"pack\"/></Folders></M>", false, true, false, true, {"pack/a.wav"}},
+        {"<M><Folders><A Path=\"pack\" Recursive=\"1\"/><B Path=\"\"/></Folders></M>", false, true, false, true,
+         {"pack/a.wav", "pack/deep/b.wav"}},
+    };
+    for (const auto& c : cases) {
+        if (c.document)
+            putData("modules/m.xml", c.document);
+        else
+            std::filesystem::remove(data / "modules/m.xml");
+        startShell();
+        cModule module("modules/m.xml");
+        EXPECT_EQ(module.needPreload, c.preload) << (c.document ? c.document : "none");
+        EXPECT_EQ(module.needContinuousCtor, c.continuous) << (c.document ? c.document : "none");
+        EXPECT_EQ(module.showPreload, c.show) << (c.document ? c.document : "none");
+        EXPECT_EQ(module.clearUnused, c.clear) << (c.document ? c.document : "none");
+        std::vector<std::string> list(module.getResourceList().begin(), module.getResourceList().end());
+        std::sort(list.begin(), list.end());
+        EXPECT_EQ(list, c.list) << (c.document ? c.document : "none");
+        EXPECT_EQ(module.getStatus(), MODULE_HYBERNATING);
+        logic.reset();
+        stop();
+    }
+}
+
+TEST_F(ModuleTest, HeldEntriesPassElevenAFrameAndCreationFollows)
+{
+    const String path = moduleWith("NeedPreload=\"1\" ShowPreload=\"1\"", numbered(30, "held/r"));
+    startShell();
+    for (const std::string& file : numbered(30, "held/r"))
+        resources->getSound(file);
+    RecordingPreloader& preloader = makePreloader();
+    TestModule& module = addModule(2, path);
+    module.setStatus(MODULE_LOADING);
+    EXPECT_TRUE(logic->keepRunning);
+    EXPECT_TRUE(preloader.isVisible());
+
+    const struct {
+        UInt counter;
+        eModuleStatus status;
+        std::vector<UInt> built;
+    } frames[] = {
+        {11, MODULE_LOADING, {}},
+        {22, MODULE_LOADING, {}},
+        {0, MODULE_CREATING, {}}, // the third frame passes 8 and finishes loading
+        {1, MODULE_CREATING, {0}},
+        {2, MODULE_CREATING, {0, 1}},
+        {2, MODULE_PREPARED, {0, 1}},
+    };
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        frame();
+        EXPECT_EQ(module.getCounter(), frames[i].counter) << "frame " << i + 1;
+        EXPECT_EQ(module.getStatus(), frames[i].status) << "frame " << i + 1;
+        EXPECT_EQ(module.built, frames[i].built) << "frame " << i + 1;
+    }
+    EXPECT_TRUE(module.getLoadedResources().empty());
+    EXPECT_EQ(StandIn::events().size(), 30u) << "nothing loaded twice";
+    const std::vector<Float> progress{0.0f, 11.0f / 32, 22.0f / 32, 30.0f / 32, 31.0f / 32, 1.0f};
+    ASSERT_EQ(preloader.fed.size(), progress.size());
+    for (size_t i = 0; i < progress.size(); ++i)
+        EXPECT_FLOAT_EQ(preloader.fed[i], progress[i]) << i;
+    EXPECT_FALSE(preloader.isVisible()) << "hidden once prepared";
+}
+
+TEST_F(ModuleTest, OneRealLoadAFrameWhileMissingAndUnknownEntriesAreCountedNotKept)
+{
+    const String path = moduleWith("NeedPreload=\"1\" ShowPreload=\"1\"",
+                                   {"r/a.wav", "r/b.xyz", "r/c.wav", "r/missing.wav", "r/d.wav"});
+    startShell();
+    RecordingPreloader& preloader = makePreloader();
+    TestModule& module = addModule(2, path);
+    module.setStatus(MODULE_LOADING);
+    const UInt counters[] = {1, 3, 5};
+    for (UInt counter : counters) {
+        frame();
+        EXPECT_EQ(module.getCounter(), counter);
+        EXPECT_EQ(module.getStatus(), MODULE_LOADING);
+    }
+    frame();
+    EXPECT_EQ(module.getStatus(), MODULE_CREATING);
+    EXPECT_EQ(StandIn::events(), (std::vector<std::string>{"+r/a.wav", "+r/c.wav", "+r/d.wav"}));
+    EXPECT_EQ(module.getLoadedResources().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(module.getStatus(), MODULE_PREPARED);
+    EXPECT_EQ(module.built, (std::vector<UInt>{0, 1}));
+    const std::vector<Float> progress{0.0f, 1.0f / 7, 3.0f / 7, 5.0f / 7, 5.0f / 7, 6.0f / 7, 1.0f};
+    ASSERT_EQ(preloader.fed.size(), progress.size());
+    for (size_t i = 0; i < progress.size(); ++i)
+        EXPECT_FLOAT_EQ(preloader.fed[i], progress[i]) << i;
+}
+
+TEST_F(ModuleTest, ThePreloaderShowsOnlyWithShowPreloadAndSomethingToLoad)
+{
+    const struct {
+        const char* attributes;
+        int files;
+        UInt steps;
+        bool shown;
+        std::vector<Float> fed; // after the reset of a shown preloader
+    } cases[] = {
+        {"NeedPreload=\"1\" ShowPreload=\"1\"", 2, 1, true, {1.0f / 3, 2.0f / 3, 2.0f / 3, 1.0f}},
+        // The end of loading always reports; creation feeds nothing without a total.
+        {"NeedPreload=\"1\" ShowPreload=\"1\"", 0, 1, false, {0.0f}},
+        {"NeedPreload=\"1\" ShowPreload=\"1\"", 0, 0, false, {1.0f}}, // nothing at all to do is done
+        {"NeedPreload=\"1\" ShowPreload=\"0\"", 2, 1, false, {2.0f / 3}},
+        {"NeedPreload=\"0\" ShowPreload=\"1\"", 2, 1, true, {1.0f}}, // nothing loaded ahead
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.attributes) + " files " + std::to_string(c.files);
+        const String path = moduleWith(c.attributes, numbered(c.files, "p/r"));
+        startShell();
+        RecordingPreloader& preloader = makePreloader();
+        preloader.show();
+        TestModule module(path, c.steps);
+        module.setStatus(MODULE_LOADING);
+        EXPECT_EQ(preloader.isVisible(), c.shown) << label;
+        for (int i = 0; i < 8; ++i)
+            frame();
+        EXPECT_EQ(module.getStatus(), MODULE_PREPARED) << label;
+        std::vector<Float> fed = preloader.fed;
+        if (c.shown) {
+            ASSERT_FALSE(fed.empty()) << label;
+            EXPECT_EQ(fed.front(), 0.0f) << label;
+            fed.erase(fed.begin());
+        }
+        ASSERT_EQ(fed.size(), c.fed.size()) << label;
+        for (size_t i = 0; i < fed.size(); ++i)
+            EXPECT_FLOAT_EQ(fed[i], c.fed[i]) << label << " #" << i;
+        delete &preloader;
+        module.setStatus(MODULE_HYBERNATING);
+        logic.reset();
+        stop();
+    }
+}
+
+TEST_F(ModuleTest, WithoutPreloadOrContinuousCreationTheStatesPassInOneFrameEach)
+{
+    const String path = moduleWith("NeedContinuousCtor=\"0\"", {"q/a.wav"});
+    startShell();
+    TestModule& module = addModule(3, path);
+    module.setStatus(MODULE_LOADING);
+    frame();
+    EXPECT_EQ(module.getStatus(), MODULE_CREATING);
+    frame();
+    EXPECT_EQ(module.getStatus(), MODULE_PREPARED);
+    EXPECT_TRUE(module.built.empty());
+    EXPECT_TRUE(StandIn::events().empty()) << "nothing is loaded ahead";
+}
+
+TEST_F(ModuleTest, ProcessRunsOnlyWhileTheModuleIsEnabled)
+{
+    const String path = moduleWith("NeedPreload=\"1\"", numbered(3, "e/r"));
+    startShell();
+    TestModule& module = addModule(1, path);
+    module.setStatus(MODULE_LOADING);
+    module.setStatus(MODULE_RUN_FINISHED);
+    EXPECT_TRUE(module.isVisible()) << "a finished run stays on screen";
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(module.getCounter(), 0u);
+    EXPECT_TRUE(StandIn::events().empty());
+}
+
+TEST_F(ModuleTest, ClearUnusedDecidesWhatHibernatingAndRunningFree)
+{
+    for (const bool clear : {true, false}) {
+        const String path = moduleWith(clear ? "NeedPreload=\"1\"" : "NeedPreload=\"1\" ClearUnused=\"0\"",
+                                       {"c/a.wav", "c/b.wav"});
+        startShell();
+        StandIn::events().clear();
+        iResource* loose = resources->getSound("c/loose.wav");
+        loose->release();
+        TestModule module(path, 1);
+        module.setStatus(MODULE_LOADING);
+        for (int i = 0; i < 5; ++i)
+            frame();
+        ASSERT_EQ(module.getStatus(), MODULE_PREPARED);
+        module.setStatus(MODULE_RUNNING);
+        EXPECT_FALSE(logic->keepRunning);
+        EXPECT_EQ(StandIn::builds("c/loose.wav") == 1 && std::count(StandIn::events().begin(), StandIn::events().end(),
+                                                                     "-c/loose.wav") == 1,
+                  clear)
+            << "running frees the unused resources only with clear unused";
+
+        module.setStatus(MODULE_HYBERNATING);
+        EXPECT_FALSE(module.isVisible());
+        EXPECT_EQ(module.getLoadedResources().size(), clear ? 0u : 2u);
+        EXPECT_EQ(module.getLoadQueue().size(), clear ? 0u : 2u);
+        EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-c/a.wav"), clear ? 1 : 0);
+        logic.reset();
+        stop();
+    }
+}
+
+TEST_F(ModuleTest, ReEnteringRebuildsTheQueueAndRunsTheStepsAgain)
+{
+    const String path = moduleWith("NeedPreload=\"1\" ClearUnused=\"0\"", numbered(3, "again/r"));
+    startShell();
+    TestModule& module = addModule(2, path);
+    for (int round = 0; round < 2; ++round) {
+        module.setStatus(MODULE_LOADING);
+        EXPECT_EQ(module.getLoadQueue().size(), 3u) << round;
+        EXPECT_EQ(module.getTotal(), 3u) << round;
+        int frames = 0;
+        while (module.getStatus() != MODULE_PREPARED && frames < 20) {
+            frame();
+            ++frames;
+        }
+        // Loading three, one a frame, then the end of the queue; held entries pass in one frame.
+        EXPECT_EQ(frames, round == 0 ? 4 + 3 : 1 + 3) << round;
+        module.setStatus(MODULE_RUNNING);
+        module.setStatus(MODULE_HYBERNATING);
+    }
+    EXPECT_EQ(module.built, (std::vector<UInt>{0, 1, 0, 1}));
+    EXPECT_EQ(StandIn::builds("again/r0.wav"), 1);
+}
+
+TEST_F(ModuleTest, AddFolderAppendsTheFolderAndDropsWhatIsHeld)
+{
+    putData("f/one.wav", "");
+    putData("f/two.wav", "");
+    const String path = moduleWith("NeedPreload=\"1\"", {"l/a.wav", "l/b.wav"});
+    startShell();
+    iResource* held = resources->getSound("l/b.wav");
+    iResource* heldInFolder = resources->getSound("f/two.wav");
+    TestModule& module = addModule(1, path);
+    module.setStatus(MODULE_LOADING);
+    module.addFolder("f", false);
+    EXPECT_EQ(std::vector<String>(module.getLoadQueue().begin(), module.getLoadQueue().end()),
+              (std::vector<String>{"l/a.wav", "f/one.wav"}));
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(module.getStatus(), MODULE_CREATING);
+    EXPECT_EQ(StandIn::builds("f/one.wav"), 1);
+    held->release();
+    heldInFolder->release();
+}
