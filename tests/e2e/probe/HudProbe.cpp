@@ -1,17 +1,22 @@
 // A program for the end-to-end tests: the level's panels of "Game/Game.xml" on
 // the engine, in a fixed state that a script reads back from the screen.
 // "-panel progress": the progress bar at half of 900, sockets at 300 and 600,
-// the first one opened. It prints "ready" once they are shown.
+// the first one opened. "-panel time": the time bar with medal times 5, 10
+// and 20 at 15 (gold ring half full over the full silver one); it prints the
+// flare's place as "flare X Y". It prints "ready" once they are shown.
 // Usage: hud_probe -data FOLDER -panel NAME
 
 #include "Effects/cEffectsManager.h"
 #include "Game/cProgressBar.h"
+#include "Game/cTimeBar.h"
 
+#include "engine/Ui/cPyroEffect.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
 
 #include "ProbeMain.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -50,6 +55,19 @@ Bool start(void*)
         bar->putCrystal(600);
         bar->openCrystall();
         bar->setProgress(450);
+    }
+    if (panel == "time") {
+        cTimeBar* bar = build<cTimeBar>("TimeBar");
+        bar->setBronzeTime(5);
+        bar->setSilverTime(10);
+        bar->setGoldTime(20);
+        bar->setTime(15);
+        if (bar->getFlare()) {
+            char line[64];
+            std::snprintf(line, sizeof line, "flare %.1f %.1f", bar->getFlare()->getPosition().x,
+                          bar->getFlare()->getPosition().y);
+            say(line);
+        }
     }
     say("ready");
     return true;
