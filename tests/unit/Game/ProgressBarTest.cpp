@@ -27,8 +27,8 @@ protected:
         layout = "<ProgressBar WaveAnimPeriod=\"2\" WaveMoveSpeed=\"0.5\">\n"
                  "  <Progress position=\"100,300\" size=\"20,400\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <SocketProto position=\"140,0\" size=\"16,16\" Visible=\"1\" Enable=\"1\">\n"
-                 "    <Crystal size=\"12,12\" FlarePeriod=\"4\" frames_count=\"4\" anim_loop=\"0\" Visible=\"1\" "
-                 "Enable=\"1\"/>\n"
+                 "    <Crystal size=\"12,12\" FlarePeriod=\"4\" frames_count=\"4\" anim_columns=\"4\" "
+                 "anim_rows=\"1\" anim_loop=\"0\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  </SocketProto>\n"
                  "  <AimText position=\"60,100\" Visible=\"1\" " kFont "/>\n"
                  "  <ProgressText position=\"60,0\" Visible=\"1\" " kFont "/>\n"
@@ -282,6 +282,21 @@ TEST_F(ProgressBarTest, OneWaveRunsOverAllSocketsThenPauses)
     bar = level({});
     frames(200, 0.25f);
     SUCCEED() << "no sockets: nothing to animate";
+}
+
+TEST_F(ProgressBarTest, ACrystalPlaysItsFramesOnceAndRestsOnTheFirst)
+{
+    cProgressBar* bar = level({300});
+    bar->openCrystall();
+    cProgressBar::cBarCrystal* crystal = bar->getSockets()[0]->getCrystal();
+    bar->getSockets()[0]->animCrystal();
+    frame(0.5f);
+    EXPECT_EQ(crystal->getAnimFrame(), 2u);
+    frames(3, 0.25f);
+    EXPECT_FALSE(crystal->getPlayAnimation());
+    EXPECT_EQ(crystal->getAnimFrame(), 0u);
+    crystal->hovered();
+    EXPECT_TRUE(crystal->getPlayAnimation());
 }
 
 TEST_F(ProgressBarTest, TheSaveRecordIsTwelveLittleEndianBytes)
