@@ -1,0 +1,19 @@
+#pragma once
+// What the level's panels ask of the level and of the tutorials, reached
+// through these links so that the panels work before either exists. The level
+// and the tutorial manager set them while they live; null means "not there".
+
+#include "engine/util/Types.h"
+#include "engine/util/Vector.h"
+
+class cTimeBar;
+
+class cLevelLinks {
+public:
+    // Whether the crystal-slot tip may show now.
+    static inline Engine::Bool (*isCrystalSlotTipPossible)() = nullptr;
+    // Shows the crystal-slot tip at a screen position.
+    static inline void (*showCrystalSlotTip)(const Engine::Vector2& _position) = nullptr;
+    // The running level's time bar, null without one.
+    static inline cTimeBar* (*getLevelTimeBar)() = nullptr;
+};

@@ -1,0 +1,72 @@
+#pragma once
+// The level's budget of moves: three stacked rings (gold, silver, bronze) that
+// split the budget into medal zones, the number left within the current zone
+// in the middle, and a flare that travels along the rim while the budget changes.
+
+#include "engine/Ui/cBorder.h"
+
+namespace Engine {
+class cProgressRadial;
+class cPyroEffect;
+class cTextLine;
+class iFile;
+} // namespace Engine
+
+class cTimeBar : public Engine::cBorder {
+public:
+    explicit cTimeBar(Engine::cView* _parent);
+    ~cTimeBar() noexcept(false) override;
+    void process() override;
+    void loadXML(Engine::iXML* xml_doc) override;
+
+    virtual const Engine::Float& getGoldTime() const;
+    virtual void setGoldTime(const Engine::Float& _value);
+    virtual const Engine::Float& getSilverTime() const;
+    virtual void setSilverTime(const Engine::Float& _value);
+    virtual const Engine::Float& getBronzeTime() const;
+    virtual void setBronzeTime(const Engine::Float& _value);
+    virtual const Engine::Bool& isRunning() const;
+    virtual void setRunning(const Engine::Bool& _value);
+    // 1: the level takes one unit per move; 0: the bar counts down by the frame time.
+    virtual const Engine::Int& getCountMode() const;
+    virtual void setCountMode(const Engine::Int& _value);
+    virtual const Engine::Float& getChangeTimeSpeed() const;
+    virtual void setChangeTimeSpeed(const Engine::Float& _value);
+    virtual void load(Engine::iFile* file);
+    virtual void save(Engine::iFile* file);
+
+    // A jump with no animation and no flare.
+    void setTime(const Engine::Float& _time);
+    void appendTime(const Engine::Float& _amount, const Engine::Bool& _immediate);
+    void setDisplayTime(const Engine::Float& _time);
+    void updateFlare(const Engine::Float& angle);
+    void circleFlare();
+    Engine::Float getTimePercentage() const;
+    const Engine::Float& getTime() const { return targetTime; }
+    const Engine::Float& getDisplayTime() const { return displayedTime; }
+
+    Engine::cProgressRadial* getGoldRing() const { return goldRing; }
+    Engine::cProgressRadial* getSilverRing() const { return silverRing; }
+    Engine::cProgressRadial* getBronzeRing() const { return bronzeRing; }
+    Engine::cTextLine* getTimeText() const { return timeText; }
+    Engine::cPyroEffect* getFlare() const { return flare; }
+    Engine::Bool isChanging() const { return changing; }
+
+private:
+    Engine::cProgressRadial* goldRing = nullptr;
+    Engine::cProgressRadial* silverRing = nullptr;
+    Engine::cProgressRadial* bronzeRing = nullptr;
+    Engine::cTextLine* timeText = nullptr;
+    Engine::Float displayedTime = 0.0f;
+    Engine::Float targetTime = 0.0f;
+    Engine::Float changeSpeed = 10.0f;
+    Engine::Float shownValue = 0.0f;
+    Engine::Float goldTime = 0.0f;
+    Engine::Float silverTime = 0.0f;
+    Engine::Float bronzeTime = 0.0f;
+    Engine::Bool running = true;
+    Engine::cPyroEffect* flare = nullptr;
+    Engine::Float flareRadius = 60.0f;
+    Engine::Int countMode = 1;
+    Engine::Bool changing = false;
+};

@@ -1,0 +1,251 @@
+// The level's budget display: which rings show and how full for every zone, the
+// number left within the zone, the flare on the rim, the animated and immediate
+// changes, the count by time, and the save record.
+
+#include "unit/Game/HudFixture.h"
+#include "unit/support/FailureText.h"
+
+#include "Game/cTimeBar.h"
+
+#include "engine/Ui/cProgressRadial.h"
+#include "engine/Ui/cTextLine.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace HudTest;
+using TestSupport::failureOf;
+
+namespace {
+
+class TimeBarTest : public HudFixture {
+protected:
+    TimeBarTest()
+    {
+        layout = "<TimeBar position=\"400,300\" size=\"140,140\" FlareRadius=\"50\" ChangeTimeSpeed=\"10\">\n"
+                 "  <GoldBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
+                 "  <SilverBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
+                 "  <BronzeBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
+                 "  <TimeText position=\"400,300\" Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Visible=\"1\" "
+                 "Enable=\"1\"/>\n"
+                 "</TimeBar>\n";
+    }
+    // Medal times bronze 5, silver 10, gold 20.
+    cTimeBar* bar()
+    {
+        cTimeBar* made = build<cTimeBar>("TimeBar");
+        made->setBronzeTime(5);
+        made->setSilverTime(10);
+        made->setGoldTime(20);
+        return made;
+    }
+    static std::string text(const cTimeBar* _bar)
+    {
+        const WString& wide = _bar->getTimeText()->getText();
+        return std::string(wide.begin(), wide.end());
+    }
+    static Vector2 rim(Float _degrees)
+    {
+        const Float r = _degrees * Float(M_PI) / 180.0f;
+        return {400 + 50 * std::cos(r), 300 + 50 * std::sin(r)};
+    }
+};
+
+TEST_F(TimeBarTest, EachZoneShowsItsRingsItsNumberAndItsFlareAngle)
+{
+    struct sCase {
+        Float d;
+        bool gold, silver, bronze;
+        Float goldValue, silverValue, bronzeValue;
+        const char* shown;
+        Float angle;  // NaN: the flare stays at the top
+    };
+    const Float top = std::numeric_limits<Float>::quiet_NaN();
+    const sCase cases[] = {
+        {-2, false, false, false, 0, 0, 0, "0", top},
+        {0, false, false, false, 0, 0, 0, "0", top},
+        {3, false, false, true, 0, 0, 0.6f, "3", 0.6f * 360 - 90},
+        {5, false, false, true, 0, 0, 1, "5", 270},
+        {7, false, true, true, 0, 0.4f, 1, "2", 0.4f * 360 - 90},
+        {10, false, true, false, 0, 1, 0, "5", 270},
+        {15, true, true, false, 0.5f, 1, 0, "5", 90},
+        {20, true, false, false, 1, 0, 0, "10", 270},
+        {25, true, false, false, 1, 0, 0, "15", 270},
+        {2.7f, false, false, true, 0, 0, 0.54f, "2", 0.54f * 360 - 90},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.d);
+        cTimeBar* b = bar();
+        b->setTime(c.d);
+        EXPECT_EQ(b->getGoldRing()->isVisible(), c.gold);
+        EXPECT_EQ(b->getSilverRing()->isVisible(), c.silver);
+        EXPECT_EQ(b->getBronzeRing()->isVisible(), c.bronze);
+        EXPECT_NEAR(b->getGoldRing()->getValue(), c.goldValue, 1e-5);
+        EXPECT_NEAR(b->getSilverRing()->getValue(), c.silverValue, 1e-5);
+        EXPECT_NEAR(b->getBronzeRing()->getValue(), c.bronzeValue, 1e-5);
+        EXPECT_EQ(text(b), c.shown);
+        const Float angle = std::isnan(c.angle) ? -90.0f : c.angle;
+        EXPECT_NEAR(b->getFlare()->getAngle(), angle, 1e-3);
+        EXPECT_NEAR(b->getFlare()->getPosition().x, rim(angle).x, 1e-3);
+        EXPECT_NEAR(b->getFlare()->getPosition().y, rim(angle).y, 1e-3);
+        EXPECT_FALSE(b->getFlare()->isVisible()) << "a jump shows no flare";
+        discard(b);
+        frame(0);
+    }
+}
+
+TEST_F(TimeBarTest, RingsHiddenWithTheBarGetNoFullProgress)
+{
+    cTimeBar* b = bar();
+    b->hide();
+    b->setTime(15);
+    EXPECT_EQ(b->getSilverRing()->getValue(), 0) << "not visible through its parent";
+    EXPECT_FLOAT_EQ(b->getGoldRing()->getValue(), 0.5f);
+}
+
+TEST_F(TimeBarTest, AStepRunsTheDisplayDownAndHidesTheFlareAfterLanding)
+{
+    cTimeBar* b = bar();
+    b->setTime(3);
+    b->appendTime(-1, false);
+    EXPECT_EQ(b->getTime(), 2);
+    EXPECT_TRUE(b->getFlare()->isVisible());
+    frame(0.05f);
+    EXPECT_FLOAT_EQ(b->getDisplayTime(), 2.5f);
+    EXPECT_EQ(text(b), "2");
+    frame(0.05f);
+    EXPECT_EQ(b->getDisplayTime(), 2) << "lands exactly";
+    EXPECT_TRUE(b->getFlare()->isVisible());
+    EXPECT_TRUE(b->isChanging());
+    frame(0.05f);
+    EXPECT_FALSE(b->getFlare()->isVisible()) << "hidden the frame after";
+    EXPECT_FALSE(b->isChanging());
+
+    // The last unit: "0" from the first frame below 1, every ring hidden at the end.
+    b->setTime(1);
+    b->appendTime(-1, false);
+    EXPECT_FALSE(b->getFlare()->isVisible()) << "no flare for an empty budget";
+    frame(0.02f);
+    EXPECT_EQ(text(b), "0");
+    EXPECT_TRUE(b->getBronzeRing()->isVisible());
+    frames(10, 0.02f);
+    EXPECT_EQ(b->getDisplayTime(), 0);
+    EXPECT_FALSE(b->getBronzeRing()->isVisible());
+    EXPECT_FALSE(b->isChanging());
+
+    // An addition during a change aims at the sum; an immediate one jumps.
+    b->setTime(8);
+    b->appendTime(-1, false);
+    frame(0.05f);
+    b->appendTime(5, false);
+    EXPECT_EQ(b->getTime(), 12);
+    frames(20, 0.05f);
+    EXPECT_EQ(b->getDisplayTime(), 12);
+    frame(0.05f);
+    b->appendTime(3, true);
+    EXPECT_EQ(b->getDisplayTime(), 15);
+    EXPECT_FALSE(b->isChanging());
+    EXPECT_FALSE(b->getFlare()->isVisible());
+}
+
+TEST_F(TimeBarTest, TimeModeCountsDownWhileRunningAndStopsAtZero)
+{
+    cTimeBar* b = bar();
+    EXPECT_EQ(b->getCountMode(), 1);
+    b->setTime(0.1f);
+    frames(5, 0.04f);
+    EXPECT_FLOAT_EQ(b->getTime(), 0.1f) << "step mode leaves the budget to the level";
+
+    b->setCountMode(0);
+    b->setRunning(false);
+    frame(0.04f);
+    EXPECT_FLOAT_EQ(b->getTime(), 0.1f);
+    b->setRunning(true);
+    frame(0.04f);
+    EXPECT_NEAR(b->getTime(), 0.06f, 1e-6);
+    frames(2, 0.04f);
+    const Float last = b->getTime();
+    EXPECT_LE(last, 0.0f);
+    EXPECT_GT(last, -0.04f);
+    frames(5, 0.04f);
+    EXPECT_EQ(b->getTime(), last) << "no count below zero";
+    EXPECT_EQ(b->getTimePercentage(), 0);
+}
+
+TEST_F(TimeBarTest, ThePercentageIsTheFillOfTheEarnedMedalsRing)
+{
+    const std::pair<Float, Float> cases[] = {{15, 0.5f}, {25, 1}, {7, 0.4f}, {3, 0.6f}, {-2, 0}};
+    cTimeBar* b = bar();
+    for (const auto& c : cases) {
+        b->setTime(c.first);
+        EXPECT_NEAR(b->getTimePercentage(), c.second, 1e-5) << c.first;
+    }
+}
+
+TEST_F(TimeBarTest, TheCircleFlarePlaysOverTheBarAndRemovesItself)
+{
+    cTimeBar* b = bar();
+    const size_t before = liveEffects();
+    b->circleFlare();
+    ASSERT_EQ(liveEffects(), before + 1);
+    const cPyroEffect* flare = cPyroEffect::getLiveEffects().back();
+    EXPECT_EQ(flare->getPosition(), b->getPosition());
+    EXPECT_NE(flare->getParent(), b);
+    frames(10, 0.1f);
+    EXPECT_EQ(liveEffects(), before);
+}
+
+TEST_F(TimeBarTest, WithoutEffectsTheBarStillCounts)
+{
+    registry->setEnabled(false);
+    cTimeBar* b = bar();
+    EXPECT_EQ(b->getFlare(), nullptr);
+    b->setTime(25);
+    b->appendTime(-1, false);
+    frames(20, 0.05f);
+    EXPECT_EQ(b->getDisplayTime(), 24);
+    b->circleFlare();
+}
+
+TEST_F(TimeBarTest, TheSaveRecordIsTheTargetAsALittleEndianFloat)
+{
+    cTimeBar* b = bar();
+    b->setTime(7.5f);
+    b->appendTime(-1, false);
+    RecordFile file;
+    b->save(&file);
+    EXPECT_EQ(file.bytes, std::string("\x00\x00\xD0\x40", 4)) << "6.5, the target";
+
+    cTimeBar* loaded = bar();
+    loaded->load(&file);
+    EXPECT_EQ(loaded->getTime(), 6.5f);
+    EXPECT_EQ(loaded->getDisplayTime(), 6.5f);
+
+    RecordFile negative(std::string("\x00\x00\x00\xC0", 4));
+    loaded->load(&negative);
+    EXPECT_EQ(loaded->getTime(), -2);
+    EXPECT_EQ(text(loaded), "0");
+    EXPECT_FALSE(loaded->getBronzeRing()->isVisible());
+    EXPECT_EQ(loaded->getTimePercentage(), 0);
+}
+
+TEST_F(TimeBarTest, ACorruptTimeRecordFails)
+{
+    const Float nan = std::numeric_limits<Float>::quiet_NaN();
+    const Float inf = std::numeric_limits<Float>::infinity();
+    auto bytes = [](Float _value) { return std::string(reinterpret_cast<const char*>(&_value), 4); };
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""}, {"three bytes", std::string("\x00\x00\xD0", 3)}, {"not a number", bytes(nan)},
+        {"infinite", bytes(inf)}, {"minus infinite", bytes(-inf)}};
+    cTimeBar* b = bar();
+    b->setTime(4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        RecordFile file(c.second);
+        const std::string failure = failureOf([&] { b->load(&file); });
+        EXPECT_EQ(failure.substr(failure.rfind('\n') + 1), "Time of level not valid!");
+        EXPECT_EQ(b->getTime(), 4);
+    }
+}
+
+} // namespace
