@@ -44,8 +44,9 @@ enum class eWholeFileWrite : Int {
 // file beside it, named `utf8_path`, ".tmp" and six characters that make it
 // fresh (0600), which reaches the disk before it is renamed over the file: a
 // crash or power cut leaves the old file or the new one. A file or link planted
-// under a temporary name is never opened nor followed. On failure no temporary
-// file is left and `error` holds the system's error number.
+// under a temporary name is never opened nor followed. Our own regular files of
+// that naming, left by saves that were killed, are removed first. On failure no
+// temporary file is left and `error` holds the system's error number.
 eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length,
                                  Int* error = nullptr);
 
