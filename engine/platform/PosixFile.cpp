@@ -158,6 +158,19 @@ void closeFile(Int descriptor)
     ::close(descriptor);
 }
 
+ePathKind pathKind(const String& utf8_path, Int* error)
+{
+    report(error, 0);
+    struct stat info {};
+    if (::lstat(utf8_path.c_str(), &info) != 0)
+        return ePathKind::NONE;
+    if (::stat(utf8_path.c_str(), &info) != 0) {
+        report(error, errno);
+        return ePathKind::OTHER;
+    }
+    return S_ISREG(info.st_mode) ? ePathKind::FILE : ePathKind::OTHER;
+}
+
 eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length, Int* error)
 {
     removeStaleTemporaries(utf8_path);

@@ -34,6 +34,17 @@ LongLong seekFile(Int descriptor, LongLong distance, eSeekOrigin origin);
 
 void closeFile(Int descriptor);
 
+// What the path names, links followed: nothing, a regular file, or something
+// else (a folder, a device, a link that leads nowhere or in a circle). For the
+// last, `error` gets the system's error number of following it (0 when it
+// could be followed). Nothing is opened, so a pipe never blocks.
+enum class ePathKind : Int {
+    NONE,
+    FILE,
+    OTHER,
+};
+ePathKind pathKind(const String& utf8_path, Int* error = nullptr);
+
 enum class eWholeFileWrite : Int {
     DONE,
     WRITE_FAILED,
