@@ -285,6 +285,7 @@ Bool cProfile::readList()
     // file of the folder, and the files of the lost list stay where they are.
     listLost = true;
     profiles.clear();
+    nextID = 1;
     recordedUser = currentUser;
     sysLog("The profile list \"" + headersPath() + "\" can't be read; the profile \""
            + wideToNarrow(currentUser) + "\" starts anew and the files of the lost list are kept.");
