@@ -234,11 +234,7 @@ void cProfile::load()
             return;
         listRead = true;
         const String dir = getProfilesDir();
-        if (files().isExist(headersPath())) {
-            {
-                cReadOnce list(headersPath());
-                loadHeaders(list.get());
-            }
+        if (files().isExist(headersPath()) && readList()) {
             if (currentUser != recordedUser) {
                 recordedUser = currentUser;
                 headersChanged = true;
@@ -268,7 +264,32 @@ void cProfile::load()
         nowPlaying = true;
         headersChanged = true;
         saveHeaders();
+        if (listLost)
+            throw "The profile list can't be read.";
     ENGINE_CATCH("void cProfile::load()")
+}
+
+Bool cProfile::readList()
+{
+    Bool read = false;
+    sysLogFailuresOf([this, &read] {
+        ENGINE_TRY
+            cReadOnce list(headersPath());
+            loadHeaders(list.get());
+            read = true;
+        ENGINE_CATCH("void cProfile::load() >> list")
+    });
+    if (read)
+        return true;
+    // Saving must go on: the open profile starts anew under an ID above every
+    // file of the folder, and the files of the lost list stay where they are.
+    listLost = true;
+    profiles.clear();
+    nextID = 1;
+    recordedUser = currentUser;
+    sysLog("The profile list \"" + headersPath() + "\" can't be read; the profile \""
+           + wideToNarrow(currentUser) + "\" starts anew and the files of the lost list are kept.");
+    return false;
 }
 
 void cProfile::loadHeaders(iXML* xml_doc)

@@ -25,7 +25,8 @@ class cProfile : public cSingleton<cProfile> {
 public:
     // Opens the profile of the name, registering it when it is new. A list or
     // property file that cannot be read does not make this fail: it only leaves
-    // `isLoaded` false.
+    // `isLoaded` false. Without a readable list the profile is registered anew,
+    // so that saving goes on.
     explicit cProfile(const WString& _name);
     // Unless a profile was deleted through this object, stores the list (no
     // longer playing) and the properties; then empties the property maps. A
@@ -69,6 +70,9 @@ public:
 
 private:
     static String headersPath();
+    // Reads "profiles.xml" into the fields; false, with the failure logged and
+    // the open profile about to start anew, when the list can't be read.
+    Bool readList();
     // Raises the next ID above every ID that names a file in the profiles folder.
     void raiseNextIDAboveFiles();
 
@@ -83,6 +87,9 @@ private:
     // The list was read (or found missing) by this object; only then may it
     // rewrite or delete "profiles.xml".
     Bool listRead = false;
+    // The list could not be read: the load still registers the open profile so
+    // that saving goes on, but it is reported as failed.
+    Bool listLost = false;
 };
 
 } // namespace Engine

@@ -48,12 +48,16 @@ void cPropertyStore::loadSections(const String& _filename)
         iXML* document;
         ~sDocumentGuard() { delete document; }
     } guard{document};
+    addSections(document);
+}
 
-    const UInt count = document->getChildCount();
+void cPropertyStore::addSections(iXML* _document)
+{
+    const UInt count = _document->getChildCount();
     for (UInt i = 0; i < count; ++i) {
         iXML* node = nullptr;
         String tag;
-        if (!document->get(i, node, &tag))
+        if (!_document->get(i, node, &tag))
             continue;
         std::map<String, WString>& section = sections[tag];
         // Walked in one pass: a lookup by index starts from the first attribute.

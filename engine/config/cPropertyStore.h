@@ -11,6 +11,8 @@
 
 namespace Engine {
 
+class iXML;
+
 // Section name -> value name -> value text; byte order, case-sensitive.
 using PROPERTY_SECTIONS = std::map<String, std::map<String, WString>>;
 
@@ -34,6 +36,7 @@ public:
 protected:
     // Adds every attribute of every child of the document's root (nothing is cleared).
     void loadSections(const String& _filename);
+    void addSections(iXML* _document);
     // The stored text, or null after creating the missing entry.
     const WString* lookup(const String& _section, const String& _name);
 

@@ -14,6 +14,9 @@ public:
     // leave a destructor.
     ~cSettings() override;
 
+    // A user-folder copy that exists but can't be read is kept untouched: the
+    // data folder's defaults are read instead, the reason is written to
+    // "syslog", and `save` writes nothing for the rest of the run.
     void load(const String& _filename);
 
     virtual void setPropertyT(const String& _section, const String& _name, const Bool& _val);
@@ -27,6 +30,12 @@ public:
 
     // Writes the whole store as one line of UTF-16 into the user folder.
     virtual void save();
+
+private:
+    // The data folder's own copy, read directly: the user copy shadows it.
+    void loadDefaults(const String& _filename);
+
+    Bool keepUserCopy = false;
 };
 
 } // namespace Engine

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -43,6 +45,59 @@ ULong transferAll(ULong length, Int* error, Transfer transfer)
         }
     }
     return count;
+}
+
+constexpr char kTemporaryMark[] = ".tmp";
+constexpr std::size_t kTemporaryMarkLength = sizeof(kTemporaryMark) - 1;
+// mkostemp's six characters.
+constexpr std::size_t kUniqueLength = 6;
+
+bool isTemporaryOf(const String& name, const String& base)
+{
+    if (name.size() != base.size() + kTemporaryMarkLength + kUniqueLength)
+        return false;
+    if (name.compare(0, base.size(), base) != 0
+        || name.compare(base.size(), kTemporaryMarkLength, kTemporaryMark) != 0)
+        return false;
+    for (std::size_t i = name.size() - kUniqueLength; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alphanumeric)
+            return false;
+    }
+    return true;
+}
+
+// A save killed between creating its temporary file and the rename leaves that
+// file behind; the next save of the same file clears them. Only our own regular
+// files of exactly that naming go: a link is neither followed nor removed.
+void removeStaleTemporaries(const String& utf8_path)
+{
+    const std::size_t slash = utf8_path.rfind('/');
+    const String folder = slash == String::npos ? String(".") : utf8_path.substr(0, slash + 1);
+    const String base = slash == String::npos ? utf8_path : utf8_path.substr(slash + 1);
+    if (base.empty())
+        return;
+    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return;
+    DIR* listing = ::fdopendir(folderDescriptor);
+    if (!listing) {
+        ::close(folderDescriptor);
+        return;
+    }
+    std::vector<String> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (isTemporaryOf(entry->d_name, base))
+            stale.emplace_back(entry->d_name);
+    }
+    for (const String& name : stale) {
+        struct stat info {};
+        if (::fstatat(folderDescriptor, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlinkat(folderDescriptor, name.c_str(), 0);
+    }
+    ::closedir(listing);
 }
 
 } // namespace
@@ -103,8 +158,22 @@ void closeFile(Int descriptor)
     ::close(descriptor);
 }
 
+ePathKind pathKind(const String& utf8_path, Int* error)
+{
+    report(error, 0);
+    struct stat info {};
+    if (::lstat(utf8_path.c_str(), &info) != 0)
+        return ePathKind::NONE;
+    if (::stat(utf8_path.c_str(), &info) != 0) {
+        report(error, errno);
+        return ePathKind::OTHER;
+    }
+    return S_ISREG(info.st_mode) ? ePathKind::FILE : ePathKind::OTHER;
+}
+
 eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length, Int* error)
 {
+    removeStaleTemporaries(utf8_path);
     // mkostemp creates with O_EXCL: a name that exists, a link included, is
     // passed over for another.
     const String pattern = utf8_path + ".tmpXXXXXX";

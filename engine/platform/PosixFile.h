@@ -34,6 +34,17 @@ LongLong seekFile(Int descriptor, LongLong distance, eSeekOrigin origin);
 
 void closeFile(Int descriptor);
 
+// What the path names, links followed: nothing, a regular file, or something
+// else (a folder, a device, a link that leads nowhere or in a circle). For the
+// last, `error` gets the system's error number of following it (0 when it
+// could be followed). Nothing is opened, so a pipe never blocks.
+enum class ePathKind : Int {
+    NONE,
+    FILE,
+    OTHER,
+};
+ePathKind pathKind(const String& utf8_path, Int* error = nullptr);
+
 enum class eWholeFileWrite : Int {
     DONE,
     WRITE_FAILED,
@@ -44,8 +55,9 @@ enum class eWholeFileWrite : Int {
 // file beside it, named `utf8_path`, ".tmp" and six characters that make it
 // fresh (0600), which reaches the disk before it is renamed over the file: a
 // crash or power cut leaves the old file or the new one. A file or link planted
-// under a temporary name is never opened nor followed. On failure no temporary
-// file is left and `error` holds the system's error number.
+// under a temporary name is never opened nor followed. Our own regular files of
+// that naming, left by saves that were killed, are removed first. On failure no
+// temporary file is left and `error` holds the system's error number.
 eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length,
                                  Int* error = nullptr);
 

@@ -9,6 +9,9 @@
 #include <map>
 #include <vector>
 
+// The most crystals a stage may put on the progress bar.
+constexpr Engine::ULong kMaxCrystals = 1000;
+
 struct sStageData {
     Engine::ULong crystals = 0;
     Engine::ULong needStars = 100;

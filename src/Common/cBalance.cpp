@@ -183,6 +183,10 @@ void cBalance::loadStages(iXML* _node, UInt _act, sActData& _data)
             sStageData stage;
             attribute(stageNode, L"needStars", stage.needStars);
             attribute(stageNode, L"crystals", stage.crystals);
+            // The bar's crystal positions are built from this count.
+            if (stage.crystals > kMaxCrystals)
+                throw String(numbered("Stage", j) + actText(_act) + ": crystals count is above "
+                             + std::to_string(kMaxCrystals) + "!");
             attribute(stageNode, L"winScores", stage.winScores);
             Float weights[4] = {0.25f, 0.25f, 0.25f, 0.25f};
             attribute(stageNode, L"lockedProbability", weights[0]);

@@ -71,10 +71,12 @@ ULong cBalance::getCurrentCrystalsCount() const { return currentStage().crystals
 
 std::vector<Float> cBalance::getCrystals() const
 {
-    const ULong count = getCurrentCrystalsCount();
+    // The loader bounds the count; the table is never sized by more than that.
+    const std::size_t count = std::min(getCurrentCrystalsCount(), kMaxCrystals);
     const Float step = 1.0f / static_cast<Float>(count + 1.0);
     std::vector<Float> positions;
-    for (ULong i = 1; i <= count; ++i)
+    positions.reserve(count);
+    for (std::size_t i = 1; i <= count; ++i)
         positions.push_back(static_cast<Float>(i) * step);
     return positions;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Damaged and planted files in the user folder and an absurd frame-rate cap: the
 # program still starts, closes on request with exit code 0 and no error.log,
-# never writes through a planted link, and saves only values it can use.
+# never writes through a planted link, saves only values it can use, and never
+# replaces a settings file it could not read.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -38,11 +39,13 @@ for value in 'width="800"' 'height="600"' 'reserve_sprite_count="16384"'; do
   grep -qF "$value" <<<"$saved" || fail "settings were saved without $value: $saved"
 done
 
-# A settings file that cannot be opened gives way to the shipped one.
+# A settings file that cannot be opened gives way to the shipped one for the
+# run, and is kept as it is: it may be the player's, on a drive not mounted now.
 rm -f "$sys/settings.xml" "$sys/settings.xml.tmp"
 ln -s settings.xml "$sys/settings.xml"
 start_and_close "unopenable settings"
-[ -f "$sys/settings.xml" ] && [ ! -L "$sys/settings.xml" ] || fail "the unopenable settings were not replaced"
+[ "$(readlink "$sys/settings.xml")" = settings.xml ] || fail "the unopenable settings were replaced"
+grep -qF 'Settings file "sys/settings.xml" can'"'"'t be read' syslog.log || fail "syslog does not say why the defaults were used"
 
 # A cap of a tenth of a frame a second would make each frame sleep for ten seconds.
 cp -r "$src/data" slow

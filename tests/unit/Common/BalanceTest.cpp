@@ -105,6 +105,10 @@ TEST_F(BalanceTest, LoaderRefusesWhatTheRulesNeedWithItsMessage)
         {"<Stages count=\"2\">", "<Stages>", "Stages count for act 1 is 0!"},
         {"<Level2><Up0>30</Up0></Level2>", "<Level2/>", "Match Level2 for act 0 is empty!"},
         {"<LongMatch min=\"4\" max=\"6\">", "<LongMatch min=\"7\" max=\"6\">", "LongMatch for act 0: min > max!"},
+        // A count that sizes a table the queries build: refused before any query can allocate it.
+        {"crystals=\"3\"", "crystals=\"1001\"", "Stage0 for act 0: crystals count is above 1000!"},
+        {"crystals=\"3\"", "crystals=\"4000000000\"", "Stage0 for act 0: crystals count is above 1000!"},
+        {"crystals=\"3\"", "crystals=\"4294967295\"", "Stage0 for act 0: crystals count is above 1000!"},
     };
     for (const Case& c : cases) {
         startWith("profiles=\"profiles\"", changed(c.from, c.to));
@@ -208,6 +212,15 @@ TEST_F(BalanceTest, WithoutAPlayerQueriesAnswerForTheFirstActAndStage)
     rules.completeAct();
     rules.incDifficulty();
     EXPECT_EQ(rules.getCurrentAct(), 0u);
+}
+
+TEST_F(BalanceTest, TheLargestCrystalsCountIsSpreadOverTheBar)
+{
+    startWith("profiles=\"profiles\"", changed("crystals=\"3\"", "crystals=\"1000\""));
+    const std::vector<Float> crystals = loadBalance().getCrystals();
+    ASSERT_EQ(crystals.size(), 1000u);
+    EXPECT_FLOAT_EQ(crystals.front(), 1.0f / 1001.0f);
+    EXPECT_FLOAT_EQ(crystals.back(), 1000.0f / 1001.0f);
 }
 
 TEST_F(BalanceTest, ActAndStageQueriesFollowThePlayer)

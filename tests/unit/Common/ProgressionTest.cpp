@@ -126,6 +126,54 @@ TEST_F(ProgressionTest, TotalsWrapAsTheProfileValuesDo)
     EXPECT_EQ(player.getScores(), 4u);
 }
 
+TEST_F(ProgressionTest, AFailedSaveIsLoggedAndTheStepStillCompletes)
+{
+    namespace fs = std::filesystem;
+    const auto stored = [this](const wchar_t* property) {
+        return propertyFile().find(ConfigTest::utf16(property, false)) != std::string::npos;
+    };
+    startWith();
+    cBalance& rules = loadBalance();
+    cPlayer& player = openPlayer(L"Walker");
+    // A folder where the profile file goes: every save fails, as on a full disk.
+    fs::create_directories(user / "profiles/00000001.xml");
+
+    EXPECT_NO_THROW(rules.completeLevel(100, 110, kGold));
+    EXPECT_EQ(player.getLevelsComplete(), 1u);
+    EXPECT_EQ(player.getCurrentStage(), 1u) << "the stage was bought in memory";
+    EXPECT_NO_THROW(rules.completeAct());
+    EXPECT_EQ(player.getCurrentAct(), 1u);
+    EXPECT_NE(syslog().find("void cBalance::completeLevel(ULong _scores, ULong _stars, UInt _medal)"),
+              std::string::npos)
+        << syslog();
+    EXPECT_NE(syslog().find("void cBalance::completeAct()"), std::string::npos) << syslog();
+
+    // The next save tries again and writes everything up to now.
+    fs::remove(user / "profiles/00000001.xml");
+    rules.completeLevel(0, 5, kSilver);
+    EXPECT_TRUE(stored(L"<prop Name=\"gp_LevelsComplete\" Val=\"2\" Type=\"UInt\" />"));
+    EXPECT_TRUE(stored(L"<prop Name=\"gp_CurrentAct\" Val=\"1\" Type=\"UInt\" />"));
+}
+
+TEST_F(ProgressionTest, ADamagedProfileListStillLetsProgressBeSaved)
+{
+    startWith();
+    cBalance& rules = loadBalance();
+    openPlayer(L"Walker");
+    closePlayer();
+    putUser("profiles/profiles.xml", "<Profiles NextID=\"2\"");
+
+    openPlayer(L"Walker");
+    EXPECT_NO_THROW(cPlayer::save());
+    rules.completeLevel(100, 20, kSilver);
+    EXPECT_EQ(syslog().find("ProfileID error."), std::string::npos) << syslog();
+    closePlayer();
+
+    cPlayer& next = openPlayer(L"Walker");
+    EXPECT_TRUE(cProfile::getInstance()->isLoaded());
+    EXPECT_EQ(next.getStars(), 20u) << "the next start reads what the session saved";
+}
+
 TEST_F(ProgressionTest, ShippedRulesLoadAndOpenAColourWithEachOfTheFirstThreeActs)
 {
     std::filesystem::remove_all(data);

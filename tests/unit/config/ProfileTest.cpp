@@ -349,6 +349,33 @@ TEST_F(ProfileTest, ADamagedListNeitherEndsTheStartNorMixesUpProgress)
     EXPECT_EQ(userFile("profiles/00000002.xml"), bob);
 }
 
+TEST_F(ProfileTest, ADamagedListNeverStopsSavingAndTheNextStartReadsWhatWasSaved)
+{
+    twoPlayers(4, 7);
+    const std::string ann = userFile("profiles/00000001.xml");
+    const std::string bob = userFile("profiles/00000002.xml");
+    putUser("profiles/profiles.xml", "<Profiles NextID=\"3\" CurrentUser=\"Bob\"");
+
+    // Opened by its name, so the list is first read by the profile store itself.
+    cProfile& p = open(L"Bob");
+    EXPECT_FALSE(p.isLoaded()) << "the player is still told that the profile was lost";
+    EXPECT_EQ(p.getProfileID(), "00000003") << "above every ID the folder holds";
+    profileProperties().intProps["score"] = 9;
+    EXPECT_NO_THROW(p.save());
+    EXPECT_EQ(list(), listBytes(L"NextID=\"4\" CurrentUser=\"Bob\" NowPlaying=\"1\" ",
+                                L"<Profile Name=\"Bob\" ID=\"3\" />\n"));
+    EXPECT_NE(syslog().find("profiles/profiles.xml"), std::string::npos) << syslog();
+    close();
+
+    cProfile& again = open(L"Bob");
+    EXPECT_TRUE(again.isLoaded());
+    EXPECT_EQ(again.getProfileID(), "00000003");
+    EXPECT_EQ(profileProperties().intProps["score"], 9);
+    close();
+    EXPECT_EQ(userFile("profiles/00000001.xml"), ann) << "the files of the lost list are kept";
+    EXPECT_EQ(userFile("profiles/00000002.xml"), bob);
+}
+
 TEST_F(ProfileTest, ANewProfileNeverLoadsAFileItDidNotWrite)
 {
     // A list that lost track of a player whose files stayed behind.
