@@ -90,11 +90,7 @@ void askRules(cBalance& _balance)
     expectAnyOutcome([&] {
         (void)_balance.getStageStarsNeed();
         (void)_balance.getCurrentWinScores();
-        // TEMPORARY: a stage's crystal count is not bounded at load yet, and a
-        // huge one makes the positions' loop run for ever. Drop the bound once
-        // the loader refuses such counts.
-        if (_balance.getCurrentCrystalsCount() <= 4096)
-            (void)_balance.getCrystals();
+        (void)_balance.getCrystals();
         (void)_balance.getCurrentBlockers();
         (void)_balance.isBlockersOnlyStart();
         for (const Bool locked : {false, true})
