@@ -236,7 +236,9 @@ void cCurrencyText::setSound(UInt _slot, sSound* _sound, Float _period)
             }
             return;
         }
-        freeSound(_slot);
+        // Handing the held sound in again only changes its period.
+        if (_sound != sounds[_slot])
+            freeSound(_slot);
         soundPeriods[_slot] = _period;
         sounds[_slot] = _sound;
         soundTimers[_slot] = 0.0f;

@@ -331,9 +331,19 @@ TEST_F(CurrencyTextTest, SoundsAreStoppedWhenReplacedAndWithTheText)
     EXPECT_TRUE(tickVoice.isPlaying());
     EXPECT_TRUE(raiseVoice.isPlaying());
 
-    t->setSound(cCurrencyText::SOUND_TICK, nullptr, 0.0f);
+    // A new tick stops the old one; the held sound handed in again stays.
+    sSound* tick = instance(tickSound.get());
+    t->setSound(cCurrencyText::SOUND_TICK, tick, 0.0f);
     EXPECT_EQ(tickVoice.state, SoundTest::FakeSource::STOPPED);
     EXPECT_FALSE(tickVoice.hasBuffer());
+    t->setSound(cCurrencyText::SOUND_TICK, tick, 0.05f);
+    frame(0.1f);
+    EXPECT_TRUE(sounds->isPlaying(tick));
+
+    SoundTest::FakeSource& againVoice = voiceOf(tickSound.get());
+    t->setSound(cCurrencyText::SOUND_TICK, nullptr, 0.0f);
+    EXPECT_EQ(againVoice.state, SoundTest::FakeSource::STOPPED);
+    EXPECT_FALSE(againVoice.hasBuffer());
     EXPECT_TRUE(raiseVoice.isPlaying());
 
     // A slot that does not exist lets the given sound go.
