@@ -3,6 +3,7 @@
 #include "unit/support/TimeScale.h"
 
 #include "unit/support/FileManagerScratch.h"
+#include "unit/support/HonouredModes.h"
 
 #include "engine/resources/cResourceManager.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -314,12 +316,15 @@ TEST_F(XmlDocument, ParseFailuresNameTheLineTheColumnAndTheFile)
     EXPECT_NE(missing.find("File \"none.xml\" not found."), std::string::npos);
 }
 
-TEST_F(XmlDocument, DamagedUserCopyIsDeletedAndTheDataCopyRead)
+TEST_F(XmlDocument, DamagedUserCopyIsDeletedTheDataCopyReadAndBothAreLogged)
 {
     putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
     putUser("sys/settings.xml", "<s><graphics width=");
     putData("binary.xml", ">" + emptyNode());
     putUser("binary.xml", ">" + u32(1) + u32(1000));
+    putData("effects/effects.xml", "<e/>");
+    putUser("effects/effects.xml", "");
+    putUser("own.xml", "<o>");
     start();
     auto doc = own(new cXML("sys/settings.xml"));
     EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800");
@@ -329,6 +334,22 @@ TEST_F(XmlDocument, DamagedUserCopyIsDeletedAndTheDataCopyRead)
     auto binary = own(new cXML("binary.xml"));
     EXPECT_EQ(binary->getAttributeCount(), 0u);
     EXPECT_FALSE(fs::exists(user / "binary.xml"));
+    own(new cXML("effects/effects.xml"));
+    // Without a data copy the document fails after all.
+    EXPECT_NE(failureOf([] { cXML("own.xml"); }).find("File \"own.xml\" not found."), std::string::npos);
+
+    const std::string log = syslog();
+    for (const char* line : {
+             "The user folder's copy of \"sys/settings.xml\" can't be read (unclosed token line 1 char 3): it is "
+             "removed and the data copy is used.",
+             "The user folder's copy of \"binary.xml\" can't be read (Binary document is damaged: a count runs past "
+             "the end of the data.): it is removed and the data copy is used.",
+             "The user folder's copy of \"effects/effects.xml\" can't be read (the file is empty): it is removed and "
+             "the data copy is used.",
+             "The user folder's copy of \"own.xml\" can't be read (no element found line 1 char 3): it is removed "
+             "and there is no data copy.",
+         })
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
 }
 
 TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
@@ -337,21 +358,25 @@ TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> spoil;
+        const char* reason;
     };
     const Case cases[] = {
-        {"no permission to read",
-         [](const fs::path& file) { fs::permissions(file, fs::perms::none); }},
+        {"no permission to read", [](const fs::path& file) { fs::permissions(file, fs::perms::none); },
+         "Permission denied"},
         {"a link that leads to itself",
          [](const fs::path& file) {
              fs::remove(file);
              fs::create_symlink(file.filename(), file);
-         }},
+         },
+         "Too many levels of symbolic links"},
         {"a link that leads nowhere",
          [](const fs::path& file) {
              fs::remove(file);
              fs::create_symlink("gone.xml", file);
-         }},
+         },
+         "No such file or directory"},
     };
+    TestSupport::HonouredModes modes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
@@ -361,14 +386,18 @@ TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
         start();
         const fs::path file = user / "sys/settings.xml";
         c.spoil(file);
-        // The superuser reads whatever the mode says: then the copy is usable.
+        // Where the mode is not honoured, the copy is usable.
         std::error_code ignored;
-        if (fs::is_regular_file(file, ignored) && ::access(file.c_str(), R_OK) == 0)
+        if (fs::is_regular_file(file, ignored) && std::ifstream(file).good())
             continue;
         auto doc = own(new cXML("sys/settings.xml"));
         EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800");
         EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
         EXPECT_FALSE(files->isCommonExist("sys/settings.xml"));
+        EXPECT_NE(syslog().find(std::string("The user folder's copy of \"sys/settings.xml\" can't be read (") + c.reason
+                                + "): it is removed and the data copy is used."),
+                  std::string::npos)
+            << syslog();
     }
 }
 
