@@ -32,6 +32,8 @@ String& readErrorText()
     return text;
 }
 
+ULongLong positionSteps = 0;
+
 const WString& emptyText()
 {
     static const WString empty;
@@ -335,6 +337,7 @@ Bool cXML::get(UInt _index, iXML*& _node, String* _name)
         childOrder.reserve(children.size());
         for (auto it = children.cbegin(); it != children.cend(); ++it)
             childOrder.push_back(it);
+        positionSteps += children.size();
     }
     const auto it = childOrder[_index];
     _node = it->second;
@@ -458,8 +461,11 @@ const ATTRIBUTE_MAP::const_iterator* cXML::operator[](UInt _index) const
     if (_index >= attributes.size())
         return nullptr;
     shared = std::next(attributes.cbegin(), _index);
+    positionSteps += _index;
     return &shared;
 }
+
+ULongLong cXML::getPositionSteps() { return positionSteps; }
 
 const WString& cXML::operator[](const wchar_t* _name) const
 {

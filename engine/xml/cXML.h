@@ -103,6 +103,10 @@ public:
     static Bool readFromMemory(String& _error, cXML* _document, const Byte* _data, Int _length);
     // The bytes the read buffer shared by all documents holds between reads.
     static ULong getSharedReadBufferSize();
+    // The steps that lookups by position (children and attributes) have taken
+    // through their maps since the start; tests check that walking a whole
+    // node by position stays in proportion to its size.
+    static ULongLong getPositionSteps();
 
     // The binary form: reads this node from `_s`, which holds `_left` bytes.
     // Returns the bytes consumed, or 0 when a count runs past the end.

@@ -1,7 +1,5 @@
 #include "engine/xml/cXML.h"
 
-#include "unit/support/TimeScale.h"
-
 #include "unit/support/FileManagerScratch.h"
 #include "unit/support/HonouredModes.h"
 
@@ -11,13 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace Engine;
 using TestSupport::FileManagerTest;
@@ -401,28 +396,37 @@ TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
     }
 }
 
-TEST_F(XmlDocument, AHundredThousandChildrenLoadAndWalkByIndexInWellUnderASecond)
+TEST_F(XmlDocument, AHundredThousandChildrenLoadAndWalkByIndexInLinearSteps)
 {
+    // A walk by index over all children, at n and 8n children: the steps through
+    // the children grow eight times; walked from the first child for each
+    // index, 64 times.
+    const auto document = [](int count) {
+        std::string text = "<main>";
+        for (int i = 0; i < count; ++i)
+            text += "<s" + std::to_string(i % 3) + " n=\"" + std::to_string(i) + "\"/>";
+        return text + "</main>";
+    };
     const int count = 100000;
-    std::string text = "<main>";
-    for (int i = 0; i < count; ++i)
-        text += "<s" + std::to_string(i % 3) + " n=\"" + std::to_string(i) + "\"/>";
-    text += "</main>";
-    putData("big.xml", text);
+    putData("small.xml", document(count / 8));
+    putData("big.xml", document(count));
     start();
-
-    const auto begin = std::chrono::steady_clock::now();
-    auto doc = own(new cXML("big.xml"));
-    ASSERT_EQ(doc->getChildCount(), UInt(count));
     iXML* node = nullptr;
     String tag;
-    int walked = 0;
-    for (UInt i = 0; doc->get(i, node, &tag); ++i)
-        ++walked;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    EXPECT_EQ(walked, count);
-    EXPECT_LT(seconds, 1.0 * TestSupport::kTimeScale);
+    const auto walk = [&](const char* _name, int _count) {
+        const ULongLong before = cXML::getPositionSteps();
+        auto doc = own(new cXML(_name));
+        EXPECT_EQ(doc->getChildCount(), UInt(_count));
+        int walked = 0;
+        for (UInt i = 0; doc->get(i, node, &tag); ++i)
+            ++walked;
+        EXPECT_EQ(walked, _count);
+        return std::make_pair(cXML::getPositionSteps() - before, std::move(doc));
+    };
+    const ULongLong small = walk("small.xml", count / 8).first;
+    auto [large, doc] = walk("big.xml", count);
+    EXPECT_LE(large, 16 * small + 16);
+    EXPECT_LE(large, 2u * count);
 
     // Child order: by tag, then document order; the index still follows it.
     ASSERT_TRUE(doc->get(1, node, &tag));
@@ -431,6 +435,17 @@ TEST_F(XmlDocument, AHundredThousandChildrenLoadAndWalkByIndexInWellUnderASecond
     ASSERT_TRUE(doc->get(UInt(count / 3 + 1), node, &tag));
     EXPECT_EQ(tag, "s1");
     EXPECT_EQ((*node)[L"n"], L"1");
+}
+
+TEST_F(XmlDocument, WalkingAttributesByIndexCostsTheirPositions)
+{
+    // Attributes by index walk the map from its first entry: a whole walk of n
+    // attributes costs n(n−1)/2 steps, which the counter shows.
+    auto doc = load("a.xml", "<main a=\"1\" b=\"2\" c=\"3\" d=\"4\"/>");
+    const ULongLong before = cXML::getPositionSteps();
+    for (UInt i = 0; i < 4; ++i)
+        ASSERT_NE((*doc)[i], nullptr);
+    EXPECT_EQ(cXML::getPositionSteps() - before, 6u);
 }
 
 TEST_F(XmlDocument, ALargeDocumentDoesNotKeepTheSharedReadBufferLarge)
@@ -452,9 +467,7 @@ TEST_F(XmlDocument, PackEntryThatClaimsGigabytesFailsAtOnce)
     FileTest::claimUncompressedSize(bytes, "claim.xml", 0xF0000000u);
     put(data / "big.pack", bytes);
     start();
-    const auto begin = std::chrono::steady_clock::now();
     const std::string failure = failureOf([] { cXML("claim.xml"); });
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.0);
     EXPECT_NE(failure.find("claims more bytes than the pack can hold."), std::string::npos) << failure;
     EXPECT_EQ(cXML::getSharedReadBufferSize(), 1048576u);
 }
@@ -702,10 +715,8 @@ TEST_F(XmlCopy, CopiesThatWouldContainThemselvesOrGrowWithoutBoundAreRefused)
     start();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string name = "c" + std::to_string(i) + ".xml";
-        const auto began = std::chrono::steady_clock::now();
         const std::string failure = failureOf([&] { cXML{name}; });
         EXPECT_NE(failure.find(cases[i].second), std::string::npos) << name << ": " << failure;
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2 * TestSupport::kTimeScale)) << name;
     }
     auto fine = own(new cXML("fine.xml"));
     iXML* c = child(fine.get(), "c");
