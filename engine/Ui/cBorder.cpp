@@ -127,8 +127,10 @@ void cBorder::addTiledPiece(SPRITES& _sprites, const cRect& _texels, const cRect
     cRect source;
     Float textureWidth = 0.0f;
     Float textureHeight = 0.0f;
-    const Float w = _texels.right - _texels.left + 1.0f;
-    const Float h = _texels.bottom - _texels.top + 1.0f;
+    // A tile spans its piece and no more, one pixel to a texel: a texel more
+    // would show the neighbouring piece's edge in every tile.
+    const Float w = _texels.right - _texels.left;
+    const Float h = _texels.bottom - _texels.top;
     if (!sourceRect(source, textureWidth, textureHeight) || w <= 0.0f || h <= 0.0f) {
         addPiece(_sprites, _texels, _screen, _alpha);
         return;

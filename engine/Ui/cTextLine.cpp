@@ -225,7 +225,7 @@ void cTextLine::setTexture(const String& _name)
 void cTextLine::setAngle(Float _radius)
 {
     ENGINE_TRY
-        arcRadius = _radius;
+        setChanging(arcRadius, _radius);
         makeLetters();
     ENGINE_CATCH("void cTextLine::setAngle(Float _radius)")
 }
@@ -450,6 +450,13 @@ void cTextLine::makeSprites(SPRITES& _sprites, UInt, Float _alpha)
             return;
         const ULong packed = packedColor(_alpha);
         const Vector2 origin = position + baseOffset;
+        const WString laidOut = layoutText();
+        // The arc centres the text on its width: measured first, so that a line
+        // bends about its middle from its first build and after every new text.
+        if (arcRadius != 0.0f) {
+            walkGlyphs(laidOut, true, [](const cFont::COORD&, size_t, Float, const Vector2&) {});
+            arcWidth = width;
+        }
         const Bool bent = arcRadius != 0.0f && arcWidth != 0.0f;
         const auto place = [&](const cFont::COORD& _glyph, size_t, Float _pen, const Vector2& _size) {
             iGraphics::sSprite quad;
@@ -476,7 +483,7 @@ void cTextLine::makeSprites(SPRITES& _sprites, UInt, Float _alpha)
             }
             _sprites.push_back(quad);
         };
-        walkGlyphs(layoutText(), true, place);
+        walkGlyphs(laidOut, true, place);
         arcWidth = width;
         if (arcRadius == 0.0f) {
             const Float dx = alignShift();

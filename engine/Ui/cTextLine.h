@@ -40,8 +40,8 @@ public:
 
     virtual const String& getTexture() const;
     virtual void setTexture(const String& _name);
-    // The radius of the arc the text bends along (0 straight); used from the
-    // next rebuild on. The control's rotation stays `cControl::setAngle`.
+    // The radius of the arc the text bends along (0 straight); a new radius
+    // lays the line out again. The control's rotation stays `cControl::setAngle`.
     virtual void setAngle(Float _radius);
     virtual const Float& getMultiplier() const;
     virtual void setMultiplier(const Float& _value);

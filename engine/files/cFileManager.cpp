@@ -27,6 +27,11 @@ WString userFolderForLogs()
     return files ? files->getCommonPath() : WString();
 }
 
+String unreadableFolder(const WString& folder, Int error)
+{
+    return "Folder \"" + utf16ToUtf8(folder) + "\" can't be read: " + systemErrorText(error) + ".";
+}
+
 template <class S>
 Bool hasClimbingComponent(const S& path)
 {
@@ -75,6 +80,11 @@ cFileManager::cFileManager(const WString& data_path, const String& pack_extensio
             if (dataPath.empty() || dataPath.back() != L'/')
                 dataPath += L'/';
             packExtension = toLowerAscii(pack_extension);
+            // Without its data folder the engine can't start: say why it can't be read.
+            std::vector<Platform::sFolderEntry> entries;
+            Int error = 0;
+            if (!Platform::listFolder(utf16ToUtf8(dataPath), entries, &error) && !Platform::isNoSuchPath(error))
+                throw unreadableFolder(dataPath, error);
 
             std::list<String> files;
             getRelativeFileList(files, dataPath);
@@ -156,7 +166,14 @@ void cFileManager::getFileList(const WString& folder, std::list<WString>& list, 
         if (!base.empty() && base.back() != L'/')
             base += L'/';
         std::vector<Platform::sFolderEntry> entries;
-        Platform::listFolder(utf16ToUtf8(base), entries);
+        Int error = 0;
+        if (!Platform::listFolder(utf16ToUtf8(base), entries, &error)) {
+            // A folder that is not there adds nothing; one that is there and
+            // can't be read is said, or its files would only be "not found".
+            if (!Platform::isNoSuchPath(error))
+                sysLog(unreadableFolder(base, error) + " Its files are left out.");
+            return;
+        }
         for (const Platform::sFolderEntry& entry : entries) {
             if (entry.name.empty() || entry.name[0] == '.')
                 continue;

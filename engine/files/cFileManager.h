@@ -32,7 +32,8 @@ using fPackFilter = Bool (*)(const String&);
 
 class cFileManager : public cSingleton<cFileManager> {
 public:
-    // Indexes the data folder and its packs, reads the user folder's name from
+    // Indexes the data folder (failing with the reason when it is there but
+    // can't be read) and its packs, reads the user folder's name from
     // "sys/constants.xml" (game/app_directory, else game/window_title), then
     // indexes the user folder and its packs.
     cFileManager(const WString& data_path, const String& pack_extension, fPackFilter pack_filter);
@@ -47,7 +48,8 @@ public:
     virtual Bool isExistUnindexedW(const WString& path);
     // Appends the files of the folder (and of its subfolders when recursive) as
     // full paths. Names that begin with "." are skipped; links to folders are
-    // not followed.
+    // not followed. A folder that is there but can't be read goes to "syslog"
+    // with the reason.
     virtual void getFileList(const WString& folder, std::list<WString>& list, Bool recursive);
     virtual void moveFileW(const WString& from, const WString& to);
     virtual iFile* createUnindexed(const String& path, Bool create_anew);

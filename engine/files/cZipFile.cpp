@@ -81,11 +81,14 @@ Bool placeDescriptor(sPackStream* pack)
     return true;
 }
 
+ULongLong systemReads = 0;
+
 // Reads at the library's position straight into `target`.
 ULong readDirect(sPackStream* pack, void* target, ULong length)
 {
     if (!placeDescriptor(pack))
         return 0;
+    ++systemReads;
     Int error = 0;
     const ULong count = Platform::readFile(pack->descriptor, target, length, &error);
     if (error != 0)
@@ -423,6 +426,8 @@ ULong cZipFile::seek(const Long distance, const eSeekFrom from)
         return static_cast<ULong>(target);
     ENGINE_CATCH("ULong cZipFile::seek(Long distance, eSeekFrom from)")
 }
+
+ULongLong cZipFile::getSystemReads() { return systemReads; }
 
 ULong cZipFile::read(void* buffer, const ULong length)
 {

@@ -40,6 +40,9 @@ public:
     // Closes the archives kept open after their entries were closed; a pack that
     // may have changed on disk is then opened anew.
     static void closeIdleArchives();
+    // The reads of pack files that reached the system since the start; tests
+    // check that the zip library's small reads are served from the buffer.
+    static ULongLong getSystemReads();
 
     cZipFile(const cZipFile&) = delete;
     cZipFile& operator=(const cZipFile&) = delete;

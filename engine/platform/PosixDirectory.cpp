@@ -30,11 +30,14 @@ eEntryKind kindOf(const String& path)
 
 } // namespace
 
-bool listFolder(const String& utf8_path, std::vector<sFolderEntry>& entries)
+bool listFolder(const String& utf8_path, std::vector<sFolderEntry>& entries, Int* error)
 {
     DIR* folder = ::opendir(utf8_path.empty() ? "." : utf8_path.c_str());
-    if (!folder)
+    if (!folder) {
+        if (error)
+            *error = errno;
         return false;
+    }
     String prefix = utf8_path;
     if (!prefix.empty() && prefix.back() != '/')
         prefix += '/';
@@ -47,6 +50,8 @@ bool listFolder(const String& utf8_path, std::vector<sFolderEntry>& entries)
     ::closedir(folder);
     return true;
 }
+
+bool isNoSuchPath(Int error) { return error == ENOENT; }
 
 bool makeFolder(const String& utf8_path, unsigned mode)
 {

@@ -24,8 +24,11 @@ struct sFolderEntry {
 
 // The names in the folder, "." and ".." left out, in the order the system
 // gives them. A link to a file counts as a file. False when the folder can't
-// be read.
-bool listFolder(const String& utf8_path, std::vector<sFolderEntry>& entries);
+// be read, with the system's error number in `error`.
+bool listFolder(const String& utf8_path, std::vector<sFolderEntry>& entries, Int* error = nullptr);
+
+// True for the error number of a path that does not exist.
+bool isNoSuchPath(Int error);
 
 // Makes one folder; true when it exists afterwards.
 bool makeFolder(const String& utf8_path, unsigned mode);

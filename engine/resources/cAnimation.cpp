@@ -13,6 +13,8 @@ namespace {
 
 constexpr ULong kKeyBytes = 68;
 
+ULongLong hierarchySteps = 0;
+
 } // namespace
 
 cAnimation::cAnimation(const String& name) : cResource(name)
@@ -64,6 +66,7 @@ void cAnimation::load(const String& name)
                 throw "Invalid resource format";
             state[size_t(at)] = kOnTrail;
             trail.push_back(UInt(at));
+            ++hierarchySteps;
             const Int parent = nodes[size_t(at)].parent;
             if (parent < -1 || parent >= Int(count))
                 throw "Invalid resource format";
@@ -73,6 +76,8 @@ void cAnimation::load(const String& name)
             state[node] = kProved;
     }
 }
+
+ULongLong cAnimation::getHierarchySteps() { return hierarchySteps; }
 
 Matrix4x4 cAnimation::localMatrix(UInt j, UInt& cursor) const
 {

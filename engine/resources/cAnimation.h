@@ -36,6 +36,9 @@ public:
     void setTime(Float t, const std::vector<Matrix4x4>* _bones, UInt* _cursors);
     // Makes node i global, its ancestors first.
     void applyHierarchy(UInt i);
+    // The nodes that the loads' checks of the hierarchy have stepped through
+    // since the start; tests check that each node is checked once.
+    static ULongLong getHierarchySteps();
 
     // The time of the last computing `setTime`, wrapped into the duration.
     Float currentTime = -1.0f;

@@ -3,6 +3,7 @@
 #include "engine/files/cFileManager.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 #include "engine/xml/TextEncoding.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/cXMLShared.h"
@@ -30,6 +31,8 @@ String& readErrorText()
     static String text;
     return text;
 }
+
+ULongLong positionSteps = 0;
 
 const WString& emptyText()
 {
@@ -154,16 +157,18 @@ void cXML::load(const String& _path)
     Bool inUserFolder = files->isCommonExist(_path);
     for (;;) {
         std::unique_ptr<iFile> file;
+        String& error = readErrorText();
+        error.clear();
         try {
             file.reset(files->open(_path));
-        } catch (const cString&) {
+        } catch (const cString& failure) {
             // A user copy that cannot even be opened (no permission, a link that
             // leads nowhere) is as unusable as a damaged one.
             if (!inUserFolder)
                 throw;
+            // The system's reason stands on the last line of the failure.
+            error = failure.substr(failure.rfind('\n') + 1);
         }
-        String& error = readErrorText();
-        error.clear();
         const Bool ok = file && readFromFile(error, file.get(), this);
         file.reset();
         if (ok)
@@ -171,8 +176,12 @@ void cXML::load(const String& _path)
         if (!inUserFolder)
             throw String(error + " filename: " + _path);
         // A damaged copy in the user folder must not stop the game: drop it and
-        // read the copy that ships with the data.
+        // read the copy that ships with the data, and say so, or a player's
+        // changes would vanish without a trace.
+        const String reason = error.empty() ? String("the file is empty") : error;
         files->deleteFile(_path);
+        sysLog("The user folder's copy of \"" + _path + "\" can't be read (" + reason + "): it is removed and "
+               + (files->isExist(_path) ? "the data copy is used." : "there is no data copy."));
         inUserFolder = false;
         deleteChildren();
         clearAttributes();
@@ -328,6 +337,7 @@ Bool cXML::get(UInt _index, iXML*& _node, String* _name)
         childOrder.reserve(children.size());
         for (auto it = children.cbegin(); it != children.cend(); ++it)
             childOrder.push_back(it);
+        positionSteps += children.size();
     }
     const auto it = childOrder[_index];
     _node = it->second;
@@ -451,8 +461,11 @@ const ATTRIBUTE_MAP::const_iterator* cXML::operator[](UInt _index) const
     if (_index >= attributes.size())
         return nullptr;
     shared = std::next(attributes.cbegin(), _index);
+    positionSteps += _index;
     return &shared;
 }
+
+ULongLong cXML::getPositionSteps() { return positionSteps; }
 
 const WString& cXML::operator[](const wchar_t* _name) const
 {

@@ -29,7 +29,8 @@ public:
 
     // Reads the document; a name may end in ">xml_atlas" to register the same
     // file under a second name. A damaged copy in the user folder is deleted and
-    // the data folder's copy read instead.
+    // the data folder's copy read instead; "syslog" says which file, why, and
+    // whether there was a data copy.
     explicit cXML(const String& _filename);
     // An empty child node.
     explicit cXML(PARSER _parser);
@@ -102,6 +103,10 @@ public:
     static Bool readFromMemory(String& _error, cXML* _document, const Byte* _data, Int _length);
     // The bytes the read buffer shared by all documents holds between reads.
     static ULong getSharedReadBufferSize();
+    // The steps that lookups by position (children and attributes) have taken
+    // through their maps since the start; tests check that walking a whole
+    // node by position stays in proportion to its size.
+    static ULongLong getPositionSteps();
 
     // The binary form: reads this node from `_s`, which holds `_left` bytes.
     // Returns the bytes consumed, or 0 when a count runs past the end.

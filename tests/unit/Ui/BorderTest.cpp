@@ -9,6 +9,7 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/resources/cResourceManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Engine;
@@ -117,12 +118,12 @@ TEST_F(Borders, PiecesAreLeftOutByTheirSlicesAndTilesCutAtTheEnd)
     const Case cases[] = {
         // No left or right column: both top and both bottom corners stay, zero wide.
         {L"0,8", L"64,48", L"", 7},
-        // The top edge is 40 wide and its tile 16: three tiles instead of one sprite.
+        // The top edge is 40 wide and its tile 15: three tiles instead of one sprite.
         {L"8,8", L"56,48", L"tileTop", 11},
         // A tiled middle without width gives no tile.
         {L"8,8", L"16,48", L"tileMiddle", 8},
-        // Tiles of 16 × 16 over a middle of 32 × 32: four.
-        {L"8,8", L"48,48", L"tileMiddle", 12},
+        // Tiles of 15 × 15 over a middle of 32 × 32: nine.
+        {L"8,8", L"48,48", L"tileMiddle", 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slices << " " << c.size << " " << c.tiles);
@@ -134,17 +135,26 @@ TEST_F(Borders, PiecesAreLeftOutByTheirSlicesAndTilesCutAtTheEnd)
     }
 }
 
-TEST_F(Borders, ALastTileShowsOnlyTheStartOfItsTexturePiece)
+TEST_F(Borders, TilesShowExactlyTheirPieceAndALastTileOnlyItsStart)
 {
     begin();
     cBorder* b = border({{L"Picture", L"ui/panel.png"}, {L"sliceTopLeft", L"8,8"}, {L"sliceBottomRight", L"8,8"},
-                         {L"size", L"56,48"}, {L"tileTop", L"1"}});
+                         {L"size", L"56,48"}, {L"tileTop", L"1"}, {L"tileMiddle", L"1"}});
     const auto& s = b->getSprites();
-    ASSERT_EQ(s.size(), 11u);
-    // Left edge of the rectangle at 72: the top edge runs from 80 to 120, tiles of 16.
-    expectQuad(s[2], {80, 76, 96, 84, 8 * k, 0, 24 * k, 8 * k});
-    expectQuad(s[3], {96, 76, 112, 84, 8 * k, 0, 24 * k, 8 * k});
-    expectQuad(s[4], {112, 76, 120, 84, 8 * k, 0, 16 * k, 8 * k});
+    ASSERT_EQ(s.size(), 19u);
+    // Left edge of the rectangle at 72: the top edge runs from 80 to 120. Its
+    // piece runs from texel 8 to 23: every tile ends where the piece ends, never
+    // on texel 24, where the corner beside it begins.
+    expectQuad(s[2], {80, 76, 95, 84, 8 * k, 0, 23 * k, 8 * k});
+    expectQuad(s[3], {95, 76, 110, 84, 8 * k, 0, 23 * k, 8 * k});
+    expectQuad(s[4], {110, 76, 120, 84, 8 * k, 0, 18 * k, 8 * k});
+    // The middle, 40 × 32, column by column: the same in both directions.
+    expectQuad(s[10], {80, 84, 95, 99, 8 * k, 8 * k, 23 * k, 23 * k});
+    expectQuad(s[11], {80, 99, 95, 114, 8 * k, 8 * k, 23 * k, 23 * k});
+    expectQuad(s[12], {80, 114, 95, 116, 8 * k, 8 * k, 23 * k, 10 * k});
+    expectQuad(s[18], {110, 114, 120, 116, 8 * k, 8 * k, 18 * k, 10 * k});
+    for (const auto& sprite : s)
+        EXPECT_LE(std::max(sprite.u1, sprite.v1), 1.0f);
 }
 
 TEST_F(Borders, OutsetWidensTheFrameAndMirroringSwapsThePieces)

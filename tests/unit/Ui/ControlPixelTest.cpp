@@ -1,6 +1,6 @@
 // Controls drawn by the draw pass into a real 800×600 window and read back: a
-// textured, turned and tinted quad, a frame sheet that a picture plays, and a
-// lit skinned mesh.
+// textured, turned and tinted quad, a frame sheet that a picture plays, a tiled
+// border, and a lit skinned mesh.
 // Skipped where there is no display.
 
 #include "unit/Ui/FakeXML.h"
@@ -12,6 +12,7 @@
 #include "unit/support/WindowGraphics.h"
 
 #include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cBorder.h"
 #include "engine/Ui/cPicture.h"
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cProgressRadial.h"
@@ -48,6 +49,12 @@ public:
             for (UInt x = 0; x < 16; ++x)
                 sheet.argb[y * 16 + x] = colours[x / 4];
         putData("fx/sheet.png", pngFile(sheet));
+        // A frame: red edges 8 texels wide around a green middle.
+        sPixels frame = solid(32, 32, 0xFFFF0000);
+        for (UInt y = 8; y < 24; ++y)
+            for (UInt x = 8; x < 24; ++x)
+                frame.argb[y * 32 + x] = 0xFF00FF00;
+        putData("ui/frame.png", pngFile(frame));
         putData("fx/square.mesh", squareMeshFile());
         putData("fx/place.anim", placeAnimationFile());
         oneDirectionalLight(DXColor(0.5f, 1.0f, 0.25f, 1.0f), Vector3(0, 0, 1));
@@ -160,6 +167,33 @@ TEST_F(ControlPixels, DialsAndBarsDrawOnlyTheirFraction)
     EXPECT_TRUE(nearRgb(pixel(460, 310), 0x00FF00, 3));
     EXPECT_TRUE(nearRgb(pixel(460, 290), 0xFF0000, 3));
     EXPECT_TRUE(nearRgb(pixel(490, 310), 0x000000, 3));
+}
+
+TEST_F(ControlPixels, TilesOfABorderShowNothingOfTheEdgesAroundThem)
+{
+    root->show();
+    cBorder* border = new cBorder(root.get());
+    UiTest::FakeXML xml({{L"Visible", L"1"},
+                         {L"Picture", L"ui/frame.png"},
+                         {L"position", L"400,300"},
+                         {L"size", L"200,100"},
+                         {L"sliceTopLeft", L"8,8"},
+                         {L"sliceBottomRight", L"8,8"},
+                         {L"tileMiddle", L"1"},
+                         {L"tileTop", L"1"}});
+    border->loadXML(&xml);
+    drawFrame();
+    // The middle runs from x 308 to 492, a dozen tiles: green all along.
+    int seams = 0;
+    for (Int x = 310; x < 490; ++x)
+        seams += !nearRgb(pixel(x, 300), 0x00FF00, 24);
+    EXPECT_EQ(seams, 0);
+    // The tiled top edge stays red all along, and the corners too.
+    int breaks = 0;
+    for (Int x = 310; x < 490; ++x)
+        breaks += !nearRgb(pixel(x, 253), 0xFF0000, 24);
+    EXPECT_EQ(breaks, 0);
+    EXPECT_TRUE(nearRgb(pixel(303, 253), 0xFF0000, 24));
 }
 
 TEST_F(ControlPixels, MeshControlDrawsItsLitSkinnedMesh)

@@ -156,45 +156,58 @@ TEST_F(TextLines, TranslatesTheKeyAndIgnoresTextsThatTranslateToTheSame)
     EXPECT_FALSE(text->isChanged()) << "an enabled line rebuilds in its process";
 }
 
-TEST_F(TextLines, ArcIsStraightOnTheFirstBuildAndBendsOnTheNext)
+// The glyphs of a line bent about its position (200, 100) with the radius.
+void expectBentAboutTheMiddle(const cControl::SPRITES& _bent, Float _radius)
+{
+    ASSERT_EQ(_bent.size() % 2, 1u);
+    const size_t half = _bent.size() / 2;
+    const Vector2 middle = centreOf(_bent[half]);
+    EXPECT_NEAR(middle.x, 200.0f, 1e-3) << "the middle glyph stands at the position";
+    EXPECT_NEAR(middle.y, 100.0f, 1e-3);
+    for (size_t i = 0; i < _bent.size(); ++i) {
+        if (i == half)
+            continue;
+        const Vector2 c = centreOf(_bent[i]);
+        EXPECT_NEAR(std::hypot(c.x - 200.0f, c.y - 100.0f - _radius), _radius, 1e-3) << "glyph " << i << " lies on the circle";
+        EXPECT_GT(c.y, middle.y) << "glyph " << i;
+        EXPECT_EQ(c.x < 200.0f, i < half) << "glyph " << i;
+        // Glyphs as far from the middle on either side mirror each other.
+        const Vector2 mirror = centreOf(_bent[_bent.size() - 1 - i]);
+        EXPECT_NEAR(c.x - 200.0f, 200.0f - mirror.x, 1e-3) << "glyph " << i;
+    }
+}
+
+TEST_F(TextLines, ALineLoadedWithAnArcIsBentAboutItsMiddleAtOnce)
 {
     begin();
     cTextLine* text = line({{L"String", L"AAAAA"}, {L"ArcDistance", L"100"}, {L"position", L"200,100"}});
-    const std::vector<Float> straight = centresX(text);
-    ASSERT_EQ(straight.size(), 5u);
-    EXPECT_NEAR(straight[2] - straight[0], 20.0f, 1e-4) << "the first build lays the text out straight";
-    EXPECT_NEAR(straight[0], 200.0f + 5.0f, 1e-4) << "and does not align a bent line";
-
-    text->setChanged();
+    EXPECT_FALSE(text->isChanged());
     const cControl::SPRITES& bent = text->getSprites();
-    ASSERT_EQ(bent.size(), 5u);
-    const Vector2 middle = centreOf(bent[2]);
-    EXPECT_NEAR(middle.x, 200.0f, 1e-3);
-    EXPECT_NEAR(middle.y, 100.0f, 1e-3);
-    for (int i : {0, 1, 3, 4}) {
-        const Vector2 c = centreOf(bent[i]);
-        EXPECT_NEAR(std::hypot(c.x - 200.0f, c.y - 200.0f), 100.0f, 1e-3) << "glyph " << i << " lies on the circle";
-        EXPECT_GT(c.y, middle.y) << "glyph " << i;
-        EXPECT_EQ(c.x < 200.0f, i < 2) << "glyph " << i;
-    }
+    expectBentAboutTheMiddle(bent, 100.0f);
     // The glyphs turn with the circle: on the left, the top edge rises to the right.
     EXPECT_LT(bent[0].corners[1].y, bent[0].corners[0].y);
     EXPECT_GT(bent[4].corners[1].y, bent[4].corners[0].y);
+
+    // A new text bends about its own middle, not about the old text's.
+    text->setText(L"AAA");
+    text->getWidth();
+    expectBentAboutTheMiddle(text->getSprites(), 100.0f);
 }
 
-TEST_F(TextLines, SetAngleStoresTheRadiusForTheNextRebuild)
+TEST_F(TextLines, SetAngleBendsTheLineAgain)
 {
     begin();
     cTextLine* text = line({{L"String", L"AAA"}, {L"position", L"200,100"}});
-    const std::vector<Float> before = centresX(text);
     text->setAngle(50.0f);
-    EXPECT_FALSE(text->isChanged());
-    EXPECT_EQ(centresX(text), before);
+    EXPECT_FALSE(text->isChanged()) << "laid out at once";
     EXPECT_EQ(text->cControl::getAngle(), 0.0f) << "the control's rotation is not the arc";
-    text->setChanged();
-    text->getSprites();
-    text->setChanged();
+    expectBentAboutTheMiddle(text->getSprites(), 50.0f);
     EXPECT_NEAR(centreOf(text->getSprites()[0]).y, 100.0f + 50.0f * (1 - std::cos(10.0f / 50.0f)), 1e-3);
+
+    text->setAngle(0.0f);
+    const std::vector<Float> straight = centresX(text);
+    EXPECT_NEAR(straight[0], 190.0f, 1e-4) << "straight again, and centred";
+    EXPECT_NEAR(centreOf(text->getSprites()[0]).y, 100.0f, 1e-4);
 }
 
 TEST_F(TextLines, TheControlsAngleTurnsTheWholeLineAboutItsPosition)

@@ -1,5 +1,6 @@
-// A translated text drawn in the shipped body font into a real 800×600 window
-// and read back. Skipped where there is no display.
+// Text lines drawn in the shipped body font into a real 800×600 window and read
+// back: a translated one and a bent one.
+// Skipped where there is no display.
 
 #include "unit/Ui/TextFixture.h"
 #include "unit/support/WindowResourceScratch.h"
@@ -9,7 +10,9 @@
 #include "engine/config/cConstants.h"
 #include "engine/config/cStringManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace Engine;
 using namespace TestSupport;
@@ -44,19 +47,46 @@ public:
         WindowResourceScratch::TearDown();
     }
 
-    cTextLine* text(const wchar_t* _string, const wchar_t* _localized)
+    cTextLine* text(const wchar_t* _string, const wchar_t* _localized, ATTRIBUTE_MAP _more = {})
     {
         cTextLine* made = new cTextLine(root.get());
-        UiTest::FakeXML xml({{L"Visible", L"1"},
-                             {L"String", _string},
-                             {L"Localized", _localized},
-                             {L"Font", L"fonts/body.fnt"},
-                             {L"Texture", L"fonts/body.png"},
-                             {L"SpaceWidth", L"7"},
-                             {L"position", L"400,300"},
-                             {L"Color", L"FFFFFF"}});
+        _more.insert({{L"Visible", L"1"},
+                      {L"String", _string},
+                      {L"Localized", _localized},
+                      {L"Font", L"fonts/body.fnt"},
+                      {L"Texture", L"fonts/body.png"},
+                      {L"SpaceWidth", L"7"},
+                      {L"position", L"400,300"},
+                      {L"Color", L"FFFFFF"}});
+        UiTest::FakeXML xml(std::move(_more));
         made->loadXML(&xml);
         return made;
+    }
+
+    // The box around the bright pixels of the frame's middle, and the top of
+    // the ink in the column of the line's position.
+    struct sInk {
+        Int left = 800, right = -1, top = 600, bottom = -1;
+        Int middleTop = 600;
+    };
+    sInk ink()
+    {
+        graphics->beginRender();
+        UI::drawControls();
+        graphics->endRender();
+        sInk found;
+        for (Int y = 200; y < 400; ++y)
+            for (Int x = 250; x < 550; ++x) {
+                if ((pixel(x, y) & 0xFF) <= 128)
+                    continue;
+                found.left = std::min(found.left, x);
+                found.right = std::max(found.right, x);
+                found.top = std::min(found.top, y);
+                found.bottom = std::max(found.bottom, y);
+                if (std::abs(x - 400) <= 8)
+                    found.middleTop = std::min(found.middleTop, y);
+            }
+        return found;
     }
 
     // The brightness of every pixel of the box around the line's centre.
@@ -103,4 +133,21 @@ TEST_F(TextPixels, ATranslatedTextShowsInTheBakedFont)
     EXPECT_GT(ink, 100);
     EXPECT_GT(width, 80.0f);
     EXPECT_LT(width, 160.0f);
+}
+
+TEST_F(TextPixels, ALineLoadedWithAnArcIsDrawnBentAboutItsPosition)
+{
+    cTextLine* flat = text(L"HHHHHHHH", L"0");
+    const sInk straight = ink();
+    delete flat;
+    ASSERT_GT(straight.right, straight.left);
+    EXPECT_NEAR((straight.left + straight.right) / 2.0, 400.0, 2.0);
+
+    text(L"HHHHHHHH", L"0", {{L"ArcDistance", L"60"}});
+    const sInk bent = ink();
+    ASSERT_GT(bent.right, bent.left);
+    EXPECT_NEAR((bent.left + bent.right) / 2.0, 400.0, 2.0) << "centred on the position";
+    EXPECT_NEAR(bent.middleTop, straight.top, 2) << "the middle stays where the straight line stands";
+    EXPECT_GT(bent.bottom, straight.bottom + 5) << "the ends bend down";
+    EXPECT_LT(bent.right - bent.left, straight.right - straight.left);
 }

@@ -1,13 +1,11 @@
 #include "unit/config/ConfigFixture.h"
 
-#include "unit/support/TimeScale.h"
-
 #include "engine/config/cConstants.h"
 #include "engine/config/cSettings.h"
+#include "engine/xml/cXML.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -263,25 +261,35 @@ TEST_F(SettingsTest, MissingLookupIsSavedAndFoundEmptyAfterRestart)
     EXPECT_EQ(text, L"");
 }
 
-TEST_F(SettingsTest, EightyThousandValuesLoadInWellUnderASecond)
+TEST_F(SettingsTest, EightyThousandValuesLoadInStepsInProportionToTheirNumber)
 {
-    // Many sections and one section of many values: both were walked from their start.
-    std::string document = "<main>";
-    for (int i = 0; i < 40000; ++i)
-        document += "<s" + std::to_string(i) + " v=\"" + std::to_string(i) + "\"/>";
-    document += "<big";
-    for (int i = 0; i < 40000; ++i)
-        document += " v" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
-    document += "/></main>";
-    const auto begin = std::chrono::steady_clock::now();
-    cSettings& s = open(document);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    EXPECT_LT(seconds, 1.0 * TestSupport::kTimeScale);
+    // Many sections and one section of many values: both were walked from their
+    // start for each entry. Eight times the values take eight times the steps
+    // through the document's lookups by position; walked from the start, 64 times.
+    const auto document = [](int n) {
+        std::string text = "<main>";
+        for (int i = 0; i < n; ++i)
+            text += "<s" + std::to_string(i) + " v=\"" + std::to_string(i) + "\"/>";
+        text += "<big";
+        for (int i = 0; i < n; ++i)
+            text += " v" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        return text + "/></main>";
+    };
+    putData("sys/large.xml", document(40000));
+    ULongLong before = cXML::getPositionSteps();
+    open(document(5000));
+    const ULongLong small = cXML::getPositionSteps() - before;
+    settings.reset();
+    before = cXML::getPositionSteps();
+    settings = std::make_unique<cSettings>("sys/large.xml");
+    const ULongLong large = cXML::getPositionSteps() - before;
+    EXPECT_LE(large, 16 * small + 16);
+    EXPECT_LE(large, 4u * 80000u);
+
     Int value = 0;
-    EXPECT_TRUE(s.getPropertyT("s39999", "v", value));
+    EXPECT_TRUE(settings->getPropertyT("s39999", "v", value));
     EXPECT_EQ(value, 39999);
-    EXPECT_TRUE(s.getPropertyT("big", "v12345", value));
+    EXPECT_TRUE(settings->getPropertyT("big", "v12345", value));
     EXPECT_EQ(value, 12345);
 }
 

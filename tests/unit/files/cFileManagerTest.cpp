@@ -1,6 +1,7 @@
 #include "engine/files/cFileManager.h"
 
 #include "unit/support/FileManagerScratch.h"
+#include "unit/support/HonouredModes.h"
 
 #include "engine/files/cLogManager.h"
 #include "engine/files/cZipFile.h"
@@ -205,6 +206,53 @@ TEST_F(FileManagerTest, UserFolderIsNamedByTheConstants)
     putData("sys/constants.xml", "<main/>");
     const std::string noGame = failureOf([this] { start(); });
     EXPECT_EQ(noGame.substr(noGame.rfind('\n') + 1), "app_directory not defined.");
+}
+
+TEST_F(FileManagerTest, FoldersThatCanNotBeReadAreSaidSoWithTheReason)
+{
+    putData("sounds/a.wav", "a");
+    putData("ui/b.xml", "b");
+    const fs::path locked = data / "sounds";
+    fs::permissions(locked, fs::perms::none);
+    struct sUnlock {
+        fs::path folder;
+        ~sUnlock() { fs::permissions(folder, fs::perms::owner_all); }
+    } unlock{locked};
+    {
+        TestSupport::HonouredModes modes;
+        std::error_code refused;
+        fs::directory_iterator probe(locked, refused);
+        if (!refused)
+            GTEST_SKIP() << "mode bits are not honoured here";
+        start();
+    }
+    // A folder below the data folder: its files are left out, the rest is served.
+    EXPECT_TRUE(files->isExist("ui/b.xml"));
+    EXPECT_FALSE(files->isExist("sounds/a.wav"));
+    EXPECT_NE(syslog().find("Folder \"" + locked.string() + "/\" can't be read: Permission denied. Its files are left out."),
+              std::string::npos)
+        << syslog();
+    files.reset();
+
+    // The data folder itself: the start fails with what happened, not with a
+    // constants file "not found".
+    const fs::path plain = temp.path() / "plain";
+    put(plain, "a file");
+    const fs::path loop = temp.path() / "loop";
+    fs::create_symlink(loop, loop);
+    const std::vector<std::pair<fs::path, std::string>> cases = {
+        {locked, "Permission denied"},
+        {plain, "Not a directory"},
+        {loop, "Too many levels of symbolic links"},
+    };
+    for (const auto& [folder, reason] : cases) {
+        data = folder;
+        TestSupport::HonouredModes modes;
+        const std::string failure = failureOf([this] { start(); });
+        EXPECT_EQ(failure.substr(failure.rfind('\n') + 1),
+                  "Folder \"" + folder.string() + "/\" can't be read: " + reason + ".");
+        EXPECT_FALSE(cFileManager::exists());
+    }
 }
 
 TEST_F(FileManagerTest, ConstantsMayLieInAPack)

@@ -1,7 +1,5 @@
 #include "engine/files/cZipFile.h"
 
-#include "unit/support/TimeScale.h"
-
 #include "FileTestHelpers.h"
 #include "unit/support/FailureText.h"
 
@@ -9,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -258,7 +255,7 @@ TEST(ZipFinder, LargeExtraFieldsCostNoSystemCallPerByte)
     for (int i = 0; i < 8; ++i)
         entries.push_back({"e" + std::to_string(i), "x", false, std::string(0xFFFF, '\0')});
     FileTest::writeZip(folder.file("extra.pack"), entries);
-    const auto began = std::chrono::steady_clock::now();
+    const ULongLong began = cZipFile::getSystemReads();
     const Listed listed = listPack(folder.file("extra.pack"));
     EXPECT_EQ(listed.names.size(), 8u);
     for (const auto& entry : listed.positions) {
@@ -267,7 +264,8 @@ TEST(ZipFinder, LargeExtraFieldsCostNoSystemCallPerByte)
         char byte = 0;
         EXPECT_EQ(file.read(&byte, 1), 1u);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(250 * TestSupport::kTimeScale));
+    // About 1 MB of pack read twice over: hundreds of buffer fills, not millions of reads.
+    EXPECT_LT(cZipFile::getSystemReads() - began, 1000u);
 }
 
 TEST(ZipFinder, ExtraFieldsThatRunPastTheEndCostNoSystemCallPerByte)
@@ -282,7 +280,7 @@ TEST(ZipFinder, ExtraFieldsThatRunPastTheEndCostNoSystemCallPerByte)
     ASSERT_NE(central, std::string::npos);
     bytes[central + 30] = bytes[central + 31] = '\xFF';
     folder.writeBytes("short.pack", bytes);
-    const auto began = std::chrono::steady_clock::now();
+    const ULongLong began = cZipFile::getSystemReads();
     for (int i = 0; i < 5; ++i) {
         try {
             cZipFile::ZIP_FILE zip = cZipFile::findOpen(folder.file("short.pack"));
@@ -293,7 +291,7 @@ TEST(ZipFinder, ExtraFieldsThatRunPastTheEndCostNoSystemCallPerByte)
         } catch (...) {
         }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(150 * TestSupport::kTimeScale));
+    EXPECT_LT(cZipFile::getSystemReads() - began, 200u);
 }
 
 TEST_F(ZipPack, DamagedDeflateDataReadsAsNothing)

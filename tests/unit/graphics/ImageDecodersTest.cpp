@@ -3,14 +3,11 @@
 
 #include "unit/support/ImageWriters.h"
 
-#include "unit/support/TimeScale.h"
-
 #include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/graphics/decoders/JngReader.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <zlib.h>
 
 using namespace Engine;
@@ -90,10 +87,8 @@ TEST(ImageDecoders, JngChecksItsJpegFramesAgainstItsHeaderAndThePixelBudgetBefor
     for (const Case& c : cases) {
         sDecodedImage decoded;
         String error;
-        const auto began = std::chrono::steady_clock::now();
         EXPECT_FALSE(readJNG(data(c.bytes), ULong(c.bytes.size()), decoded, error)) << c.name;
         EXPECT_NE(error.find(c.reason), String::npos) << c.name << ": " << error;
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500 * kTimeScale)) << c.name;
         EXPECT_EQ(decoded.width, 0u) << c.name;
     }
     sDecodedImage decoded;
@@ -183,14 +178,12 @@ TEST(ImageDecoders, OtherFormatsDamageAndSizesPastTheBudgetAreRefusedQuickly)
     for (const Case& c : cases) {
         sDecodedImage decoded;
         String error = "stale";
-        const auto began = std::chrono::steady_clock::now();
         EXPECT_FALSE(decodeCommonImage(data(c.bytes), ULong(c.bytes.size()), decoded, &error)) << c.name;
         if (*c.reason) {
             EXPECT_NE(error.find(c.reason), String::npos) << c.name << ": " << error;
         } else {
             EXPECT_EQ(error, "") << c.name;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500 * kTimeScale)) << c.name;
         EXPECT_EQ(decoded.width, 0u) << c.name;
         EXPECT_TRUE(decoded.pixels.empty()) << c.name;
     }

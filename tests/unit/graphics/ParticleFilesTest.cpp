@@ -49,7 +49,7 @@ sPixels checker()
 // --colors ff000080,00ff00ff,0000ffff,ffffff00"): chunks MHDR, IHDR, IDAT, IEND, MEND.
 std::string mngFixture()
 {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "images" / "checker.mng";
+    const auto path = std::filesystem::path(UNIT_TEST_DIR) / "graphics" / "images" / "checker.mng";
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -14,7 +14,7 @@ namespace TestSupport {
 
 inline std::string shaderFixture(const std::string& name)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "shaders" / name;
+    const std::filesystem::path path = std::filesystem::path(UNIT_TEST_DIR) / "graphics" / "shaders" / name;
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

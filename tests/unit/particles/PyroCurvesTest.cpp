@@ -3,9 +3,10 @@
 #include "engine/particles/PyroCurves.h"
 #include "engine/particles/PyroLibrary.h"
 
+#include "unit/support/ProcessorTime.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <initializer_list>
 
@@ -72,19 +73,31 @@ TEST(PyroCurves, ValuesBetweenBeforeAndAfterTheKeys)
 
 TEST(PyroCurves, ALongCurveIsSearchedByHalving)
 {
-    // A hostile file's curve of many keys, read for every particle of every frame.
-    PyroCurve ramp;
-    for (int i = 0; i < 200000; ++i) {
-        PyroKey k;
-        k.time = float(i);
-        k.value = float(i) * 2;
-        ramp.keys.push_back(k);
-    }
-    const auto start = std::chrono::steady_clock::now();
+    // A hostile file's curve of many keys, read for every particle of every
+    // frame. Searched by halving, eight times the keys cost about as much as
+    // the keys once; searched one by one, eight times as much.
+    const auto ramp = [](int n) {
+        PyroCurve curve;
+        for (int i = 0; i < n; ++i) {
+            PyroKey k;
+            k.time = float(i);
+            k.value = float(i) * 2;
+            curve.keys.push_back(k);
+        }
+        return curve;
+    };
+    const int n = 200000;
+    const PyroCurve small = ramp(n / 8);
+    const PyroCurve large = ramp(n);
     double sum = 0;
-    for (int i = 0; i < 200000; ++i)
-        sum += evaluatePyroCurve(ramp, float(i) + 0.5f, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_NEAR(evaluatePyroCurve(ramp, 1000.5f, 0), 2001.0f, 1e-3);
+    // As many reads of each, spread over the whole curve.
+    const auto readAll = [&sum](const PyroCurve& _curve, int _stride) {
+        for (int i = 0; i < n / 8; ++i)
+            sum += evaluatePyroCurve(_curve, float(i * _stride) + 0.5f, 0);
+    };
+    const double smallCost = TestSupport::processorSeconds([&] { readAll(small, 1); });
+    const double largeCost = TestSupport::processorSeconds([&] { readAll(large, 8); });
+    EXPECT_LT(largeCost, 4 * smallCost + 0.02) << smallCost << " s against " << largeCost << " s";
+    EXPECT_NEAR(evaluatePyroCurve(large, 1000.5f, 0), 2001.0f, 1e-3);
     EXPECT_GT(sum, 0);
 }

@@ -7,11 +7,11 @@
 #include "tools/pyro/PyroWriter.h"
 #include "unit/particles/PyroBytes.h"
 #include "unit/support/FailureText.h"
+#include "unit/support/ProcessorTime.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 using namespace PyroParticles;
 using namespace PyroTest;
@@ -268,21 +268,25 @@ TEST(PyroReaderRobustness, AStreamIsReadWhateverItsPieces)
 TEST(PyroReaderRobustness, AFileFullOfReferencesReadsInTimeLinearInItsSize)
 {
     // Every entry looks for an instance that is not there: a search through the
-    // list for each would take some 4e10 steps.
+    // list for each would make eight times the references cost 64 times as much.
+    const auto file = [](ULong n) {
+        PyroLibrary lib;
+        for (ULong i = 0; i < n; ++i)
+            lib.shapeLibrary.shapeInstances.push_back({i + 1, {0}, {}});
+        lib.emitters.resize(1);
+        lib.emitters[0].layers.resize(1);
+        lib.emitters[0].layers[0].shapeList.entries.assign(n, {{n + 1}, 1, 0, 0});
+        lib.emitters[0].layers[0].shapeList.entries[7].shapeInstance.id = n;
+        return PyroWriter::save(lib);
+    };
     const ULong n = 200000;
-    PyroLibrary lib;
-    for (ULong i = 0; i < n; ++i)
-        lib.shapeLibrary.shapeInstances.push_back({i + 1, {0}, {}});
-    lib.emitters.resize(1);
-    lib.emitters[0].layers.resize(1);
-    lib.emitters[0].layers[0].shapeList.entries.assign(n, {{n + 1}, 1, 0, 0});
-    lib.emitters[0].layers[0].shapeList.entries[7].shapeInstance.id = n;
-    const std::string bytes = PyroWriter::save(lib);
+    const std::string small = file(n / 8);
+    const std::string large = file(n);
+    const double smallCost = TestSupport::processorSeconds([&] { PyroReader::load(small); });
+    const double largeCost = TestSupport::processorSeconds([&] { PyroReader::load(large); });
+    EXPECT_LT(largeCost, 24 * smallCost + 0.05) << smallCost << " s against " << largeCost << " s";
 
-    const auto start = std::chrono::steady_clock::now();
-    const PyroLibrary read = PyroReader::load(bytes);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took.count(), 5.0);
+    const PyroLibrary read = PyroReader::load(large);
     const PyroShapeList& list = read.emitters[0].layers[0].shapeList;
     EXPECT_TRUE(list.entries[0].shapeInstance.empty());
     EXPECT_EQ(list.entries[7].shapeInstance.index, Int(n - 1));

@@ -2,13 +2,10 @@
 // node hierarchy, the bind-pose step and the files that are refused.
 
 #include "unit/support/MeshFiles.h"
-#include "unit/support/TimeScale.h"
 #include "unit/support/MatrixChecks.h"
 #include "unit/support/TextureScratch.h"
 
 #include "engine/resources/cAnimation.h"
-
-#include <chrono>
 
 using namespace Engine;
 using namespace TestSupport;
@@ -191,17 +188,20 @@ TEST_F(Animations, RefusedFilesSayWhy)
     };
     for (const auto& c : cases)
         putData(c.name, c.bytes);
-    // A chain of 60,000 nodes, each the child of the one before, ending in a
-    // loop: every node is checked once, not once per node below it.
+    // A chain of 60,000 nodes, each the child of the one before: every node is
+    // checked once, not once per node below it (1.8 billion steps). Ending in a
+    // loop, it is refused.
     std::vector<sAnimationNode> chain(60000);
     for (size_t i = 0; i < chain.size(); ++i)
         chain[i].parent = Int(i) - 1;
-    chain[0].parent = Int(chain.size()) - 1;
     putData("chain.anim", animationFile(1.0f, chain));
+    chain[0].parent = Int(chain.size()) - 1;
+    putData("ring.anim", animationFile(1.0f, chain));
     startAll();
-    const auto began = std::chrono::steady_clock::now();
-    EXPECT_NE(failureOf([&] { animation("chain.anim"); }).find("Invalid resource format"), std::string::npos);
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1 * kTimeScale));
+    const ULongLong before = cAnimation::getHierarchySteps();
+    animation("chain.anim")->release();
+    EXPECT_LE(cAnimation::getHierarchySteps() - before, chain.size());
+    EXPECT_NE(failureOf([&] { animation("ring.anim"); }).find("Invalid resource format"), std::string::npos);
     for (const auto& c : cases) {
         const std::string text = failureOf([&] { animation(c.name); });
         EXPECT_NE(text.find(c.failure), std::string::npos) << c.name << ": " << text;

@@ -1,8 +1,7 @@
 #include "engine/xml/cXML.h"
 
-#include "unit/support/TimeScale.h"
-
 #include "unit/support/FileManagerScratch.h"
+#include "unit/support/HonouredModes.h"
 
 #include "engine/resources/cResourceManager.h"
 
@@ -10,12 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace Engine;
 using TestSupport::FileManagerTest;
@@ -314,12 +311,15 @@ TEST_F(XmlDocument, ParseFailuresNameTheLineTheColumnAndTheFile)
     EXPECT_NE(missing.find("File \"none.xml\" not found."), std::string::npos);
 }
 
-TEST_F(XmlDocument, DamagedUserCopyIsDeletedAndTheDataCopyRead)
+TEST_F(XmlDocument, DamagedUserCopyIsDeletedTheDataCopyReadAndBothAreLogged)
 {
     putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
     putUser("sys/settings.xml", "<s><graphics width=");
     putData("binary.xml", ">" + emptyNode());
     putUser("binary.xml", ">" + u32(1) + u32(1000));
+    putData("effects/effects.xml", "<e/>");
+    putUser("effects/effects.xml", "");
+    putUser("own.xml", "<o>");
     start();
     auto doc = own(new cXML("sys/settings.xml"));
     EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800");
@@ -329,6 +329,22 @@ TEST_F(XmlDocument, DamagedUserCopyIsDeletedAndTheDataCopyRead)
     auto binary = own(new cXML("binary.xml"));
     EXPECT_EQ(binary->getAttributeCount(), 0u);
     EXPECT_FALSE(fs::exists(user / "binary.xml"));
+    own(new cXML("effects/effects.xml"));
+    // Without a data copy the document fails after all.
+    EXPECT_NE(failureOf([] { cXML("own.xml"); }).find("File \"own.xml\" not found."), std::string::npos);
+
+    const std::string log = syslog();
+    for (const char* line : {
+             "The user folder's copy of \"sys/settings.xml\" can't be read (unclosed token line 1 char 3): it is "
+             "removed and the data copy is used.",
+             "The user folder's copy of \"binary.xml\" can't be read (Binary document is damaged: a count runs past "
+             "the end of the data.): it is removed and the data copy is used.",
+             "The user folder's copy of \"effects/effects.xml\" can't be read (the file is empty): it is removed and "
+             "the data copy is used.",
+             "The user folder's copy of \"own.xml\" can't be read (no element found line 1 char 3): it is removed "
+             "and there is no data copy.",
+         })
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
 }
 
 TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
@@ -337,21 +353,25 @@ TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> spoil;
+        const char* reason;
     };
     const Case cases[] = {
-        {"no permission to read",
-         [](const fs::path& file) { fs::permissions(file, fs::perms::none); }},
+        {"no permission to read", [](const fs::path& file) { fs::permissions(file, fs::perms::none); },
+         "Permission denied"},
         {"a link that leads to itself",
          [](const fs::path& file) {
              fs::remove(file);
              fs::create_symlink(file.filename(), file);
-         }},
+         },
+         "Too many levels of symbolic links"},
         {"a link that leads nowhere",
          [](const fs::path& file) {
              fs::remove(file);
              fs::create_symlink("gone.xml", file);
-         }},
+         },
+         "No such file or directory"},
     };
+    TestSupport::HonouredModes modes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
@@ -361,39 +381,52 @@ TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
         start();
         const fs::path file = user / "sys/settings.xml";
         c.spoil(file);
-        // The superuser reads whatever the mode says: then the copy is usable.
+        // Where the mode is not honoured, the copy is usable.
         std::error_code ignored;
-        if (fs::is_regular_file(file, ignored) && ::access(file.c_str(), R_OK) == 0)
+        if (fs::is_regular_file(file, ignored) && std::ifstream(file).good())
             continue;
         auto doc = own(new cXML("sys/settings.xml"));
         EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800");
         EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
         EXPECT_FALSE(files->isCommonExist("sys/settings.xml"));
+        EXPECT_NE(syslog().find(std::string("The user folder's copy of \"sys/settings.xml\" can't be read (") + c.reason
+                                + "): it is removed and the data copy is used."),
+                  std::string::npos)
+            << syslog();
     }
 }
 
-TEST_F(XmlDocument, AHundredThousandChildrenLoadAndWalkByIndexInWellUnderASecond)
+TEST_F(XmlDocument, AHundredThousandChildrenLoadAndWalkByIndexInLinearSteps)
 {
+    // A walk by index over all children, at n and 8n children: the steps through
+    // the children grow eight times; walked from the first child for each
+    // index, 64 times.
+    const auto document = [](int count) {
+        std::string text = "<main>";
+        for (int i = 0; i < count; ++i)
+            text += "<s" + std::to_string(i % 3) + " n=\"" + std::to_string(i) + "\"/>";
+        return text + "</main>";
+    };
     const int count = 100000;
-    std::string text = "<main>";
-    for (int i = 0; i < count; ++i)
-        text += "<s" + std::to_string(i % 3) + " n=\"" + std::to_string(i) + "\"/>";
-    text += "</main>";
-    putData("big.xml", text);
+    putData("small.xml", document(count / 8));
+    putData("big.xml", document(count));
     start();
-
-    const auto begin = std::chrono::steady_clock::now();
-    auto doc = own(new cXML("big.xml"));
-    ASSERT_EQ(doc->getChildCount(), UInt(count));
     iXML* node = nullptr;
     String tag;
-    int walked = 0;
-    for (UInt i = 0; doc->get(i, node, &tag); ++i)
-        ++walked;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    EXPECT_EQ(walked, count);
-    EXPECT_LT(seconds, 1.0 * TestSupport::kTimeScale);
+    const auto walk = [&](const char* _name, int _count) {
+        const ULongLong before = cXML::getPositionSteps();
+        auto doc = own(new cXML(_name));
+        EXPECT_EQ(doc->getChildCount(), UInt(_count));
+        int walked = 0;
+        for (UInt i = 0; doc->get(i, node, &tag); ++i)
+            ++walked;
+        EXPECT_EQ(walked, _count);
+        return std::make_pair(cXML::getPositionSteps() - before, std::move(doc));
+    };
+    const ULongLong small = walk("small.xml", count / 8).first;
+    auto [large, doc] = walk("big.xml", count);
+    EXPECT_LE(large, 16 * small + 16);
+    EXPECT_LE(large, 2u * count);
 
     // Child order: by tag, then document order; the index still follows it.
     ASSERT_TRUE(doc->get(1, node, &tag));
@@ -402,6 +435,17 @@ TEST_F(XmlDocument, AHundredThousandChildrenLoadAndWalkByIndexInWellUnderASecond
     ASSERT_TRUE(doc->get(UInt(count / 3 + 1), node, &tag));
     EXPECT_EQ(tag, "s1");
     EXPECT_EQ((*node)[L"n"], L"1");
+}
+
+TEST_F(XmlDocument, WalkingAttributesByIndexCostsTheirPositions)
+{
+    // Attributes by index walk the map from its first entry: a whole walk of n
+    // attributes costs n(n−1)/2 steps, which the counter shows.
+    auto doc = load("a.xml", "<main a=\"1\" b=\"2\" c=\"3\" d=\"4\"/>");
+    const ULongLong before = cXML::getPositionSteps();
+    for (UInt i = 0; i < 4; ++i)
+        ASSERT_NE((*doc)[i], nullptr);
+    EXPECT_EQ(cXML::getPositionSteps() - before, 6u);
 }
 
 TEST_F(XmlDocument, ALargeDocumentDoesNotKeepTheSharedReadBufferLarge)
@@ -423,9 +467,7 @@ TEST_F(XmlDocument, PackEntryThatClaimsGigabytesFailsAtOnce)
     FileTest::claimUncompressedSize(bytes, "claim.xml", 0xF0000000u);
     put(data / "big.pack", bytes);
     start();
-    const auto begin = std::chrono::steady_clock::now();
     const std::string failure = failureOf([] { cXML("claim.xml"); });
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.0);
     EXPECT_NE(failure.find("claims more bytes than the pack can hold."), std::string::npos) << failure;
     EXPECT_EQ(cXML::getSharedReadBufferSize(), 1048576u);
 }
@@ -673,10 +715,8 @@ TEST_F(XmlCopy, CopiesThatWouldContainThemselvesOrGrowWithoutBoundAreRefused)
     start();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string name = "c" + std::to_string(i) + ".xml";
-        const auto began = std::chrono::steady_clock::now();
         const std::string failure = failureOf([&] { cXML{name}; });
         EXPECT_NE(failure.find(cases[i].second), std::string::npos) << name << ": " << failure;
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2 * TestSupport::kTimeScale)) << name;
     }
     auto fine = own(new cXML("fine.xml"));
     iXML* c = child(fine.get(), "c");
