@@ -100,7 +100,9 @@ void cSdlMessagePump::translate(const SDL_Event& _event)
     }
     switch (_event.type) {
     case SDL_QUIT:
-        queue(eWindowMessage::CLOSE);
+        // A termination signal ends the program at once: the game's close
+        // request asks a question that nobody may be there to answer.
+        queue(eWindowMessage::QUIT, 0);
         break;
     case SDL_WINDOWEVENT:
         switch (_event.window.event) {

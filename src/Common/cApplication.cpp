@@ -3,9 +3,11 @@
 #include "Comics/cComics.h"
 #include "Comics/cComicsModule.h"
 #include "Common/cAchievementManager.h"
+#include "Common/cDialog.h"
 #include "Common/cGameSounds.h"
 #include "Common/cModule.h"
 #include "Common/cPlayer.h"
+#include "Game/cGame.h"
 #include "Game/cGameMenu.h"
 #include "Game/cGameModule.h"
 #include "Logo/cLogoModule.h"
@@ -14,6 +16,8 @@
 #include "Tutorial/cTutorials.h"
 #include "engine/Ui/cBack.h"
 #include "engine/Ui/cScavenger.h"
+#include "engine/Ui/cYesNo.h"
+#include "engine/config/cSettings.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/util/ErrorCallStack.h"
@@ -200,11 +204,111 @@ cView* cApplication::getLastCurrentView()
     return lastCurrentView;
 }
 
+namespace {
+
+// Visible with its parents and enabled: open in front of the player.
+Bool isOpen(const cView* _view) { return _view && _view->isVisible() && _view->isEnabled(); }
+
+} // namespace
+
 void cApplication::onAppFinish()
 {
-    // The exit question comes with the dialogs; until then a close ends the game.
-    if (cLogic* logic = cLogic::getInstance())
-        logic->exit();
+    ENGINE_TRY
+        cApplication* application = getInstance();
+        if (!application || application->exitConfirming)
+            return;
+        application->exitConfirming = true;
+        application->viewWasEnabled = false;
+        lastCurrentView = nullptr;
+        cDialog* options = optionsHook ? optionsHook() : nullptr;
+        if (isOpen(options))
+            options->close();
+        if (cView* view = getCurrentView()) {
+            application->viewWasEnabled = view->isEnabled();
+            view->disable();
+        }
+        cYesNo* dialog = new cYesNo(nullptr, "UI/YesNoExit.xml");
+        dialog->setOnYes(&cApplication::onExitOk);
+        dialog->setOnNo(&cApplication::onExitCancel);
+        dialog->hide();
+        dialog->enable();
+        dialog->showTransparently();
+        cGame* game = cGame::getInstance();
+        if (game && game->isVisible()) {
+            Bool playing = false;
+            Vector2 offset;
+            if (boardHook && boardHook(playing, offset))
+                dialog->setPosition(offset);
+            game->setupEnabling(false, dialog);
+        }
+    ENGINE_CATCH("Engine::Bool cApplication::onAppFinish()")
 }
 
-void cApplication::onAppPaused() {}
+void cApplication::onExitOk(cView* _panel)
+{
+    ENGINE_TRY
+        if (_panel)
+            _panel->discardTransparently();
+        if (cPlayer* player = cPlayer::getInstance())
+            player->save();
+        if (cLogic* logic = cLogic::getInstance())
+            logic->exit();
+    ENGINE_CATCH("void cApplication::onExitOk(cView* _panel)")
+}
+
+void cApplication::onExitCancel(cView* _panel)
+{
+    ENGINE_TRY
+        cApplication* application = getInstance();
+        if (_panel)
+            _panel->discardTransparently();
+        if (application && application->viewWasEnabled) {
+            if (cView* view = getLastCurrentView())
+                view->enable();
+        }
+        if (cGame* game = cGame::getInstance())
+            game->setupEnabling(true, _panel);
+        if (application)
+            application->exitConfirming = false;
+    ENGINE_CATCH("void cApplication::onExitCancel(cView* _panel)")
+}
+
+void cApplication::onAppPaused()
+{
+    ENGINE_TRY
+        if (cSettings* settings = cSettings::getInstance())
+            settings->save();
+        if (cPlayer* player = cPlayer::getInstance())
+            player->save();
+        cDialog* buyTime = buyTimeDialogHook ? buyTimeDialogHook() : nullptr;
+        if (isOpen(buyTime))
+            buyTime->close();
+        cGame* game = cGame::getInstance();
+        if (!game || !game->isVisible() || !game->isUIEnabled())
+            return;
+        cGameMenu* menu = cGameMenu::getInstance();
+        if (!menu || isOpen(menu))
+            return;
+        Bool playing = false;
+        Vector2 offset;
+        if (boardHook && boardHook(playing, offset) && !playing)
+            return;
+        cView* buySteps = buyStepsPanelHook ? buyStepsPanelHook() : nullptr;
+        if (isOpen(buySteps))
+            buySteps->hideTransparently();
+        cDialog* options = optionsHook ? optionsHook() : nullptr;
+        if (isOpen(options))
+            options->close();
+        menu->showModal(
+            nullptr, [](void* _menu) { onUppaused(static_cast<cView*>(_menu)); }, static_cast<cView*>(menu));
+        game->setupEnabling(false, menu);
+    ENGINE_CATCH("void cApplication::onAppPaused()")
+}
+
+void cApplication::onUppaused(cView* _panel)
+{
+    ENGINE_TRY
+        if (cGame* game = cGame::getInstance())
+            game->setupEnabling(true, _panel);
+    ENGINE_CATCH("void cApplication::onUppaused(cView* _panel)")
+}

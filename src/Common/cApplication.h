@@ -6,7 +6,10 @@
 // screen is in front.
 
 #include "Effects/cFadeEffect.h"
+#include "engine/util/Vector.h"
 #include "engine/util/cSingleton.h"
+
+class cDialog;
 
 namespace Engine {
 class cBack;
@@ -43,9 +46,24 @@ public:
     static Engine::cView* getCurrentView();
     static Engine::cView* getLastCurrentView();
 
-    // The close and pause callbacks of the frame logic.
+    // The close callback of the frame logic (and the main menu's exit button):
+    // asks whether to quit; a request while the question is open is ignored.
     static void onAppFinish();
+    static void onExitOk(Engine::cView* _panel);
+    static void onExitCancel(Engine::cView* _panel);
+    // The pause callback of the frame logic: saves at once and, during a level
+    // in play, opens the pause menu over it.
     static void onAppPaused();
+    static void onUppaused(Engine::cView* _panel);
+
+    // Level-play objects that the shell reaches before they exist; each hook is
+    // skipped while null and returns the live instance or null.
+    static inline cDialog* (*buyTimeDialogHook)() = nullptr;
+    static inline cDialog* (*optionsHook)() = nullptr;
+    static inline Engine::cView* (*buyStepsPanelHook)() = nullptr;
+    // False when there is no board; else whether it plays and where the exit
+    // question goes over it.
+    static inline Engine::Bool (*boardHook)(Engine::Bool& _playing, Engine::Vector2& _exitPanelOffset) = nullptr;
 
 private:
     cModule* currentModule = nullptr;

@@ -14,4 +14,13 @@ public:
 
     // Writes the level in progress; only while the board plays.
     virtual void saveGame();
+
+    // Disables the level's interface on behalf of one view, the key, and lets
+    // only that key enable it again; other calls change nothing.
+    virtual void setupEnabling(Engine::Bool _enabled, Engine::cView* _key);
+    virtual Engine::Bool isUIEnabled() const;
+
+private:
+    Engine::Bool uiEnabled = true;
+    Engine::cView* disablingKey = nullptr;
 };

@@ -1,5 +1,5 @@
 #include "Game/cGameMenu.h"
 
-cGameMenu::cGameMenu(Engine::cView* _parent) : cView(_parent) {}
+cGameMenu::cGameMenu(Engine::cView* _parent) : cDialog(_parent) {}
 
 cGameMenu::~cGameMenu() noexcept {}

@@ -1,10 +1,10 @@
 #pragma once
-// The pause menu over a level. For now a stand-in view.
+// The pause menu over a level. For now a stand-in dialog without a layout.
 
-#include "engine/Ui/cView.h"
+#include "Common/cDialog.h"
 #include "engine/util/cSingleton.h"
 
-class cGameMenu : public Engine::cSingleton<cGameMenu>, public Engine::cView {
+class cGameMenu : public Engine::cSingleton<cGameMenu>, public cDialog {
 public:
     using Engine::cSingleton<cGameMenu>::getInstance;
 

@@ -20,7 +20,7 @@ window=$(visible_window "$title" "$game")
 drawn() { [ "$(centre_colour)" = "#336699" ]; }
 wait_for 10 drawn || fail "the window's centre is $(centre_colour), not the background colour #336699"
 
-python3 "$src/tests/e2e/support/xclose.py" "$window"
+close_and_confirm "$window" "$game"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing"
 echo "frames are cleared to the background colour and shown"

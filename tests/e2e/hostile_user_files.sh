@@ -18,7 +18,7 @@ start_and_close() {
   start_game "$@"
   local game=$!
   wait_for 15 has_visible_window "$title" "$game" || fail "$what: no visible window"
-  python3 "$src/tests/e2e/support/xclose.py" "$(visible_window "$title" "$game")"
+  close_and_confirm "$(visible_window "$title" "$game")" "$game"
   wait_exit "$game" 10
   [ "$status" -eq 0 ] || fail "$what: exit code $status after closing"
   [ ! -e error.log ] || fail "$what: error.log was written"

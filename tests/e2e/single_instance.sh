@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One running copy per user: a second start exits 0 at once without a window of
-# its own while the first keeps running; a termination signal is a close request
-# to the first, which then ends with exit code 0.
+# its own while the first keeps running; a termination signal ends the
+# first without the exit question, with exit code 0.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program starts on the default data, shows its window with the title of
 # the constants, survives losing and regaining the focus, and ends cleanly on
-# a close request: exit code 0, the settings saved in the user folder as UTF-16
-# with a byte-order mark, and no error log.
+# a close request answered Yes: exit code 0, the settings saved in the user
+# folder as UTF-16 with a byte-order mark, and no error log.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -25,7 +25,7 @@ if process_ended "$game"; then
 fi
 
 wait_for 5 has_visible_window "$title" "$game" || fail "the window went away on a focus change"
-python3 "$src/tests/e2e/support/xclose.py" "$(visible_window "$title" "$game")"
+close_and_confirm "$(visible_window "$title" "$game")" "$game"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing"
 

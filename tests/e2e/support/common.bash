@@ -154,3 +154,15 @@ expect_events() {
   have_events() { [ "$(probe_events)" = "$want" ]; }
   wait_for 10 have_events || fail "events were '$(probe_events)', expected '$want'"
 }
+
+# Closes the game's window $1 and answers its exit question Yes with Return,
+# again every second until process $2 ends, since the Yes answer is held back
+# a moment after the question shows. A window without the focus takes no keys.
+close_and_confirm() {
+  local deadline=$((SECONDS + 10))
+  python3 "$src/tests/e2e/support/xclose.py" "$1"
+  until process_ended "$2" || [ $SECONDS -ge $deadline ]; do
+    sleep 1
+    xdotool windowfocus --sync "$1" key Return 2>/dev/null || true
+  done
+}

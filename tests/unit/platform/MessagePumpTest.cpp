@@ -127,7 +127,7 @@ TEST_F(MessagePump, EachEventBecomesTheMessagesTheWindowProcedureHandles)
         {"focus lost", {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, {"ACTIVATE 0", "ACTIVATEAPP 0"}},
         {"focus gained", {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)}, {"ACTIVATEAPP 1", "ACTIVATE 1"}},
         {"close button", {windowEvent(SDL_WINDOWEVENT_CLOSE)}, {"CLOSE 0"}},
-        {"termination signal", {quitEvent()}, {"CLOSE 0"}},
+        {"termination signal", {quitEvent()}, {"QUIT 0"}},
         {"minimised", {windowEvent(SDL_WINDOWEVENT_MINIMIZED)}, {minimize}},
         {"restored", {windowEvent(SDL_WINDOWEVENT_RESTORED)}, {restore}},
         {"maximised", {windowEvent(SDL_WINDOWEVENT_MAXIMIZED)}, {maximize}},

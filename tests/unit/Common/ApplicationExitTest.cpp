@@ -1,0 +1,313 @@
+// The exit question and the pause on focus loss over the shipped question
+// layout: a close request while the question is open, both answers in the
+// menu and over a level (whose enabling only its key undoes), and what a lost
+// focus saves and opens in the menu, in a level in play and in one that is not.
+
+#include "unit/Ui/DialogFixture.h"
+
+#include "Common/cApplication.h"
+#include "Common/cDialog.h"
+#include "Common/cPlayer.h"
+#include "Game/cGame.h"
+#include "Game/cGameMenu.h"
+#include "MainMenu/cMenuModule.h"
+
+#include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cYesNo.h"
+#include "engine/config/cProfile.h"
+#include "engine/config/cSettings.h"
+#include "engine/config/cStringManager.h"
+#include "engine/util/cString.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Engine;
+
+std::vector<std::string> events;
+
+class ExitLogic : public UiTest::CursorLogic {
+public:
+    void exit() override { events.push_back("exit"); }
+};
+
+class CountingSettings : public cSettings {
+public:
+    using cSettings::cSettings;
+    void save() override { events.push_back("settings"); }
+};
+
+// The level view noting each change of its enabling and who asked for it.
+class FakeGame : public cGame {
+public:
+    void setupEnabling(Bool _enabled, cView* _key) override
+    {
+        events.push_back(std::string(_enabled ? "enable level" : "disable level"));
+        cGame::setupEnabling(_enabled, _key);
+    }
+};
+
+class FakePauseMenu : public cGameMenu {
+public:
+    void showModal(cView* _owner, fCallback _callback, void* _data) override
+    {
+        events.push_back("pause menu");
+        cGameMenu::showModal(_owner, _callback, _data);
+    }
+};
+
+class FakeDialog : public cDialog {
+public:
+    FakeDialog() : cDialog(nullptr) {}
+    void close() override
+    {
+        events.push_back("buy time closed");
+        cDialog::close();
+    }
+};
+
+struct Board {
+    Bool exists = false;
+    Bool playing = true;
+    Vector2 exitPanelOffset{123, 45};
+} board;
+
+Bool findBoard(Bool& _playing, Vector2& _offset)
+{
+    _playing = board.playing;
+    _offset = board.exitPanelOffset;
+    return board.exists;
+}
+
+FakeDialog* buyTime = nullptr;
+cDialog* findBuyTime() { return buyTime; }
+cDialog* failingBuyTime() { throw cString("no buy-time dialog"); }
+
+class ApplicationExitTest : public DialogTest::DialogFixture {
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        events.clear();
+        board = Board();
+        buyTime = nullptr;
+        putData("application.xml", "<Application/>");
+        putData("ui/yesnoexit.xml", TextTest::shipped("ui/yesnoexit.xml"));
+        putData("sys/strings.xml", TextTest::shipped("sys/strings.xml"));
+        putData("sys/settings.xml", "<?xml version=\"1.0\"?>\n<main/>\n");
+        begin("profiles=\"profiles\"");
+        logic.reset();
+        logic = std::make_unique<ExitLogic>();
+        strings = std::make_unique<cStringManager>();
+        settings = std::make_unique<CountingSettings>("sys/settings.xml");
+        application = new cApplication();
+        cApplication::boardHook = &findBoard;
+        cApplication::buyTimeDialogHook = &findBuyTime;
+        cProfile::initFunc = nullptr;
+        new cPlayer(L"Ann");
+        cPlayer::saveGameHook = [] { events.push_back("player"); };
+    }
+    void TearDown() override
+    {
+        cApplication::boardHook = nullptr;
+        cApplication::buyTimeDialogHook = nullptr;
+        cPlayer::saveGameHook = nullptr;
+        delete cPlayer::getInstance();
+        if (cProfile::exists())
+            delete cProfile::getInstance();
+        frame(1.0f);
+        for (cYesNo* dialog : exitDialogs())
+            delete dialog;
+        delete buyTime;
+        delete cGameMenu::getInstance();
+        delete cGame::getInstance();
+        delete cMenuModule::getInstance();
+        delete application;
+        cScavenger::freeAll();
+        settings.reset();
+        strings.reset();
+        DialogFixture::TearDown();
+    }
+
+    std::vector<cYesNo*> exitDialogs() const
+    {
+        std::vector<cYesNo*> found;
+        for (cView* view : UI::getProcess())
+            if (auto* dialog = dynamic_cast<cYesNo*>(view))
+                found.push_back(dialog);
+        return found;
+    }
+    cYesNo* askToExit()
+    {
+        cApplication::onAppFinish();
+        frame(1.0f);
+        const std::vector<cYesNo*> dialogs = exitDialogs();
+        return dialogs.size() == 1 ? dialogs.front() : nullptr;
+    }
+    cMenuModule* menuInFront()
+    {
+        auto* menu = new cMenuModule();
+        menu->show();
+        menu->enable();
+        return menu;
+    }
+    FakeGame* levelOnScreen()
+    {
+        auto* game = new FakeGame();
+        game->show();
+        game->enable();
+        new FakePauseMenu();
+        board.exists = true;
+        return game;
+    }
+    void loseFocus()
+    {
+        logic->pause(true);
+        logic->pause(false);
+    }
+
+    std::unique_ptr<cStringManager> strings;
+    std::unique_ptr<CountingSettings> settings;
+    cApplication* application = nullptr;
+};
+
+TEST_F(ApplicationExitTest, ASecondCloseWhileTheQuestionIsOpenShowsNoSecondDialog)
+{
+    cMenuModule* menu = menuInFront();
+    ASSERT_NE(askToExit(), nullptr);
+    logic->close();
+    frame();
+    EXPECT_EQ(exitDialogs().size(), 1u);
+    EXPECT_FALSE(menu->isEnabled());
+}
+
+TEST_F(ApplicationExitTest, NoInTheMenuEnablesTheMenuAgainAndLetsTheNextCloseAsk)
+{
+    cMenuModule* menu = menuInFront();
+    ASSERT_NE(askToExit(), nullptr);
+    key(KEY_ESCAPE);
+    frame(1.0f);
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_TRUE(exitDialogs().empty()) << "the dialog is faded out and deleted";
+    EXPECT_EQ(askToExit() != nullptr, true) << "the question can be asked again";
+    EXPECT_EQ(events, std::vector<std::string>{}) << "nothing saved, no exit";
+}
+
+TEST_F(ApplicationExitTest, AMenuThatWasDisabledStaysDisabledAfterNo)
+{
+    cMenuModule* menu = menuInFront();
+    cApplication::getCurrentView();
+    menu->disable();
+    ASSERT_NE(askToExit(), nullptr);
+    key(KEY_ESCAPE);
+    EXPECT_FALSE(menu->isEnabled());
+}
+
+TEST_F(ApplicationExitTest, InALevelTheQuestionSitsOverTheBoardAndOnlyItsAnswerEnablesTheLevel)
+{
+    FakeGame* game = levelOnScreen();
+    cYesNo* dialog = askToExit();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getPosition(), board.exitPanelOffset);
+    EXPECT_FALSE(game->isUIEnabled());
+
+    game->setupEnabling(true, cGameMenu::getInstance());
+    EXPECT_FALSE(game->isUIEnabled()) << "another key cannot enable the level";
+    key(KEY_ESCAPE);
+    EXPECT_TRUE(game->isUIEnabled());
+    EXPECT_EQ(events, (std::vector<std::string>{"disable level", "enable level", "enable level"}));
+}
+
+TEST_F(ApplicationExitTest, WithoutABoardTheQuestionKeepsItsOwnPlace)
+{
+    FakeGame* game = levelOnScreen();
+    board.exists = false;
+    cYesNo* dialog = askToExit();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->getPosition(), board.exitPanelOffset);
+    EXPECT_FALSE(game->isUIEnabled());
+}
+
+TEST_F(ApplicationExitTest, YesSavesThePlayerAndPostsTheExit)
+{
+    menuInFront();
+    ASSERT_NE(askToExit(), nullptr);
+    key(KEY_RETURN);
+    EXPECT_EQ(events, (std::vector<std::string>{"player", "exit"}));
+    logic->close();
+    frame(1.0f);
+    EXPECT_TRUE(exitDialogs().empty()) << "after Yes a close asks nothing more";
+}
+
+TEST_F(ApplicationExitTest, AViewDeletedWhileTheQuestionIsOpenIsNotEnabled)
+{
+    cMenuModule* menu = menuInFront();
+    ASSERT_NE(askToExit(), nullptr);
+    delete menu;
+    key(KEY_ESCAPE);
+    EXPECT_EQ(cApplication::getLastCurrentView(), nullptr);
+    EXPECT_TRUE(exitDialogs().empty());
+}
+
+TEST_F(ApplicationExitTest, FocusLossInTheMenuOnlySaves)
+{
+    cMenuModule* menu = menuInFront();
+    new FakePauseMenu();
+    loseFocus();
+    EXPECT_EQ(events, (std::vector<std::string>{"settings", "player"}));
+    EXPECT_TRUE(menu->isEnabled());
+}
+
+TEST_F(ApplicationExitTest, FocusLossInPlayOpensThePauseMenuOnceUntilItCloses)
+{
+    FakeGame* game = levelOnScreen();
+    loseFocus();
+    frame(1.0f);
+    cGameMenu* menu = cGameMenu::getInstance();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(game->isUIEnabled());
+    // Repeated focus-lost events, and a lost focus while the menu is open.
+    logic->pause(true);
+    logic->pause(true);
+    logic->pause(false);
+    loseFocus();
+    EXPECT_EQ(events, (std::vector<std::string>{"settings", "player", "pause menu", "disable level", "settings",
+                                                "player", "settings", "player"}));
+
+    menu->close();
+    EXPECT_TRUE(game->isUIEnabled()) << "the pause menu is the key that enables the level";
+}
+
+TEST_F(ApplicationExitTest, FocusLossWithTheBoardNotPlayingOrTheLevelDisabledOnlySaves)
+{
+    FakeGame* game = levelOnScreen();
+    board.playing = false;
+    loseFocus();
+    board.playing = true;
+    game->setupEnabling(false, game);
+    events.clear();
+    loseFocus();
+    EXPECT_EQ(events, (std::vector<std::string>{"settings", "player"}));
+    EXPECT_FALSE(cGameMenu::getInstance()->isVisible());
+}
+
+TEST_F(ApplicationExitTest, FocusLossClosesAnOpenBuyTimeDialogAndSavesEvenWhenThatFails)
+{
+    menuInFront();
+    buyTime = new FakeDialog();
+    buyTime->show();
+    buyTime->enable();
+    loseFocus();
+    buyTime->disable();
+    loseFocus();
+    EXPECT_EQ(events, (std::vector<std::string>{"settings", "player", "buy time closed", "settings", "player"}));
+
+    events.clear();
+    cApplication::buyTimeDialogHook = &failingBuyTime;
+    EXPECT_THROW(cApplication::onAppPaused(), cString);
+    EXPECT_EQ(events, (std::vector<std::string>{"settings", "player"}));
+}
+
+} // namespace
