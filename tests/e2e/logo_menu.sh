@@ -16,15 +16,23 @@ menu_colours=$(for xy in 399+299 400+299 399+300 400+300; do
     grep -o '#[0-9A-F]\{6\}' | head -n1
 done | sort -u | tr '\n' ' ')
 
-# Whether colour $1 lies within 3 per channel of one of the others.
-near() {
-  python3 - "$@" <<'PY'
+# Reads the watch from line $1 on and prints what followed the key: "menu"
+# once the menu's background showed after something that is neither it nor
+# the logo (another logo or the loader screen), "direct" when the menu came
+# straight after the logo, nothing while it has not come yet.
+after_key() {
+  python3 - "$work/colours" "$1" "$logo" $menu_colours <<'PY'
 import sys
-have = [int(sys.argv[1][i:i + 2], 16) for i in (1, 3, 5)]
-for want in sys.argv[2:]:
-    if all(abs(h - int(want[i:i + 2], 16)) <= 3 for h, i in zip(have, (1, 3, 5))):
-        sys.exit(0)
-sys.exit(1)
+path, mark, logo, menu = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+rgb = lambda c: [int(c[i:i + 2], 16) for i in (1, 3, 5)]
+near = lambda c: any(all(abs(a - b) <= 1 for a, b in zip(rgb(c), rgb(m))) for m in menu)
+between = False
+for line in open(path).read().splitlines()[mark:]:
+    colour = line.split()[1]
+    if near(colour):
+        print("menu" if between else "direct")
+        break
+    between = between or colour != logo
 PY
 }
 
@@ -49,20 +57,10 @@ mark=$(wc -l <"$work/colours")
 [ "$(tail -n1 "$work/colours" | awk '{print $2}')" = "$logo" ] ||
   fail "the logo had gone before the key could be sent (a very slow machine?): $(tr '\n' ' ' <"$work/colours")"
 xdotool key space
-# After the key: no more logo colour, something that is neither (another logo
-# or the loader screen), then the menu's background.
-menu_after() {
-  tail -n +"$((mark + 1))" "$work/colours" | while read -r t colour; do
-    near "$colour" $menu_colours && { echo "$t"; break; }
-  done
-}
-menu_seen() { [ -n "$(menu_after)" ]; }
-wait_for 10 menu_seen || fail "no menu background ($menu_colours) after the key: $(tr '\n' ' ' <"$work/colours")"
-between=$(tail -n +"$((mark + 1))" "$work/colours" | while read -r t colour; do
-  near "$colour" $menu_colours && break
-  [ "$colour" = "$logo" ] || echo "$colour"
-done)
-[ -n "$between" ] || fail "the key went straight to the menu without the loader screen: $(tr '\n' ' ' <"$work/colours")"
+menu_came() { [ -n "$(after_key "$mark")" ]; }
+wait_for 10 menu_came || fail "no menu background ($menu_colours) after the key: $(tr '\n' ' ' <"$work/colours")"
+[ "$(after_key "$mark")" = "menu" ] ||
+  fail "the key went straight to the menu without the loader screen: $(tr '\n' ' ' <"$work/colours")"
 process_ended "$game" && fail "the program ended before the close"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"
