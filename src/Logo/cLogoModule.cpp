@@ -1,8 +1,9 @@
 #include "Logo/cLogoModule.h"
 
-#include "Common/cApplication.h"
 #include "Common/cPreloader.h"
-#include "MainMenu/cMenuModule.h"
+#include "Logo/cShowLogo.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/runtime/cLogic.h"
 #include "engine/util/ErrorCallStack.h"
 
 using namespace Engine;
@@ -13,10 +14,23 @@ cLogoModule::~cLogoModule() noexcept {}
 
 UInt cLogoModule::getCreationSteps() const { return 2; }
 
+void cLogoModule::discardUnions()
+{
+    ENGINE_TRY
+        if (cShowLogo* screen = cShowLogo::getInstance())
+            discard(screen);
+        cModule::discardUnions();
+    ENGINE_CATCH("void cLogoModule::discardUnions()")
+}
+
 void cLogoModule::onCreating()
 {
     ENGINE_TRY
-        if (getCounter() == 1 && !cPreloader::getInstance())
+        // Without any logo the screen's constructor has already started the
+        // menu; the preloader then never comes from here.
+        if (getCounter() == 0 && !cShowLogo::getInstance())
+            (new cShowLogo())->hide();
+        else if (getCounter() == 1 && !cPreloader::getInstance())
             (new cPreloader())->hide();
         cModule::onCreating();
     ENGINE_CATCH("void cLogoModule::onCreating()")
@@ -26,9 +40,10 @@ void cLogoModule::startRunning()
 {
     ENGINE_TRY
         cModule::startRunning();
-        cApplication* application = cApplication::getInstance();
-        cMenuModule* menu = cMenuModule::getInstance();
-        if (application && menu)
-            application->startModule(menu);
+        // The logos play on while the window is minimised or the game paused.
+        if (cLogic* logic = cLogic::getInstance())
+            logic->keepRunning = true;
+        if (cShowLogo* screen = cShowLogo::getInstance())
+            screen->show();
     ENGINE_CATCH("void cLogoModule::startRunning()")
 }

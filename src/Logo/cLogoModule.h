@@ -1,7 +1,7 @@
 #pragma once
-// The first screen's module. Its second creation step makes the preloader,
-// hidden, which every later switch shows. The logo screen itself comes later;
-// until then the module hands over to the menu as soon as it runs.
+// The first screen's module: builds the logo screen, then the preloader that
+// every later switch shows, both hidden; when it runs it shows the logo
+// screen, which hands over to the menu module at its end.
 
 #include "Common/cModule.h"
 #include "engine/util/cSingleton.h"
@@ -14,6 +14,7 @@ public:
     ~cLogoModule() noexcept override;
 
     Engine::UInt getCreationSteps() const override;
+    void discardUnions() override;
     void onCreating() override;
     void startRunning() override;
 };

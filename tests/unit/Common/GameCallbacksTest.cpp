@@ -55,6 +55,9 @@ protected:
         ShellFixture::SetUp();
         putData("effects/effects.xml", "<Effects/>");
         putData("sounds/gamesounds.xml", "<GameSounds/>");
+        putData("textures/logo/logo.png", "");
+        putData("logo/showlogo.xml",
+                "<ShowLogo Enable=\"1\"><List><Logo Picture=\"textures/logo/logo.png\"/></List></ShowLogo>");
         steps.clear();
         snapshots.clear();
         callbackStepHook = &record;
