@@ -18,6 +18,8 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
+
 using namespace Engine;
 
 namespace {
@@ -193,8 +195,10 @@ Bool cScrollableSelectProfile::isNameInsideList()
     const cScrollableSelectProfile* screen = getInstance();
     if (!screen || !cProfile::exists())
         return false;
-    const auto& profiles = cProfile::getInstance()->getProfiles();
-    return profiles.find(screen->nameEdit->getText()) != profiles.end();
+    NAME_LIST names;
+    cProfile::getInstance()->getNames(names);
+    const WString& name = screen->nameEdit->getText();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 Bool cScrollableSelectProfile::OnConfirmChar(wchar_t* _chr)
