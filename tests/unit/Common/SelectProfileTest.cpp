@@ -145,8 +145,8 @@ TEST_F(SelectProfileTest, TheFilterRefusesPunctuationAndSignsAndWantsAGlyph)
 TEST_F(SelectProfileTest, LoadsItsLayoutAndListsTheNamesInOrder)
 {
     open({L"bob", L"Ann", L"Cid"}, L"Cid");
-    EXPECT_EQ(screen->getOkCaption(), L"OK");
-    EXPECT_EQ(screen->getNewCaption(), L"Create");
+    EXPECT_EQ(screen->getOkCaption(), L"UserOk");
+    EXPECT_EQ(screen->getNewCaption(), L"UserNew");
     EXPECT_EQ(screen->getProfileLimit(), 50);
     EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Ann", L"Cid", L"bob"}));
     EXPECT_EQ(screen->getNameEdit()->getText(), L"Cid");
@@ -160,20 +160,20 @@ TEST_F(SelectProfileTest, EveryStepLeavesTheButtonsAsTheTableGives)
         std::string expected;
     };
     const std::vector<sCase> cases = {
-        {"opened with the current name", [] {}, "ok:1/OK del:1 cancel:1 exit:1"},
-        {"name erased", [this] { erase(); }, "ok:0/Create del:0 cancel:1 exit:1"},
+        {"opened with the current name", [] {}, "ok:1/UserOk del:1 cancel:1 exit:1"},
+        {"name erased", [this] { erase(); }, "ok:0/UserNew del:0 cancel:1 exit:1"},
         {"existing name typed",
          [this] {
              erase();
              type(L"Bob");
          },
-         "ok:1/OK del:1 cancel:0 exit:1"},
+         "ok:1/UserOk del:1 cancel:0 exit:1"},
         {"new name typed below the limit",
          [this] {
              erase();
              type(L"Dan");
          },
-         "ok:1/Create del:0 cancel:1 exit:1"},
+         "ok:1/UserNew del:0 cancel:1 exit:1"},
         {"name chosen from the list",
          [this] {
              erase();
@@ -181,8 +181,8 @@ TEST_F(SelectProfileTest, EveryStepLeavesTheButtonsAsTheTableGives)
              cScrollableSelectProfile::onNameSelect(screen->getList()->getItem(0));
              frame();
          },
-         "ok:1/OK del:1 cancel:0 exit:1"},
-        {"deleted, profiles remain", [this] { deleteShown(); }, "ok:1/OK del:1 cancel:0 exit:0"},
+         "ok:1/UserOk del:1 cancel:0 exit:1"},
+        {"deleted, profiles remain", [this] { deleteShown(); }, "ok:1/UserOk del:1 cancel:0 exit:0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -219,7 +219,7 @@ TEST_F(SelectProfileTest, AtTheLimitANewNameIsRefusedAndEnterDoesNotPassIt)
     erase();
     type(L"Zed");
     frame();
-    EXPECT_EQ(states(), "ok:0/Create del:0 cancel:1 exit:1") << "the frame step keeps it disabled";
+    EXPECT_EQ(states(), "ok:0/UserNew del:0 cancel:1 exit:1") << "the frame step keeps it disabled";
     key(KEY_RETURN);
     EXPECT_EQ(oks, 0);
     EXPECT_EQ(cProfile::getInstance()->getProfiles().size(), 50u);
@@ -227,7 +227,7 @@ TEST_F(SelectProfileTest, AtTheLimitANewNameIsRefusedAndEnterDoesNotPassIt)
 
     erase();
     type(L"Pbc");
-    EXPECT_EQ(states(), "ok:1/OK del:1 cancel:0 exit:1");
+    EXPECT_EQ(states(), "ok:1/UserOk del:1 cancel:0 exit:1");
     key(KEY_RETURN);
     EXPECT_EQ(oks, 1);
     EXPECT_EQ(currentPlayer(), L"Pbc");
@@ -238,7 +238,7 @@ TEST_F(SelectProfileTest, ANameDifferingOnlyInCaseIsANewProfile)
     open({L"Ann"}, L"Ann");
     erase();
     type(L"ann");
-    EXPECT_EQ(states(), "ok:1/Create del:0 cancel:1 exit:1");
+    EXPECT_EQ(states(), "ok:1/UserNew del:0 cancel:1 exit:1");
     key(KEY_RETURN);
     EXPECT_EQ(oks, 1);
     EXPECT_EQ(currentPlayer(), L"ann");
@@ -267,19 +267,19 @@ TEST_F(SelectProfileTest, DeletingKeepsTheProgressOfTheRemainingPlayers)
     deleteShown();
     EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Ann"}));
     EXPECT_EQ(currentPlayer(), L"Ann");
-    EXPECT_EQ(states(), "ok:1/OK del:1 cancel:0 exit:0");
+    EXPECT_EQ(states(), "ok:1/UserOk del:1 cancel:0 exit:0");
 
     // The last one: nothing left, no way out but a new name.
     deleteShown();
     EXPECT_TRUE(listed().empty());
     EXPECT_FALSE(cPlayer::exists());
     EXPECT_EQ(screen->getNameEdit()->getText(), L"");
-    EXPECT_EQ(states(), "ok:0/OK del:0 cancel:0 exit:0");
+    EXPECT_EQ(states(), "ok:0/UserOk del:0 cancel:0 exit:0");
     key(KEY_ESCAPE);
     cScrollableSelectProfile::onCancelForced(nullptr);
     EXPECT_EQ(cancels, 0);
     type(L"Eve");
-    EXPECT_EQ(states(), "ok:1/Create del:0 cancel:1 exit:0");
+    EXPECT_EQ(states(), "ok:1/UserNew del:0 cancel:1 exit:0");
     key(KEY_RETURN);
     EXPECT_EQ(oks, 1);
     EXPECT_EQ(currentPlayer(), L"Eve");
