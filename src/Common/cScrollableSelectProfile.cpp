@@ -14,6 +14,7 @@
 #include "engine/config/cProfile.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/resources/iResource.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -77,6 +78,10 @@ cScrollableSelectProfile::~cScrollableSelectProfile() noexcept
 {
     UI::removeFromProcess(this);
     unbindKeys();
+    // The document outlives the release; only its reference count drops.
+    if (cResourceManager::exists())
+        if (auto* document = dynamic_cast<iResource*>(layoutDocument))
+            document->release();
 }
 
 void cScrollableSelectProfile::unbindKeys()
