@@ -1,0 +1,79 @@
+#pragma once
+// A vertical list of controls seen through a window. The items are stacked on
+// an inner control, the layout, which moves behind a mask picture. The list is
+// a button over the whole window, so a press anywhere on it, also on an item,
+// starts a drag; once the layout has really moved, the items stop taking input
+// so the release does not click the item under the cursor. The wheel and a
+// vertical scroll box move the layout too, and two arrows tell whether more
+// items lie above or below the window.
+
+#include "Common/cListItem.h"
+
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cScrollBox.h"
+#include "engine/input/Controls.h"
+
+#include <vector>
+
+class cScrollableList : public Engine::cButtonPrototype {
+public:
+    using LAYOUT = cListItem<Engine::cControl>;
+
+    explicit cScrollableList(Engine::cView* _parent);
+    ~cScrollableList() noexcept(false) override;
+
+    void process() override;
+    void loadXML(Engine::iXML* xml_doc) override;
+    void enabled() override;
+    void disabled() override;
+
+    virtual Engine::UInt getItemCount() const;
+    virtual const Engine::Bool& wasDragged() const;
+    virtual void addItem(Engine::cControl* _control);
+    // Null for an index at or beyond the count.
+    virtual Engine::cControl* getItem(const Engine::UInt& index) const;
+    virtual Engine::cPicture* getMask() const;
+    // Nothing happens for an index at or beyond the count, or a control not listed.
+    virtual void scrollToItem(const Engine::UInt* index);
+    virtual void scrollToItem(Engine::cControl* _control);
+
+    Engine::UInt size() const { return getItemCount(); }
+    // Hands every item to the deferred deletion; lays nothing out.
+    void clear();
+
+    LAYOUT* getLayout() const { return layout; }
+    Engine::cScrollBox* getScrollBox() const { return verticalScroll; }
+    Engine::cPicture* getUpArrow() const { return upArrow; }
+    Engine::cPicture* getDownArrow() const { return downArrow; }
+    Engine::Float getDelta() const { return delta; }
+    Engine::Float getIgnoreDistanceSquared() const { return ignoreDistanceSquared; }
+    Engine::Bool isMoving() const { return moving; }
+
+    static void drag(Engine::cView* _self);
+    static void drop(Engine::cView* _self);
+    static void scroll(Engine::cScrollBox* _self, Engine::Float _val);
+    static void onMouse(Engine::eControl _ctrl, Engine::Int l, Engine::cView* _sender);
+
+protected:
+    void refresh();
+    void refreshVisible();
+    void scrollLayout(const Engine::Vector2& v);
+
+private:
+    // Ends a drag without a release: the binding to `drop` must not outlive the list.
+    void stopMoving();
+    void unbindAll();
+
+    LAYOUT* layout = nullptr;
+    Engine::cScrollBox* verticalScroll = nullptr;
+    Engine::cPicture* mask = nullptr;
+    Engine::cPicture* upArrow = nullptr;
+    Engine::cPicture* downArrow = nullptr;
+    std::vector<Engine::cControl*> items;
+    Engine::Bool dragged = false;
+    Engine::Bool moving = false;
+    Engine::Vector2 lastCursor;
+    Engine::Vector2 pressPosition;
+    Engine::Float delta = 0.0f;
+    Engine::Float ignoreDistanceSquared = 9.0f;
+};
