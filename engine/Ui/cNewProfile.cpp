@@ -14,14 +14,6 @@ namespace Engine {
 
 namespace {
 
-// Printable ASCII punctuation but the hyphen-minus, and a few typographic signs.
-Bool isRefused(wchar_t _c)
-{
-    return (_c >= 0x21 && _c <= 0x2C) || _c == 0x2E || _c == 0x2F || (_c >= 0x3A && _c <= 0x40)
-        || (_c >= 0x5B && _c <= 0x60) || (_c >= 0x7B && _c <= 0x7E) || _c == 0x84 || (_c >= 0x93 && _c <= 0x96)
-        || (_c >= 0xA0 && _c <= 0xBF) || _c == 0x2116;
-}
-
 // Opens the profile store of the name. Should that fail, the store of the
 // player before is opened again, so that the game never goes on without one.
 void replaceProfile(const WString& _name)
@@ -102,6 +94,13 @@ void cNewProfile::unbindEnter()
         input->unbind(eControl(KEY_RETURN), ControlHandler{&onOk, this});
 }
 
+Bool isRefusedInProfileName(wchar_t _c)
+{
+    return (_c >= 0x21 && _c <= 0x2C) || _c == 0x2E || _c == 0x2F || (_c >= 0x3A && _c <= 0x40)
+        || (_c >= 0x5B && _c <= 0x60) || (_c >= 0x7B && _c <= 0x7E) || _c == 0x84 || (_c >= 0x93 && _c <= 0x96)
+        || (_c >= 0xA0 && _c <= 0xBF) || _c == 0x2116;
+}
+
 WString cNewProfile::getName() const { return nameEdit->getText(); }
 
 Bool cNewProfile::isNameEmpty() const { return nameEdit->getText().empty(); }
@@ -112,7 +111,7 @@ Bool cNewProfile::OnConfirmChar(wchar_t* _chr)
         const wchar_t c = *_chr;
         if (c == 0x08)
             return true;
-        if (isRefused(c))
+        if (isRefusedInProfileName(c))
             return false;
         const cNewProfile* dialog = getInstance();
         return dialog && dialog->nameEdit->isCharAvail(c);

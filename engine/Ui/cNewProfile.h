@@ -13,6 +13,10 @@ namespace Engine {
 class cTextAnimButton;
 class cTextBox;
 
+// The characters a player's name may not hold: printable ASCII punctuation but the
+// hyphen-minus, and a few typographic signs.
+Bool isRefusedInProfileName(wchar_t _c);
+
 class cNewProfile : public cSingleton<cNewProfile>, public cBack {
 public:
     using fUserOk = void (*)();

@@ -8,6 +8,7 @@
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cBorder.h"
+#include "engine/Ui/cNewProfile.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/Ui/cYesNo.h"
@@ -27,14 +28,6 @@ namespace {
 
 const eControl kEnterReleased = eControl(KEY_RETURN);
 const eControl kEscapeReleased = eControl(KEY_ESCAPE);
-
-// Printable ASCII punctuation but the hyphen-minus, and a few typographic signs.
-Bool isRefused(wchar_t _c)
-{
-    return (_c >= 0x21 && _c <= 0x2C) || _c == 0x2E || _c == 0x2F || (_c >= 0x3A && _c <= 0x40)
-        || (_c >= 0x5B && _c <= 0x60) || (_c >= 0x7B && _c <= 0x7E) || _c == 0x84 || (_c >= 0x93 && _c <= 0x96)
-        || (_c >= 0xA0 && _c <= 0xBF) || _c == 0x2116;
-}
 
 UInt profileCount()
 {
@@ -212,7 +205,7 @@ Bool cScrollableSelectProfile::OnConfirmChar(wchar_t* _chr)
         const wchar_t c = *_chr;
         if (c == 0x08)
             return true;
-        if (isRefused(c))
+        if (isRefusedInProfileName(c))
             return false;
         const cScrollableSelectProfile* screen = getInstance();
         return screen && screen->nameEdit->isCharAvail(c);
