@@ -23,6 +23,8 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/iXML.h"
 
+#include <memory>
+
 using namespace Engine;
 
 namespace {
@@ -43,9 +45,15 @@ cApplication::cApplication()
         fadeOutParams.alpha = 0.0f;
         fadeOutParams.time = kFadeTime;
         fadeOutParams.callback = &cApplication::onFadeOffFinish;
-        loaderScreen = new cFadeEffect(0.0f);
-        wideScreen = new cBack(nullptr);
+        // A start that fails here never reaches the destructor: the two screens
+        // belong to this constructor until the document has loaded into them.
+        std::unique_ptr<cFadeEffect> loader(new cFadeEffect(0.0f));
+        std::unique_ptr<cBack> wide(new cBack(nullptr));
+        loaderScreen = loader.get();
+        wideScreen = wide.get();
         loadXML(cResourceManager::getInstance()->getXML("Application.xml"));
+        loader.release();
+        wide.release();
         if (cLogic* logic = cLogic::getInstance()) {
             logic->setPauseCallback(&cApplication::onAppPaused);
             logic->setCloseCallback(&cApplication::onAppFinish);
