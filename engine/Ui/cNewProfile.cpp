@@ -101,6 +101,13 @@ Bool isRefusedInProfileName(wchar_t _c)
         || (_c >= 0xA0 && _c <= 0xBF) || _c == 0x2116;
 }
 
+Bool acceptsProfileNameChar(wchar_t _c, const cTextBox* _edit)
+{
+    if (_c == 0x08)
+        return true;
+    return !isRefusedInProfileName(_c) && _edit && _edit->isCharAvail(_c);
+}
+
 WString cNewProfile::getName() const { return nameEdit->getText(); }
 
 Bool cNewProfile::isNameEmpty() const { return nameEdit->getText().empty(); }
@@ -108,13 +115,8 @@ Bool cNewProfile::isNameEmpty() const { return nameEdit->getText().empty(); }
 Bool cNewProfile::OnConfirmChar(wchar_t* _chr)
 {
     ENGINE_TRY
-        const wchar_t c = *_chr;
-        if (c == 0x08)
-            return true;
-        if (isRefusedInProfileName(c))
-            return false;
         const cNewProfile* dialog = getInstance();
-        return dialog && dialog->nameEdit->isCharAvail(c);
+        return acceptsProfileNameChar(*_chr, dialog ? dialog->nameEdit : nullptr);
     ENGINE_CATCH("cNewProfile::OnConfirmChar")
 }
 

@@ -17,6 +17,11 @@ class cTextBox;
 // hyphen-minus, and a few typographic signs.
 Bool isRefusedInProfileName(wchar_t _c);
 
+class cTextBox;
+// Whether a player's name box takes the character: Backspace always, refused
+// characters never, the rest as the box allows (none without a box).
+Bool acceptsProfileNameChar(wchar_t _c, const cTextBox* _edit);
+
 class cNewProfile : public cSingleton<cNewProfile>, public cBack {
 public:
     using fUserOk = void (*)();

@@ -202,13 +202,8 @@ Bool cScrollableSelectProfile::isNameInsideList()
 Bool cScrollableSelectProfile::OnConfirmChar(wchar_t* _chr)
 {
     ENGINE_TRY
-        const wchar_t c = *_chr;
-        if (c == 0x08)
-            return true;
-        if (isRefusedInProfileName(c))
-            return false;
         const cScrollableSelectProfile* screen = getInstance();
-        return screen && screen->nameEdit->isCharAvail(c);
+        return acceptsProfileNameChar(*_chr, screen ? screen->nameEdit : nullptr);
     ENGINE_CATCH("Bool cScrollableSelectProfile::OnConfirmChar(wchar_t* _chr)")
 }
 
