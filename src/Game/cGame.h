@@ -20,6 +20,13 @@ public:
     virtual void setupEnabling(Engine::Bool _enabled, Engine::cView* _key);
     virtual Engine::Bool isUIEnabled() const;
 
+    // What the level's buy-steps button does: unless the pause menu is open,
+    // the buy-steps panel fades in over the level, which takes no input until
+    // the panel closes.
+    void openBuyStepsPanel();
+    // The buy-steps panel's hide callback.
+    static void onBuyStepsPanelCancel();
+
 private:
     Engine::Bool uiEnabled = true;
     Engine::cView* disablingKey = nullptr;
