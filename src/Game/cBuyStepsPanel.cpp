@@ -13,6 +13,7 @@
 #include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cPyroEffect.h"
+#include "engine/Ui/cTextAnimButton.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/Conversions.h"
@@ -75,8 +76,9 @@ private:
 cBuyStepsPanel::cBuyStepsPanel() : cBorder(nullptr)
 {
     ENGINE_TRY
-        backButton = new cAnimButton(this);
-        yesButton = new cAnimButton(this);
+        // Frame buttons with a caption, so that the layout can label them.
+        backButton = new cTextAnimButton(this);
+        yesButton = new cTextAnimButton(this);
         captionText = new cMultilineText(this);
         countText = new cMultilineText(this);
         backButton->setUnclickHandler(&cBuyStepsPanel::onClick);
