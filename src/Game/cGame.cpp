@@ -12,6 +12,8 @@ cGame::cGame(Engine::cView* _parent) : cView(_parent) {}
 cGame::~cGame() noexcept {}
 
 void cGame::saveGame() {}
+Bool cGame::isSaveGameExist() { return false; }
+void cGame::deleteSaveGame() {}
 
 void cGame::setupEnabling(Engine::Bool _enabled, Engine::cView* _key)
 {
@@ -50,4 +52,12 @@ void cGame::onBuyStepsPanelCancel()
         if (cGame* game = getInstance())
             game->enable();
     ENGINE_CATCH("void cGame::onBuyStepsPanelCancel()")
+}
+
+void cGame::OnCloseSubwindow(void* _data)
+{
+    ENGINE_TRY
+        if (cGame* game = getInstance())
+            game->setupEnabling(true, static_cast<cView*>(_data));
+    ENGINE_CATCH("void cGame::OnCloseSubwindow( void * _data )")
 }

@@ -99,6 +99,7 @@ protected:
         putData("sys/strings.xml", TextTest::shipped("sys/strings.xml"));
         putData("sys/settings.xml", "<?xml version=\"1.0\"?>\n<main/>\n");
         putData("game/buystepspanel.xml", "<BuyStepsPanel Visible=\"0\" Enable=\"1\"/>");
+        putData("game/gamemenu.xml", "<GameMenu Visible=\"0\" Enable=\"1\"/>");
         begin("profiles=\"profiles\"");
         logic.reset();
         logic = std::make_unique<ExitLogic>();
