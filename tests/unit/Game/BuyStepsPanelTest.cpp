@@ -218,6 +218,17 @@ TEST_F(BuyStepsPanelTest, AnEffectThatDiesOnTheWayStillCreditsOnce)
     EXPECT_EQ(plays(), 2);
 }
 
+TEST_F(BuyStepsPanelTest, AnEndlessEffectGoesOnArrival)
+{
+    open(10, "<AppendStepsEffect LiveTime=\"0\"/>");
+    cBuyStepsPanel* panel = opened();
+    clickOn(panel->getYesButton());
+    EXPECT_EQ(flying(), 1u);
+    frames(10, 0.1f);
+    EXPECT_EQ(levelBar->getTime(), 15.0f);
+    EXPECT_EQ(flying(), 0u) << "nothing stays on the time bar";
+}
+
 TEST_F(BuyStepsPanelTest, ClosingWhileTheEffectFliesStillAddsTheSteps)
 {
     open(10, kFlyingEffect);
