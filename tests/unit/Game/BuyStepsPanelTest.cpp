@@ -14,7 +14,6 @@
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cScavenger.h"
 
-#include <cstdio>
 #include <string>
 
 using namespace LevelPanelTest;
@@ -41,15 +40,15 @@ protected:
         LevelPanelFixture::TearDown();
     }
 
-    // The panel's document: the root's attributes, the caption and the count.
+    // A panel document: the root's attributes, the caption and the count.
     void layout(const std::string& _attributes, const std::string& _caption = "Buy %e steps for %d stars?",
-                const std::string& _count = "Stars: %d")
+                const std::string& _count = "Stars: %d", const std::string& _file = "game/buystepspanel.xml")
     {
         const std::string text = " Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Localized=\"0\" Visible=\"1\" "
                                  "Enable=\"1\" size=\"400,40\"";
         const std::string button = " Picture=\"ui/button.png\" anim_columns=\"4\" anim_rows=\"1\" frames_count=\"4\" "
                                    "frame_disabled=\"3\" size=\"140,44\" Visible=\"1\" Enable=\"1\"";
-        putData("game/buystepspanel.xml",
+        putData(_file,
                 "<BuyStepsPanel Picture=\"ui/frame.png\" position=\"400,300\" size=\"460,240\" Visible=\"0\" "
                 "Enable=\"1\" " + _attributes + ">"
                 "<CaptionText String=\"" + _caption + "\" position=\"400,240\"" + text + "/>"
@@ -108,10 +107,8 @@ TEST_F(BuyStepsPanelTest, CaptionTakesCostAndStepsAndCountTakesTheStars)
         {"Cost=\"0x0C\" StepsCount=\"3\"", "%d only", "Stars", "12 only", "Stars", "Stars"},
         {"Cost=\"10\" StepsCount=\"5\"", "No placeholders", "Stars: %d", "No placeholders", "Stars: 7", "Stars: 4"},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        layout(cases[i].attributes, cases[i].caption, cases[i].count);
-        std::rename((data / "game/buystepspanel.xml").c_str(), (data / ("game/case" + std::to_string(i) + ".xml")).c_str());
-    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        layout(cases[i].attributes, cases[i].caption, cases[i].count, "game/case" + std::to_string(i) + ".xml");
     layout(cases[0].attributes, cases[0].caption, cases[0].count);
     open(7);
     cBuyStepsPanel* panel = new cBuyStepsPanel();
