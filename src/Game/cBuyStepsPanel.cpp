@@ -47,6 +47,8 @@ public:
     {
         setFinishCallback(&cBuyStepsPanel::onEffect, steps);
     }
+    // One flight, one credit.
+    cStepsFlight(const cStepsFlight&) = delete;
     ~cStepsFlight() override
     {
         if (credited)
