@@ -7,6 +7,7 @@
 #include "Common/cGameSounds.h"
 #include "Common/cModule.h"
 #include "Common/cPlayer.h"
+#include "Game/cBuyStepsPanel.h"
 #include "Game/cGame.h"
 #include "Game/cGameMenu.h"
 #include "Game/cGameModule.h"
@@ -301,7 +302,7 @@ void cApplication::onAppPaused()
         Vector2 offset;
         if (boardHook && boardHook(playing, offset) && !playing)
             return;
-        cView* buySteps = buyStepsPanelHook ? buyStepsPanelHook() : nullptr;
+        cBuyStepsPanel* buySteps = cBuyStepsPanel::getInstance();
         if (isOpen(buySteps))
             buySteps->hideTransparently();
         cDialog* options = optionsHook ? optionsHook() : nullptr;

@@ -60,7 +60,6 @@ public:
     // skipped while null and returns the live instance or null.
     static inline cDialog* (*buyTimeDialogHook)() = nullptr;
     static inline cDialog* (*optionsHook)() = nullptr;
-    static inline Engine::cView* (*buyStepsPanelHook)() = nullptr;
     // False when there is no board; else whether it plays and where the exit
     // question goes over it.
     static inline Engine::Bool (*boardHook)(Engine::Bool& _playing, Engine::Vector2& _exitPanelOffset) = nullptr;

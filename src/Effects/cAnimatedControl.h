@@ -11,10 +11,15 @@
 #include "engine/Ui/cView.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <type_traits>
+
 template <class _BaseClass>
 class cAnimatedControl : public _BaseClass, public cAnimatedObject {
 public:
-    explicit cAnimatedControl(Engine::cView* _parent) : _BaseClass(_parent) {}
+    explicit cAnimatedControl(Engine::cView* _parent)
+        : cAnimatedControl(_parent, std::is_constructible<_BaseClass, Engine::cView*, Engine::String>())
+    {
+    }
     // Copies the control only: a task belongs to one list, so the copy starts
     // with none of its own.
     cAnimatedControl(const cAnimatedControl& _control) : _BaseClass(_control), cAnimatedObject() {}
@@ -29,4 +34,9 @@ public:
             cAnimatedObject::process();
         ENGINE_CATCH("template <class _BaseClass>void cAnimatedControl<_BaseClass>::process()")
     }
+
+private:
+    // A particle control also takes its file; an animated one loads it from its layout.
+    cAnimatedControl(Engine::cView* _parent, std::true_type) : _BaseClass(_parent, Engine::String()) {}
+    cAnimatedControl(Engine::cView* _parent, std::false_type) : _BaseClass(_parent) {}
 };

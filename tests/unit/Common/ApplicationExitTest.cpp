@@ -8,6 +8,7 @@
 #include "Common/cApplication.h"
 #include "Common/cDialog.h"
 #include "Common/cPlayer.h"
+#include "Game/cBuyStepsPanel.h"
 #include "Game/cGame.h"
 #include "Game/cGameMenu.h"
 #include "MainMenu/cMenuModule.h"
@@ -97,6 +98,8 @@ protected:
         putData("ui/yesnoexit.xml", TextTest::shipped("ui/yesnoexit.xml"));
         putData("sys/strings.xml", TextTest::shipped("sys/strings.xml"));
         putData("sys/settings.xml", "<?xml version=\"1.0\"?>\n<main/>\n");
+        putData("game/buystepspanel.xml", "<BuyStepsPanel Visible=\"0\" Enable=\"1\"/>");
+        putData("game/gamemenu.xml", "<GameMenu Visible=\"0\" Enable=\"1\"/>");
         begin("profiles=\"profiles\"");
         logic.reset();
         logic = std::make_unique<ExitLogic>();
@@ -121,6 +124,7 @@ protected:
         for (cYesNo* dialog : exitDialogs())
             delete dialog;
         delete buyTime;
+        delete cBuyStepsPanel::getInstance();
         delete cGameMenu::getInstance();
         delete cGame::getInstance();
         delete cMenuModule::getInstance();
@@ -308,6 +312,22 @@ TEST_F(ApplicationExitTest, FocusLossClosesAnOpenBuyTimeDialogAndSavesEvenWhenTh
     cApplication::buyTimeDialogHook = &failingBuyTime;
     EXPECT_THROW(cApplication::onAppPaused(), cString);
     EXPECT_EQ(events, (std::vector<std::string>{"settings", "player"}));
+}
+
+TEST_F(ApplicationExitTest, FocusLossInPlayClosesTheBuyStepsPanelThroughItsOwnClose)
+{
+    FakeGame* game = levelOnScreen();
+    cBuyStepsPanel* panel = new cBuyStepsPanel();
+    game->openBuyStepsPanel();
+    frame(1.0f);
+    EXPECT_FALSE(game->isEnabled());
+    loseFocus();
+    EXPECT_TRUE(game->isEnabled()) << "the panel's hide callback gives the level back";
+    frame(1.0f);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(cGameMenu::getInstance()->isVisible());
+    key(KEY_ESCAPE);
+    EXPECT_TRUE(game->isEnabled()) << "Escape no longer reaches the closed panel";
 }
 
 } // namespace

@@ -28,6 +28,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             putData("res/r" + std::to_string(i) + ".wav", "");
         putData("modules/preload.xml", "<M NeedPreload=\"1\"/>");
+        putData("game/gamemenu.xml", "<GameMenu/>");
         putData("modules/preload3.xml",
                 "<M NeedPreload=\"1\"><Files><A Path=\"res/r0.wav\"/><B Path=\"res/r1.wav\"/>"
                 "<C Path=\"res/r2.wav\"/></Files></M>");

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The buy-steps panel over the level's time bar, driven by the pointer: a click
+# on its yes button charges the stars at once, and once the effect has flown to
+# the time bar the bar's number rises (read back from the screen).
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+command -v xdotool >/dev/null || fail "xdotool is missing"
+xdotool mousemove 1 1
+start_probe buy_steps_probe
+# The number in the middle of the time bar at (90, 100).
+number() { import -window "$window" -crop 60x44+60+78 +repage "$work/$1.png"; }
+sleep 1
+number before
+
+xdotool mousemove --window "$window" 320 365
+sleep 0.3
+xdotool click --window "$window" 1
+wait_for 10 grep -qx 'stars 10' "$work/events" || fail "no purchase: $(probe_events)"
+wait_for 10 grep -qx 'steps 8' "$work/events" || fail "the steps did not arrive: $(probe_events)"
+[ "$(probe_events)" = "stars 10 steps 8" ] || fail "events were '$(probe_events)'"
+sleep 0.5
+number after
+changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 20 ] || fail "the time bar's number looks the same ($changed pixels differ)"
+import -window "$window" "$work/panel.png"
+
+python3 "$src/tests/e2e/support/xclose.py" "$window"
+wait_exit "$probe_pid" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
+echo "a click on yes took 10 stars, and the time bar's number rose from 3 to 8 after the flight"
