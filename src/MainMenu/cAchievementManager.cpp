@@ -2,6 +2,10 @@
 
 #include "Common/cPlayer.h"
 #include "MainMenu/cAchievementPopup.h"
+#include "MainMenu/cAchivements.h"
+#include "MainMenu/cCredits.h"
+#include "MainMenu/cMenuLinks.h"
+#include "MainMenu/cMoreGames.h"
 
 #include "engine/Ui/cScavenger.h"
 #include "engine/config/cStringManager.h"
@@ -18,6 +22,13 @@ namespace {
 const char* const kDocument = "Achivments/Achievements.xml";
 // The act whose completion ends the story.
 constexpr UInt kLastAct = 3;
+
+template <class SCREEN>
+Bool isShowing()
+{
+    const SCREEN* screen = SCREEN::getInstance();
+    return screen && screen->isVisible();
+}
 
 WString translated(iXML* _node, const char* _tag)
 {
@@ -133,7 +144,9 @@ Bool cAchievementManager::isBlocked() const
 {
     if (popup && popup->isVisible())
         return true;
-    if (isTipOpened && isTipOpened())
+    if (cMenuLinks::isTipOpened && cMenuLinks::isTipOpened())
+        return true;
+    if (isShowing<cCredits>() || isShowing<cMoreGames>() || isShowing<cAchivements>())
         return true;
     return !cPlayer::exists();
 }
@@ -180,7 +193,7 @@ Bool cAchievementManager::isReached(eAchievement _achiev) const
                 return false;
         return true;
     case ACHIEVE_COMPLETE_GAME:
-        return player->isActComplete(kLastAct) && isMainMenuVisible && isMainMenuVisible();
+        return player->isActComplete(kLastAct) && cMenuLinks::isMainMenuVisible && cMenuLinks::isMainMenuVisible();
     default:
         return false;
     }

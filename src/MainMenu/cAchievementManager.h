@@ -29,8 +29,6 @@ struct sAchievement {
 
 class cAchievementManager : public Engine::cSingleton<cAchievementManager> {
 public:
-    using fQuery = Engine::Bool (*)();
-
     cAchievementManager();
     ~cAchievementManager() override;
 
@@ -53,11 +51,6 @@ public:
     static const char* const achievementNames[ACHIEVE_COUNT];
     // The order in which checkAchievements tests them.
     static const eAchievement checkOrder[ACHIEVE_COUNT];
-
-    // Views owned elsewhere that hold the check back. The menu module and the
-    // tutorial manager set them while they exist; unset counts as "no".
-    static inline fQuery isMainMenuVisible = nullptr;
-    static inline fQuery isTipOpened = nullptr;
 
 private:
     Engine::Bool isReached(eAchievement _achiev) const;

@@ -1,7 +1,7 @@
 #pragma once
 // The achievement manager over the dialog fixture's files: the shipped popup
 // layout, an achievements document the test chooses, a player in a temporary
-// user folder, and the seams that stand for the main menu and the open tip.
+// user folder, and the links that stand for the main menu and the open tip.
 
 #include "unit/Ui/DialogFixture.h"
 
@@ -9,6 +9,7 @@
 #include "Game/cGame.h"
 #include "MainMenu/cAchievementManager.h"
 #include "MainMenu/cAchievementPopup.h"
+#include "MainMenu/cMenuLinks.h"
 
 #include "engine/config/cProfile.h"
 
@@ -40,8 +41,8 @@ protected:
     {
         DialogFixture::SetUp();
         menuVisible = tipOpened = false;
-        cAchievementManager::isMainMenuVisible = [] { return Bool(menuVisible); };
-        cAchievementManager::isTipOpened = [] { return Bool(tipOpened); };
+        cMenuLinks::isMainMenuVisible = [] { return Bool(menuVisible); };
+        cMenuLinks::isTipOpened = [] { return Bool(tipOpened); };
         putData("achivments/achievementspopup.xml", TextTest::shipped("achivments/achievementspopup.xml"));
     }
     void TearDown() override
@@ -52,8 +53,8 @@ protected:
             delete cPlayer::getInstance();
         cProfile::initFunc = nullptr;
         cPlayer::updateAchievementsHook = nullptr;
-        cAchievementManager::isMainMenuVisible = nullptr;
-        cAchievementManager::isTipOpened = nullptr;
+        cMenuLinks::isMainMenuVisible = nullptr;
+        cMenuLinks::isTipOpened = nullptr;
         DialogFixture::TearDown();
     }
 
