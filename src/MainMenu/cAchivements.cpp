@@ -143,9 +143,10 @@ void cAchivements::loadXML(iXML* xml_doc)
             panel->setInfoText(record.text);
             panel->setCaptionText(record.caption);
             panel->setIcon(record.icon);
+            // Shown before it joins the list, which hides the rows outside its window.
+            panel->show();
             list->addItem(panel);
             panels.push_back(panel);
-            panel->show();
         }
     ENGINE_CATCH("void cAchivements::loadXML( iXML * xml_doc )")
 }
@@ -166,6 +167,15 @@ void cAchivements::showed()
             return;
         }
         cBack::showed();
+        // The list hides the rows outside its window only while it is shown,
+        // and these rows were added while the screen was hidden; it shows them
+        // again when a scroll brings them in.
+        const cRect window = list->getMask()->getRect();
+        for (cAchivementPanel* panel : panels) {
+            const cRect row = panel->getRect();
+            if (row.bottom <= window.top || row.top >= window.bottom)
+                panel->hide();
+        }
         if (cAchievementManager* achievements = cAchievementManager::getInstance())
             achievements->hideAchievements();
         // Each panel by its own id, so a record missing from the data shifts no look.

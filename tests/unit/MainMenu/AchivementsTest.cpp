@@ -24,8 +24,15 @@ protected:
         delete cAchivements::getInstance();
         MenuScreensFixture::TearDown();
     }
-    cAchivements* open(const std::string& _achievements = AchievementTest::documentWith())
+    // With a window tall enough for every row, unless the shipped one is asked for.
+    cAchivements* open(const std::string& _achievements = AchievementTest::documentWith(), bool _shipped = false)
     {
+        std::string layout = TextTest::shipped("mainmenu/achivements.xml");
+        if (!_shipped)
+            for (size_t at = layout.find("size=\"500,400\""); at != std::string::npos;
+                 at = layout.find("size=\"500,400\"", at))
+                layout.replace(at, 14, "size=\"500,1400\"");
+        putData("mainmenu/achivements.xml", layout);
         startMenu(_achievements);
         screen = make<cAchivements>();
         return screen;
@@ -135,4 +142,18 @@ TEST_F(AchivementsTest, TheBackButtonReturnsToTheMainMenuAndOtherSendersDoNot)
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(menuShown, 1);
     EXPECT_EQ(bindings().countOf(screen), 0);
+}
+
+TEST_F(AchivementsTest, RowsBelowTheShippedWindowStayHiddenUntilAScrollBringsThemIn)
+{
+    open(AchievementTest::documentWith(), true);
+    screen->showed();
+    const cRect window = screen->getList()->getMask()->getRect();
+    for (cPanel* panel : screen->getPanels()) {
+        const cRect row = panel->getRect();
+        EXPECT_EQ(panel->isVisible(), row.bottom > window.top && row.top < window.bottom) << panel->getId();
+    }
+    EXPECT_FALSE(screen->getPanels().back()->isVisible());
+    screen->getList()->scrollToItem(screen->getPanels().back());
+    EXPECT_TRUE(screen->getPanels().back()->isVisible());
 }
