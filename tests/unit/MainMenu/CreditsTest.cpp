@@ -85,3 +85,16 @@ TEST_F(CreditsTest, ShowingTheScreenHidesTheAchievementPopup)
     credits->show();
     EXPECT_FALSE(popup().isVisible());
 }
+
+TEST_F(CreditsTest, NoAchievementOpensWhileTheCreditsShow)
+{
+    startMenu();
+    cCredits* credits = make<cCredits>();
+    player().setMaxComboLength(3);
+    credits->show();
+    check();
+    EXPECT_FALSE(manager().isAchievementOpened(ACHIEVE_X_COMBO_MATCH));
+    key(KEY_ESCAPE);
+    check();
+    EXPECT_TRUE(manager().isAchievementOpened(ACHIEVE_X_COMBO_MATCH));
+}

@@ -257,3 +257,18 @@ TEST_F(MoreGamesTest, TheShippedScreenHasItsScreenshotsTextsAndMap)
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(menuShown, 1);
 }
+
+TEST_F(MoreGamesTest, NoAchievementOpensWhileTheScreenShowsAndItHidesThePopup)
+{
+    open();
+    screen->hide();
+    popup().show(ACHIEVE_CRAZY_FROG);
+    screen->show();
+    EXPECT_FALSE(popup().isVisible());
+    player().setMaxComboLength(3);
+    check();
+    EXPECT_FALSE(manager().isAchievementOpened(ACHIEVE_X_COMBO_MATCH));
+    screen->hide();
+    check();
+    EXPECT_TRUE(manager().isAchievementOpened(ACHIEVE_X_COMBO_MATCH));
+}
