@@ -2,7 +2,7 @@
 
 #include "Comics/cComics.h"
 #include "Comics/cComicsModule.h"
-#include "Common/cAchievementManager.h"
+#include "MainMenu/cAchievementManager.h"
 #include "Common/cDialog.h"
 #include "Common/cGameSounds.h"
 #include "Common/cModule.h"

@@ -13,6 +13,8 @@ template <class T>
 class cListItem : public T, public cInputBlock {
 public:
     explicit cListItem(Engine::cView* _parent) : T(_parent) {}
+    // A copy under the prototype's parent, with its input-blocked flag.
+    cListItem(const cListItem& _prototype) : T(_prototype), cInputBlock(_prototype) {}
     ~cListItem() noexcept(false) override {}
 
     Engine::Bool pointInRect(const Engine::Vector2& pnt) override

@@ -1,7 +1,7 @@
 #include "main/GameCallbacks.h"
 
 #include "Comics/cComicsModule.h"
-#include "Common/cAchievementManager.h"
+#include "MainMenu/cAchievementManager.h"
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"

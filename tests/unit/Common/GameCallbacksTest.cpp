@@ -4,7 +4,7 @@
 #include "unit/Common/ShellFixture.h"
 
 #include "Comics/cComicsModule.h"
-#include "Common/cAchievementManager.h"
+#include "MainMenu/cAchievementManager.h"
 #include "Common/cGameSounds.h"
 #include "Effects/cEffectsManager.h"
 #include "Game/cGame.h"
@@ -55,6 +55,8 @@ protected:
         ShellFixture::SetUp();
         putData("effects/effects.xml", "<Effects/>");
         putData("sounds/gamesounds.xml", "<GameSounds/>");
+        putData("achivments/achievements.xml", "<Achievements/>");
+        putData("achivments/achievementspopup.xml", "<AchievementsPopup/>");
         putData("textures/logo/logo.png", "");
         putData("logo/showlogo.xml",
                 "<ShowLogo Enable=\"1\"><List><Logo Picture=\"textures/logo/logo.png\"/></List></ShowLogo>");

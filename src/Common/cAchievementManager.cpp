@@ -1,9 +1,0 @@
-#include "Common/cAchievementManager.h"
-
-cAchievementManager::cAchievementManager() {}
-
-cAchievementManager::~cAchievementManager() {}
-
-void cAchievementManager::checkAchievements() {}
-
-void cAchievementManager::updateAchivementsState() {}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The menu's screens in a real window: the credits show the build's version and
+# Escape returns to the main menu; the achievements screen shows a gold row for
+# a taken achievement and a grey one for the others; a player one gold game
+# short of the achievement gets its popup after a gold finish.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+# The colour of one pixel of the window as "R G B".
+pixel() {
+  import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n1
+}
+is_black() { [ "$(pixel "$1" "$2")" = "0 0 0" ]; }
+not_black() { ! is_black "$1" "$2"; }
+region() { import -window "$window" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
+stop_probe() {
+  kill "$probe_pid" 2>/dev/null || true
+  wait "$probe_pid" 2>/dev/null || true
+}
+
+# Credits: the panel covers (140, 300); Escape hides it and asks for the main menu.
+start_probe menu_screens_probe -screen credits
+grep -qx "version Version 1.0" "$work/events" || fail "version line: $(probe_events)"
+wait_for 5 not_black 140 300 ||
+  fail "the credits' panel is not on screen"
+xdotool windowfocus --sync "$window" key Escape
+expect_events "version Version 1.0 menu"
+wait_for 5 is_black 140 300 || fail "the credits stayed on screen after Escape: $(pixel 140 300)"
+[ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
+stop_probe
+echo "credits: version 1.0 shown, Escape went back to the main menu"
+
+# Achievements: two taken (the first two rows), the rest closed.
+start_probe menu_screens_probe -screen achievements
+grep -qx "panels 11" "$work/events" || fail "panels: $(probe_events)"
+gold_or_grey() {
+  local r g b
+  read -r r g b <<<"$(pixel "$1" "$2")"
+  if [ "$r" -gt $((b + 60)) ]; then echo gold; elif [ $((r - b)) -lt 30 ] && [ $((b - r)) -lt 30 ] && [ "$r" -gt 60 ]; then echo grey; else echo "other($r,$g,$b)"; fi
+}
+first=$(gold_or_grey 164 142)
+third=$(gold_or_grey 164 322)
+[ "$first" = gold ] || fail "the first row's trim is $first, expected gold"
+[ "$third" = grey ] || fail "the third row's trim is $third, expected grey"
+stop_probe
+echo "achievements: taken rows gold, the others grey"
+
+# The popup after a gold finish: the strip at the top of the window changes.
+rm -f "$work/events"
+start_probe menu_screens_probe -screen gold
+before=$(region 220 20 360 70)
+xdotool windowfocus --sync "$window" key g
+expect_events "gold popup shown"
+sleep 1.2
+after=$(region 220 20 360 70)
+[ "$before" != "$after" ] || fail "the popup did not show at the top of the window"
+[ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
+stop_probe
+echo "gold finish: the achievement popup came"
