@@ -264,8 +264,11 @@ void cShop::resetShop()
         }
         cControl* character = cShopLinks::getCharacter ? cShopLinks::getCharacter() : nullptr;
         if (act < acts) {
-            if (character && cShopLinks::playCharacter)
-                cShopLinks::playCharacter();
+            if (character) {
+                character->show();
+                if (cShopLinks::playCharacter)
+                    cShopLinks::playCharacter();
+            }
             currentPyramid = pyramids[act];
             currentPyramid->show();
             unbrokenCalendar->hide();

@@ -25,7 +25,7 @@ public:
     static inline void (*closeScroll)() = nullptr;
 
     // The shop character: moved under the shop or made there, then reloaded,
-    // shown and set to its idle; its idle again with a fresh voice.
+    // shown and set to its idle; the character; its idle with a fresh voice.
     static inline void (*prepareCharacter)(Engine::cView* _shop) = nullptr;
     static inline Engine::cControl* (*getCharacter)() = nullptr;
     static inline void (*playCharacter)() = nullptr;

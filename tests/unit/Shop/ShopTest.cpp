@@ -118,7 +118,7 @@ TEST_F(ShopTest, AnEntryShowsPastActsCompleteTheCurrentBuildingAtItsLastStageAnd
         player.setCurrentAct(c.act);
         player.setLastPyramidStage(c.lastStage);
         player.setCurrentStage(c.stage);
-        links().character->show();
+        links().character->hide();
         shop.resetShop();
         const auto& pyramids = shop.getPyramids();
         EXPECT_EQ(stagesShown(pyramids[0]), c.first);
