@@ -92,7 +92,6 @@ void cShopModule::createCharacter()
 void cShopModule::onPrepared()
 {
     ENGINE_TRY
-        cModule::onPrepared();
         ready = true;
         if (cShop* shop = cShop::getInstance()) {
             shop->resetShop();
@@ -103,6 +102,9 @@ void cShopModule::onPrepared()
         // Entering the shop ends any level in progress.
         if (cShopLinks::isSaveGameExist && cShopLinks::isSaveGameExist() && cShopLinks::deleteSaveGame)
             cShopLinks::deleteSaveGame();
+        // Reported last: without a fade the application starts the module
+        // running at once, and the screen must not be disabled after that.
+        cModule::onPrepared();
         if (!clearUnused)
             showPreload = false;
     ENGINE_CATCH("void cShopModule::onPrepared()")

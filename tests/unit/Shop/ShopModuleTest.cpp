@@ -118,3 +118,17 @@ TEST_F(ShopModuleTest, ThePreloaderIsSwitchedOffAfterAnEntryOnlyWhenNothingIsCle
         stop();
     }
 }
+
+TEST_F(ShopModuleTest, WithoutAFadeTheShopRunsAndTakesInputAtOnce)
+{
+    putData("modules/shopmodule.xml", "<ShopModule NeedPreload=\"0\"/>");
+    startShop();
+    new cApplication();
+    cShopModule* module = new cShopModule();
+    cApplication::getInstance()->startModule(module);
+    for (int f = 0; f < 10 && module->getStatus() != MODULE_RUNNING; ++f)
+        frame();
+    ASSERT_EQ(module->getStatus(), MODULE_RUNNING);
+    EXPECT_TRUE(cShop::getInstance()->isVisible());
+    EXPECT_TRUE(cShop::getInstance()->isEnabled());
+}
