@@ -1,5 +1,6 @@
 #include "Common/cAnimationTask.h"
 
+#include "engine/Ui/cView.h"
 #include "engine/util/ErrorCallStack.h"
 
 using namespace Engine;
@@ -44,4 +45,13 @@ Bool cAnimationTask::waitDelay(const Float dt)
 {
     delay -= dt;
     return delay <= 0.0f;
+}
+
+void cAnimationTask::hideSelfCallback(void* _view)
+{
+    ENGINE_TRY
+        cView* view = static_cast<cView*>(_view);
+        if (cView::isValid(view))
+            view->hide();
+    ENGINE_CATCH("void cAnimationTask::hideSelfCallback(void* _view)")
 }

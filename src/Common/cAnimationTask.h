@@ -26,6 +26,10 @@ public:
     virtual cAnimationTask* setStartCallback(fCallback _callback, void* _data);
 
     cAnimationTask* setDelay(const Engine::Float& delay);
+
+    // A ready-made finish callback: hides the view given as the datum, when it
+    // still exists.
+    static void hideSelfCallback(void* _view);
     // Counts the delay down; true once it has run out. What is left stays
     // (zero or below): the wait's overshoot is not carried into the task.
     Engine::Bool waitDelay(const Engine::Float dt);

@@ -1,9 +1,120 @@
 #include "Shop/cShopModule.h"
 
+#include "Common/cPlayer.h"
+#include "Shop/cShop.h"
+#include "Shop/cShopLinks.h"
+#include "Tutorial/cTutorials.h"
+#include "engine/Ui/cControl.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
+
 using namespace Engine;
 
 cShopModule::cShopModule() : cModule("Modules/ShopModule.xml") {}
 
-cShopModule::~cShopModule() noexcept {}
+cShopModule::~cShopModule() noexcept
+{
+    sysLogFailuresOf([] {
+        ENGINE_TRY
+            if (cView* scroll = cShopLinks::getScroll ? cShopLinks::getScroll() : nullptr)
+                discard(scroll);
+            if (cControl* character = cShopLinks::getCharacter ? cShopLinks::getCharacter() : nullptr)
+                discard(character);
+            if (cShop* shop = cShop::getInstance())
+                discard(shop);
+        ENGINE_CATCH("cShopModule::~cShopModule()")
+    });
+}
 
 UInt cShopModule::getCreationSteps() const { return 3; }
+
+void cShopModule::disable()
+{
+    ENGINE_TRY
+        cModule::disable();
+        if (cTutorials* tutorials = cTutorials::getInstance())
+            tutorials->clear();
+    ENGINE_CATCH("void cShopModule::disable()")
+}
+
+void cShopModule::onCreating()
+{
+    ENGINE_TRY
+        switch (getCounter()) {
+        case 0: createShop(); break;
+        case 1: createScroll(); break;
+        case 2: createCharacter(); break;
+        default: break;
+        }
+        cModule::onCreating();
+    ENGINE_CATCH("void cShopModule::onCreating()")
+}
+
+void cShopModule::createShop()
+{
+    ENGINE_TRY
+        ready = false;
+        cShop* shop = cShop::getInstance();
+        if (!shop)
+            shop = new cShop(this);
+        // Hiding runs the shop's leaving step: the counters start from the player's values.
+        shop->hide();
+        shop->disable();
+    ENGINE_CATCH("void cShopModule::createShop()")
+}
+
+void cShopModule::createScroll()
+{
+    ENGINE_TRY
+        cView* scroll = cShopLinks::getScroll ? cShopLinks::getScroll() : nullptr;
+        if (!scroll && cShopLinks::makeScroll)
+            scroll = cShopLinks::makeScroll(cShop::getInstance());
+        if (scroll)
+            scroll->hide();
+    ENGINE_CATCH("void cShopModule::createScroll()")
+}
+
+void cShopModule::createCharacter()
+{
+    ENGINE_TRY
+        cPlayer* player = cPlayer::getInstance();
+        if (player && player->isStoryComplete()) {
+            if (cControl* character = cShopLinks::getCharacter ? cShopLinks::getCharacter() : nullptr)
+                discard(character);
+            return;
+        }
+        if (cShopLinks::prepareCharacter)
+            cShopLinks::prepareCharacter(cShop::getInstance());
+    ENGINE_CATCH("void cShopModule::createCharacter()")
+}
+
+void cShopModule::onPrepared()
+{
+    ENGINE_TRY
+        ready = true;
+        if (cShop* shop = cShop::getInstance()) {
+            shop->resetShop();
+            shop->showShop();
+            // Input waits for the fade-in: `startRunning` enables it.
+            shop->disable();
+        }
+        // Entering the shop ends any level in progress.
+        if (cShopLinks::isSaveGameExist && cShopLinks::isSaveGameExist() && cShopLinks::deleteSaveGame)
+            cShopLinks::deleteSaveGame();
+        // Reported last: without a fade the application starts the module
+        // running at once, and the screen must not be disabled after that.
+        cModule::onPrepared();
+        if (!clearUnused)
+            showPreload = false;
+    ENGINE_CATCH("void cShopModule::onPrepared()")
+}
+
+void cShopModule::startRunning()
+{
+    ENGINE_TRY
+        cModule::startRunning();
+        if (cShop* shop = cShop::getInstance())
+            shop->enable();
+    ENGINE_CATCH("void cShopModule::startRunning()")
+}

@@ -225,3 +225,15 @@ TEST_F(AnimatedObjects, CallbackFailuresNameTheTaskPhase)
         }
     }
 }
+
+TEST_F(AnimatedObjects, TheHidingCallbackHidesALiveViewAndLeavesAGoneOneAlone)
+{
+    auto* view = new Engine::cView(nullptr);
+    view->show();
+    cAnimationTask::hideSelfCallback(view);
+    EXPECT_FALSE(view->isVisible());
+    void* gone = view;
+    delete view;
+    cAnimationTask::hideSelfCallback(gone);
+    cAnimationTask::hideSelfCallback(nullptr);
+}

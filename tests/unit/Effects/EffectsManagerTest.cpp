@@ -238,8 +238,9 @@ TEST_F(RegistryWithoutDocument, AMissingDocumentFailsTheConstruction)
 TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
 {
     // The entries that the game asks for as pictures; every other entry is a particle effect.
-    const std::set<String> pictures = {"TouchItem0", "TouchItem1", "TouchItem2", "TouchItem3",
-                                       "TouchItem4", "TouchItem5", "FlyCrystal"};
+    const std::set<String> pictures = {"TouchItem0", "TouchItem1", "TouchItem2", "TouchItem3", "TouchItem4",
+                                       "TouchItem5", "FlyCrystal", "Medal0",     "Medal1",     "Medal2",
+                                       "Medal3",     "Medal4",     "Medal5"};
     const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};
     cEffectsManager shipped;
     iXML* document = resources->getXML("Effects/Effects.xml");
