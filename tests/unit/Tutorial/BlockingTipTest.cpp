@@ -1,7 +1,7 @@
 // The tip view: the arrow's angle and rest point, where the text goes, closing
 // by button, Escape and press against the block-close time, and a tip that
 // follows an item. The shipped board layout on an 800 × 600 screen: text panel
-// 360 × 130, arrow 60 from the target, 10 between arrow and text.
+// 360 × 150, arrow 60 from the target, 10 between arrow and text.
 
 #include "unit/Tutorial/TutorialFixture.h"
 
@@ -116,7 +116,7 @@ TEST_F(BlockingTipTest, TheTextGoesBetweenTargetAndRectangleOrBeyondTheArrow)
         Vector2 text;
     };
     const Float d = 180.0f + 60.0f + 10.0f;
-    const Float e = 65.0f + 60.0f + 10.0f;
+    const Float e = 75.0f + 60.0f + 10.0f;
     const Case cases[] = {
         {"no target: the screen centre", kNoTarget, around({100.0f, 100.0f}), {400.0f, 300.0f}},
         {"no rectangle: beyond the arrow", {600.0f, 100.0f}, {}, {600.0f - d * std::cos(45.0f * kRad),
