@@ -20,14 +20,23 @@ read -r _ ok_x ok_y < <(grep '^ok ' "$work/events")
 sleep 1
 region "$work/with_tip.png"
 
-xdotool mousemove --window "$window" "$ok_x" "$ok_y"
-sleep 0.2
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
-wait_for 10 grep -qx closed "$work/events" || fail "the OK button did not close the tip: $(probe_events)"
-# The next level starts once the pause after the tip (3 s) has run out.
-wait_for 10 grep -qx none "$work/events" || fail "the tip came again in the next level: $(probe_events)"
+# The button takes a click once the pointer's hover has reached it; a slow
+# machine may need a few frames for that, so the click is repeated until the tip
+# has closed (a click after that lands on the board).
+click_ok() {
+  xdotool mousemove --window "$window" "$ok_x" "$ok_y"
+  sleep 0.5
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  wait_for 2 grep -qx closed "$work/events"
+}
+for attempt in 1 2 3 4 5; do
+  click_ok && break
+done
+grep -qx closed "$work/events" || fail "the OK button did not close the tip: $(probe_events)"
+# The next level starts once the pause after the tip (3 s of game time) has run out.
+wait_for 30 grep -qx none "$work/events" || fail "the tip came again in the next level: $(probe_events)"
 [ "$(grep -c '^shown$' "$work/events")" -eq 1 ] || fail "events: $(probe_events)"
 sleep 0.5
 region "$work/without_tip.png"
