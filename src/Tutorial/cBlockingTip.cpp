@@ -200,13 +200,14 @@ void cBlockingTip::setTipRect(const cRect& _rect)
         if (description) {
             if (!frame) {
                 frame = new cBorder(getParent());
-                UI::loadFromChild(description, "SelectRect", frame);
+                framed = UI::loadFromChild(description, "SelectRect", frame);
             }
             const Vector2 size(_rect.right - _rect.left, _rect.bottom - _rect.top);
             frame->setSize(size);
             frame->setPosition(centreOf(_rect));
-            // A frame of no size would still draw its corners.
-            if (size.x > 0.0f && size.y > 0.0f)
+            // A frame of no size would still draw its corners, and one without
+            // its picture a plain white box.
+            if (framed && size.x > 0.0f && size.y > 0.0f)
                 frame->show();
             else
                 frame->hide();

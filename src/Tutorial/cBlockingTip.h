@@ -74,6 +74,8 @@ private:
     Engine::cPicture* textGround = nullptr;
     Engine::cPicture* arrow = nullptr;
     Engine::cBorder* frame = nullptr;
+    // The layout describes the frame's look.
+    Engine::Bool framed = false;
     Engine::cPicture* rectArrows[4] = {};
     Engine::Vector2 rectArrowBase[4];
     Engine::Vector2 arrowBase;

@@ -4,6 +4,7 @@
 // 360 × 150, arrow 60 from the target, 10 between arrow and text.
 
 #include "unit/Tutorial/TutorialFixture.h"
+#include "unit/Ui/FakeXML.h"
 
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cTextAnimButton.h"
@@ -175,6 +176,25 @@ TEST_F(BlockingTipTest, TheRectangleArrowsFrameTheRectangleAndATargetInsideItHid
     EXPECT_FALSE(tip->getHighlightFrame()->isVisible()) << "nothing to frame";
 }
 
+TEST_F(BlockingTipTest, AFrameIsDrawnOnlyWithItsLookAndASize)
+{
+    tip->show();
+    tip->setTipRect({100.0f, 200.0f, 160.0f, 280.0f});
+    EXPECT_TRUE(tip->getHighlightFrame()->isVisible());
+    tip->setTipRect({130.0f, 240.0f, 130.0f, 240.0f});
+    EXPECT_FALSE(tip->getHighlightFrame()->isVisible()) << "no size: its corners alone would show";
+
+    // A layout without "SelectRect" and without rectangle arrows.
+    cBlockingTip bare;
+    UiTest::FakeXML layout({});
+    bare.loadXML(&layout);
+    bare.show();
+    bare.setTipRect({100.0f, 200.0f, 160.0f, 280.0f});
+    ASSERT_NE(bare.getHighlightFrame(), nullptr);
+    EXPECT_FALSE(bare.getHighlightFrame()->isVisible()) << "a frame without a picture would be a white box";
+    EXPECT_FALSE(bare.getRectArrow(0)->isVisible());
+}
+
 TEST_F(BlockingTipTest, OnlyAVisibleOkButtonIsInsideTheTip)
 {
     tip->show();
@@ -244,8 +264,7 @@ TEST_F(BlockingTipTest, EscapeAndPressesCloseOnlyATipThatClosesByItselfOnceItsBl
 TEST_F(BlockingTipTest, AFollowedItemCarriesOneFrameAndTheRectangleArrowsWhileTheArrowStays)
 {
     letPauseRunOut();
-    FakeItem item{{130.0f, 470.0f}};
-    item.cellCentre = item.position;
+    FakeItem item({130.0f, 470.0f});
     ASSERT_TRUE(tutorials->tryShowTip(Tip_BOMB_ELEMENT, item.item(), kNoTarget, false));
     cBlockingTip* shown = view(0);
     cBorder* frame = shown->getHighlightFrame();

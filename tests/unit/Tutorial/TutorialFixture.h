@@ -23,6 +23,9 @@ using namespace Engine;
 
 // What the manager's links answer for an item.
 struct FakeItem {
+    // On a cell centred where it stands.
+    explicit FakeItem(const Vector2& _at) : position(_at), cellCentre(_at) {}
+
     Vector2 position;
     Bool valid = true;
     Bool idle = true;

@@ -47,8 +47,9 @@ TEST_F(TutorialsTest, RequestsAreRefusedByAnOpenTipThePauseAndThePopupUnlessForc
             ASSERT_TRUE(show(Tip_SHOP, false, 1));
             tutorials->clear();
         }
-        if (c.openTip)
+        if (c.openTip) {
             ASSERT_TRUE(show(Tip_SHOP, true, 1));
+        }
         world().popupVisible = c.popup;
         world().darkCells = c.dark;
         const eTip openBefore = tutorials->getOpenId();
@@ -57,8 +58,9 @@ TEST_F(TutorialsTest, RequestsAreRefusedByAnOpenTipThePauseAndThePopupUnlessForc
         EXPECT_EQ(tutorials->getOpenId(), c.shown ? Tip_TIME_BAR : openBefore);
         EXPECT_EQ(view(0)->isVisible(), c.shown);
         EXPECT_EQ(view(0)->getTipType(), c.shown ? Tip_TIME_BAR : Tip_Some);
-        if (c.openTip)
+        if (c.openTip) {
             EXPECT_TRUE(view(1)->isVisible()) << "the other view's tip stays on screen";
+        }
     }
 }
 
@@ -236,11 +238,9 @@ TEST_F(TutorialsTest, TheItemFormPointsAtTheItemsCellAndFollowsTheItem)
 {
     start();
     letPauseRunOut();
-    FakeItem item{{130.0f, 470.0f}};
-    item.cellCentre = {130.0f, 470.0f};
-    FakeItem other{{190.0f, 470.0f}};
-    other.cellCentre = {190.0f, 470.0f};
-    FakeItem loose{{250.0f, 470.0f}};
+    FakeItem item({130.0f, 470.0f});
+    FakeItem other({190.0f, 470.0f});
+    FakeItem loose({250.0f, 470.0f});
     loose.onCell = false;
 
     EXPECT_FALSE(tutorials->tryShowTip(Tip_BOMB_ELEMENT, nullptr, kNoTarget, false)) << "no item";
@@ -269,8 +269,7 @@ TEST_F(TutorialsTest, ABusyItemIsNotFollowedAndAnInvalidItemClosesItsTip)
 {
     start();
     letPauseRunOut();
-    FakeItem item{{130.0f, 470.0f}};
-    item.cellCentre = item.position;
+    FakeItem item({130.0f, 470.0f});
     item.idle = false;
     ASSERT_TRUE(tutorials->tryShowTip(Tip_BOMB_ELEMENT, item.item(), kNoTarget, false));
     EXPECT_EQ(view(0)->getItem(), nullptr) << "only an idle item is followed";
