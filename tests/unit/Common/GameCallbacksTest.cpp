@@ -2,6 +2,7 @@
 // a start without "Application.xml".
 
 #include "unit/Common/ShellFixture.h"
+#include "unit/Tutorial/TutorialData.h"
 
 #include "Comics/cComicsModule.h"
 #include "MainMenu/cAchievementManager.h"
@@ -60,6 +61,7 @@ protected:
         putData("textures/logo/logo.png", "");
         putData("logo/showlogo.xml",
                 "<ShowLogo Enable=\"1\"><List><Logo Picture=\"textures/logo/logo.png\"/></List></ShowLogo>");
+        TutorialTest::putTutorialData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
         steps.clear();
         snapshots.clear();
         callbackStepHook = &record;

@@ -1,0 +1,378 @@
+#include "Tutorial/cBlockingTip.h"
+
+#include "Tutorial/cTipLinks.h"
+#include "Tutorial/cTutorials.h"
+#include "engine/Ui/MultilineTextBox.h"
+#include "engine/Ui/XmlChild.h"
+#include "engine/Ui/cBorder.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Engine;
+
+namespace {
+
+const Vector2 kNoTarget(-1.0f, -1.0f);
+const Float kDegrees = 0.0174532924f;
+// Top, left, right, bottom, as the rectangle arrows are kept.
+enum { kTop, kLeft, kRight, kBottom };
+
+Float distance(const Vector2& _a, const Vector2& _b) { return (_a - _b).length(); }
+
+Vector2 centreOf(const cRect& _r) { return {(_r.left + _r.right) * 0.5f, (_r.top + _r.bottom) * 0.5f}; }
+
+} // namespace
+
+cBlockingTip::cBlockingTip(cView*) : iTip(nullptr)
+{
+    ENGINE_TRY
+        closeOnPress = true;
+        textGround = new cPicture(this);
+        okButton = new cTextAnimButton(textGround);
+        okButton->setUnclickHandler(&onButtonClick);
+        text = new cMultilineText(textGround);
+        arrow = new cPicture(this);
+        for (cPicture*& rectArrow : rectArrows)
+            rectArrow = new cPicture(this);
+    ENGINE_CATCH("cBlockingTip::cBlockingTip(cView * _parent)")
+}
+
+cBlockingTip::~cBlockingTip() noexcept(false)
+{
+    ENGINE_TRY
+        // The frame is a root view of its own, not one of the children.
+        delete frame;
+    ENGINE_CATCH("cBlockingTip::~cBlockingTip()")
+}
+
+Vector2 cBlockingTip::screenCentre()
+{
+    if (const cTutorials* tutorials = cTutorials::getInstance())
+        return tutorials->getScreenCentre();
+    return {250.0f, 200.0f};
+}
+
+void cBlockingTip::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        description = xml_doc;
+        UI::loadFromChild(xml_doc, "TipTextGround", textGround);
+        UI::loadFromChild(xml_doc, "OkButton", okButton);
+        UI::loadFromChild(xml_doc, "TipText", text);
+        UI::loadFromChild(xml_doc, "SelectArrow", arrow);
+        const iXML& xml = *xml_doc;
+        fromString(xml[L"ArrowAnimSpeed"], arrowAnimSpeed);
+        fromString(xml[L"ArrowAnimDistance"], arrowAnimDistance);
+        fromString(xml[L"RectArrowAnimDistance"], rectArrowAnimDistance);
+        fromString(xml[L"RectArrowAnimSpeed"], rectArrowAnimSpeed);
+        fromString(xml[L"RectArrowOffset"], rectArrowOffset);
+        fromString(xml[L"TipBlockDistance"], tipBlockDistance);
+        fromString(xml[L"ArrowTargetDistance"], arrowTargetDistance);
+        fromString(xml[L"TextBlockDistScale"], textBlockDistScale);
+        iXML* arrows = nullptr;
+        if (xml_doc->get("SelectRectArrows", arrows)) {
+            UI::loadFromChild(arrows, "T", rectArrows[kTop]);
+            UI::loadFromChild(arrows, "R", rectArrows[kRight]);
+            UI::loadFromChild(arrows, "D", rectArrows[kBottom]);
+            UI::loadFromChild(arrows, "L", rectArrows[kLeft]);
+            hasRectArrows = true;
+        }
+        cDialog::loadXML(xml_doc);
+        reset();
+    ENGINE_CATCH("void cBlockingTip::loadXML(iXML* xml_doc)")
+}
+
+void cBlockingTip::reset()
+{
+    ENGINE_TRY
+        setText(L"");
+        showArrow = false;
+        autoclose = true;
+        arrow->hide();
+        text->hide();
+        textGround->hide();
+        if (frame)
+            frame->hide();
+        blockCloseTimer = 0.0f;
+        for (cPicture* rectArrow : rectArrows)
+            rectArrow->hide();
+    ENGINE_CATCH("void cBlockingTip::reset()")
+}
+
+void cBlockingTip::setText(const WString& _text)
+{
+    ENGINE_TRY
+        if (!text)
+            return;
+        text->setText(_text, true);
+        if (!text->getText().empty()) {
+            text->show();
+            textGround->show();
+            updateTextPosition();
+        } else {
+            text->hide();
+            textGround->hide();
+        }
+    ENGINE_CATCH("void cBlockingTip::setText(const WString& _text)")
+}
+
+WString cBlockingTip::getText() { return text ? text->getText() : WString(); }
+
+void cBlockingTip::setShowArrow(const Bool& _v)
+{
+    showArrow = _v;
+    if (_v)
+        arrow->show();
+    else
+        arrow->hide();
+}
+
+void cBlockingTip::setAutoclose(bool _ac)
+{
+    autoclose = _ac;
+    if (_ac)
+        okButton->hide();
+    else
+        okButton->show();
+}
+
+const Bool& cBlockingTip::getAutoclose() const { return autoclose; }
+
+void cBlockingTip::setShowButton(const Bool& _v)
+{
+    if (_v) {
+        okButton->show();
+    } else {
+        okButton->hide();
+        // Without a button a tip must close by itself.
+        autoclose = true;
+    }
+}
+
+void cBlockingTip::setBlockCloseTimer(const Float& _seconds) { blockCloseTimer = _seconds; }
+
+const Vector2& cBlockingTip::getTargetPosition() { return targetPosition; }
+
+cItem* cBlockingTip::getItem() { return item; }
+
+void cBlockingTip::setItem(cItem* _item)
+{
+    if (!_item || cTipLinks::itemIdle(_item))
+        item = _item;
+}
+
+void cBlockingTip::setTargetPosition(const Vector2& pos, const Float& _angle)
+{
+    ENGINE_TRY
+        targetPosition = pos;
+        Float a = _angle;
+        const Vector2 centre = screenCentre();
+        if (pos.x < centre.x)
+            a *= 3.0f;
+        if (pos.y > centre.y)
+            a *= -1.0f;
+        angle = a;
+        const Float radians = a * kDegrees;
+        arrowBase = Vector2(pos.x - arrowTargetDistance * std::cos(radians),
+                            pos.y + arrowTargetDistance * std::sin(radians));
+        if (pos == kNoTarget) {
+            showArrow = false;
+        } else {
+            arrow->setPosition(arrowBase);
+            arrow->setAngle(a);
+        }
+        updateTextPosition();
+    ENGINE_CATCH("void cBlockingTip::setTargetPosition( const Vector2& pos, const Float& angle )")
+}
+
+Bool cBlockingTip::hasRect() const { return rect != cRect(); }
+
+void cBlockingTip::setTipRect(const cRect& _rect)
+{
+    ENGINE_TRY
+        // One frame per tip, moved and resized on every call.
+        if (description) {
+            if (!frame) {
+                frame = new cBorder(getParent());
+                framed = UI::loadFromChild(description, "SelectRect", frame);
+            }
+            const Vector2 size(_rect.right - _rect.left, _rect.bottom - _rect.top);
+            frame->setSize(size);
+            frame->setPosition(centreOf(_rect));
+            // A frame of no size would still draw its corners, and one without
+            // its picture a plain white box.
+            if (framed && size.x > 0.0f && size.y > 0.0f)
+                frame->show();
+            else
+                frame->hide();
+        }
+        if (!hasRectArrows)
+            return;
+        rect = _rect;
+        const Vector2 c = centreOf(rect);
+        rectArrowBase[kTop] = Vector2(c.x, rect.top);
+        rectArrowBase[kRight] = Vector2(rect.right, c.y);
+        rectArrowBase[kBottom] = Vector2(c.x, rect.bottom);
+        rectArrowBase[kLeft] = Vector2(rect.left, c.y);
+        for (int i = 0; i < 4; ++i) {
+            rectArrows[i]->setPosition(rectArrowBase[i]);
+            if (hasRect())
+                rectArrows[i]->show();
+            else
+                rectArrows[i]->hide();
+        }
+        if (distance(targetPosition, c) < 10.0f) {
+            arrow->hide();
+            showArrow = false;
+        }
+    ENGINE_CATCH("void cBlockingTip::setTipRect(const cRect &rect)")
+}
+
+void cBlockingTip::updateAnimation(const Float& _dt)
+{
+    ENGINE_TRY
+        animTime += _dt;
+        if (!showArrow && arrow->isVisible())
+            arrow->hide();
+        const Float w = arrowAnimDistance * std::sin(arrowAnimSpeed * animTime);
+        const Float radians = angle * kDegrees;
+        arrow->setPosition(arrowBase + getPosition() + Vector2(-w * std::cos(radians), w * std::sin(radians)));
+        if (!hasRectArrows)
+            return;
+        const Float r = rectArrowAnimDistance * std::sin(rectArrowAnimSpeed * animTime) + rectArrowOffset;
+        rectArrows[kTop]->setPosition(rectArrowBase[kTop] + Vector2(0.0f, -r));
+        rectArrows[kRight]->setPosition(rectArrowBase[kRight] + Vector2(r, 0.0f));
+        rectArrows[kBottom]->setPosition(rectArrowBase[kBottom] + Vector2(0.0f, r));
+        rectArrows[kLeft]->setPosition(rectArrowBase[kLeft] + Vector2(-r, 0.0f));
+    ENGINE_CATCH("void cBlockingTip::updateAnimation( const Float& _dt )")
+}
+
+void cBlockingTip::updateTextPosition()
+{
+    ENGINE_TRY
+        const Vector2 target = targetPosition;
+        const Vector2 c = centreOf(rect);
+        const Vector2 size = textGround->getSize();
+        const Vector2 screen = screenCentre();
+        Vector2 p;
+        if (target == kNoTarget) {
+            p = screen;
+        } else if (hasRect() && distance(target, c) > 1.0f) {
+            const Float d = distance(target, c);
+            const Float l = std::max(size.x, size.y);
+            if (d >= l) {
+                p = (target + c) * 0.5f;
+            } else {
+                const Vector2 u = (c - target) / d;
+                p = c + u * l * 0.6f;
+                const Bool onScreen = p.x - size.x >= 0.0f && p.x + size.x <= 2.0f * screen.x
+                                      && p.y - size.y >= 0.0f && p.y + size.y <= 2.0f * screen.y;
+                if (!onScreen) {
+                    Vector2 v = screen - c;
+                    if (v == Vector2())
+                        v = Vector2(1.0f, 1.0f);
+                    if (std::fabs(u.y) >= std::fabs(u.x))
+                        v.y = 0.0f;
+                    else
+                        v.x = 0.0f;
+                    // Dropping the only non-zero component leaves no direction:
+                    // go vertically towards the middle of the screen instead.
+                    if (v == Vector2())
+                        v = Vector2(0.0f, c.y > screen.y ? -1.0f : 1.0f);
+                    v.normalize();
+                    p = c + v * l * 0.6f;
+                }
+            }
+        } else {
+            const Float radians = angle * kDegrees;
+            p.x = target.x
+                  - (textBlockDistScale.x * size.x * 0.5f + arrowTargetDistance + tipBlockDistance) * std::cos(radians);
+            p.y = target.y
+                  + (textBlockDistScale.y * size.y * 0.5f + arrowTargetDistance + tipBlockDistance) * std::sin(radians);
+        }
+        if (distance(p, textGround->getPosition()) > 2.0f)
+            textGround->setPosition(p);
+    ENGINE_CATCH("void cBlockingTip::updateTextPosition()")
+}
+
+void cBlockingTip::update()
+{
+    ENGINE_TRY
+        updateAnimation(0.0f);
+        updateTextPosition();
+    ENGINE_CATCH("void cBlockingTip::update()")
+}
+
+void cBlockingTip::process()
+{
+    ENGINE_TRY
+        cDialog::process();
+        const Float dt = frameDelta();
+        if (blockCloseTimer >= 0.0f)
+            blockCloseTimer -= dt;
+        if (item) {
+            if (!cTipLinks::itemValid(item)) {
+                setAutoclose(false);
+                close();
+                return;
+            }
+            const Vector2 at = cTipLinks::itemPosition(item);
+            const Vector2 half((rect.right - rect.left) * 0.5f, (rect.bottom - rect.top) * 0.5f);
+            setTipRect(cRect(at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y));
+        }
+        updateAnimation(dt);
+    ENGINE_CATCH("void cBlockingTip::process()")
+}
+
+void cBlockingTip::close()
+{
+    ENGINE_TRY
+        cDialog::close();
+        if (autoclose)
+            if (cTutorials* tutorials = cTutorials::getInstance())
+                tutorials->setClosedTip(this);
+        reset();
+        if (frame) {
+            discard(frame);
+            frame = nullptr;
+        }
+        setItem(nullptr);
+    ENGINE_CATCH("void cBlockingTip::close()")
+}
+
+void cBlockingTip::closedByEscape()
+{
+    if (autoclose && blockCloseTimer < 0.0f)
+        cDialog::closedByEscape();
+}
+
+void cBlockingTip::closedByMouse()
+{
+    ENGINE_TRY
+        if (autoclose && blockCloseTimer < 0.0f)
+            cDialog::closedByMouse();
+    ENGINE_CATCH("void cBlockingTip::closedByMouse()")
+}
+
+Bool cBlockingTip::pointInRect(const Vector2& pnt)
+{
+    return okButton->isVisible() && okButton->pointInRect(pnt);
+}
+
+void cBlockingTip::onButtonClick(cView* _self)
+{
+    ENGINE_TRY
+        cView* ground = _self ? _self->getParent() : nullptr;
+        cBlockingTip* tip = ground ? dynamic_cast<cBlockingTip*>(ground->getParent()) : nullptr;
+        if (!tip || tip->okButton != _self)
+            return;
+        tip->autoclose = true;
+        tip->close();
+    ENGINE_CATCH("void cBlockingTip::onButtonClick(cView* _self)")
+}

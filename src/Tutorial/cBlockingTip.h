@@ -1,0 +1,99 @@
+#pragma once
+// The tip view: a text on a ground picture with an optional OK button, an arrow
+// that wobbles along its direction towards the target, four arrows that wobble
+// around a highlighted rectangle and a frame drawn around that rectangle above
+// the screen. A tip closes by its OK button, or, when it may close by itself,
+// by Escape or a press anywhere outside the button once its block-close time
+// has passed; it also closes when the item it follows stops being valid.
+
+#include "Tutorial/iTip.h"
+
+namespace Engine {
+class cBorder;
+class cMultilineText;
+class cPicture;
+class cTextAnimButton;
+class iXML;
+} // namespace Engine
+
+class cBlockingTip : public iTip {
+public:
+    // The view is a root view whatever `_parent` is.
+    explicit cBlockingTip(Engine::cView* _parent = nullptr);
+    ~cBlockingTip() noexcept(false) override;
+
+    void process() override;
+    void loadXML(Engine::iXML* xml_doc) override;
+    Engine::Bool pointInRect(const Engine::Vector2& pnt) override;
+    void close() override;
+    void closedByEscape() override;
+    void closedByMouse() override;
+
+    void setTargetPosition(const Engine::Vector2& pos, const Engine::Float& angle) override;
+    void setShowArrow(const Engine::Bool& _v) override;
+    void setTipRect(const Engine::cRect& rect) override;
+    void setText(const Engine::WString& _text) override;
+    Engine::WString getText() override;
+    void setAutoclose(bool _ac) override;
+    void setShowButton(const Engine::Bool& _v) override;
+    void setBlockCloseTimer(const Engine::Float& _seconds) override;
+    const Engine::Vector2& getTargetPosition() override;
+    cItem* getItem() override;
+    void update() override;
+
+    virtual const Engine::Bool& getAutoclose() const;
+    // Only an idle item (or null) is taken.
+    virtual void setItem(cItem* item);
+    virtual void updateTextPosition();
+    virtual void updateAnimation(const Engine::Float& _dt);
+    virtual void reset();
+
+    // The OK button's release handler; `_self` is the button.
+    static void onButtonClick(Engine::cView* _self);
+
+    // Half the tutorial screen: the manager's, or that of a 500 × 400 screen.
+    static Engine::Vector2 screenCentre();
+
+    Engine::cPicture* getArrow() const { return arrow; }
+    Engine::cPicture* getTextGround() const { return textGround; }
+    Engine::cTextAnimButton* getOkButton() const { return okButton; }
+    // Top, left, right, bottom.
+    Engine::cPicture* getRectArrow(Engine::UInt _index) const { return rectArrows[_index]; }
+    Engine::cBorder* getHighlightFrame() const { return frame; }
+    const Engine::Vector2& getArrowBase() const { return arrowBase; }
+    const Engine::Float& getArrowAngle() const { return angle; }
+    const Engine::Float& getBlockCloseTimer() const { return blockCloseTimer; }
+    Engine::Bool isArrowShown() const { return showArrow; }
+
+private:
+    Engine::Bool hasRect() const;
+
+    cItem* item = nullptr;
+    Engine::cTextAnimButton* okButton = nullptr;
+    Engine::cMultilineText* text = nullptr;
+    Engine::cPicture* textGround = nullptr;
+    Engine::cPicture* arrow = nullptr;
+    Engine::cBorder* frame = nullptr;
+    // The layout describes the frame's look.
+    Engine::Bool framed = false;
+    Engine::cPicture* rectArrows[4] = {};
+    Engine::Vector2 rectArrowBase[4];
+    Engine::Vector2 arrowBase;
+    Engine::cRect rect;
+    Engine::Float animTime = 0.0f;
+    Engine::Float arrowTargetDistance = 60.0f;
+    Engine::Vector2 targetPosition{-1.0f, -1.0f};
+    Engine::Float angle = 0.0f;
+    Engine::iXML* description = nullptr;
+    Engine::Bool showArrow = false;
+    Engine::Bool hasRectArrows = false;
+    Engine::Bool autoclose = true;
+    Engine::Float arrowAnimSpeed = 1.0f;
+    Engine::Float arrowAnimDistance = 0.0f;
+    Engine::Float rectArrowAnimDistance = 0.0f;
+    Engine::Float rectArrowAnimSpeed = 1.0f;
+    Engine::Float tipBlockDistance = 0.0f;
+    Engine::Vector2 textBlockDistScale{1.0f, 1.0f};
+    Engine::Float rectArrowOffset = 0.0f;
+    Engine::Float blockCloseTimer = 0.0f;
+};

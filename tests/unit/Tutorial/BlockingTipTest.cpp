@@ -1,0 +1,294 @@
+// The tip view: the arrow's angle and rest point, where the text goes, closing
+// by button, Escape and press against the block-close time, and a tip that
+// follows an item. The shipped board layout on an 800 × 600 screen: text panel
+// 360 × 150, arrow 60 from the target, 10 between arrow and text.
+
+#include "unit/Tutorial/TutorialFixture.h"
+#include "unit/Ui/FakeXML.h"
+
+#include "engine/Ui/cBorder.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/resources/cResourceManager.h"
+
+#include <cmath>
+
+using namespace Engine;
+using namespace TutorialTest;
+
+namespace {
+
+const Vector2 kNoTarget(-1.0f, -1.0f);
+const Float kRad = 0.0174532924f;
+
+void expectNear(const Vector2& _actual, const Vector2& _expected, const char* _what)
+{
+    EXPECT_NEAR(_actual.x, _expected.x, 0.01f) << _what;
+    EXPECT_NEAR(_actual.y, _expected.y, 0.01f) << _what;
+}
+
+cRect around(const Vector2& _centre, Float _half = 30.0f)
+{
+    return {_centre.x - _half, _centre.y - _half, _centre.x + _half, _centre.y + _half};
+}
+
+class BlockingTipTest : public TutorialFixture {
+protected:
+    void SetUp() override
+    {
+        TutorialFixture::SetUp();
+        start(tutorialXml({{Tip_TIME_BAR, "Text=\"Watch the time\""},
+                           {Tip_SHOP, "Text=\"Locked\" AutoClose=\"0\" ShowButton=\"0\""},
+                           {Tip_SORT_ELEMENT, "Text=\"Sorts\" ShowButton=\"0\""},
+                           {Tip_FROG_ELEMENT, "Text=\"Frog\" ShowButton=\"0\" BlockCloseTimer=\"0.5\""}}));
+        tip = new cBlockingTip(root.get());
+        tip->loadXML(resources->getXML("Tutorial/SelectArrowTip.xml"));
+    }
+    void TearDown() override
+    {
+        delete tip;
+        TutorialFixture::TearDown();
+    }
+    Vector2 textAt(const Vector2& _target, const cRect& _rect)
+    {
+        tip->setTipRect(_rect);
+        tip->setTargetPosition(_target, 45.0f);
+        tip->update();
+        return tip->getTextGround()->getPosition();
+    }
+
+    // A press of the primary button there; the tip closes on the press itself.
+    void press(const Vector2& _at)
+    {
+        pointAt(_at);
+        system->mouse->records.push_back({kMouseButtonOffset, UInt(kInputPressedBit)});
+        frame();
+    }
+
+    cBlockingTip* tip = nullptr;
+};
+
+TEST_F(BlockingTipTest, TheArrowAngleIsMirroredByTheTargetsQuarterOfTheScreen)
+{
+    EXPECT_EQ(tip->getParent(), nullptr) << "a root view whatever the parent given";
+    struct Case {
+        Vector2 target;
+        Float angle;
+    };
+    const Case cases[] = {
+        {{600.0f, 100.0f}, 45.0f},   {{200.0f, 100.0f}, 135.0f}, {{600.0f, 500.0f}, -45.0f},
+        {{200.0f, 500.0f}, -135.0f}, {{400.0f, 300.0f}, 45.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target.x << ", " << c.target.y);
+        tip->setShowArrow(true);
+        tip->setTargetPosition(c.target, 45.0f);
+        EXPECT_FLOAT_EQ(tip->getArrowAngle(), c.angle);
+        EXPECT_FLOAT_EQ(tip->getArrow()->getAngle(), c.angle);
+        const Vector2 base(c.target.x - 60.0f * std::cos(c.angle * kRad), c.target.y + 60.0f * std::sin(c.angle * kRad));
+        expectNear(tip->getArrowBase(), base, "base point");
+        expectNear(tip->getArrow()->getPosition(), base, "the arrow rests at its base point");
+        EXPECT_TRUE(tip->isArrowShown());
+    }
+    tip->setTargetPosition(kNoTarget, 45.0f);
+    EXPECT_FALSE(tip->isArrowShown()) << "no target, no arrow";
+    tip->update();
+    EXPECT_FALSE(tip->getArrow()->isVisible());
+}
+
+TEST_F(BlockingTipTest, TheArrowWobblesAlongItsAngle)
+{
+    tip->setShowArrow(true);
+    tip->setTargetPosition({600.0f, 100.0f}, 45.0f);
+    const Vector2 base = tip->getArrowBase();
+    // ArrowAnimSpeed 6, ArrowAnimDistance 8.
+    tip->updateAnimation(0.25f);
+    const Float w = 8.0f * std::sin(6.0f * 0.25f);
+    expectNear(tip->getArrow()->getPosition(), base + Vector2(-w * std::cos(45.0f * kRad), w * std::sin(45.0f * kRad)),
+               "along the angle");
+}
+
+TEST_F(BlockingTipTest, TheTextGoesBetweenTargetAndRectangleOrBeyondTheArrow)
+{
+    tip->setText(L"Watch");
+    struct Case {
+        const char* what;
+        Vector2 target;
+        cRect rect;
+        Vector2 text;
+    };
+    const Float d = 180.0f + 60.0f + 10.0f;
+    const Float e = 75.0f + 60.0f + 10.0f;
+    const Case cases[] = {
+        {"no target: the screen centre", kNoTarget, around({100.0f, 100.0f}), {400.0f, 300.0f}},
+        {"no rectangle: beyond the arrow", {600.0f, 100.0f}, {}, {600.0f - d * std::cos(45.0f * kRad),
+                                                                   100.0f + e * std::sin(45.0f * kRad)}},
+        {"the target at the rectangle: beyond the arrow", {400.0f, 300.5f}, around({400.0f, 300.0f}),
+         {400.0f - d * std::cos(-45.0f * kRad), 300.5f + e * std::sin(-45.0f * kRad)}},
+        {"a far target: the midpoint", {400.0f, 700.0f}, around({400.0f, 300.0f}), {400.0f, 500.0f}},
+        {"a near target, on screen: past the rectangle", {400.0f, 100.0f}, around({400.0f, 160.0f}),
+         {400.0f, 160.0f + 216.0f}},
+        {"a near target, off screen: sideways towards the centre", {400.0f, 200.0f}, around({400.0f, 300.0f}),
+         {616.0f, 300.0f}},
+        {"off screen straight below the centre: vertically towards it", {400.0f, 440.0f}, around({400.0f, 500.0f}),
+         {400.0f, 500.0f - 216.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vector2 at = textAt(c.target, c.rect);
+        ASSERT_FALSE(std::isnan(at.x) || std::isnan(at.y));
+        expectNear(at, c.text, "text ground");
+    }
+}
+
+TEST_F(BlockingTipTest, TheTextStaysForMovesOfTwoOrLess)
+{
+    tip->setText(L"Watch");
+    const Vector2 first = textAt({400.0f, 700.0f}, around({400.0f, 300.0f}));
+    EXPECT_EQ(textAt({400.0f, 703.9f}, around({400.0f, 300.0f})), first) << "1.95 away";
+    expectNear(textAt({400.0f, 704.2f}, around({400.0f, 300.0f})), {400.0f, 502.1f}, "2.1 away");
+}
+
+TEST_F(BlockingTipTest, TheRectangleArrowsFrameTheRectangleAndATargetInsideItHidesTheArrow)
+{
+    tip->setShowArrow(true);
+    tip->setTargetPosition({600.0f, 100.0f}, 45.0f);
+    tip->setTipRect({100.0f, 200.0f, 160.0f, 280.0f});
+    expectNear(tip->getRectArrow(0)->getPosition(), {130.0f, 200.0f}, "top");
+    expectNear(tip->getRectArrow(1)->getPosition(), {100.0f, 240.0f}, "left");
+    expectNear(tip->getRectArrow(2)->getPosition(), {160.0f, 240.0f}, "right");
+    expectNear(tip->getRectArrow(3)->getPosition(), {130.0f, 280.0f}, "bottom");
+    EXPECT_TRUE(tip->isArrowShown()) << "the target is far from the rectangle";
+
+    // RectArrowAnimDistance 5, speed 6, offset 20: the arrows stand off the edges.
+    tip->updateAnimation(0.25f);
+    const Float r = 5.0f * std::sin(6.0f * 0.25f) + 20.0f;
+    expectNear(tip->getRectArrow(0)->getPosition(), {130.0f, 200.0f - r}, "top wobbles up");
+    expectNear(tip->getRectArrow(2)->getPosition(), {160.0f + r, 240.0f}, "right wobbles right");
+
+    tip->setTargetPosition({135.0f, 245.0f}, 45.0f);
+    tip->setTipRect({100.0f, 200.0f, 160.0f, 280.0f});
+    EXPECT_FALSE(tip->isArrowShown()) << "within 10 of the centre";
+    EXPECT_FALSE(tip->getArrow()->isVisible());
+
+    tip->setTipRect({});
+    for (UInt i = 0; i < 4; ++i)
+        EXPECT_FALSE(tip->getRectArrow(i)->isVisible()) << i;
+    EXPECT_FALSE(tip->getHighlightFrame()->isVisible()) << "nothing to frame";
+}
+
+TEST_F(BlockingTipTest, AFrameIsDrawnOnlyWithItsLookAndASize)
+{
+    tip->show();
+    tip->setTipRect({100.0f, 200.0f, 160.0f, 280.0f});
+    EXPECT_TRUE(tip->getHighlightFrame()->isVisible());
+    tip->setTipRect({130.0f, 240.0f, 130.0f, 240.0f});
+    EXPECT_FALSE(tip->getHighlightFrame()->isVisible()) << "no size: its corners alone would show";
+
+    // A layout without "SelectRect" and without rectangle arrows.
+    cBlockingTip bare;
+    UiTest::FakeXML layout({});
+    bare.loadXML(&layout);
+    bare.show();
+    bare.setTipRect({100.0f, 200.0f, 160.0f, 280.0f});
+    ASSERT_NE(bare.getHighlightFrame(), nullptr);
+    EXPECT_FALSE(bare.getHighlightFrame()->isVisible()) << "a frame without a picture would be a white box";
+    EXPECT_FALSE(bare.getRectArrow(0)->isVisible());
+}
+
+TEST_F(BlockingTipTest, OnlyAVisibleOkButtonIsInsideTheTip)
+{
+    tip->show();
+    tip->setText(L"Watch");
+    tip->setShowButton(true);
+    const Vector2 onButton = tip->getOkButton()->getPosition();
+    EXPECT_TRUE(tip->pointInRect(onButton));
+    EXPECT_FALSE(tip->pointInRect(tip->getTextGround()->getPosition() + Vector2(0.0f, -40.0f))) << "the panel";
+    tip->setShowButton(false);
+    EXPECT_FALSE(tip->pointInRect(onButton));
+}
+
+TEST_F(BlockingTipTest, EscapeAndPressesCloseOnlyATipThatClosesByItselfOnceItsBlockTimeIsOver)
+{
+    letPauseRunOut();
+    struct Case {
+        eTip tip;
+        const char* input; // "escape" or "press"
+        Bool button;
+        Float closesAfter; // seconds shown before the input closes it; < 0 never
+    };
+    const Case cases[] = {
+        {Tip_SHOP, "escape", true, -1.0f},
+        {Tip_SHOP, "press", true, -1.0f},
+        {Tip_SORT_ELEMENT, "escape", false, 0.0f},
+        {Tip_SORT_ELEMENT, "press", false, 0.0f},
+        {Tip_FROG_ELEMENT, "escape", false, 0.5f},
+        {Tip_FROG_ELEMENT, "press", false, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << cTutorials::tipNames[c.tip] << " " << c.input);
+        tutorials->hideTip(tutorials->getOpenTip(), true);
+        ASSERT_TRUE(show(c.tip, true));
+        cBlockingTip* shown = view(0);
+        EXPECT_EQ(shown->getOkButton()->isVisible(), c.button);
+        step(1.0f); // faded in
+        step();     // the first frame processed: the block time starts counting
+        const auto input = [&] {
+            if (std::string(c.input) == "escape")
+                key(KEY_ESCAPE);
+            else
+                press({700.0f, 550.0f});
+            tutorials->process();
+        };
+        // Each input frame adds its own 0.02 s.
+        Float shownFor = 0.02f;
+        for (Float wait : {0.0f, 0.2f, 0.4f}) {
+            if (wait > 0.0f)
+                step(wait);
+            shownFor += wait;
+            input();
+            const Bool expectClosed = c.closesAfter >= 0.0f && shownFor > c.closesAfter;
+            EXPECT_EQ(shown->getFadeState() == 2 || !shown->isVisible(), expectClosed) << "after " << shownFor;
+            if (expectClosed)
+                break;
+            shownFor += 0.02f;
+        }
+        if (c.closesAfter < 0.0f) {
+            cBlockingTip::onButtonClick(shown->getOkButton());
+            EXPECT_EQ(shown->getFadeState(), 2) << "the button always closes";
+        }
+        EXPECT_EQ(tutorials->getOpenId(), TIP_COUNT) << "counted as closed by the player";
+        step(1.0f);
+    }
+}
+
+TEST_F(BlockingTipTest, AFollowedItemCarriesOneFrameAndTheRectangleArrowsWhileTheArrowStays)
+{
+    letPauseRunOut();
+    FakeItem item({130.0f, 470.0f});
+    ASSERT_TRUE(tutorials->tryShowTip(Tip_BOMB_ELEMENT, item.item(), kNoTarget, false));
+    cBlockingTip* shown = view(0);
+    cBorder* frame = shown->getHighlightFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getParent(), nullptr) << "drawn above the board as a root view";
+    const Vector2 arrowBase = shown->getArrowBase();
+    step(1.0f);
+    for (int i = 0; i < 50; ++i) {
+        item.position.y -= 4.0f;
+        step();
+        ASSERT_EQ(shown->getHighlightFrame(), frame) << "frame " << i;
+    }
+    expectNear(frame->getPosition(), {130.0f, 270.0f}, "the frame went with the item");
+    EXPECT_EQ(frame->getSize(), Vector2(60.0f, 60.0f));
+    // The bottom arrow below the frame's bottom edge by its wobble, 15 to 25.
+    const Vector2 bottom = shown->getRectArrow(3)->getPosition();
+    EXPECT_NEAR(bottom.x, 130.0f, 0.01f);
+    EXPECT_NEAR(bottom.y - 300.0f, 20.0f, 5.01f);
+    EXPECT_EQ(shown->getArrowBase(), arrowBase) << "the pointing arrow stays";
+
+    tutorials->clear();
+    EXPECT_EQ(shown->getHighlightFrame(), nullptr) << "one frame per tip, gone with it";
+    step();
+    EXPECT_FALSE(cView::isValid(frame));
+}
+
+} // namespace

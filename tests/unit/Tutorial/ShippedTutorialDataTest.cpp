@@ -1,0 +1,61 @@
+// The shipped tutorial documents: every tip is there with a translated text,
+// and the board's first tip opens readable on the screen.
+
+#include "unit/Tutorial/TutorialFixture.h"
+
+#include "engine/Ui/cBorder.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/config/cStringManager.h"
+
+using namespace Engine;
+using namespace TutorialTest;
+
+namespace {
+
+class ShippedTutorialDataTest : public TutorialFixture {
+protected:
+    void TearDown() override
+    {
+        tutorials.reset();
+        strings.reset();
+        TutorialFixture::TearDown();
+    }
+    std::unique_ptr<cStringManager> strings;
+};
+
+TEST_F(ShippedTutorialDataTest, EveryTipHasATranslatedTextAndTheRoundStartTipOpensOnTheScreen)
+{
+    putData("sys/strings.xml", TextTest::shipped("sys/strings.xml"));
+    putData("tutorial/tutorial.xml", TextTest::shipped("tutorial/tutorial.xml"));
+    begin("profiles=\"profiles\"");
+    settings = std::make_unique<cSettings>("sys/settings.xml");
+    strings = std::make_unique<cStringManager>();
+    tutorials = std::make_unique<cTutorials>();
+
+    for (UInt id = 0; id < TIP_COUNT; ++id) {
+        const std::string name = cTutorials::tipNames[id];
+        const WString& text = tutorials->getTipInfo(eTip(id)).Text;
+        EXPECT_FALSE(text.empty()) << name;
+        EXPECT_NE(text, WString(name.begin(), name.end())) << name << " has no translation";
+    }
+    EXPECT_TRUE(tutorials->isDone(Tip_Some)) << "switched off";
+    EXPECT_TRUE(tutorials->isPossible(Tip_ROUND_START));
+
+    letPauseRunOut();
+    const cRect boardCell(130.0f, 440.0f, 190.0f, 500.0f);
+    ASSERT_TRUE(show(Tip_ROUND_START, false, 0, {160.0f, 470.0f}, boardCell));
+    step(1.0f);
+    cBlockingTip* tip = view(0);
+    EXPECT_FALSE(tip->getArrow()->isVisible()) << "at the cell's centre the rectangle's arrows point";
+    EXPECT_TRUE(tip->getOkButton()->isVisible()) << "the first tip waits for its button";
+    EXPECT_TRUE(tip->getHighlightFrame()->isVisible());
+    for (UInt i = 0; i < 4; ++i)
+        EXPECT_TRUE(tip->getRectArrow(i)->isVisible()) << i;
+    const cRect text = tip->getTextGround()->getRect();
+    EXPECT_GE(text.left, 0.0f);
+    EXPECT_GE(text.top, 0.0f);
+    EXPECT_LE(text.right, 800.0f);
+    EXPECT_LE(text.bottom, 600.0f);
+}
+
+} // namespace
