@@ -207,6 +207,10 @@ void cItem::loadXML(iXML* xml_doc)
         plainDeep = true;
         cButtonPrototype::loadXML(xml_doc);
         plainDeep = false;
+        // The picture keys start from an empty look; an element that names no
+        // picture of its own keeps the face (its size stays the element's).
+        if ((*xml_doc)[L"Picture"].empty() && (*xml_doc)[L"Mesh"].empty())
+            static_cast<cState&>(*this) = faceState.state;
         setDeep(getDeep());
     ENGINE_CATCH("void cItem::loadXML( iXML* xml_doc )")
 }
