@@ -10,8 +10,11 @@
 
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
+#include "Game/Board/BoardFlags.h"
 #include "Game/Board/Items/cItem.h"
+#include "Game/Board/Items/cRollingItem.h"
 #include "Game/Board/Items/iItemHost.h"
+#include "Game/Board/Matches/cBasicMatch.h"
 #include "Game/Board/cCell.h"
 #include "Game/Board/cCellTable.h"
 
@@ -60,7 +63,12 @@ private:
 class RecordingHost : public iItemHost {
 public:
     RecordingHost() { iItemHost::current = this; }
-    ~RecordingHost() override { iItemHost::current = nullptr; }
+    ~RecordingHost() override
+    {
+        iItemHost::current = nullptr;
+        for (cBasicMatch* match : matches)
+            match->realise();
+    }
 
     void removeItem(cItem* _item) override
     {
@@ -101,6 +109,22 @@ public:
         log.push_back("text " + std::to_string(_index) + " " + std::to_string(_score) + " at "
                       + std::to_string(Int(_position.x)) + "," + std::to_string(Int(_position.y)));
     }
+    // A plain match for every id when `matchPrototypes` is set, as a matcher with prototypes would copy.
+    cBasicMatch* createMatch(const String& _id) override
+    {
+        log.push_back("create " + _id);
+        return matchPrototypes ? new cBasicMatch() : nullptr;
+    }
+    // Analysed and kept, as the matcher's queue does: its items are matched from now on.
+    void addMatch(cBasicMatch* _match) override
+    {
+        _match->analyze();
+        log.push_back("match of " + std::to_string(_match->getColor()) + " x"
+                      + std::to_string(_match->getNodeList().size()) + (_match->isFirstNodeFixed() ? " fixed" : ""));
+        matches.push_back(_match);
+    }
+    eItemColor getComboColor() override { return comboColor; }
+    void decStep() override { log.push_back("step"); }
     Bool showCrystalTip() override { return false; }
     cItem* getNearestLockedItem(const Vector2&) override { return nullptr; }
 
@@ -109,6 +133,9 @@ public:
     std::vector<cItem*> filled;
     std::map<std::pair<cBasicItem::eItemColor, cBasicItem::eItemLevel>, cItem*> prototypes;
     Float calFallDelay = 0.1f;
+    Bool matchPrototypes = false;
+    eItemColor comboColor = cBasicItem::COLOR_ANY;
+    std::vector<cBasicMatch*> matches;
 };
 
 class ItemFixture : public EffectTest::EffectFixture {
@@ -118,7 +145,8 @@ protected:
         // Told apart by their live times.
         document = "<Glow pyro_file=\"fx/spark.pyro\" LiveTime=\"2\"/>\n"
                    "<Glow1 pyro_file=\"fx/spark.pyro\" LiveTime=\"3\"/>\n"
-                   "<Base pyro_file=\"fx/spark.pyro\" LiveTime=\"4\"/>\n";
+                   "<Base pyro_file=\"fx/spark.pyro\" LiveTime=\"4\"/>\n"
+                   "<TouchItem3 size=\"72,72\" ShowTime=\"0.2\" HideTime=\"0.3\"/>\n";
     }
     void putMoreData() override
     {
@@ -142,9 +170,17 @@ protected:
                 "  <Red ItemColor=\"4\" ItemLevel=\"1\"/>\n"
                 "  <RedTop ItemColor=\"4\" ItemLevel=\"2\"/>\n"
                 "  <Blue ItemColor=\"3\"/>\n"
+                // Strips of 2π units, eight frames across and six down, so the faces differ.
+                "  <Rolling ItemColor=\"3\" diameter=\"2\" RestoreFrontTime=\"0.4\">\n"
+                "    <Face frames_count=\"4\" anim_columns=\"4\"/>\n"
+                "    <Horizontal frames_count=\"8\" anim_columns=\"8\" anim_length=\"5\" anim_loop=\"0\"/>\n"
+                "    <Vertical frames_count=\"6\" anim_columns=\"6\"/>\n"
+                "  </Rolling>\n"
+                "  <Flat ItemColor=\"3\" diameter=\"0\" RestoreFrontTime=\"-1\">"
+                "<Vertical frames_count=\"0\"/></Flat>\n"
                 "</Items>\n");
         UInt length = 100;
-        const char* sounds[] = {"fall1", "fall2", "fall3", "move1", "move2", "move3", "informal"};
+        const char* sounds[] = {"fall1", "fall2", "fall3", "move1", "move2", "move3", "informal", "cantmove"};
         for (const char* stem : sounds) {
             putData(std::string("sounds/") + stem + ".wav", SoundTest::wavFile(1, 8000, 8, length));
             labels[length++] = stem;
@@ -157,6 +193,7 @@ protected:
                                          "  <ElementMove2>sounds/move2.wav</ElementMove2>\n"
                                          "  <ElementMove3>sounds/move3.wav</ElementMove3>\n"
                                          "  <InformalMoving>sounds/informal.wav</InformalMoving>\n"
+                                         "  <ItemCantMove>sounds/cantmove.wav</ItemCantMove>\n"
                                          "</GameSounds>\n");
     }
     void SetUp() override
@@ -179,6 +216,7 @@ protected:
         table.reset();
         host.reset();
         balance.reset();
+        boardPlaying = false;
         discard(root);
         cScavenger::freeAll();
         gameSounds.reset();
@@ -188,9 +226,10 @@ protected:
     }
 
     // A prototype under the root, read from the element and hidden, as the board makes them.
-    cItem* prototype(const char* _tag, UInt _upgrade = 0)
+    template <class T = cItem>
+    T* prototype(const char* _tag, UInt _upgrade = 0)
     {
-        cItem* item = new cItem(root);
+        T* item = new T(root);
         item->setUpgrade(_upgrade);
         iXML* node = nullptr;
         EXPECT_TRUE(resources->getXML("game/board/items/test.xml")->get(_tag, node)) << _tag;
@@ -201,9 +240,10 @@ protected:
     }
     cCell* cell(UInt _col, UInt _row) { return BoardTable::cellAt(table->getCell(_col, _row)); }
     // A shown, enabled clone standing on the cell.
-    cItem* place(cItem* _prototype, UInt _col, UInt _row)
+    template <class T>
+    T* place(T* _prototype, UInt _col, UInt _row)
     {
-        cItem* item = _prototype->clone();
+        T* item = _prototype->clone();
         item->show();
         item->enable();
         cCell* target = cell(_col, _row);

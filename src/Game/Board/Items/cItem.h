@@ -84,9 +84,18 @@ public:
     virtual void setFallDelay(const Engine::Float& _value);
     // A position without the extras a derived class adds to `setPosition`.
     virtual void setPositionBase(const Engine::Vector2& _position);
+    // The cell rectangle around the item, edges included.
+    Engine::Bool pointInRect(const Engine::Vector2& _point) override;
+    // Swaps with a neighbour; true when the swap started.
+    virtual Engine::Bool interchange(cItem& _partner);
+    virtual void interchangedBy(cItem& _initiator);
+    virtual Engine::Bool uninterchange();
+    virtual Engine::Bool uninterchangedBy(cItem& _initiator);
     virtual void onInterchanged();
     virtual void leap();
     virtual void scheduleDestroy(const Engine::Float& _delay);
+    // Ends every interaction at once (the level is over).
+    virtual void forceFree();
     // Out along the offset and back within the time, after the delay.
     virtual void shake(const Engine::Vector2& _offset, const Engine::Float& _time, const Engine::Float& _delay);
     virtual void shakeProc(const Engine::Float& _dt);
@@ -98,6 +107,7 @@ public:
     virtual void afterMoved();
     virtual void startInertionMove(const Engine::Vector2& _direction);
     virtual void afterInertionMove();
+    virtual void incorrectMove();
     virtual void onIncorrectMoved();
     // A match takes the item after the delay; delays of repeated calls add up.
     virtual void match(const Engine::Float& _delay);
@@ -132,6 +142,9 @@ public:
     void match() override;
     void replaceBy(const eItemColor& _color, const eItemLevel& _level, const eItemPrize& _prize,
                    const eItemBlock& _block) override;
+    Engine::Bool checkMatch(cMatchGraph* _graph) override;
+    Engine::UInt continueMatch(const eCellDirection& _direction, cBasicItem* _from, cMatchGraph& _graph) override;
+    cBasicMatch* createMatch() override;
     Engine::Bool canFall() const override;
     Engine::Bool fall() override;
     Engine::Bool isMatchable() const override;
@@ -172,6 +185,8 @@ public:
     Engine::Float getEyesTime() const { return eyesTime; }
     cComboHighlightEffect* getTouchEffect() const { return touchEffect; }
     const Engine::Vector2& getMoveVelocity() const { return moveVelocity; }
+    cItem* getInterchangeItem() const { return interchangeItem; }
+    cCell* getInterchangeCell() const { return interchangeCell; }
 
 protected:
     // Task procedures; the datum is the item.

@@ -1,7 +1,7 @@
 // The board item's travels: the accelerated move into a cell or to a point, the
 // fall into the next free cell with its chaining and landing sound, the short
 // bounce with which a piece settles, and the timed steps of a swap and of the
-// wait before a refused swap goes back.
+// wait before a swap that matched nothing goes back.
 
 #include "Game/Board/Items/cItem.h"
 
@@ -251,15 +251,6 @@ Bool cItem::taskIncorrectProc(void* _data)
 }
 
 void cItem::taskIncorrectEnd(void* _data) { itemOf(_data)->onIncorrectMoved(); }
-
-void cItem::onInterchanged()
-{
-    // The match reaction of a finished swap belongs to the swap rules; until
-    // they run, a finished swap simply ends.
-    interchanged = 0;
-}
-
-void cItem::onIncorrectMoved() {}
 
 void cItem::playMoveSound(cGameSounds* _sounds)
 {

@@ -1,14 +1,15 @@
 #pragma once
 // What a board item asks of the board, the level and the matcher while it lives
 // on the board: the registry of live pieces, the item prototypes, the fill of a
-// cell, the selection, the fall delays, the score and its fly texts, and the
-// hints. The board installs it while it exists; without one the item skips
+// cell, the selection, the fall delays, the score and its fly texts, the
+// matches of a swap, the move count and the hints. The board installs it while it exists; without one the item skips
 // these calls, so a piece on a bare cell table still moves, falls and leaves.
 
 #include "Game/Board/Items/cBasicItem.h"
 
 #include "engine/util/Vector.h"
 
+class cBasicMatch;
 class cCell;
 class cItem;
 
@@ -42,6 +43,14 @@ public:
     // The matcher's fly text of a single score; the index picks its look.
     virtual void showSingleScores(const Engine::UInt& _index, const Engine::ULong& _score,
                                   const Engine::Vector2& _position) = 0;
+    // A copy of the matcher's match prototype of that id; none when it has none.
+    virtual cBasicMatch* createMatch(const Engine::String& _id) = 0;
+    // Hands a filled match to the matcher, which owns it from then on.
+    virtual void addMatch(cBasicMatch* _match) = 0;
+    // The colour of the matcher's current combo.
+    virtual eItemColor getComboColor() = 0;
+    // Counts one move of the player.
+    virtual void decStep() = 0;
     // The progress bar's crystal tip; whether it showed.
     virtual Engine::Bool showCrystalTip() = 0;
     // The locked piece nearest to the position that no key is opening yet, or none.
