@@ -258,6 +258,13 @@ protected:
         table->fall();
         frame(_dt);
     }
+    // Every voice runs out, so that a sound played once may play again.
+    void silence()
+    {
+        for (auto& source : audio.sources)
+            source->finish();
+        soundManager->process();
+    }
     // What the voices started since the last call.
     std::vector<std::string> heard()
     {
