@@ -3,13 +3,14 @@
 // light and dark alternating from a light top left). Column c gets the piece
 // of colour c in row c mod 2, above empty cells; the board's fall pass runs
 // once a frame. It prints "ready" once the pieces are placed and "settled"
-// once every piece rests on the bottom row.
+// once every piece rests on the bottom row, rolled to its front with its eyes
+// closed again.
 // Usage: item_probe -data FOLDER
 
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
 #include "Effects/cEffectsManager.h"
-#include "Game/Board/Items/cItem.h"
+#include "Game/Board/Items/cRollingItem.h"
 #include "Game/Board/cCell.h"
 #include "Game/Board/cCellTable.h"
 
@@ -40,7 +41,7 @@ private:
 
 std::unique_ptr<cView> screen;
 std::unique_ptr<ProbeTable> table;
-std::vector<cItem*> pieces;
+std::vector<cRollingItem*> pieces;
 
 // Runs the fall pass every frame and reports once everything rests.
 class FallPass : public cView {
@@ -51,8 +52,10 @@ public:
         table->fall();
         if (settled)
             return;
-        for (cItem* piece : pieces)
-            if (piece->hasTask() || piece->isMoving() || !piece->getCell() || piece->getCell()->getRow() != kRows - 1)
+        // At rest: on the bottom row, rolled to the front, the eyes closed again.
+        for (cRollingItem* piece : pieces)
+            if (piece->hasTask() || piece->isMoving() || !piece->isRestored() || piece->getEyesTarget()
+                || piece->getEyesDelay() > 0.0f || !piece->getCell() || piece->getCell()->getRow() != kRows - 1)
                 return;
         settled = true;
         say("settled");
@@ -84,10 +87,10 @@ Bool start(void*)
         cell->show();
     }
     for (UInt c = 0; c < kCols; ++c) {
-        cItem* prototype = new cItem(screen.get());
+        cRollingItem* prototype = new cRollingItem(screen.get());
         prototype->loadXML(cResourceManager::getInstance()->getXML("game/board/items/item" + toString(Int(c)) + "0.xml"));
         prototype->hide();
-        cItem* piece = prototype->clone();
+        cRollingItem* piece = prototype->clone();
         cCell* cell = static_cast<cCell*>(table->getCell(c, c % 2));
         piece->setCell(cell);
         cell->setItem(piece);
