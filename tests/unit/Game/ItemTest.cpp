@@ -243,6 +243,7 @@ TEST_F(ItemTest, DestroyScoresLevelsUpOrLeavesTheFallDelayAbove)
     EXPECT_FALSE(cView::isValid(item) && item->isVisible());
 
     // Without it: the piece leaves and the one above waits its column's delay.
+    host->filled[0]->release();
     host->prototypes.clear();
     host->log.clear();
     cItem* plain = place(red, 2, 1);
