@@ -83,6 +83,8 @@ void cHelpCloud::wait()
 {
     ENGINE_TRY
         remainingDelay = showDelay;
+        // The count-down runs whatever the piece above it does.
+        parentAbsoluteFlag = true;
         absoluteEnable();
     ENGINE_CATCH("void cHelpCloud::wait()")
 }
