@@ -157,3 +157,27 @@ TEST_F(ItemEyesTest, TheHighlightIsMadeOnceAndTheLeapPulsesTheSize)
     EXPECT_FALSE(plain->isAnimated());
     EXPECT_EQ(plain->getSize(), size);
 }
+
+TEST_F(ItemEyesTest, HoverOpensTheEyesAndLeavingLetsThemCloseLater)
+{
+    cItem* item = piece(0.1f);
+    item->hovered();
+    EXPECT_TRUE(item->getEyesTarget());
+    frames(2, 0.1f);
+    EXPECT_TRUE(item->getEyesState());
+    EXPECT_FLOAT_EQ(item->getEyesDelay(), 0.0f) << "open while hovered";
+
+    item->unhovered();
+    EXPECT_GE(item->getEyesDelay(), 2.5f);
+    EXPECT_LE(item->getEyesDelay(), 5.0f);
+
+    // Opened by hover but no longer hovered when the opening ends: they close later.
+    item->setEyesState(false);
+    item->hovered();
+    item->unhovered();
+    item->delayCloseEyes(100.0f);
+    frames(2, 0.1f);
+    EXPECT_TRUE(item->getEyesState());
+    EXPECT_GE(item->getEyesDelay(), 2.5f) << "the close timer armed again";
+    EXPECT_LE(item->getEyesDelay(), 5.0f);
+}
