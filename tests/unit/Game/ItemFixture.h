@@ -176,6 +176,9 @@ protected:
                 "    <Horizontal frames_count=\"8\" anim_columns=\"8\" anim_length=\"5\" anim_loop=\"0\"/>\n"
                 "    <Vertical frames_count=\"6\" anim_columns=\"6\"/>\n"
                 "  </Rolling>\n"
+                "  <Wide ItemColor=\"3\" diameter=\"40\" RestoreFrontTime=\"0.4\">"
+                "<Horizontal frames_count=\"8\" anim_columns=\"8\"/><Vertical frames_count=\"6\" anim_columns=\"6\"/>"
+                "</Wide>\n"
                 "  <Flat ItemColor=\"3\" diameter=\"0\" RestoreFrontTime=\"-1\">"
                 "<Vertical frames_count=\"0\"/></Flat>\n"
                 "</Items>\n");

@@ -194,3 +194,36 @@ TEST_F(RollingItemTest, AMovedPieceDropsItsSelectionUnlessItIsDisabled)
     moveBy(5.0f, 0.0f);
     EXPECT_FLOAT_EQ(piece->getAnimPos(), position) << "a shaking piece does not roll";
 }
+
+TEST_F(RollingItemTest, AnUnmatchedSwapWaitsForBothFrontsBeforeItGoesBack)
+{
+    balance = std::make_unique<cBalance>();
+    cRollingItem* wide = prototype<cRollingItem>("Wide");
+    piece->release();
+    cRollingItem* left = place(wide, 0, 1);
+    cRollingItem* right = place(wide, 1, 1);
+    // A strip of 40π units: the swap's 60 units leave the piece short of half a turn.
+    ASSERT_TRUE(left->interchange(*right));
+    int frames = 0;
+    while ((left->isInterchanging() || right->isInterchanging()) && frames < 10) {
+        frame(0.05f);
+        ++frames;
+    }
+    EXPECT_FALSE(left->isFront());
+    EXPECT_FALSE(left->isRestored()) << "rolling back to the front";
+    EXPECT_FALSE(left->isIncorrectMoving()) << "the wait starts at the front";
+    EXPECT_EQ(left->getInterchanged(), 1);
+    while (!left->isIncorrectMoving() && frames < 40) {
+        frame(0.05f);
+        ++frames;
+    }
+    EXPECT_TRUE(left->isFront());
+    EXPECT_TRUE(left->isRestored());
+    for (int f = 0; f < 40; ++f)
+        frame(0.05f);
+    EXPECT_EQ(left->getCell(), cell(0, 1)) << "back in its cell";
+    EXPECT_EQ(left->getPosition(), centre(0, 1));
+    EXPECT_EQ(right->getPosition(), centre(1, 1));
+    EXPECT_EQ(left->getInterchanged(), 0);
+    EXPECT_TRUE(left->isFront());
+}
