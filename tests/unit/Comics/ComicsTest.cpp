@@ -380,3 +380,36 @@ TEST_F(ComicsTest, TheAutomaticChoiceTakesTheFirstStoryOfLevelMinusOne)
     EXPECT_EQ(screen.getKind(), 2);
     EXPECT_EQ(screen.getMusicName(), "c");
 }
+
+TEST_F(ComicsTest, TheShippedStoriesBuildFromFilesThatExist)
+{
+    logic.reset();
+    stop();
+    std::filesystem::copy(SHIPPED_DATA_DIR, data,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    startShell();
+    for (auto [kind, count] : {std::pair{0, 2u + 1u}, std::pair{1, 2u}}) {
+        SCOPED_TRACE(kind);
+        StandIn::events().clear();
+        {
+            cComics screen(kind);
+            ASSERT_TRUE(screen.isFound());
+            screen.loadScenes();
+            EXPECT_EQ(screen.getScenes().size(), count);
+            EXPECT_GT(screen.getFadeOwnDepth(), screen.getNextButton()->getDeep())
+                << "at the end the fade covers the buttons";
+            for (const cComics::sScene& scene : screen.getScenes()) {
+                EXPECT_FALSE(scene.pictures.empty());
+                EXPECT_GT(scene.TimeShowing, scene.cameras.back().time) << "the camera settles before the end";
+            }
+        }
+        int pictures = 0;
+        for (const std::string& event : StandIn::events()) {
+            if (event[0] != '+' || event.find('.') == std::string::npos || event.find(">null_atlas") != std::string::npos)
+                continue;
+            ++pictures;
+            EXPECT_TRUE(std::filesystem::exists(data / event.substr(1))) << event;
+        }
+        EXPECT_GE(pictures, 3);
+    }
+}
