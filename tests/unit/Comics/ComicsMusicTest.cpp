@@ -118,5 +118,11 @@ TEST_F(ComicsMusicTest, ATuneStartedWhileTheGameIsPausedWaitsPaused)
     cComics& screen = start(0);
     ASSERT_NE(screen.getMusic(), nullptr);
     EXPECT_EQ(screen.getMusic()->paused, 1);
-    EXPECT_EQ(audio.sources.back()->state, SoundTest::FakeSource::PAUSED);
+    int paused = 0, playing = 0;
+    for (const auto& source : audio.sources) {
+        paused += source->isPaused();
+        playing += source->isPlaying();
+    }
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(playing, 0);
 }
