@@ -7,6 +7,7 @@
 
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/XmlChild.h"
+#include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cPicture.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/resources/cResource.h"
@@ -208,6 +209,7 @@ void cComics::startComics()
     ENGINE_TRY
         if (scenes.empty())
             return;
+        started = true;
         Fade->fade(startFade);
         enable();
         show();
@@ -346,6 +348,11 @@ void cComics::fadeOutComics()
         // Skip during a fast-forward must not leave the whole game running faster.
         setTimeScale(1.0f);
         setParent(nullptr);
+        // A story never started (none found) still ends through its fade.
+        if (!started) {
+            enable();
+            show();
+        }
         lock();
         Fade->setDeep(fadeOwnDepth);
         Fade->fade(endFade);
@@ -384,5 +391,9 @@ void cComics::onFadeOutComics(void* _data)
     ENGINE_TRY
         (void)_data;
         cApplication::onComicsFinished();
+        // Only the comics module discards a screen it started; any other goes here.
+        cComics* screen = getInstance();
+        if (screen && !screen->started)
+            discard(screen);
     ENGINE_CATCH("void cComics::onFadeOutComics(void* _data)")
 }

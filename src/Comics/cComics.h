@@ -62,7 +62,8 @@ public:
     void loadScenes();
     void startComics();
     // Ends the story: fades to black and then calls the application. Only the
-    // first call counts.
+    // first call counts. A screen that never started (nothing found) shows for
+    // its end fade and discards itself after it.
     void fadeOutComics();
 
     static void onNext(Engine::cView* _sender);
@@ -114,6 +115,7 @@ private:
     Engine::Int kind;
     Engine::Bool switchPending = false;
     Engine::Bool found = false;
+    Engine::Bool started = false;
     Engine::Bool ending = false;
     Engine::sSound* music = nullptr;
     Engine::String musicName;

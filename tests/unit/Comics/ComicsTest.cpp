@@ -413,3 +413,15 @@ TEST_F(ComicsTest, TheShippedStoriesBuildFromFilesThatExist)
         EXPECT_GE(pictures, 3);
     }
 }
+
+TEST_F(ComicsTest, AStoryNotFoundEndsAtOnceAndTakesItsScreenAway)
+{
+    putData("comics/comics.xml", R"(<Comics><Fade deep="900" Visible="1" Enable="1"/><Comics2/></Comics>)");
+    openPlayer(L"Ann").setComicsState(0);
+    cComics* screen = new cComics(0);
+    ASSERT_FALSE(screen->isFound());
+    screen->fadeOutComics();
+    EXPECT_GE(framesUntil([&] { return !cComics::exists(); }, 20), 1);
+    EXPECT_FALSE(cComics::exists()) << "nothing else would discard it";
+    EXPECT_EQ(cPlayer::getInstance()->getComicsState(), 1u);
+}
