@@ -1,6 +1,8 @@
 // A program for the end-to-end tests: a story of "Comics/Comics.xml" played on
 // the engine as the comics module plays it, without the rest of the game. It
-// prints "ready" once the story runs and "finished" when its end fade is over.
+// prints "ready" once the story runs, "captions" once the scene has shown all
+// its captions, "scene N" when scene N (from 0) begins and "finished" when the
+// end fade is over.
 // Usage: comics_probe -data FOLDER [-kind K]
 
 #include "Comics/cComics.h"
@@ -11,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace Engine;
 
@@ -18,12 +21,25 @@ namespace {
 
 Int kind = 0;
 Bool finished = false;
+Bool captions = false;
+UInt scene = 0;
 
-// Stands for the application, which would start the next module.
 void onEndFrame()
 {
     cComics* screen = cComics::getInstance();
-    if (!finished && screen && screen->isEnding() && screen->getFade()->isFinished()) {
+    if (!screen || finished)
+        return;
+    if (screen->getCurrentScene() != scene) {
+        scene = screen->getCurrentScene();
+        captions = false;
+        say(("scene " + std::to_string(scene)).c_str());
+    }
+    if (!captions && screen->getPendingTimes().empty()) {
+        captions = true;
+        say("captions");
+    }
+    // Where the application would start the next module.
+    if (screen->isEnding() && screen->getFade()->isFinished()) {
         finished = true;
         say("finished");
     }
