@@ -41,7 +41,10 @@ s() { local name=$1; shift; "$python" "$tool" "$work/sounds/$name.wav" "$@" --ra
 m() { local name=$1; shift; "$python" "$tool" "$work/sounds/$name.wav" melody "$@" --rate 8000 --bits 8; }
 m maintheme --ms 250 --volume 0.35 \
   --notes 392,523,659,523,587,494,392,0,440,523,659,784,659,587,523,0
-m comics --ms 200 --volume 0.35 --notes 330,392,494,440,392,330,294,330
+m comics1 --ms 300 --volume 0.35 \
+  --notes 330,392,494,440,392,330,294,330,392,494,587,494,440,392,330,0
+m comics2 --ms 300 --volume 0.35 \
+  --notes 523,494,440,392,440,494,523,659,587,523,494,523,392,523,0,0
 i=0
 for hz in 523 587 659 784 880 1047; do s "matching$i" tone --freq $hz --ms 120; i=$((i + 1)); done
 i=1

@@ -32,6 +32,8 @@ protected:
         putData("modules/preload3.xml",
                 "<M NeedPreload=\"1\"><Files><A Path=\"res/r0.wav\"/><B Path=\"res/r1.wav\"/>"
                 "<C Path=\"res/r2.wav\"/></Files></M>");
+        // The comics screen reads its document when it is built.
+        putData("comics/comics.xml", "<Comics/>");
         startShell();
         application = new cApplication();
     }

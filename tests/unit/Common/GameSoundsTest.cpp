@@ -377,7 +377,7 @@ TEST_F(GameSounds, TheShippedTableNamesEverySoundOfTheGame)
         "UseTimeBonus", "StartLevel", "BreakCrystal", "LevelFinishTheme", "EndLevel", "LevelFinishScoresGet",
         "LevelFinishStarsGet", "LevelFinishTimeSpend", "Waterfall", "BuildHouse", "StarsGet", "UpgradeOn",
         "PiramDown", "PiramDownFinal", "ShopElementAppears", "UpgradeClick", "UpgradeError", "StarsSpend",
-        "CoinsSpend", "UpgradeEnd", "Comics1"};
+        "CoinsSpend", "UpgradeEnd", "Comics1", "Comics2"};
     const std::pair<const char*, std::pair<int, int>> numbered[] = {
         {"MatchComboX", {1, 5}}, {"Matching", {0, 5}}, {"ElementMove", {1, 3}}, {"ElementFalldown", {1, 3}},
         {"LevelFinishSunGet", {1, 3}}, {"EnemyAnimation", {1, 8}}, {"EnemyAnimanionClick", {1, 3}}};

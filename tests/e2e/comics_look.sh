@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The opening story from the shipped data, on the real engine and pointer: the
+# first scene's framed panel shows once the fade from black has cleared, Next
+# after the caption brings the second scene's gem, and Skip fades to black
+# and ends the story.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+pixel() {
+  import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+rgb() {
+  local hex
+  hex=$(pixel "$1" "$2")
+  printf '%d %d %d\n' "0x${hex:1:2}" "0x${hex:3:2}" "0x${hex:5:2}"
+}
+is_gold() {
+  local r g b
+  read -r r g b < <(rgb "$1" "$2")
+  [ "$r" -gt 150 ] && [ "$g" -gt 90 ] && [ "$b" -lt 120 ]
+}
+is_violet() {
+  local r g b
+  read -r r g b < <(rgb "$1" "$2")
+  [ "$b" -gt 150 ] && [ "$r" -gt 90 ] && [ "$g" -lt "$r" ]
+}
+is_black() {
+  local r g b
+  read -r r g b < <(rgb "$1" "$2")
+  [ "$r" -lt 12 ] && [ "$g" -lt 12 ] && [ "$b" -lt 12 ]
+}
+
+# A click where the pointer already rests, so that the button under it is hovered first.
+press() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.3
+  xdotool click --window "$window" 1
+}
+
+xdotool mousemove 1 1
+start_probe comics_probe -kind 0
+# The panel (520 x 340 around (400, 260)) zooms slowly about its centre: its
+# gold frame crosses the middle row near x 140 in the first seconds.
+wait_for 10 is_gold 142 260 || fail "no panel frame at the left: $(pixel 142 260)"
+is_violet 400 260 && fail "the gem shows in the first scene"
+# The caption comes at 1 s; Next after it moves to the second scene, whose gem
+# fills the middle once its fade has passed. A loaded machine runs the game's
+# time slower than the clock's: the waits are long, and end as soon as they can.
+wait_for 20 grep -qx captions "$work/events" || fail "no caption: $(probe_events)"
+press 710 564
+wait_for 20 grep -qx "scene 1" "$work/events" || fail "Next did not change the scene: $(probe_events)"
+wait_for 10 is_violet 400 260 || fail "no gem after Next: $(pixel 400 260)"
+# Skip fades everything, the buttons too, to black and ends the story.
+press 90 564
+wait_for 20 grep -qx finished "$work/events" || fail "the story did not end: $(probe_events)"
+for point in "400 260" "90 564" "710 564"; do
+  is_black $point || fail "not black at $point after Skip: $(pixel $point)"
+done
+
+python3 "$src/tests/e2e/support/xclose.py" "$window"
+wait_exit "$probe_pid" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
+echo "the opening story shows its panels, moves on with Next and fades out with Skip"
