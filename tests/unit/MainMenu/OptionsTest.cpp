@@ -100,6 +100,21 @@ TEST_F(OptionsTest, SlidersSetTheVolumesAndBarsAndEveryCloseStoresThem)
     }
 }
 
+TEST_F(OptionsTest, TheExitQuestionClosesTheOpenDialogFirst)
+{
+    cOptions* options = openOptions();
+    cApplication::onAppFinish();
+    settle();
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_EQ(settings->saves, 1) << "closed as by OK: the volumes are stored";
+    EXPECT_EQ(questionText(), L"Do you really want to quit the game?");
+    key(KEY_ESCAPE);
+    settle();
+    EXPECT_TRUE(questions().empty());
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled()) << "the menu got back from the dialog and from the question";
+    EXPECT_EQ(exitLogic->exits, 0);
+}
+
 TEST_F(OptionsTest, OpeningShowsTheVolumesAsTheyAreNow)
 {
     cOptions* options = openOptions();
