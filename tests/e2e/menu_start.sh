@@ -33,12 +33,15 @@ frame=$(convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -
 # when the dialog is gone), the Play button's face, the profile name's line.
 panel_x=400 panel_y=200 play_x=330 play_y=350
 
-logo_shown() { [ "$(centre_colour)" = "$logo" ]; }
-wait_for 10 logo_shown || fail "the logo never showed"
-shot logo
-xdotool key space
-
 name_asked() { [ "$(now $panel_x $panel_y)" = "$frame" ]; }
+# A loaded machine may show the window only after the logo has gone; a logo
+# that is seen is skipped with a key.
+logo_or_name() { [ "$(centre_colour)" = "$logo" ] || name_asked; }
+wait_for 20 logo_or_name || fail "neither the logo nor the new-player dialog showed"
+if [ "$(centre_colour)" = "$logo" ]; then
+  shot logo
+  xdotool key space
+fi
 wait_for 20 name_asked || fail "no new-player dialog: ($panel_x, $panel_y) is $(now $panel_x $panel_y), not $frame"
 sleep 1
 shot asked
@@ -50,8 +53,11 @@ menu_usable() { shot now && [ "$(pixel now $panel_x $panel_y)" != "$frame" ] && 
 wait_for 10 menu_usable || fail "no enabled menu after the name: Play is $(now $play_x $play_y)"
 sleep 1
 shot menu
-compare -metric AE "$work/logo.png" "$work/menu.png" /dev/null 2>"$work/diff" || true
-[ "$(cat "$work/diff")" != "0" ] || fail "the menu looks like the logo screen"
+[ "$(pixel menu 400 300)" != "$logo" ] || fail "the menu's centre is the logo screen's gold"
+if [ -f "$work/logo.png" ]; then
+  compare -metric AE "$work/logo.png" "$work/menu.png" /dev/null 2>"$work/diff" || true
+  [ "$(cat "$work/diff")" != "0" ] || fail "the menu looks like the logo screen"
+fi
 # The name is drawn where the empty line was: near-white letters in its line.
 letters() {
   convert "$work/$1.png" -crop 100x24+80+16 +repage -channel RGB -threshold 78% -separate \
