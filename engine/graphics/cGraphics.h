@@ -123,7 +123,7 @@ public:
     void addTextureMemory(UInt _bytes) { textureMemory += _bytes; }
     void subtractTextureMemory(UInt _bytes) { textureMemory -= _bytes; }
 
-    Bool isFullscreen() const { return fullscreen; }
+    Bool isFullscreen() const override { return fullscreen; }
     const sScreenFit& getScreenFit() const { return fit; }
     const std::vector<sLightConfig>& getLightConfigs() const { return lightConfigs; }
     Platform::iGraphicsDevice* getDevice() const { return m_device.get(); }

@@ -160,6 +160,7 @@ public:
                               UInt& _height) = 0;
     // Whether a window of the logical size with its frame fits the work area.
     virtual Bool canBeWindowed() = 0;
+    virtual Bool isFullscreen() const { return false; }
     virtual const Matrix4x4& getViewMatrix() const = 0;
     // From the window's client area to the logical area.
     virtual void screenToGame(const Vector2& _in, Vector2& _out) const = 0;

@@ -226,16 +226,10 @@ void cApplication::onAppFinish()
         cApplication* application = getInstance();
         if (!application || application->exitConfirming)
             return;
-        application->exitConfirming = true;
-        application->viewWasEnabled = false;
-        lastCurrentView = nullptr;
         cDialog* options = optionsHook ? optionsHook() : nullptr;
         if (isOpen(options))
             options->close();
-        if (cView* view = getCurrentView()) {
-            application->viewWasEnabled = view->isEnabled();
-            view->disable();
-        }
+        application->holdCurrentView();
         cYesNo* dialog = new cYesNo(nullptr, "UI/YesNoExit.xml");
         dialog->setOnYes(&cApplication::onExitOk);
         dialog->setOnNo(&cApplication::onExitCancel);
@@ -251,6 +245,19 @@ void cApplication::onAppFinish()
             game->setupEnabling(false, dialog);
         }
     ENGINE_CATCH("Engine::Bool cApplication::onAppFinish()")
+}
+
+void cApplication::holdCurrentView()
+{
+    ENGINE_TRY
+        exitConfirming = true;
+        viewWasEnabled = false;
+        lastCurrentView = nullptr;
+        if (cView* view = getCurrentView()) {
+            viewWasEnabled = view->isEnabled();
+            view->disable();
+        }
+    ENGINE_CATCH("void cApplication::holdCurrentView()")
 }
 
 void cApplication::onExitOk(cView* _panel)

@@ -49,6 +49,12 @@ public:
     // The close callback of the frame logic (and the main menu's exit button):
     // asks whether to quit; a request while the question is open is ignored.
     static void onAppFinish();
+    // Marks the exit question pending and disables the screen in front,
+    // remembering whether it was enabled, so that `onExitCancel` gives it back.
+    void holdCurrentView();
+    // Set while the exit question, or a message answered through
+    // `onExitCancel`, is open.
+    Engine::Bool isExitPending() const { return exitConfirming; }
     static void onExitOk(Engine::cView* _panel);
     static void onExitCancel(Engine::cView* _panel);
     // The pause callback of the frame logic: saves at once and, during a level

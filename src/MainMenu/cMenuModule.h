@@ -1,5 +1,10 @@
 #pragma once
-// The menu screen's module. Its five creation steps build nothing yet: the main menu comes with its own screens.
+// The menu's module. Each time it is entered it builds its screens again, one
+// per frame (main menu, options, then the credits, further-games and
+// achievements screens), shows the main menu disabled, and when it runs makes
+// sure a player exists: it opens the current profile, asks for a first name,
+// or reports a profile that did not load and lets the player choose another.
+// Leaving it discards the screens.
 
 #include "Common/cModule.h"
 #include "engine/util/cSingleton.h"
@@ -12,4 +17,14 @@ public:
     ~cMenuModule() noexcept override;
 
     Engine::UInt getCreationSteps() const override;
+    void discardUnions() override;
+    void onCreating() override;
+    void startRunning() override;
+    void onPrepared() override;
+
+    // Both answers to the damaged-profile message: the profile selection.
+    static void onCorruptedOk(Engine::cView* _dialog);
+
+private:
+    void checkPlayer();
 };

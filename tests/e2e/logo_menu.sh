@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game starts on its logo screen: the logo's flat gold centre shows within
 # a second of the window; a key skips the logo (to the next one or to the
-# loader screen), and the menu's stand-in then shows the wide-screen
-# background. A close ends the game with exit code 0, whether or not it asks
+# loader screen), and the menu's background then shows behind its
+# screens. A close ends the game with exit code 0, whether or not it asks
 # the exit question first.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"

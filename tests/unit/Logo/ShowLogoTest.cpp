@@ -26,6 +26,13 @@ std::string logoElement(const std::string& _picture, const std::string& _times =
     return "<Logo Picture=\"" + _picture + "\" size=\"480,300\" Visible=\"1\" " + _times + "/>";
 }
 
+// The menu module without its screens and its player check: only its start matters here.
+class BareMenu : public cMenuModule {
+public:
+    void onCreating() override { cModule::onCreating(); }
+    void startRunning() override { cModule::startRunning(); }
+};
+
 class ShowLogoTest : public ShellFixture {
 protected:
     void SetUp() override
@@ -72,7 +79,7 @@ protected:
         system = owned.get();
         input = std::make_unique<cInput>(std::move(owned));
         new cApplication();
-        menu = std::make_unique<cMenuModule>();
+        menu = std::make_unique<BareMenu>();
         logoModule = std::make_unique<cLogoModule>();
         cApplication::getInstance()->startModule(logoModule.get());
         for (int i = 0; i < 10 && logoModule->getStatus() != MODULE_RUNNING && !menuStarted(); ++i)

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# A first start on the default data: the logo passes, the menu asks for a name
+# (the new-player dialog over the disabled menu), a typed name and Return give
+# the enabled menu with the name on it; the exit question over the menu does
+# not end the game while it is open, and No gives the menu back; Play leads a
+# new player through the opening story to a level, which the player's file
+# remembers; a close then ends the game cleanly.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+
+title=$(window_title)
+start_game
+game=$!
+wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+window=$(visible_window "$title" "$game")
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 800x600"
+
+shot() { import -window "$window" "$work/$1.png" 2>/dev/null; }
+# The colour of pixel ($2, $3) of screenshot $1 as #RRGGBB.
+pixel() { convert "$work/$1.png" -crop "1x1+$2+$3" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+now() { shot now && pixel now "$1" "$2"; }
+# Teal (an enabled button): green and blue well above red.
+teal() { local c=$1; (( 16#${c:3:2} > 16#${c:1:2} + 40 && 16#${c:5:2} > 16#${c:1:2} + 40 )); }
+
+logo="#F0B429"
+frame=$(convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- |
+  grep -o '#[0-9A-F]\{6\}' | head -n1)
+# Points of the layouts: inside the name dialog's panel (over the menu's logo
+# when the dialog is gone), the Play button's face, the profile name's line.
+panel_x=400 panel_y=200 play_x=330 play_y=350
+
+name_asked() { [ "$(now $panel_x $panel_y)" = "$frame" ]; }
+# A loaded machine may show the window only after the logo has gone; a logo
+# that is seen is skipped with a key.
+logo_or_name() { [ "$(centre_colour)" = "$logo" ] || name_asked; }
+wait_for 20 logo_or_name || fail "neither the logo nor the new-player dialog showed"
+if [ "$(centre_colour)" = "$logo" ]; then
+  shot logo
+  xdotool key space
+fi
+wait_for 20 name_asked || fail "no new-player dialog: ($panel_x, $panel_y) is $(now $panel_x $panel_y), not $frame"
+sleep 1
+shot asked
+teal "$(pixel asked $play_x $play_y)" && fail "Play is usable while the name is asked"
+
+xdotool type --delay 80 "Zoe"
+xdotool key Return
+menu_usable() { shot now && [ "$(pixel now $panel_x $panel_y)" != "$frame" ] && teal "$(pixel now $play_x $play_y)"; }
+wait_for 10 menu_usable || fail "no enabled menu after the name: Play is $(now $play_x $play_y)"
+sleep 1
+shot menu
+[ "$(pixel menu 400 300)" != "$logo" ] || fail "the menu's centre is the logo screen's gold"
+if [ -f "$work/logo.png" ]; then
+  compare -metric AE "$work/logo.png" "$work/menu.png" /dev/null 2>"$work/diff" || true
+  [ "$(cat "$work/diff")" != "0" ] || fail "the menu looks like the logo screen"
+fi
+# The name is drawn where the empty line was: near-white letters in its line.
+letters() {
+  convert "$work/$1.png" -crop 100x24+80+16 +repage -channel RGB -threshold 78% -separate \
+    -evaluate-sequence min -format '%[fx:round(mean*w*h)]' info:
+}
+[ "$(letters menu)" -gt $(($(letters asked) + 20)) ] ||
+  fail "no name drawn at the top left of the menu ($(letters asked) white pixels before, $(letters menu) after)"
+
+# The exit question over the menu: the game goes on while it is open, and No
+# gives the menu back.
+asked() { [ "$(centre_colour)" = "$frame" ]; }
+python3 "$src/tests/e2e/support/xclose.py" "$window"
+wait_for 10 asked || fail "no exit question over the menu: the centre is $(centre_colour)"
+sleep 2
+process_ended "$game" && fail "the game ended while the exit question was open"
+xdotool key Escape
+wait_for 10 eval '! asked' || fail "the exit question stayed after Escape"
+wait_for 10 menu_usable || fail "the menu stayed disabled after No"
+sleep 1
+process_ended "$game" && fail "the game ended on No"
+
+# Play: a new player's opening story has no scenes yet, so a level follows.
+xdotool mousemove --window "$window" 400 355
+sleep 0.3
+xdotool mousedown 1
+sleep 0.1
+xdotool mouseup 1
+menu_gone() { ! teal "$(now $play_x $play_y)"; }
+wait_for 10 menu_gone || fail "the menu stayed after Play"
+process_ended "$game" && fail "the game ended on Play"
+
+close_and_confirm "$window" "$game"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing"
+[ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
+player=$(find "$XDG_DATA_HOME/Vesperquarry" -name '00000001.xml' | head -n1)
+[ -n "$player" ] || fail "no player file"
+iconv -f UTF-16 -t UTF-8 "$player" | tr -d '\r\n' | grep -q 'gp_ComicsState[^/]*1' ||
+  fail "the player's file does not record the opening story as seen: $(iconv -f UTF-16 -t UTF-8 "$player" | grep -i comics)"
+echo "the name was asked on the first start, the menu named the player, the exit question did not quit, Play reached a level"

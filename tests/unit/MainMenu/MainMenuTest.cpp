@@ -1,0 +1,229 @@
+// The main menu over the shipped layout: where Play leads (a saved level, a
+// player who has seen the opening comics, a new player with and without comics
+// scenes) and the continue question's answers; the exit question over the menu,
+// which never quits while it is open; the profiles button; and the ambient
+// sound, started once and stopped with the menu.
+
+#include "unit/MainMenu/MenuFixture.h"
+
+#include "Common/cScrollableSelectProfile.h"
+
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextBox.h"
+
+using namespace MenuTest;
+
+namespace {
+
+struct sSave {
+    bool exists = false;
+    int deletes = 0;
+} save;
+
+bool comicsFound = false;
+int comicsFadeOuts = 0;
+
+class MainMenuTest : public MenuFixture {
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        save = sSave();
+        comicsFound = false;
+        comicsFadeOuts = 0;
+    }
+    // The menu running for Ann, whose comics state is given.
+    cMainMenu* menuFor(UInt _comicsState)
+    {
+        begin();
+        makePlayer(L"Ann", _comicsState);
+        cMenuLinks::isSaveGameExist = [] { return save.exists; };
+        cMenuLinks::deleteSaveGame = [] {
+            ++save.deletes;
+            save.exists = false;
+        };
+        enterMenu();
+        return cMainMenu::getInstance();
+    }
+    int playingVoices() const
+    {
+        int playing = 0;
+        for (const auto& source : audio.sources)
+            playing += source->isPlaying() ? 1 : 0;
+        return playing;
+    }
+};
+
+TEST_F(MainMenuTest, PlayLeadsToTheSavedLevelTheShopOrTheOpeningComics)
+{
+    enum eWay { SAVE, SHOP, COMICS, GAME };
+    struct Case {
+        const char* name;
+        bool saved;
+        UInt comicsState;
+        bool withScenes;
+        eWay way;
+    };
+    const Case cases[] = {
+        {"a saved level asks first", true, 1, false, SAVE},
+        {"the opening comics were seen", false, 1, false, SHOP},
+        {"the closing comics were seen", false, 2, true, SHOP},
+        {"a new player with scenes", false, 0, true, COMICS},
+        {"a new player without scenes", false, 0, false, GAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cMainMenu* menu = menuFor(c.comicsState);
+        save.exists = c.saved;
+        comicsFound = c.withScenes;
+        cMenuLinks::isComicsFound = [] { return comicsFound; };
+
+        cMainMenu::onClick(menu->getPlayButton());
+        switch (c.way) {
+        case SAVE:
+            EXPECT_EQ(questionText(), L"Continue the level you left?");
+            EXPECT_FALSE(menu->isEnabled());
+            EXPECT_EQ(currentModule(), cMenuModule::getInstance());
+            break;
+        case SHOP: EXPECT_EQ(currentModule(), cShopModule::getInstance()); break;
+        case COMICS:
+            EXPECT_EQ(currentModule(), cComicsModule::getInstance());
+            ASSERT_TRUE(cComics::exists());
+            EXPECT_EQ(cComics::getInstance()->getKind(), 0);
+            break;
+        case GAME:
+            EXPECT_EQ(currentModule(), cGameModule::getInstance()) << "the comics ended at once";
+            EXPECT_EQ(cPlayer::getInstance()->getComicsState(), 1u);
+            cScavenger::freeAll();
+            EXPECT_FALSE(cComics::exists()) << "nobody else would delete the screen";
+            break;
+        }
+        EXPECT_EQ(save.deletes, 0);
+        TearDown();
+        std::filesystem::remove_all(user);
+        SetUp();
+    }
+}
+
+TEST_F(MainMenuTest, ComicsWithoutScenesEndThroughTheComicsScreenWhenItCanFadeOut)
+{
+    menuFor(0);
+    cMenuLinks::fadeOutComics = [] { ++comicsFadeOuts; };
+    cMainMenu::onClick(cMainMenu::getInstance()->getPlayButton());
+    EXPECT_EQ(comicsFadeOuts, 1);
+    EXPECT_EQ(currentModule(), cMenuModule::getInstance()) << "the screen's fade decides what follows";
+    EXPECT_TRUE(cComics::exists());
+}
+
+TEST_F(MainMenuTest, TheContinueQuestionLeadsToTheLevelOrDeletesTheSaveForTheShop)
+{
+    struct Case {
+        UInt key;
+        cModule* (*module)();
+        int deletes;
+    };
+    const Case cases[] = {
+        {KEY_RETURN, [] { return static_cast<cModule*>(cGameModule::getInstance()); }, 0},
+        {KEY_ESCAPE, [] { return static_cast<cModule*>(cShopModule::getInstance()); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        cMainMenu* menu = menuFor(1);
+        save.exists = true;
+        cMainMenu::onClick(menu->getPlayButton());
+        frame(1.0f); // past the question's pause before Yes counts
+        key(c.key);
+        EXPECT_EQ(currentModule(), c.module());
+        EXPECT_EQ(save.deletes, c.deletes);
+        EXPECT_EQ(save.exists, c.deletes == 0);
+        settle();
+        EXPECT_TRUE(questions().empty());
+        TearDown();
+        std::filesystem::remove_all(user);
+        SetUp();
+    }
+}
+
+TEST_F(MainMenuTest, TheExitQuestionOverTheMenuDoesNotQuitWhileItIsOpen)
+{
+    cMainMenu* menu = menuFor(1);
+    cMainMenu::onClick(menu->getExitButton());
+    EXPECT_TRUE(cApplication::getInstance()->isExitPending());
+    EXPECT_EQ(questionText(), L"Do you really want to quit the game?");
+    for (int i = 0; i < 10; ++i)
+        frame(0.2f);
+    EXPECT_EQ(exitLogic->exits, 0) << "the disabled menu is not processed";
+    EXPECT_FALSE(menu->isEnabled());
+
+    key(KEY_ESCAPE);
+    settle();
+    EXPECT_FALSE(cApplication::getInstance()->isExitPending());
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(exitLogic->exits, 0);
+}
+
+TEST_F(MainMenuTest, AMenuProcessedWhileAnExitIsPendingEndsTheGame)
+{
+    menuFor(1);
+    cApplication::getInstance()->holdCurrentView();
+    frame();
+    EXPECT_EQ(exitLogic->exits, 0);
+    cMenuModule::getInstance()->enable();
+    frame();
+    EXPECT_EQ(exitLogic->exits, 1);
+}
+
+TEST_F(MainMenuTest, TheProfilesButtonOpensOneSelectionWhoseAnswerNamesThePlayer)
+{
+    begin();
+    makePlayer(L"Bob");
+    makePlayer(L"Ann");
+    enterMenu();
+    cMainMenu* menu = cMainMenu::getInstance();
+    cMainMenu::onClickLayer(menu->getPlayButton());
+    EXPECT_FALSE(cScrollableSelectProfile::exists()) << "only the profiles button opens it";
+
+    cMainMenu::onClickLayer(menu->getProfilesButton());
+    ASSERT_TRUE(cScrollableSelectProfile::exists());
+    cScrollableSelectProfile* screen = cScrollableSelectProfile::getInstance();
+    EXPECT_FALSE(menu->isEnabled());
+    cMainMenu::onClickLayer(menu->getProfilesButton());
+    EXPECT_EQ(cScrollableSelectProfile::getInstance(), screen) << "a second press opens no second screen";
+    settle();
+
+    cScrollableSelectProfile::onCancelForced(nullptr);
+    settle();
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(menu->getProfileText()->getText(), L"Ann") << "cancelling keeps the player";
+
+    cMainMenu::onClickLayer(menu->getProfilesButton());
+    settle();
+    screen = cScrollableSelectProfile::getInstance();
+    const size_t typed = screen->getNameEdit()->getText().size();
+    type(std::wstring(typed, L'\b') + L"Bob");
+    cScrollableSelectProfile::onOk(nullptr);
+    settle();
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(menu->getProfileText()->getText(), L"Bob");
+    EXPECT_EQ(cProfile::getInstance()->getCurrentUser(), L"Bob");
+}
+
+TEST_F(MainMenuTest, TheAmbientSoundStartsOnceWithTheMenuAndStopsWhenTheMenuIsLeft)
+{
+    menuFor(1);
+    ASSERT_NE(cMainMenu::getInstance()->getAmbientSound(), nullptr);
+    EXPECT_EQ(playingVoices(), 1);
+    for (int i = 0; i < 5; ++i)
+        frame();
+    int plays = 0;
+    for (const auto& source : audio.sources)
+        plays += source->plays;
+    EXPECT_EQ(plays, 1) << "started on the first frame only";
+
+    cApplication::getInstance()->startModule(cShopModule::getInstance());
+    frame();
+    cScavenger::freeAll();
+    EXPECT_EQ(playingVoices(), 0);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// Entering the menu: the screens built one per frame and discarded on leaving,
+// a layout that is missing, and the player check's three branches (first
+// start, a profile that does not load, an existing player) with the dialogs
+// they open.
+
+#include "unit/MainMenu/MenuFixture.h"
+
+#include "Common/cScrollableSelectProfile.h"
+
+#include "engine/Ui/cNewProfile.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextBox.h"
+#include "engine/util/cString.h"
+
+using namespace MenuTest;
+
+namespace {
+
+class MenuModuleTest : public MenuFixture {};
+
+TEST_F(MenuModuleTest, BuildsOneScreenPerFrameShowsTheMenuDisabledAndDiscardsThemOnLeaving)
+{
+    begin();
+    makePlayer(L"Ann");
+    cMenuModule* module = cMenuModule::getInstance();
+    cApplication::getInstance()->startModule(module);
+    std::vector<std::string> steps;
+    for (int i = 0; i < 8; ++i) {
+        frame();
+        steps.push_back(std::to_string(module->getStatus()) + (cMainMenu::exists() ? "M" : "")
+                        + (cOptions::exists() ? "O" : ""));
+    }
+    // Loading ends in the first frame; five creation frames, a sixth that only finishes.
+    EXPECT_EQ(steps, (std::vector<std::string>{"2", "2M", "2MO", "2MO", "2MO", "2MO", "4MO", "4MO"}));
+    EXPECT_FALSE(cOptions::getInstance()->isVisible());
+    EXPECT_TRUE(cMainMenu::getInstance()->isVisible());
+
+    cApplication::getInstance()->startModule(cShopModule::getInstance());
+    EXPECT_FALSE(cMainMenu::getInstance()->isEnabled()) << "disabled at once, deleted after the frame";
+    cScavenger::freeAll();
+    EXPECT_FALSE(cMainMenu::exists());
+    EXPECT_FALSE(cOptions::exists());
+
+    enterMenu();
+    ASSERT_TRUE(cMainMenu::exists()) << "every entry builds the screens again";
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled()) << "the player exists: no question";
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), L"Ann");
+}
+
+TEST_F(MenuModuleTest, AMissingLayoutFailsWithItsNameAndLeavesNoScreen)
+{
+    std::filesystem::remove(data / "mainmenu/mainmenu.xml");
+    std::filesystem::remove(data / "mainmenu/options.xml");
+    begin();
+    cModule* module = cMenuModule::getInstance();
+    const std::string menu = TestSupport::failureOf([module] { new cMainMenu(module, "MainMenu/MainMenu.xml"); });
+    EXPECT_NE(menu.find("cMainMenu::cMainMenu"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("mainmenu.xml"), std::string::npos) << menu;
+    const std::string options = TestSupport::failureOf([module] { new cOptions(module, "MainMenu/Options.xml"); });
+    EXPECT_NE(options.find("options.xml"), std::string::npos) << options;
+    EXPECT_FALSE(cMainMenu::exists());
+    EXPECT_FALSE(cOptions::exists());
+    EXPECT_TRUE(module->getChildren().empty());
+}
+
+TEST_F(MenuModuleTest, AFirstStartAsksForANameAndTheMenuWaitsForIt)
+{
+    begin();
+    enterMenu();
+    cMainMenu* menu = cMainMenu::getInstance();
+    ASSERT_TRUE(cNewProfile::exists());
+    EXPECT_TRUE(cNewProfile::getInstance()->isVisible());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->isEnabled());
+    EXPECT_FALSE(cPlayer::exists());
+
+    type(L"Zoe");
+    key(KEY_RETURN);
+    settle();
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(menu->getProfileText()->getText(), L"Zoe");
+    ASSERT_TRUE(cPlayer::exists());
+    EXPECT_EQ(cProfile::getInstance()->getCurrentUser(), L"Zoe");
+    EXPECT_TRUE(cProfile::getInstance()->isLoaded());
+    EXPECT_FALSE(cNewProfile::exists()) << "the dialog is gone after its fade";
+}
+
+TEST_F(MenuModuleTest, AProfileThatDoesNotLoadIsRemovedAndEitherAnswerOpensTheSelection)
+{
+    for (const UInt answer : {KEY_RETURN, KEY_ESCAPE}) {
+        SCOPED_TRACE(answer == KEY_RETURN ? "yes" : "no");
+        begin();
+        makePlayer(L"Bob");
+        makePlayer(L"Ann");
+        putUser("profiles/00000002.xml", "<?xml version=\"1.0\"?><Profile><Int");
+        enterMenu();
+        cMainMenu* menu = cMainMenu::getInstance();
+        EXPECT_EQ(questionText(), L"The player's saved progress could not be read. Please choose or create a player.");
+        EXPECT_FALSE(menu->isEnabled());
+        EXPECT_FALSE(std::filesystem::exists(user / "profiles/00000002.xml"));
+        EXPECT_EQ(cProfile::getCurrentUserName(), L"Bob") << "Ann has left the list";
+        EXPECT_FALSE(cScrollableSelectProfile::exists());
+
+        frame(1.0f); // past the dialog's pause before Yes counts
+        key(answer);
+        settle();
+        EXPECT_TRUE(questions().empty());
+        ASSERT_TRUE(cScrollableSelectProfile::exists());
+        cScrollableSelectProfile* screen = cScrollableSelectProfile::getInstance();
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_FALSE(menu->isEnabled());
+
+        cScrollableSelectProfile::onCancelForced(nullptr);
+        settle();
+        EXPECT_TRUE(menu->isEnabled()) << "cancelling only enables the menu";
+        TearDown();
+        std::filesystem::remove_all(user);
+        SetUp();
+    }
+}
+
+TEST_F(MenuModuleTest, AnExistingPlayerIsOpenedAndNamedWithoutADialog)
+{
+    begin();
+    makePlayer(L"Ann");
+    enterMenu();
+    EXPECT_TRUE(questions().empty());
+    EXPECT_FALSE(cNewProfile::exists());
+    ASSERT_TRUE(cPlayer::exists());
+    EXPECT_EQ(cProfile::getInstance()->getCurrentUser(), L"Ann");
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), L"Ann");
+}
+
+} // namespace
