@@ -9,7 +9,10 @@
 #include "Effects/cMaskedFlareEffect.h"
 #include "Game/cCompositeButton.h"
 #include "Game/cGameModule.h"
+#include "MainMenu/cAchivements.h"
+#include "MainMenu/cCredits.h"
 #include "MainMenu/cMenuLinks.h"
+#include "MainMenu/cMoreGames.h"
 #include "MainMenu/cOptions.h"
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
@@ -49,6 +52,15 @@ void openDialog(cView* _dialog)
 cMainMenu::cMainMenu(cView* _parent, const String& _path) : cBack(_parent)
 {
     ENGINE_TRY
+        // The screens reached from the menu go back to it through these links.
+        cMenuLinks::isMainMenuVisible = [] {
+            cMainMenu* menu = getInstance();
+            return Bool(menu && menu->isVisible());
+        };
+        cMenuLinks::showMainMenu = [] {
+            if (cMainMenu* menu = getInstance())
+                menu->show();
+        };
         layer = new cView(this);
         layer->show();
         layer->enable();
@@ -77,6 +89,8 @@ cMainMenu::cMainMenu(cView* _parent, const String& _path) : cBack(_parent)
 
 cMainMenu::~cMainMenu() noexcept
 {
+    cMenuLinks::isMainMenuVisible = nullptr;
+    cMenuLinks::showMainMenu = nullptr;
     if (!ambientSound)
         return;
     if (cSoundManager* sounds = cSoundManager::getInstance())
@@ -135,10 +149,22 @@ void cMainMenu::onClick(cView* _sender)
                 options->showModal(menu, nullptr, nullptr);
         } else if (_sender == menu->exitButton) {
             cApplication::onAppFinish();
+        } else if (_sender == menu->achivButton) {
+            if (cAchivements* screen = cAchivements::getInstance()) {
+                menu->hide();
+                screen->showed();
+            }
+        } else if (_sender == menu->infoButton) {
+            if (cCredits* screen = cCredits::getInstance()) {
+                menu->hide();
+                screen->show();
+            }
+        } else if (_sender == menu->moreGamesButton) {
+            if (cMoreGames* screen = cMoreGames::getInstance()) {
+                menu->hide();
+                screen->show();
+            }
         }
-        // The achievements, Info and further-games buttons hide the menu and
-        // open their screens once those screens exist; until then they do
-        // nothing, so the menu never hides with nothing in its place.
     ENGINE_CATCH("void cMainMenu::onClick(cView* _sender)")
 }
 

@@ -2,7 +2,10 @@
 
 #include "Common/cPlayer.h"
 #include "Common/cScrollableSelectProfile.h"
+#include "MainMenu/cAchivements.h"
+#include "MainMenu/cCredits.h"
 #include "MainMenu/cMainMenu.h"
+#include "MainMenu/cMoreGames.h"
 #include "MainMenu/cOptions.h"
 
 #include "engine/Ui/cNewProfile.h"
@@ -44,11 +47,9 @@ void cMenuModule::onCreating()
                 break;
             }
             case STEP_OPTIONS: (new cOptions(this, "MainMenu/Options.xml"))->hide(); break;
-            // The credits, further-games and achievements screens are built in
-            // these steps once they exist; the steps are counted meanwhile.
-            case STEP_CREDITS: break;
-            case STEP_MORE_GAMES: break;
-            case STEP_ACHIEVEMENTS: break;
+            case STEP_CREDITS: (new cCredits(this))->hide(); break;
+            case STEP_MORE_GAMES: (new cMoreGames(this))->hide(); break;
+            case STEP_ACHIEVEMENTS: (new cAchivements(this))->hide(); break;
             default: break;
             }
         }
@@ -129,8 +130,12 @@ void cMenuModule::discardUnions()
         }
         if (cOptions* options = cOptions::getInstance())
             discard(options);
-        // The credits, achievements and further-games screens follow here, in
-        // that order, once they exist.
+        if (cCredits* credits = cCredits::getInstance())
+            discard(credits);
+        if (cAchivements* achievements = cAchivements::getInstance())
+            discard(achievements);
+        if (cMoreGames* moreGames = cMoreGames::getInstance())
+            discard(moreGames);
         cModule::discardUnions();
     ENGINE_CATCH("void cMenuModule::discardUnions()")
 }

@@ -1,4 +1,5 @@
 #include "main/GameCallbacks.h"
+#include "main/GameLinks.h"
 
 #include "Comics/cComicsModule.h"
 #include "MainMenu/cAchievementManager.h"
@@ -75,6 +76,7 @@ Bool initializeAll(void*)
         create<cShopModule>("cShopModule");
         create<cGameModule>("cGameModule");
         create<cComicsModule>("cComicsModule");
+        linkGameParts();
         cApplication::getInstance()->startModule(cLogoModule::getInstance());
         step("startModule");
         return true;

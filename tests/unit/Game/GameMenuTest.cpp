@@ -9,6 +9,7 @@
 #include "Game/cGame.h"
 #include "Game/cGameMenu.h"
 #include "Shop/cShopModule.h"
+#include "unit/support/BareShopModule.h"
 
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/ViewSets.h"
@@ -46,7 +47,7 @@ protected:
         begin();
         strings = std::make_unique<cStringManager>();
         application = new cApplication();
-        shop = new cShopModule();
+        shop = new BareShopModule();
         game = new SavedGame();
         game->show();
         game->enable();

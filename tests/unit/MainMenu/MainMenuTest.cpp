@@ -7,6 +7,9 @@
 #include "unit/MainMenu/MenuFixture.h"
 
 #include "Common/cScrollableSelectProfile.h"
+#include "MainMenu/cAchivements.h"
+#include "MainMenu/cCredits.h"
+#include "MainMenu/cMoreGames.h"
 
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
@@ -141,6 +144,35 @@ TEST_F(MainMenuTest, TheContinueQuestionLeadsToTheLevelOrDeletesTheSaveForTheSho
         TearDown();
         std::filesystem::remove_all(user);
         SetUp();
+    }
+}
+
+TEST_F(MainMenuTest, TheScreenButtonsHideTheMenuUntilTheScreenGoesBack)
+{
+    struct Case {
+        const char* name;
+        cTextAnimButton* (cMainMenu::*button)() const;
+        cView* (*screen)();
+    };
+    const Case cases[] = {
+        {"achievements", &cMainMenu::getAchivButton, [] { return static_cast<cView*>(cAchivements::getInstance()); }},
+        {"credits", &cMainMenu::getInfoButton, [] { return static_cast<cView*>(cCredits::getInstance()); }},
+        {"further games", &cMainMenu::getMoreGamesButton, [] { return static_cast<cView*>(cMoreGames::getInstance()); }},
+    };
+    cMainMenu* menu = menuFor(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cView* screen = c.screen();
+        ASSERT_NE(screen, nullptr) << "built by the menu module";
+        EXPECT_FALSE(screen->isVisible());
+        cMainMenu::onClick((menu->*c.button)());
+        frame(0.5f);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_TRUE(screen->isVisible());
+        key(KEY_ESCAPE);
+        frame(0.5f);
+        EXPECT_TRUE(menu->isVisible()) << "back to the menu";
+        EXPECT_FALSE(screen->isVisible());
     }
 }
 

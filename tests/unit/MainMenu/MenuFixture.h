@@ -5,6 +5,7 @@
 // the ambient sound, and a frame logic that counts its exits. Whatever the menu
 // and its dialogs leave behind is deleted after each test.
 
+#include "unit/support/BareShopModule.h"
 #include "unit/Ui/DialogFixture.h"
 #include "unit/sound/FakeAudio.h"
 
@@ -64,10 +65,14 @@ protected:
               "textures/logo/logo.png", "textures/mainmenu/flare.png", "textures/mainmenu/logo_vesper.png",
               "textures/mainmenu/logo_quarry.png", "ui/slider_track.png", "ui/slider_fill.png",
               "ui/check_box.png", "ui/tick.png", "ui/scroll_thumb.png", "ui/scroll_track.png",
-              "ui/arrow_up.png", "ui/arrow_down.png"})
+              "ui/arrow_up.png", "ui/arrow_down.png", "mainmenu/credits.xml", "mainmenu/moregames.xml",
+              "mainmenu/achivements.xml", "textures/achievements/panel.png"})
             putData(name, TextTest::shipped(name));
         putData("application.xml", "<Application/>");
         putData("modules/menumodule.xml", "<MenuModule NeedPreload=\"0\"/>");
+        // The comics screen reads its document when it is built; whether it
+        // found scenes is the test's choice.
+        putData("comics/comics.xml", "<Comics/>");
         putData("sys/settings.xml", "<?xml version=\"1.0\"?>\n<main/>\n");
         putData("sounds/gamesounds.xml", "<GameSounds><Waterfall>sounds/waterfall.wav</Waterfall></GameSounds>");
         putData("sounds/waterfall.wav", SoundTest::wavFile(1, 8000, 8, 100));
@@ -115,7 +120,7 @@ protected:
         game = std::make_unique<cGameSounds>();
         new cApplication();
         new cMenuModule();
-        new cShopModule();
+        new BareShopModule();
         new cGameModule();
         new cComicsModule();
     }
