@@ -32,8 +32,9 @@ Bool cMatcher::scoreMatch(cMatch* _match)
             for (cBasicItem* node : _match->getNodeList())
                 if (node->getBlock() == cBasicItem::BLOCK_FREE)
                     base += balance->getMatchScore(node->getLevel(), node->getUpgrade());
-        const Double factor = balance ? balance->getLongMatchScore(_match->getNodeCount()) : 1.0;
-        Long score = Long(Double(base) * factor);
+        const Float factor = balance ? balance->getLongMatchScore(_match->getNodeCount()) : 1.0f;
+        // In single precision, like the factors themselves: 40 × 1.4 is 56 here, 55.99… in double.
+        Long score = Long(Float(base) * factor);
         const auto bonus = [balance](UInt _combo) { return balance ? Long(balance->getComboMatchScore(_combo)) : 0; };
         iScoringHost* scoring = host();
         const Vector2 point = _match->getMainPoint();
