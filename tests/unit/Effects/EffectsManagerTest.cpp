@@ -89,7 +89,7 @@ protected:
     ShippedEffects() { withDocument = false; }
     void putMoreData() override
     {
-        for (const char* folder : {"effects", "particles", "textures"})
+        for (const char* folder : {"effects", "fonts", "particles", "textures"})
             fs::copy(fs::path(SHIPPED_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
     }
 };
@@ -242,6 +242,7 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
                                        "TouchItem5", "FlyCrystal", "Medal0",     "Medal1",     "Medal2",
                                        "Medal3",     "Medal4",     "Medal5"};
     const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};
+    const std::set<String> texts = {"FlyTextEffect"};
     cEffectsManager shipped;
     iXML* document = resources->getXML("Effects/Effects.xml");
     ASSERT_GT(document->getNodeCount(), 0u);
@@ -254,6 +255,12 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
             ++seenPictures;
             const String picture = wideToNarrow((*element)[L"Picture"]);
             EXPECT_EQ(read(picture).substr(1, 3), "PNG") << id;
+            continue;
+        }
+        if (texts.count(id)) {
+            // Like pictures, fonts need a renderer for their texture: their files are checked here.
+            EXPECT_FALSE(read(wideToNarrow((*element)[L"Font"])).empty()) << id;
+            EXPECT_EQ(read(wideToNarrow((*element)[L"Texture"])).substr(1, 3), "PNG") << id;
             continue;
         }
         cPyroEffect* effect = movingParticles.count(id) ? shipped.createEffect<cDynamicControl<cPyroEffect>>(id)

@@ -1,0 +1,92 @@
+#include "Game/Board/Effects/cFlyTextEffect.h"
+
+#include "engine/Ui/cScavenger.h"
+#include "engine/util/Random.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Engine;
+
+namespace {
+
+constexpr Float kJitter = 20.0f;
+
+} // namespace
+
+cFlyTextEffect::cFlyTextEffect(cView* _parent) : cTextLine(_parent) {}
+
+cFlyTextEffect::cFlyTextEffect(const cFlyTextEffect& _prototype)
+    : cTextLine(_prototype),
+      lifetime(_prototype.lifetime),
+      rise(_prototype.rise),
+      baseMultiplier(_prototype.baseMultiplier),
+      swellTime(_prototype.swellTime),
+      fadeThreshold(_prototype.fadeThreshold),
+      swell(_prototype.swell)
+{
+}
+
+cFlyTextEffect::~cFlyTextEffect() noexcept(false) = default;
+
+void cFlyTextEffect::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        cTextLine::loadXML(xml_doc);
+        const iXML& xml = *xml_doc;
+        fromString(xml[L"Delay"], lifetime);
+        fromString(xml[L"Range"], rise);
+        fromString(xml[L"SizeblerDelay"], swellTime);
+        fromString(xml[L"Sizebler"], swell);
+        fromString(xml[L"FadeDelay"], fadeThreshold);
+        baseMultiplier = getMultiplier();
+    ENGINE_CATCH("void cFlyTextEffect::loadXML(iXML* xml_doc)")
+}
+
+Float& cFlyTextEffect::getDelay() { return lifetime; }
+void cFlyTextEffect::setDelay(const Float& _value) { lifetime = _value; }
+
+void cFlyTextEffect::startEffect(Vector2 pos, WString text)
+{
+    ENGINE_TRY
+        setText(text);
+        pos.x += randomRange(-kJitter, kJitter);
+        pos.y += randomRange(-kJitter, kJitter);
+        setPosition(pos);
+        startPosition = pos;
+        baseMultiplier = getMultiplier();
+        elapsed = 0.0f;
+        show();
+        enable();
+    ENGINE_CATCH("void cFlyTextEffect::startEffect(Vector2 pos, WString text)")
+}
+
+void cFlyTextEffect::process()
+{
+    ENGINE_TRY
+        cTextLine::process();
+        elapsed += frameDelta();
+        if (elapsed >= lifetime) {
+            finishEffect();
+            return;
+        }
+        const Float t = elapsed / lifetime;
+        setPosition(Vector2(startPosition.x, startPosition.y - rise * t));
+        if (swellTime != 0.0f) {
+            const Float g = std::min(1.0f, std::pow(t / swellTime, 0.4f));
+            setMultiplier((swell * g + 1.0f) * baseMultiplier);
+        }
+        setAlpha(1.0f - std::max(0.0f, t * t - fadeThreshold));
+    ENGINE_CATCH("void cFlyTextEffect::process()")
+}
+
+void cFlyTextEffect::finishEffect()
+{
+    ENGINE_TRY
+        disable();
+        hide();
+        discard(this);
+    ENGINE_CATCH("void cFlyTextEffect::finishEffect()")
+}

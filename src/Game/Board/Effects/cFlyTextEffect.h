@@ -1,0 +1,40 @@
+#pragma once
+// The short-lived score text over the board: it appears near a point, rises by
+// "Range" over its lifetime "Delay", may swell at the start ("Sizebler" more of
+// its size over the share "SizeblerDelay" of the lifetime) and fade at the end
+// (once the square of the lifetime share passes "FadeDelay"), then hides and
+// deletes itself after the frame.
+
+#include "engine/Ui/cTextLine.h"
+
+class cFlyTextEffect : public Engine::cTextLine {
+public:
+    explicit cFlyTextEffect(Engine::cView* _parent);
+    // The settings and the base multiplier; the clock and start position start afresh.
+    cFlyTextEffect(const cFlyTextEffect& _prototype);
+    ~cFlyTextEffect() noexcept(false) override;
+
+    void process() override;
+    void loadXML(Engine::iXML* xml_doc) override;
+
+    virtual Engine::Float& getDelay();
+    virtual void setDelay(const Engine::Float& _value);
+    // Shows the text within 20 units of the point on each axis; the multiplier
+    // the caller set before is the base the swell grows from.
+    virtual void startEffect(Engine::Vector2 pos, Engine::WString text);
+    virtual void finishEffect();
+
+    Engine::Float getElapsed() const { return elapsed; }
+    const Engine::Vector2& getStartPosition() const { return startPosition; }
+    Engine::Float getBaseMultiplier() const { return baseMultiplier; }
+
+private:
+    Engine::Float lifetime = 0.0f;
+    Engine::Float elapsed = 0.0f;
+    Engine::Float rise = 1.0f;
+    Engine::Vector2 startPosition;
+    Engine::Float baseMultiplier = 1.0f;
+    Engine::Float swellTime = 0.0f;
+    Engine::Float fadeThreshold = 1.0f;
+    Engine::Float swell = 1.0f;
+};
