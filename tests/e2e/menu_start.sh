@@ -3,7 +3,7 @@
 # (the new-player dialog over the disabled menu), a typed name and Return give
 # the enabled menu with the name on it; the exit question over the menu does
 # not end the game while it is open, and No gives the menu back; Play leads a
-# new player through the opening story to a level, which the player's file
+# new player through the opening story (skipped) to a level, which the player's file
 # remembers; a close then ends the game cleanly.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
@@ -79,15 +79,24 @@ wait_for 10 menu_usable || fail "the menu stayed disabled after No"
 sleep 1
 process_ended "$game" && fail "the game ended on No"
 
-# Play: a new player's opening story has no scenes yet, so a level follows.
-xdotool mousemove --window "$window" 400 355
-sleep 0.3
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
+# Play: a new player sees the opening story; Skip ends it and a level follows.
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+click_at 400 355
 menu_gone() { ! teal "$(now $play_x $play_y)"; }
 wait_for 10 menu_gone || fail "the menu stayed after Play"
 process_ended "$game" && fail "the game ended on Play"
+# The story's panel frame is gold across the middle row near x 140.
+story_shown() { local c; c=$(now 142 260); (( 16#${c:1:2} > 150 && 16#${c:3:2} > 90 && 16#${c:5:2} < 120 )); }
+wait_for 20 story_shown || fail "no opening story after Play: $(now 142 260)"
+click_at 90 564
+sleep 2
+process_ended "$game" && fail "the game ended on Skip"
 
 close_and_confirm "$window" "$game"
 wait_exit "$game" 10
