@@ -133,7 +133,7 @@ void cShopActs::offerShopTip(eTip _tip)
             return;
         if (!shop->isEnabled() || scrollVisible() || !moduleReady())
             return;
-        tutorials->tryShowTip(_tip, shop, false, 1, nullptr, kNoTarget, cRect());
+        tutorials->tryShowTip(_tip, nullptr, false, 1, nullptr, kNoTarget, cRect());
     ENGINE_CATCH("void cShop::offerShopTip(eTip _tip)")
 }
 
@@ -360,7 +360,7 @@ void cShopActs::showPlaceTip(eTip _tip)
     ENGINE_TRY
         cTutorials* tutorials = cTutorials::getInstance();
         if (tutorials && placeTipAllowed())
-            tutorials->tryShowTip(_tip, cShop::getInstance(), true, 1, nullptr, kNoTarget, cRect());
+            tutorials->tryShowTip(_tip, nullptr, true, 1, nullptr, kNoTarget, cRect());
     ENGINE_CATCH("void cShop::showPlaceTip(eTip _tip)")
 }
 
