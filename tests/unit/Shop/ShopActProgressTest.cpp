@@ -9,6 +9,7 @@
 #include "Comics/cComics.h"
 #include "Game/cCompositeButton.h"
 #include "Shop/cShopActs.h"
+#include "Shop/cShopModule.h"
 #include "Shop/cUnbrokenCalendar.h"
 #include "Shop/iPyramid.h"
 #include "Tutorial/cTutorials.h"
@@ -337,6 +338,38 @@ TEST_F(ShopActProgressTest, PlaceButtonsOfferTheirTipsOnlyWhereSomethingIsLeftAn
         else
             cShop::onPyramidPlaceClick(shop.getPlaceButton(c.button));
         EXPECT_EQ(tutorials->getOpenId(), c.tip);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ShopActProgressTest, TheCalendarIsAnnouncedOnlyWhenTheLastElementsPanelCloses)
+{
+    struct Case {
+        Bool lastElement, ready, stagesLeft;
+        eTip tip;
+    };
+    const Case cases[] = {
+        {true, true, false, Tip_BUILD_CALENDAR},
+        {false, true, false, TIP_COUNT}, // an earlier element's panel
+        {true, false, false, TIP_COUNT}, // the module still switching
+        {true, true, true, TIP_COUNT},   // stages still to build
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lastElement) + std::to_string(c.ready) + std::to_string(c.stagesLeft));
+        putEffects({});
+        putData("modules/shopmodule.xml", "<ShopModule/>");
+        cShop& shop = enter(1, 0, 0);
+        auto* module = new cShopModule();
+        module->ready = c.ready;
+        cPlayer::getInstance()->setItemAvailable(5, 0, c.lastElement);
+        shop.resetShop();
+        shop.setStagesToBuild(c.stagesLeft ? 1 : 0);
+        cShopActs::showUnlockElementPanel(1);
+        EXPECT_EQ(tutorials->getOpenId(), TIP_COUNT) << "not while the panel is up";
+        cYesNo::onNo(FakePanel::current()->getNoButton());
+        EXPECT_EQ(tutorials->getOpenId(), c.tip);
+        delete module;
         TearDown();
         SetUp();
     }
