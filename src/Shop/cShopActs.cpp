@@ -351,7 +351,8 @@ void cShopActs::onPlaceClick(cView* _sender)
 Bool cShopActs::placeTipAllowed()
 {
     cShop* shop = cShop::getInstance();
-    const Bool tipOpen = cShopLinks::isTipOpen && cShopLinks::isTipOpen();
+    cTutorials* tutorials = cTutorials::getInstance();
+    const Bool tipOpen = (cShopLinks::isTipOpen && cShopLinks::isTipOpen()) || (tutorials && tutorials->getOpenTip());
     return shop && shop->isEnabled() && !scrollVisible() && !tipOpen && !unlockPanel() && !shop->getUpgradePanel();
 }
 

@@ -317,8 +317,10 @@ TEST_F(ShopActProgressTest, PlaceButtonsOfferTheirTipsOnlyWhereSomethingIsLeftAn
         UInt button;
         Bool blocked;
         eTip tip;
+        Bool tipOpen = false;
     };
     const Case cases[] = {
+        {0, 1, 0, false, Tip_SHOP_FIRST_ENTER, true}, // another tip stays
         {0, 1, 0, false, Tip_CLICK_PYRAMID},
         {1, 0, 0, false, TIP_COUNT},      // a complete pyramid while the story goes on
         {2, 0, 0, false, Tip_CLICK_ALL_BUILDED},
@@ -333,6 +335,8 @@ TEST_F(ShopActProgressTest, PlaceButtonsOfferTheirTipsOnlyWhereSomethingIsLeftAn
         cShop& shop = enter(c.act, c.stage, c.stage);
         if (c.blocked)
             new FakePanel("Shop/UnlockElementPanel.xml", 0, 1);
+        if (c.tipOpen)
+            tutorials->tryShowTip(Tip_SHOP_FIRST_ENTER, nullptr, true, 1, nullptr, Vector2(-1.0f, -1.0f), cRect());
         if (c.button == 3)
             cShop::onCalendarPlaceClick(shop.getPlaceButton(c.button));
         else
