@@ -10,6 +10,7 @@
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cCalendar.h"
 #include "Shop/cPyramid.h"
+#include "Shop/cShopActs.h"
 #include "Shop/cShopLinks.h"
 #include "Shop/cUnbrokenCalendar.h"
 #include "Shop/iHouse.h"
@@ -45,6 +46,7 @@ String numbered(const char* _prefix, UInt _number, const char* _suffix = "")
 cShop::cShop(cView* _parent) : cBack(_parent)
 {
     ENGINE_TRY
+        cShopActs::install();
         const UInt acts = cBalance::exists() ? cBalance::getInstance()->getActsCount() : 0;
         pyramids.resize(acts, nullptr);
         cEffectsManager* effects = cEffectsManager::getInstance();

@@ -11,6 +11,7 @@ namespace Engine {
 class cButtonPrototype;
 class cControl;
 class cView;
+class cYesNo;
 class iXML;
 } // namespace Engine
 
@@ -29,6 +30,17 @@ public:
     static inline void (*prepareCharacter)(Engine::cView* _shop) = nullptr;
     static inline Engine::cControl* (*getCharacter)() = nullptr;
     static inline void (*playCharacter)() = nullptr;
+    // Its idle without a fresh voice; its animation queued after a delay, with
+    // the callback that runs once it has ended.
+    static inline void (*restCharacter)() = nullptr;
+    static inline void (*queueCharacterAnimation)(Engine::UInt _index, Engine::Float _delay, void (*_onEnd)(void*),
+                                                  void* _data) = nullptr;
+
+    // The unlock panel: the one that exists, a new one from its document with
+    // its colour and act, and its fade-in after a delay.
+    static inline Engine::cView* (*getUnlockPanel)() = nullptr;
+    static inline Engine::cYesNo* (*makeUnlockPanel)(const char* _xml_name, Engine::UInt _color, Engine::Int _act) = nullptr;
+    static inline void (*delayUnlockPanel)(Engine::cView* _panel, Engine::Float _delay) = nullptr;
 
     // A house of the shop's "Houses" node with its index, and the house panel.
     static inline iHouse* (*makeHouse)(Engine::cView* _shop, Engine::UInt _index, Engine::iXML* _node) = nullptr;
