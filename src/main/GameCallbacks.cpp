@@ -12,6 +12,7 @@
 #include "Game/cGameModule.h"
 #include "Logo/cLogoModule.h"
 #include "MainMenu/cMenuModule.h"
+#include "Shop/cElementUpgrades.h"
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
 #include "engine/files/cFileManager.h"
@@ -73,6 +74,7 @@ Bool initializeAll(void*)
         create<cLogoModule>("cLogoModule");
         create<cMenuModule>("cMenuModule");
         create<cShopModule>("cShopModule");
+        cElementUpgrades::link();
         create<cGameModule>("cGameModule");
         create<cComicsModule>("cComicsModule");
         cApplication::getInstance()->startModule(cLogoModule::getInstance());
@@ -98,6 +100,7 @@ Bool releaseAll(void*)
         release<cLogoModule>("cLogoModule");
         release<cMenuModule>("cMenuModule");
         release<cShopModule>("cShopModule");
+        cElementUpgrades::unlink();
         release<cGameModule>("cGameModule");
         release<cComicsModule>("cComicsModule");
         if (cGameSounds* sounds = cGameSounds::getInstance()) {
