@@ -7,7 +7,10 @@
 #include "Game/cCompositeButton.h"
 #include "Shop/cElementUpgrades.h"
 #include "Shop/cScroll.h"
+#include "Tutorial/cTutorials.h"
+#include "unit/Tutorial/TutorialData.h"
 
+#include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 
 #include <string>
@@ -75,6 +78,8 @@ protected:
     {
         if (iScroll::exists())
             delete iScroll::getInstance();
+        if (cTutorials::exists())
+            delete cTutorials::getInstance();
         cScavenger::freeAll();
         ShopFixture::TearDown();
     }
@@ -82,12 +87,12 @@ protected:
     cShop& start(Bool _medals)
     {
         std::string registry = souls();
-        if (_medals) {
-            registry.erase(registry.size() - std::string("</Effects>").size());
-            for (int c = 0; c < 6; ++c)
-                registry += "<Medal" + std::to_string(c) + " anim_length=\"0.25\" size=\"50,50\"/>";
-            registry += "</Effects>";
-        }
+        registry.erase(registry.size() - std::string("</Effects>").size());
+        registry += "<ShopMedalLighting LiveTime=\"1\"/>";
+        for (int c = 0; _medals && c < 6; ++c)
+            registry += "<Medal" + std::to_string(c) + " anim_length=\"0.25\" size=\"50,50\"/>";
+        registry += "</Effects>";
+        TutorialTest::putTutorialData([this](const std::string& _path, const std::string& _xml) { putData(_path, _xml); });
         putData("effects/effects.xml", registry);
         putData("shop/scroll.xml", scrollXml());
         startWith("profiles=\"profiles\"", rules());
@@ -139,6 +144,42 @@ TEST_F(ShopUpgradesTest, AnElementIsLitWhenItsDecidingLevelIsAffordableWithItsHo
     }
     EXPECT_FALSE(cElementUpgrades::isUpgradable(3, 4.0f)) << "one star short";
     (void)shop;
+}
+
+TEST_F(ShopUpgradesTest, TheLitElementsAndTheTipWaitForThePendingBuildings)
+{
+    cShop& shop = start(false);
+    player->setStars(10);
+    const Bool available[6][3] = {{true, true, false}, {true, true, false}, {false, true, true},
+                                  {true, false, false}, {true, true, true}, {true, false, false}};
+    for (UInt c = 0; c < 6; ++c) {
+        for (UInt l = 0; l < 3; ++l)
+            player->setItemAvailable(c, l, available[c][l]);
+        shop.getElementButton(c)->show();
+        shop.getElementButton(c)->enable();
+    }
+    cTutorials* tutorials = new cTutorials();
+    shop.setStagesToBuild(1);
+    cElementUpgrades::updateTutorial();
+    for (UInt c = 0; c < 6; ++c)
+        EXPECT_EQ(cElementUpgrades::getLighting(c), nullptr) << "nothing is lit while a building is pending";
+    EXPECT_EQ(tutorials->getOpenTip(), nullptr);
+
+    shop.setStagesToBuild(0);
+    cElementUpgrades::updateTutorial();
+    for (UInt c = 0; c < 6; ++c) {
+        const Bool lit = c == 0 || c == 3;
+        cPyroEffect* lighting = cElementUpgrades::getLighting(c);
+        EXPECT_EQ(lighting != nullptr && lighting->isVisible(), lit) << c;
+        if (lighting)
+            EXPECT_EQ(lighting->getParent(), shop.getElementButton(c));
+    }
+    ASSERT_NE(tutorials->getOpenTip(), nullptr);
+    EXPECT_EQ(tutorials->getOpenId(), Tip_SHOP_AVAILABLE);
+    for (UInt c = 0; c < 6; ++c)
+        EXPECT_EQ(shop.getElementButton(c)->isEnabled(), c == 3) << "only the last lit element takes clicks";
+    cElementUpgrades::onCloseBuyTips(nullptr);
+    EXPECT_TRUE(shop.getElementButton(0)->isEnabled());
 }
 
 TEST_F(ShopUpgradesTest, TheMedalFliesForTwiceItsAnimationFromEveryButtonAndBack)
