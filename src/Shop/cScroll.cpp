@@ -5,6 +5,7 @@
 #include "Common/cPlayer.h"
 #include "Effects/cAnimatedControl.h"
 #include "Shop/cElementUpgrades.h"
+#include "Shop/cUpgradeMedal.h"
 #include "Tutorial/cTutorials.h"
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/XmlChild.h"
@@ -172,10 +173,11 @@ void cScroll::loadUpgrades(iXML* xml_doc)
 void cScroll::loadLevel(sUpgradeLevel& _level, UInt _index, iXML* _node)
 {
     ENGINE_TRY
-        (void)_index;
         _level.maxUpgrade = 0;
         fromString((*_node)[L"MaxUpgrade"], _level.maxUpgrade);
         _level.upgrades.assign(_level.maxUpgrade + 1, sUpgradeInfo());
+        _level.medal = loadMedal(_node, "Button", _index);
+        _level.coverMedal = loadMedal(_node, "ButtonDisable", _index);
         for (UInt u = 0; u <= _level.maxUpgrade; ++u) {
             iXML* node = required(_node, numbered("Upgrade", u));
             sUpgradeInfo& info = _level.upgrades[u];
@@ -198,6 +200,22 @@ void cScroll::loadLevel(sUpgradeLevel& _level, UInt _index, iXML* _node)
             }
         }
     ENGINE_CATCH("void cScroll::loadLevel(sUpgradeLevel& _level, UInt _index, iXML* _node)")
+}
+
+cUpgradeMedal* cScroll::loadMedal(iXML* _node, const char* _tag, UInt _level)
+{
+    ENGINE_TRY
+        iXML* node = nullptr;
+        if (!_node->get(_tag, node) || !node)
+            return nullptr;
+        cUpgradeMedal* medal = new cUpgradeMedal(this);
+        medal->setTag(_level);
+        medal->loadXML(node);
+        medal->setUnclickHandler(onMedalClick);
+        medal->setSocketClickHandler([](UInt, UInt) {});
+        medal->hide();
+        return medal;
+    ENGINE_CATCH("cUpgradeMedal* cScroll::loadMedal(iXML* _node, const char* _tag, UInt _level)")
 }
 
 void cScroll::hideParts()
@@ -254,8 +272,10 @@ void cScroll::showModal(cView* _owner)
         hideParts();
         sUpgradeColor& record = colors[color];
         for (sUpgradeLevel& level : record.levels) {
-            if (level.medal)
+            if (level.medal) {
+                level.medal->setSelected(false);
                 level.medal->hide();
+            }
             if (level.coverMedal)
                 level.coverMedal->hide();
         }
@@ -456,6 +476,15 @@ void cScroll::update()
     ENGINE_TRY
         if (color >= colors.size() || selectedUpgrade < 0)
             return;
+        cPlayer* player = cPlayer::getInstance();
+        for (UInt l = 0; l < kLevels; ++l) {
+            cUpgradeMedal* medal = colors[color].levels[l].medal;
+            if (!medal)
+                continue;
+            const Bool available = player && player->isItemAvailable(color, l);
+            medal->setUpgrade(available ? player->getItemUpgrade(color, l) + 1 : 0);
+            medal->setSelected(l == selectedLevel);
+        }
         const sUpgradeLevel& level = colors[color].levels[selectedLevel];
         const sUpgradeInfo& info = level.upgrades[static_cast<UInt>(selectedUpgrade)];
         captionText->setText(info.caption);

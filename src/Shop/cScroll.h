@@ -29,6 +29,7 @@ class cTextLine;
 
 template <class _BaseClass>
 class cAnimatedControl;
+class cUpgradeMedal;
 
 struct sUpgradeInfo {
     Engine::WString text;
@@ -40,8 +41,8 @@ struct sUpgradeInfo {
 struct sUpgradeLevel {
     std::vector<sUpgradeInfo> upgrades;
     // The level's medal ("Button") and the cover shown while it cannot be bought ("ButtonDisable").
-    Engine::cControl* medal = nullptr;
-    Engine::cControl* coverMedal = nullptr;
+    cUpgradeMedal* medal = nullptr;
+    cUpgradeMedal* coverMedal = nullptr;
     Engine::UInt maxUpgrade = 0;
 };
 
@@ -126,6 +127,7 @@ protected:
     void loadLevel(sUpgradeLevel& _level, Engine::UInt _index, Engine::iXML* _node);
     // The parts that only show while the scroll is open, hidden.
     void hideParts();
+    cUpgradeMedal* loadMedal(Engine::iXML* _node, const char* _tag, Engine::UInt _level);
 
     Engine::Float fadeElapsed = 0.0f;
     Engine::Float scaleDuration = 0.3f;

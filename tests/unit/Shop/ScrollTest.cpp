@@ -7,6 +7,7 @@
 #include "unit/support/FailureText.h"
 
 #include "Shop/cScroll.h"
+#include "Shop/cUpgradeMedal.h"
 
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cScavenger.h"
@@ -37,7 +38,11 @@ std::string upgradesXml(const std::string& _skip = "")
             const std::string level = "Level" + std::to_string(l);
             if (c == 1 && level == _skip)
                 continue;
-            xml += "<" + level + " MaxUpgrade=\"1\"><Upgrade0><Caption>Cap</Caption><Scheme Picture=\"s.png\"/>"
+            xml += "<" + level + " MaxUpgrade=\"1\">";
+            if (c == 0 && l == 1)
+                xml += "<Button position=\"300,200\" Visible=\"1\" Enable=\"1\"><Sockets><S Visible=\"1\"/><S Visible=\"1\"/>"
+                       "</Sockets></Button>";
+            xml += "<Upgrade0><Caption>Cap</Caption><Scheme Picture=\"s.png\"/>"
                    "<Video Picture=\"v.png\" anim_rows=\"2\" frames_count=\"6\"/></Upgrade0>";
             if (!(c == 2 && l == 2 && _skip == "Upgrade1"))
                 xml += "<Upgrade1/>";
@@ -172,6 +177,14 @@ TEST_F(ScrollTest, TheRollsGrowAtTheMedalThenUnrollTheLeftFiveTimesSlower)
     const Float last = scroll.getScrollBack()->progressCurrentValue;
     EXPECT_GE(last, 100.0f);
     EXPECT_FALSE(scroll.getVideo()->isVisible()) << "the clip waits for both rolls";
+    cUpgradeMedal* medal = scroll.getColorUpgrades(0).levels[1].medal;
+    ASSERT_NE(medal, nullptr);
+    EXPECT_TRUE(medal->isVisible()) << "the medals show once the rolls have grown";
+    EXPECT_EQ(medal->getTag(), 1u);
+    EXPECT_EQ(scroll.getColorUpgrades(0).levels[0].medal, nullptr);
+    cScroll::onMedalClick(medal);
+    EXPECT_EQ(scroll.getSelectedLevel(), 1u);
+    EXPECT_TRUE(medal->isSelected());
     step(scroll, 1.0f);
     EXPECT_FLOAT_EQ(scroll.getScrollBack()->progressCurrentValue, last) << "the parchment keeps its last fraction";
 
