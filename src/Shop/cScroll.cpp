@@ -260,7 +260,7 @@ void cScroll::showModal(UInt _color)
             throw String("Color" + std::to_string(_color) + " not found!");
         color = _color;
         selectedLevel = 0;
-        selectLevel(0, -1);
+        selectLevel(chooseLevel(), -1);
         showModal(static_cast<cView*>(nullptr));
     ENGINE_CATCH("void cScroll::showModal(eItemColor _color)")
 }
@@ -467,6 +467,31 @@ void cScroll::selectLevel(UInt _level, Int _upgrade)
         selectedUpgrade = std::min(_upgrade, static_cast<Int>(level.maxUpgrade));
         update();
     ENGINE_CATCH("void cScroll::selectLevel(UInt _level, Int _upgrade)")
+}
+
+UInt cScroll::chooseLevel() const
+{
+    cPlayer* player = cPlayer::getInstance();
+    cBalance* balance = cBalance::getInstance();
+    if (!player || !balance)
+        return 0;
+    UInt choice = 0;
+    LongLong running = -1;
+    for (UInt l = 0; l < kLevels; ++l) {
+        const Bool available = player->isItemAvailable(color, l);
+        const UInt next = available ? player->getItemUpgrade(color, l) + 1 : 0;
+        LongLong price = running;
+        if (next <= balance->getMaxUpgrade(color, l))
+            price = static_cast<LongLong>(balance->getUpgrade(color, l, next).Price);
+        // Equal prices keep the earlier level.
+        if (running <= 0 || price < running) {
+            choice = l;
+            running = price;
+        }
+        if (!available)
+            break;
+    }
+    return choice;
 }
 
 Bool cScroll::upgradeItem() { return false; }

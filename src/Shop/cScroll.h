@@ -88,6 +88,8 @@ public:
     virtual void update();
     virtual void updateTutorial();
     virtual const sUpgradeColor& getColorUpgrades(const Engine::UInt& _color) const;
+    // The level whose next step is cheapest among the available levels and the first closed one.
+    Engine::UInt chooseLevel() const;
 
     static void onButton(Engine::cView* _sender);
     static void onMedalClick(Engine::cView* _sender);
