@@ -13,6 +13,7 @@
 #include "Game/cGameModule.h"
 #include "Logo/cLogoModule.h"
 #include "MainMenu/cMenuModule.h"
+#include "Shop/cElementUpgrades.h"
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
 #include "engine/files/cFileManager.h"
@@ -100,6 +101,7 @@ Bool releaseAll(void*)
         release<cLogoModule>("cLogoModule");
         release<cMenuModule>("cMenuModule");
         release<cShopModule>("cShopModule");
+        cElementUpgrades::unlink();
         release<cGameModule>("cGameModule");
         release<cComicsModule>("cComicsModule");
         if (cGameSounds* sounds = cGameSounds::getInstance()) {

@@ -5,6 +5,7 @@
 #include "MainMenu/cAchievementManager.h"
 #include "MainMenu/cAchievementPopup.h"
 #include "MainMenu/cMenuLinks.h"
+#include "Shop/cElementUpgrades.h"
 #include "Shop/cHeartsButton.h"
 #include "Shop/cShopLinks.h"
 #include "Tutorial/cTipLinks.h"
@@ -72,4 +73,5 @@ void linkGameParts()
     cShopLinks::playHearts = &playHearts;
     cTipLinks::isBuyStepsPanelVisible = &isBuyStepsPanelVisible;
     cTipLinks::isAchievementPopupVisible = &isAchievementPopupVisible;
+    cElementUpgrades::link();
 }

@@ -1,7 +1,8 @@
 // A program for the end-to-end tests: the game shell switches to the shop's
 // module on the default data, for a player in the second act with two stages
 // of its pyramid built and the first four colours won. It prints "ready" once
-// the switch has begun and "running" once the shop runs.
+// the switch has begun and "running" once the shop runs. The element buttons
+// open the upgrade scroll, as in the game.
 // Usage: shop_probe -data FOLDER
 
 #include "Common/cApplication.h"
@@ -11,6 +12,7 @@
 #include "Common/cPlayer.h"
 #include "Effects/cEffectsManager.h"
 #include "MainMenu/cMenuModule.h"
+#include "Shop/cElementUpgrades.h"
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
 
@@ -49,7 +51,9 @@ Bool start(void*)
     for (UInt color = 0; color < 6; ++color)
         player->setItemAvailable(color, 0, color < 4);
     new cMenuModule();
-    cApplication::getInstance()->startModule(new cShopModule());
+    cShopModule* shop = new cShopModule();
+    cElementUpgrades::link();
+    cApplication::getInstance()->startModule(shop);
     say("ready");
     return true;
 }
@@ -57,6 +61,7 @@ Bool start(void*)
 Bool stop(void*)
 {
     delete cShopModule::getInstance();
+    cElementUpgrades::unlink();
     delete cMenuModule::getInstance();
     delete cPlayer::getInstance();
     delete cTutorials::getInstance();

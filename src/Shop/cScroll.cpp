@@ -1,0 +1,558 @@
+#include "Shop/cScroll.h"
+
+#include "Common/cBalance.h"
+#include "Common/cGameSounds.h"
+#include "Common/cPlayer.h"
+#include "Effects/cAnimatedControl.h"
+#include "Shop/cElementUpgrades.h"
+#include "Shop/cUpgradeMedal.h"
+#include "Tutorial/cTutorials.h"
+#include "engine/Ui/MultilineTextBox.h"
+#include "engine/Ui/XmlChild.h"
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cBorder.h"
+#include "engine/Ui/cPicture.h"
+#include "engine/Ui/cProgressFloat.h"
+#include "engine/Ui/cPyroEffect.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextLine.h"
+#include "engine/config/cStringManager.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/runtime/cTimer.h"
+#include "engine/util/ErrorCallStack.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
+
+#include <string>
+
+using namespace Engine;
+
+namespace {
+
+String numbered(const char* _prefix, UInt _number) { return _prefix + std::to_string(_number); }
+
+Float scrollDelta() { return cTimer::exists() ? cTimer::getInstance()->getDelta() : 0.0f; }
+
+WString translated(const WString& _key)
+{
+    if (_key.empty() || !cStringManager::exists())
+        return _key;
+    return cStringManager::getInstance()->getString(_key);
+}
+
+iXML* required(iXML* _node, const String& _name)
+{
+    iXML* child = nullptr;
+    if (!_node->get(_name, child) || !child)
+        throw String(_name + " not found!");
+    return child;
+}
+
+template <class F>
+void forEachMedal(sUpgradeColor& _color, F _apply)
+{
+    for (sUpgradeLevel& level : _color.levels) {
+        if (level.medal)
+            _apply(level.medal);
+        if (level.coverMedal)
+            _apply(level.coverMedal);
+    }
+}
+
+} // namespace
+
+cScroll::cScroll(cView* _parent) : iScroll(_parent)
+{
+    ENGINE_TRY
+        cPicture* left = new cPicture(this);
+        cButtonPrototype* right = new cButtonPrototype(this);
+        leftRoll.view = left;
+        rightRoll.view = right;
+        scrollBack = new cProgressFloat(this);
+        video = new cVideoTutorial(this);
+        backButton = new cAnimButton(this);
+        backButton->setUnclickHandler(onButton);
+        buyButton = new cTextAnimButton(this);
+        buyButton->setUnclickHandler(onButton);
+        scheme = new cPicture(this);
+        captionText = new cTextLine(this);
+        infoText = new cMultilineText(this);
+        buildButtonText = new cMultilineText(this);
+        cursor = new cAnimatedControl<cPyroEffect>(this);
+        loadXML(cResourceManager::getInstance()->getXML("Shop/Scroll.xml"));
+    ENGINE_CATCH("cScroll::cScroll(cView* _parent)")
+}
+
+cScroll::~cScroll() noexcept {}
+
+void cScroll::process()
+{
+    ENGINE_TRY
+        cDialog::process();
+        cPersonage::process();
+    ENGINE_CATCH("void cScroll::process()")
+}
+
+void cScroll::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        cDialog::loadXML(xml_doc);
+        const iXML& root = *xml_doc;
+        fromString(root[L"ScaleScrollSpeed"], scaleDuration);
+        fromString(root[L"OpenScrollSpeed"], openSpeed);
+        fromString(root[L"FadeOffTime"], fadeOffTime);
+        fromString(root[L"LeftScrollStartOffset"], leftStartOffset);
+        fromString(root[L"RightScrollStartOffset"], rightStartOffset);
+        for (UInt i = 0; i < kBuildButtons; ++i) {
+            cTextAnimButton* button = new cTextAnimButton(this);
+            UI::loadFromChild(xml_doc, "ButtonBuildProto", button);
+            button->hide();
+            button->disable();
+            buildButtons.push_back(button);
+        }
+        iXML* lock = nullptr;
+        if (xml_doc->get("Lock", lock) && lock) {
+            fromString((*lock)[L"buttonsPosition"], buildButtonsPosition);
+            fromString((*lock)[L"buttonsStep"], buildButtonsStep);
+            fromString((*lock)[L"buttonsDeep"], buildButtonsDeep);
+        }
+        UI::loadFromChild(xml_doc, "BuildButtonText", buildButtonText);
+        buildButtonText->hide();
+        UI::loadFromChild(xml_doc, "BuyButton", buyButton);
+        iXML* state = nullptr;
+        if (xml_doc->get("BuyButtonNormal", state) && state)
+            buyStateNormal.loadXML(state);
+        if (xml_doc->get("BuyButtonMax", state) && state)
+            buyStateLocked.loadXML(state);
+        buyButtonHome = buyButton->getPosition();
+        UI::loadFromChild(xml_doc, "BackButton", backButton);
+        UI::loadFromChild(xml_doc, "LeftScroll", leftRoll.view);
+        UI::loadFromChild(xml_doc, "RightScroll", rightRoll.view);
+        UI::loadFromChild(xml_doc, "ScrollBack", scrollBack);
+        UI::loadFromChild(xml_doc, "InfoText", infoText);
+        UI::loadFromChild(xml_doc, "CaptionText", captionText);
+        UI::loadFromChild(xml_doc, "Video", video);
+        UI::loadFromChild(xml_doc, "Cursor", cursor);
+        UI::loadFromChild(xml_doc, "Scheme", scheme);
+        defaultScheme = "pixel.png";
+        cPicture* border = new cPicture(video);
+        UI::loadFromChild(xml_doc, "VideoBorder", border);
+        loadUpgrades(xml_doc);
+        for (sRoll* roll : {&leftRoll, &rightRoll}) {
+            roll->homePosition = roll->view->getPosition();
+            roll->homeSize = roll->view->getSize();
+        }
+        hideParts();
+    ENGINE_CATCH("void cScroll::loadXML(iXML* xml_doc)")
+}
+
+void cScroll::loadUpgrades(iXML* xml_doc)
+{
+    ENGINE_TRY
+        iXML* upgrades = nullptr;
+        if (!xml_doc->get("Upgrades", upgrades) || !upgrades)
+            throw String("Information about upgrades not found!");
+        colors.assign(kColors, sUpgradeColor());
+        for (UInt c = 0; c < kColors; ++c) {
+            iXML* colorNode = required(upgrades, numbered("Color", c));
+            sUpgradeColor& record = colors[c];
+            record.levels.assign(kLevels, sUpgradeLevel());
+            record.lastLevel = kLevels - 1;
+            iXML* medal = nullptr;
+            if (colorNode->get("Medal", medal) && medal) {
+                record.medalFrame = new cBorder(this);
+                record.medalFrame->loadXML(medal);
+                record.medalFrame->hide();
+            }
+            for (UInt l = 0; l < kLevels; ++l)
+                loadLevel(record.levels[l], l, required(colorNode, numbered("Level", l)));
+        }
+    ENGINE_CATCH("void cScroll::loadUpgrades(iXML* xml_doc)")
+}
+
+void cScroll::loadLevel(sUpgradeLevel& _level, UInt _index, iXML* _node)
+{
+    ENGINE_TRY
+        _level.maxUpgrade = 0;
+        fromString((*_node)[L"MaxUpgrade"], _level.maxUpgrade);
+        _level.upgrades.assign(_level.maxUpgrade + 1, sUpgradeInfo());
+        _level.medal = loadMedal(_node, "Button", _index);
+        _level.coverMedal = loadMedal(_node, "ButtonDisable", _index);
+        for (UInt u = 0; u <= _level.maxUpgrade; ++u) {
+            iXML* node = required(_node, numbered("Upgrade", u));
+            sUpgradeInfo& info = _level.upgrades[u];
+            info.scheme = defaultScheme;
+            WString key;
+            if (node->getNode("Text", key))
+                info.text = translated(key);
+            key.clear();
+            if (node->getNode("Caption", key))
+                info.caption = translated(key);
+            iXML* child = nullptr;
+            if (node->get("Scheme", child) && child)
+                fromString((*child)[L"Picture"], info.scheme);
+            if (node->get("Video", child) && child) {
+                fromString((*child)[L"Picture"], info.video.picture);
+                fromString((*child)[L"anim_rows"], info.video.rows);
+                fromString((*child)[L"anim_columns"], info.video.columns);
+                fromString((*child)[L"frames_count"], info.video.frames);
+                fromString((*child)[L"anim_length"], info.video.length);
+            }
+        }
+    ENGINE_CATCH("void cScroll::loadLevel(sUpgradeLevel& _level, UInt _index, iXML* _node)")
+}
+
+cUpgradeMedal* cScroll::loadMedal(iXML* _node, const char* _tag, UInt _level)
+{
+    ENGINE_TRY
+        iXML* node = nullptr;
+        if (!_node->get(_tag, node) || !node)
+            return nullptr;
+        cUpgradeMedal* medal = new cUpgradeMedal(this);
+        medal->setTag(_level);
+        medal->loadXML(node);
+        medal->setUnclickHandler(onMedalClick);
+        medal->setSocketClickHandler([](UInt, UInt) {});
+        medal->hide();
+        return medal;
+    ENGINE_CATCH("cUpgradeMedal* cScroll::loadMedal(iXML* _node, const char* _tag, UInt _level)")
+}
+
+void cScroll::hideParts()
+{
+    backButton->hide();
+    buyButton->hide();
+    leftRoll.view->hide();
+    rightRoll.view->hide();
+    scrollBack->hide();
+    infoText->hide();
+    captionText->hide();
+    video->hide();
+    scheme->hide();
+}
+
+const Vector2& cScroll::getMedalPosition()
+{
+    ENGINE_TRY
+        cBorder* frame = color < colors.size() ? colors[color].medalFrame : nullptr;
+        if (!frame)
+            throw String("Medal's position is incorrect!");
+        return frame->getPosition();
+    ENGINE_CATCH("const Vector2& cScroll::getMedalPosition()")
+}
+
+const Vector2& cScroll::getMedalSize()
+{
+    ENGINE_TRY
+        cBorder* frame = color < colors.size() ? colors[color].medalFrame : nullptr;
+        if (!frame)
+            throw String("Medal's size is incorrect!");
+        return frame->getSize();
+    ENGINE_CATCH("const Vector2& cScroll::getMedalSize()")
+}
+
+const sUpgradeColor& cScroll::getColorUpgrades(const UInt& _color) const { return colors.at(_color); }
+
+void cScroll::showModal(UInt _color)
+{
+    ENGINE_TRY
+        if (_color >= kColors)
+            throw String("Color" + std::to_string(_color) + " not found!");
+        color = _color;
+        selectedLevel = 0;
+        selectLevel(chooseLevel(), -1);
+        showModal(static_cast<cView*>(nullptr));
+    ENGINE_CATCH("void cScroll::showModal(eItemColor _color)")
+}
+
+void cScroll::showModal(cView* _owner)
+{
+    ENGINE_TRY
+        cDialog::showModal(_owner, nullptr, nullptr);
+        hideParts();
+        sUpgradeColor& record = colors[color];
+        for (sUpgradeLevel& level : record.levels) {
+            if (level.medal) {
+                level.medal->setSelected(false);
+                level.medal->hide();
+            }
+            if (level.coverMedal)
+                level.coverMedal->hide();
+        }
+        if (record.medalFrame)
+            record.medalFrame->show();
+        for (sRoll* roll : {&leftRoll, &rightRoll}) {
+            roll->view->setPosition(getMedalPosition());
+            roll->view->setSize(Vector2(1.0f, 1.0f));
+            roll->view->show();
+            roll->duration = scaleDuration;
+            roll->elapsed = 0.0f;
+        }
+        setTask(new cTask(nullptr, taskScaleScrollsProc, taskScaleScrollsEnd, this));
+    ENGINE_CATCH("void cScroll::showModal(cView* _owner)")
+}
+
+Bool cScroll::taskScaleScrollsProc(void* _data)
+{
+    ENGINE_TRY
+        cScroll* scroll = static_cast<cScroll*>(_data);
+        const Float dt = scrollDelta();
+        const std::pair<sRoll*, Vector2> rolls[] = {{&scroll->leftRoll, scroll->leftStartOffset},
+                                                    {&scroll->rightRoll, scroll->rightStartOffset}};
+        for (const auto& [roll, offset] : rolls) {
+            if (roll->duration <= 0.0f)
+                continue;
+            roll->elapsed += dt;
+            const Float k = roll->elapsed / roll->duration * 0.5f + 0.5f;
+            if (k < 1.0f) {
+                roll->view->setSize(roll->homeSize * k);
+            } else {
+                roll->duration = 0.0f;
+                roll->view->setSize(roll->homeSize);
+            }
+            roll->view->setPosition(scroll->getMedalPosition() + offset);
+        }
+        return scroll->leftRoll.duration == 0.0f && scroll->rightRoll.duration == 0.0f;
+    ENGINE_CATCH("Bool cScroll::taskScaleScrollsProc(void* _data)")
+}
+
+void cScroll::taskScaleScrollsEnd(void* _data)
+{
+    ENGINE_TRY
+        cScroll* scroll = static_cast<cScroll*>(_data);
+        for (sRoll* roll : {&scroll->rightRoll, &scroll->leftRoll}) {
+            roll->startPosition = roll->view->getPosition();
+            roll->way = roll->homePosition - roll->startPosition;
+            roll->duration = roll->way.length() / scroll->openSpeed;
+            roll->elapsed = 0.0f;
+        }
+        // The left roll unrolls five times slower than the right one.
+        scroll->leftRoll.duration /= 0.2f;
+        scroll->scrollBack->progressCurrentValue = 0.0f;
+        scroll->scrollBack->progressChanged();
+        scroll->scrollBack->show();
+        scroll->buyButton->show();
+        scroll->infoText->show();
+        scroll->captionText->show();
+        scroll->backButton->show();
+        scroll->scheme->show();
+        forEachMedal(scroll->colors[scroll->color], [](cControl* _medal) { _medal->show(); });
+        scroll->update();
+        scroll->setTask(new cTask(nullptr, taskOpenScrollProc, taskOpenScrollEnd, scroll));
+    ENGINE_CATCH("void cScroll::taskScaleScrollsEnd(void* _data)")
+}
+
+Bool cScroll::taskOpenScrollProc(void* _data)
+{
+    ENGINE_TRY
+        cScroll* scroll = static_cast<cScroll*>(_data);
+        const Float dt = scrollDelta();
+        for (sRoll* roll : {&scroll->leftRoll, &scroll->rightRoll}) {
+            if (roll->duration <= 0.0f)
+                continue;
+            roll->elapsed += dt;
+            const Float f = roll->elapsed / roll->duration;
+            if (f < 1.0f) {
+                roll->view->setPosition(roll->startPosition + roll->way * f);
+            } else {
+                roll->duration = 0.0f;
+                roll->view->setPosition(roll->startPosition + roll->way);
+            }
+            // Once the right roll has arrived the parchment keeps its last fraction.
+            if (roll == &scroll->rightRoll) {
+                scroll->scrollBack->progressCurrentValue = 100.0f * f;
+                scroll->scrollBack->progressChanged();
+            }
+        }
+        return scroll->leftRoll.duration == 0.0f && scroll->rightRoll.duration == 0.0f;
+    ENGINE_CATCH("Bool cScroll::taskOpenScrollProc(void* _data)")
+}
+
+void cScroll::taskOpenScrollEnd(void* _data)
+{
+    ENGINE_TRY
+        cScroll* scroll = static_cast<cScroll*>(_data);
+        scroll->video->show();
+        scroll->update();
+        scroll->updateTutorial();
+    ENGINE_CATCH("void cScroll::taskOpenScrollEnd(void* _data)")
+}
+
+void cScroll::close()
+{
+    ENGINE_TRY
+        if (task && isLocked())
+            return;
+        setTask(new cTask(taskFadeOffStart, taskFadeOffProc, taskFadeOffEnd, this));
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->play("UpgradeEnd");
+    ENGINE_CATCH("void cScroll::close()")
+}
+
+void cScroll::taskFadeOffStart(void* _data)
+{
+    ENGINE_TRY
+        cScroll* scroll = static_cast<cScroll*>(_data);
+        scroll->fadeElapsed = 0.0f;
+        scroll->video->hide();
+        scroll->lock();
+    ENGINE_CATCH("void cScroll::taskFadeOffStart(void* _data)")
+}
+
+Bool cScroll::taskFadeOffProc(void* _data)
+{
+    ENGINE_TRY
+        cScroll* scroll = static_cast<cScroll*>(_data);
+        scroll->fadeElapsed += scrollDelta();
+        const Float alpha = 1.0f - scroll->fadeElapsed / scroll->fadeOffTime;
+        if (alpha <= 0.0f)
+            return true;
+        for (cControl* part : std::initializer_list<cControl*>{scroll->leftRoll.view, scroll->rightRoll.view,
+                                                               scroll->infoText, scroll->captionText,
+                                                               scroll->backButton, scroll->buyButton, scroll->scheme})
+            part->setAlpha(alpha);
+        scroll->scrollBack->setAlphaRecursive(alpha);
+        forEachMedal(scroll->colors[scroll->color], [alpha](cControl* _medal) { _medal->setAlphaRecursive(alpha); });
+        return false;
+    ENGINE_CATCH("Bool cScroll::taskFadeOffProc(void* _data)")
+}
+
+void cScroll::taskFadeOffEnd(void* _data)
+{
+    ENGINE_TRY
+        cScroll* scroll = static_cast<cScroll*>(_data);
+        scroll->closeImmediately();
+        cElementUpgrades::playMedalCloseEffect(scroll->color);
+    ENGINE_CATCH("void cScroll::taskFadeOffEnd(void* _data)")
+}
+
+void cScroll::closeImmediately()
+{
+    ENGINE_TRY
+        for (cControl* part : std::initializer_list<cControl*>{leftRoll.view, rightRoll.view, captionText, infoText,
+                                                               backButton, buyButton, scheme}) {
+            part->setAlpha(1.0f);
+            part->hide();
+        }
+        scrollBack->setAlphaRecursive(1.0f);
+        scrollBack->hide();
+        if (color < colors.size()) {
+            forEachMedal(colors[color], [](cControl* _medal) {
+                _medal->setAlphaRecursive(1.0f);
+                _medal->hide();
+            });
+            if (colors[color].medalFrame)
+                colors[color].medalFrame->hide();
+        }
+        unlock();
+        cDialog::close();
+    ENGINE_CATCH("void cScroll::closeImmediately()")
+}
+
+void cScroll::selectLevel(UInt _level, Int _upgrade)
+{
+    ENGINE_TRY
+        if (_level >= kLevels)
+            return;
+        selectedLevel = _level;
+        const sUpgradeLevel& level = colors[color].levels[_level];
+        if (_upgrade < 0) {
+            // The next step to buy, or the last one once all are owned.
+            UInt next = 0;
+            if (cPlayer* player = cPlayer::getInstance())
+                if (player->isItemAvailable(color, _level))
+                    next = player->getItemUpgrade(color, _level) + 1;
+            _upgrade = static_cast<Int>(std::min(next, level.maxUpgrade));
+        }
+        selectedUpgrade = std::min(_upgrade, static_cast<Int>(level.maxUpgrade));
+        update();
+    ENGINE_CATCH("void cScroll::selectLevel(UInt _level, Int _upgrade)")
+}
+
+UInt cScroll::chooseLevel() const
+{
+    cPlayer* player = cPlayer::getInstance();
+    cBalance* balance = cBalance::getInstance();
+    if (!player || !balance)
+        return 0;
+    UInt choice = 0;
+    LongLong running = -1;
+    for (UInt l = 0; l < kLevels; ++l) {
+        const Bool available = player->isItemAvailable(color, l);
+        const UInt next = available ? player->getItemUpgrade(color, l) + 1 : 0;
+        LongLong price = running;
+        if (next <= balance->getMaxUpgrade(color, l))
+            price = static_cast<LongLong>(balance->getUpgrade(color, l, next).Price);
+        // Equal prices keep the earlier level.
+        if (running <= 0 || price < running) {
+            choice = l;
+            running = price;
+        }
+        if (!available)
+            break;
+    }
+    return choice;
+}
+
+Bool cScroll::upgradeItem() { return false; }
+
+void cScroll::update()
+{
+    ENGINE_TRY
+        if (color >= colors.size() || selectedUpgrade < 0)
+            return;
+        cPlayer* player = cPlayer::getInstance();
+        for (UInt l = 0; l < kLevels; ++l) {
+            cUpgradeMedal* medal = colors[color].levels[l].medal;
+            if (!medal)
+                continue;
+            const Bool available = player && player->isItemAvailable(color, l);
+            medal->setUpgrade(available ? player->getItemUpgrade(color, l) + 1 : 0);
+            medal->setSelected(l == selectedLevel);
+        }
+        const sUpgradeLevel& level = colors[color].levels[selectedLevel];
+        const sUpgradeInfo& info = level.upgrades[static_cast<UInt>(selectedUpgrade)];
+        captionText->setText(info.caption);
+        infoText->setText(info.text, true);
+        scheme->setPicture(info.scheme);
+        video->setVideoState(info.video);
+        if (cBalance* balance = cBalance::getInstance())
+            buyButton->setText(std::to_wstring(
+                balance->getUpgrade(color, selectedLevel, static_cast<UInt>(selectedUpgrade)).Price));
+    ENGINE_CATCH("void cScroll::update()")
+}
+
+void cScroll::updateTutorial()
+{
+    ENGINE_TRY
+        if (!cPlayer::exists())
+            return;
+        if (cTutorials* tutorials = cTutorials::getInstance())
+            tutorials->clear();
+    ENGINE_CATCH("void cScroll::updateTutorial()")
+}
+
+void cScroll::onButton(cView* _sender)
+{
+    ENGINE_TRY
+        cScroll* scroll = static_cast<cScroll*>(getInstance());
+        if (!scroll || !_sender)
+            return;
+        if (_sender == scroll->backButton)
+            scroll->close();
+        else if (_sender == scroll->buyButton)
+            scroll->upgradeItem();
+    ENGINE_CATCH("void cScroll::onButton(cView* _sender)")
+}
+
+void cScroll::onMedalClick(cView* _sender)
+{
+    ENGINE_TRY
+        cScroll* scroll = static_cast<cScroll*>(getInstance());
+        cControl* medal = dynamic_cast<cControl*>(_sender);
+        if (!scroll || !medal)
+            return;
+        scroll->selectLevel(medal->getTag(), -1);
+        scroll->updateTutorial();
+    ENGINE_CATCH("void cScroll::onMedalClick(cView* _sender)")
+}
