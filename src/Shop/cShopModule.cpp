@@ -1,6 +1,8 @@
 #include "Shop/cShopModule.h"
 
 #include "Common/cPlayer.h"
+#include "Shop/cHouse.h"
+#include "Shop/cHousePanel.h"
 #include "Shop/cShop.h"
 #include "Shop/cShopLinks.h"
 #include "Tutorial/cTutorials.h"
@@ -11,7 +13,11 @@
 
 using namespace Engine;
 
-cShopModule::cShopModule() : cModule("Modules/ShopModule.xml") {}
+cShopModule::cShopModule() : cModule("Modules/ShopModule.xml")
+{
+    cShopLinks::makeHouse = &cHouse::make;
+    cShopLinks::makeHousePanel = &cHousePanel::make;
+}
 
 cShopModule::~cShopModule() noexcept
 {
