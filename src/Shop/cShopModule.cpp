@@ -5,6 +5,7 @@
 #include "Shop/cHousePanel.h"
 #include "Shop/cShop.h"
 #include "Shop/cShopLinks.h"
+#include "Shop/cUnlockUpgradePanel.h"
 #include "Tutorial/cTutorials.h"
 #include "engine/Ui/cControl.h"
 #include "engine/Ui/cScavenger.h"
@@ -17,6 +18,8 @@ cShopModule::cShopModule() : cModule("Modules/ShopModule.xml")
 {
     cShopLinks::makeHouse = &cHouse::make;
     cShopLinks::makeHousePanel = &cHousePanel::make;
+    if (!cHouse::announceUpgrade)
+        cHouse::announceUpgrade = [](UInt _color) { cUnlockUpgradePanel::showUpgrade(_color); };
 }
 
 cShopModule::~cShopModule() noexcept
