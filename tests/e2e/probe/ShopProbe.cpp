@@ -2,7 +2,9 @@
 // module on the default data, for a player in the second act with two stages
 // of its pyramid built and the first four colours won. It prints "ready" once
 // the switch has begun and "running" once the shop runs.
-// Usage: shop_probe -data FOLDER
+// With -houses the player also has 60 stars and the six first houses of the
+// default data built, so that the shop offers its monuments.
+// Usage: shop_probe -data FOLDER [-houses]
 
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
@@ -18,11 +20,14 @@
 
 #include "ProbeMain.h"
 
+#include <cstring>
+
 using namespace Engine;
 
 namespace {
 
 Bool announced = false;
+Bool withHouses = false;
 
 void frameHook(void* _data)
 {
@@ -48,6 +53,11 @@ Bool start(void*)
     player->setCurrentStage(2);
     for (UInt color = 0; color < 6; ++color)
         player->setItemAvailable(color, 0, color < 4);
+    if (withHouses) {
+        player->setStars(60);
+        for (UInt house = 0; house < 6; ++house)
+            player->setHouseBuilded(house, true);
+    }
     new cMenuModule();
     cApplication::getInstance()->startModule(new cShopModule());
     say("ready");
@@ -68,4 +78,9 @@ Bool stop(void*)
 
 } // namespace
 
-int main(int argc, char** argv) { return runProbe(argc, argv, &start, &stop); }
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        withHouses = withHouses || std::strcmp(argv[i], "-houses") == 0;
+    return runProbe(argc, argv, &start, &stop);
+}
