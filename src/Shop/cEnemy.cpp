@@ -12,6 +12,7 @@
 #include "engine/sound/cSoundManager.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Random.h"
+#include "engine/util/SysLog.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -51,10 +52,17 @@ void cEnemy::prepare(cView* _shop)
 {
     ENGINE_TRY
         cEnemy* enemy = getInstance();
-        if (enemy)
+        if (enemy) {
             enemy->setParent(_shop);
-        else
+        } else {
+            // Data without a character still gives a working shop.
+            const cFileManager* files = cFileManager::getInstance();
+            if (!files || !files->isExist(kDefaultXml)) {
+                sysLog("The shop has no character: " + kDefaultXml + " is missing");
+                return;
+            }
             enemy = new cEnemy(_shop, "");
+        }
         enemy->setGroup(1);
         enemy->loadXML(String());
         enemy->show();

@@ -28,7 +28,15 @@ cHousePanel::cHousePanel(cView* _parent) : cBorder(_parent)
 
 cHousePanel::~cHousePanel() noexcept {}
 
-cView* cHousePanel::make(cView* _shop) { return new cHousePanel(_shop); }
+cView* cHousePanel::make(cView* _shop)
+{
+    ENGINE_TRY
+        // Only a shop that failed half-way leaves its panel behind: one shop exists at a time.
+        if (cHousePanel* previous = getInstance())
+            delete previous;
+        return new cHousePanel(_shop);
+    ENGINE_CATCH("cView* cHousePanel::make(cView* _shop)")
+}
 
 void cHousePanel::loadXML(iXML* xml_doc)
 {
