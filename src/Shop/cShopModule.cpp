@@ -1,8 +1,12 @@
 #include "Shop/cShopModule.h"
 
 #include "Common/cPlayer.h"
+#include "Shop/cEnemy.h"
+#include "Shop/cHouse.h"
+#include "Shop/cHousePanel.h"
 #include "Shop/cShop.h"
 #include "Shop/cShopLinks.h"
+#include "Shop/cUnlockUpgradePanel.h"
 #include "Tutorial/cTutorials.h"
 #include "engine/Ui/cControl.h"
 #include "engine/Ui/cScavenger.h"
@@ -11,7 +15,34 @@
 
 using namespace Engine;
 
-cShopModule::cShopModule() : cModule("Modules/ShopModule.xml") {}
+namespace {
+
+// Links the shop's own parts where nobody else has: the houses, the character
+// and the announcement of unlocked upgrades. `_set` false takes back only ours.
+template <class F>
+void own(F& _link, F _ours, bool _set)
+{
+    if (_set && !_link)
+        _link = _ours;
+    else if (!_set && _link == _ours)
+        _link = nullptr;
+}
+
+void announceUpgrade(UInt _color) { cUnlockUpgradePanel::showUpgrade(_color); }
+
+void linkParts(bool _set)
+{
+    own(cShopLinks::makeHouse, &cHouse::make, _set);
+    own(cShopLinks::makeHousePanel, &cHousePanel::make, _set);
+    own(cShopLinks::prepareCharacter, &cEnemy::prepare, _set);
+    own(cShopLinks::getCharacter, &cEnemy::get, _set);
+    own(cShopLinks::playCharacter, &cEnemy::play, _set);
+    own(cHouse::announceUpgrade, &announceUpgrade, _set);
+}
+
+} // namespace
+
+cShopModule::cShopModule() : cModule("Modules/ShopModule.xml") { linkParts(true); }
 
 cShopModule::~cShopModule() noexcept
 {
@@ -23,6 +54,7 @@ cShopModule::~cShopModule() noexcept
                 discard(character);
             if (cShop* shop = cShop::getInstance())
                 discard(shop);
+            linkParts(false);
         ENGINE_CATCH("cShopModule::~cShopModule()")
     });
 }

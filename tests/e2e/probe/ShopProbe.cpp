@@ -3,7 +3,9 @@
 // of its pyramid built and the first four colours won. It prints "ready" once
 // the switch has begun and "running" once the shop runs. The element buttons
 // open the upgrade scroll, as in the game.
-// Usage: shop_probe -data FOLDER
+// With -houses the player also has 60 stars and the six first houses of the
+// default data built, so that the shop offers its monuments.
+// Usage: shop_probe -data FOLDER [-houses]
 
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
@@ -20,11 +22,14 @@
 
 #include "ProbeMain.h"
 
+#include <cstring>
+
 using namespace Engine;
 
 namespace {
 
 Bool announced = false;
+Bool withHouses = false;
 
 void frameHook(void* _data)
 {
@@ -50,6 +55,11 @@ Bool start(void*)
     player->setCurrentStage(2);
     for (UInt color = 0; color < 6; ++color)
         player->setItemAvailable(color, 0, color < 4);
+    if (withHouses) {
+        player->setStars(60);
+        for (UInt house = 0; house < 6; ++house)
+            player->setHouseBuilded(house, true);
+    }
     new cMenuModule();
     cShopModule* shop = new cShopModule();
     cElementUpgrades::link();
@@ -73,4 +83,9 @@ Bool stop(void*)
 
 } // namespace
 
-int main(int argc, char** argv) { return runProbe(argc, argv, &start, &stop); }
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        withHouses = withHouses || std::strcmp(argv[i], "-houses") == 0;
+    return runProbe(argc, argv, &start, &stop);
+}

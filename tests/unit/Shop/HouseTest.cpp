@@ -1,0 +1,261 @@
+// Houses in the shop: what a house shows for each state of the shop, the
+// blink of a selected house, selecting, paying and building through the
+// house panel, the announcement of an unlocked upgrade, and houses found by
+// their node numbers when the numbering has gaps.
+
+#include "unit/Shop/ShopFixture.h"
+
+#include "unit/support/FailureText.h"
+
+#include "Shop/cHouse.h"
+#include "Shop/cHousePanel.h"
+
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cPyroEffect.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextLine.h"
+
+#include <stdexcept>
+
+using namespace Engine;
+using namespace ShopTest;
+
+namespace {
+
+std::string house(int _n, int _type, int _color, const std::string& _extra = "")
+{
+    const std::string tag = "House" + std::to_string(_n);
+    return "<" + tag + " Visible=\"1\" Enable=\"1\" HouseType=\"" + std::to_string(_type) + "\" HouseColor=\"" + std::to_string(_color) + "\" "
+         + _extra + "><Pictures><Picture size=\"30,30\"/></Pictures><BackPyro><Dust LiveTime=\"1\"/></BackPyro></"
+         + tag + ">";
+}
+
+class HouseTest : public ShopFixture {
+protected:
+    void SetUp() override
+    {
+        ShopFixture::SetUp();
+        cShopLinks::makeHouse = &cHouse::make;
+        cShopLinks::makeHousePanel = &cHousePanel::make;
+        cHouse::announceUpgrade = [](UInt _color) { announced().push_back(_color); };
+        announced().clear();
+    }
+    void TearDown() override
+    {
+        cShopLinks::makeHousePanel = nullptr;
+        cHouse::announceUpgrade = nullptr;
+        ShopFixture::TearDown();
+    }
+    static std::vector<UInt>& announced()
+    {
+        static std::vector<UInt> colors;
+        return colors;
+    }
+    // The protos of the build buttons and the panel go with the houses into the shop's document.
+    cShop& open(const std::string& _houses, std::initializer_list<UInt> _colors = {0, 1, 2})
+    {
+        houses = "<ButtonBuildProtoColor0 size=\"20,20\" Enable=\"1\"/><ButtonBuildProtoColor1 size=\"20,20\"/>"
+                 "<ButtonBuildProtoColor2 size=\"20,20\"/>"
+                 "<HousePanel><YesButton/><NoButton/></HousePanel><Houses>"
+               + _houses + "</Houses>";
+        putData("shop/shop.xml", shopXml());
+        cPlayer& player = startShop();
+        for (UInt c = 0; c < cShop::kElements; ++c)
+            player.setItemAvailable(c, 0, false);
+        for (UInt c : _colors)
+            player.setItemAvailable(c, 0, true);
+        cShop* shop = nullptr;
+        const std::string failure = TestSupport::failureOf([&] { shop = &makeShop(); });
+        if (!shop)
+            throw std::runtime_error(failure);
+        return *shop;
+    }
+    static cHouse& at(cShop& _shop, UInt _index) { return *dynamic_cast<cHouse*>(_shop.findHouse(_index)); }
+    static Bool buttonShown(const cHouse& _house) { return _house.getBuildButton()->isVisible(); }
+    static Bool picturesShown(const cHouse& _house) { return _house.getPictures().front()->isVisible(); }
+    static void select(cHouse& _house) { cHouse::onBuildClick(_house.getBuildButton()); }
+    static void confirm() { cHousePanel::onYes(cHousePanel::getInstance()->getYesButton()); }
+};
+
+} // namespace
+
+TEST_F(HouseTest, LoadingReadsTheNodeAndTheBuildButtonFromTheColoursProto)
+{
+    cShop& shop = open(house(1, 0, 1, "HouseStarsCost=\"7\" HouseNeedHouse=\"2\" ButtonBuildPosition=\"10,20\" "
+                                      "numberString=\"IV\"")
+                       + house(2, 0, 5) + house(3, 0, 0, "HouseNeedHouse=\"0\""));
+    cHouse& first = at(shop, 0);
+    EXPECT_EQ(first.getStarsCost(), 7u);
+    EXPECT_EQ(first.getNeedHouse(), 1u) << "node numbers count from 1, indices from 0";
+    EXPECT_EQ(at(shop, 2).getNeedHouse(), cHouse::kNoHouse);
+    EXPECT_EQ(first.getBuildButton()->getPosition(), Vector2(10.0f, 20.0f));
+    EXPECT_EQ(first.getBuildButton()->getSize(), Vector2(20.0f, 20.0f));
+    EXPECT_EQ(first.getPictures().size(), 1u);
+    EXPECT_EQ(first.getBackEffects().size(), 1u);
+    // Without a proto for colour 5 the button keeps its defaults.
+    EXPECT_NE(at(shop, 1).getBuildButton()->getSize(), Vector2(20.0f, 20.0f));
+}
+
+TEST_F(HouseTest, UpdateShowsEachStateOfTheShop)
+{
+    // Two type-0 houses, the second waiting for the first, and a type-1 house.
+    const std::string layout = house(1, 0, 0) + house(2, 0, 1, "HouseNeedHouse=\"1\"") + house(3, 1, 2);
+    const struct {
+        const char* what;
+        const char* built; // per house
+        std::initializer_list<UInt> colors;
+        UInt index;
+        Bool offer, selected;
+        Bool button, pictures, grouped;
+    } cases[] = {
+        {"offered type 0", "000", {0, 1, 2}, 0, true, false, true, true, true},
+        {"type 0 the shop does not offer now", "000", {0, 1, 2}, 0, false, false, false, true, false},
+        {"type 0 of a colour not available", "000", {1, 2}, 0, true, false, false, true, false},
+        {"type 0 waiting for its need house", "000", {0, 1, 2}, 1, true, false, false, true, false},
+        {"type 0 whose need house stands", "100", {0, 1, 2}, 1, true, false, true, true, true},
+        {"type 1 while a type-0 house is unbuilt", "100", {0, 1, 2}, 2, true, true, false, false, false},
+        {"type 1 offered, not selected", "110", {0, 1, 2}, 2, true, false, true, false, true},
+        {"type 1 offered and selected", "110", {0, 1, 2}, 2, true, true, true, true, true},
+        {"type 1 the shop does not offer now", "110", {0, 1, 2}, 2, false, false, false, false, false},
+        {"type 1 of a colour not available", "110", {0, 1}, 2, true, false, false, false, false},
+        {"built type 0", "100", {0, 1, 2}, 0, true, false, false, false, false},
+        {"built type 1", "111", {0, 1, 2}, 2, true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cShop& shop = open(layout, c.colors);
+        cPlayer& player = *cPlayer::getInstance();
+        for (UInt i = 0; i < 3; ++i) {
+            player.setHouseBuilded(i, c.built[i] == '1');
+            player.setHouseGrupped(i, false);
+            at(shop, i).updateHouseBuilded();
+        }
+        cHouse& subject = at(shop, c.index);
+        if (c.selected)
+            subject.hovered();
+        subject.update(c.offer);
+        EXPECT_EQ(buttonShown(subject), c.button);
+        EXPECT_EQ(picturesShown(subject), c.pictures);
+        EXPECT_EQ(subject.isGrupped(), c.grouped);
+        EXPECT_EQ(player.isHouseGrupped(c.index), c.grouped) << "grouped is kept in the profile";
+        EXPECT_EQ(subject.isBlinking(), c.selected && c.button);
+        EXPECT_EQ(subject.getBackEffects().front()->isStarted(), subject.isBuilded());
+        delete &shop;
+        closePlayer();
+        effects.reset();
+        logic.reset();
+        stop();
+    }
+}
+
+TEST_F(HouseTest, ASelectedHouseBlinksByTypeAndKeepsItsPhaseAcrossRestarts)
+{
+    cShop& shop = open(house(1, 0, 0) + house(2, 1, 1));
+    cHouse& type0 = at(shop, 0);
+    cHouse& type1 = at(shop, 1);
+    type0.startPicturesBlinkEffect(true);
+    type1.startPicturesBlinkEffect(true);
+    frame(0.25f);
+    EXPECT_NEAR(type0.getBlinkAlpha(), 0.75f, 1e-4f) << "type 0 starts fading out";
+    EXPECT_NEAR(type1.getBlinkAlpha(), 0.25f, 1e-4f) << "type 1 starts fading in";
+    EXPECT_NEAR(type0.getPictures().front()->getAlpha(), 0.75f, 1e-4f);
+    frame(0.5f);
+    EXPECT_NEAR(type0.getBlinkAlpha(), 0.25f, 1e-4f);
+    // Past the period the half-wave turns and the alpha holds for that frame.
+    frame(0.5f);
+    EXPECT_NEAR(type0.getBlinkAlpha(), 0.25f, 1e-4f);
+    frame(0.5f);
+    EXPECT_NEAR(type0.getBlinkAlpha(), 0.5f, 1e-4f) << "rising after the turn";
+
+    // Stopped at 0.5 s into a half-wave: a restart goes on from there, from the type's direction.
+    type0.startPicturesBlinkEffect(false);
+    frame(0.3f);
+    EXPECT_NEAR(type0.getBlinkAlpha(), 0.5f, 1e-4f) << "no blink while stopped";
+    type0.startPicturesBlinkEffect(true);
+    frame(0.25f);
+    EXPECT_NEAR(type0.getBlinkAlpha(), 0.25f, 1e-4f);
+}
+
+TEST_F(HouseTest, SelectingMovesTheBlinkAndThePanelShowsThePriceAndTypeText)
+{
+    cShop& shop = open(house(1, 0, 0, "HouseStarsCost=\"12\"") + house(2, 0, 1, "HouseStarsCost=\"30\""));
+    cHouse& a = at(shop, 0);
+    cHouse& b = at(shop, 1);
+    ASSERT_TRUE(buttonShown(a) && buttonShown(b));
+    cHousePanel& panel = *cHousePanel::getInstance();
+    EXPECT_FALSE(panel.isVisible());
+
+    select(a);
+    EXPECT_TRUE(a.isBlinking());
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.getYesButton()->getCaption()->getText(), L"12");
+    select(b);
+    EXPECT_FALSE(a.isBlinking());
+    EXPECT_TRUE(buttonShown(a)) << "the old choice stays offered";
+    EXPECT_TRUE(b.isBlinking());
+    EXPECT_EQ(shop.selectedHouse, 1u);
+    EXPECT_EQ(panel.getYesButton()->getCaption()->getText(), L"30");
+    EXPECT_TRUE(panel.getTextType0()->isVisible());
+    EXPECT_FALSE(panel.getTextType1()->isVisible());
+
+    cHousePanel::onNo(panel.getNoButton());
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(b.isBlinking());
+    EXPECT_FALSE(shop.houseSelected);
+}
+
+TEST_F(HouseTest, ConfirmingPaysExactlyTheCostOrKeepsThePanelOpen)
+{
+    cShop& shop = open(house(1, 0, 0, "HouseStarsCost=\"12\"") + house(2, 0, 1));
+    cPlayer& player = *cPlayer::getInstance();
+    cHouse& target = at(shop, 0);
+    player.setStars(11);
+    select(target);
+    confirm();
+    EXPECT_EQ(player.getStars(), 11u);
+    EXPECT_FALSE(target.isBuilded());
+    EXPECT_TRUE(cHousePanel::getInstance()->isVisible()) << "open for another try";
+
+    player.setStars(12);
+    confirm();
+    EXPECT_EQ(player.getStars(), 0u);
+    EXPECT_TRUE(target.isBuilded());
+    EXPECT_TRUE(player.isHouseBuilded(0));
+    EXPECT_FALSE(player.isHouseGrupped(0));
+    EXPECT_FALSE(picturesShown(target)) << "a built type-0 house is gone";
+    EXPECT_FALSE(buttonShown(target));
+    EXPECT_TRUE(target.getBackEffects().front()->isStarted());
+    EXPECT_FALSE(cHousePanel::getInstance()->isVisible());
+    EXPECT_FALSE(shop.houseSelected);
+}
+
+TEST_F(HouseTest, TheUpgradeIsAnnouncedWhenTheBuiltCountReachesItsNeed)
+{
+    // The fixture's rules: colour 2, level 1, upgrade 1 needs two houses; every other upgrade none.
+    const std::string upgrade = "HouseLevel=\"1\" HouseUpgrade=\"1\"";
+    cShop& shop = open(house(1, 0, 2, upgrade) + house(2, 0, 2, upgrade) + house(3, 0, 2, upgrade)
+                       + house(4, 0, 1) + house(5, 0, 1));
+    at(shop, 3).build();
+    at(shop, 4).build();
+    EXPECT_TRUE(announced().empty()) << "a need of 0 never announces";
+    at(shop, 0).build();
+    EXPECT_TRUE(announced().empty()) << "one of two";
+    at(shop, 1).build();
+    EXPECT_EQ(announced(), std::vector<UInt>{2});
+    at(shop, 2).build();
+    EXPECT_EQ(announced().size(), 1u) << "only when the count equals the need";
+}
+
+TEST_F(HouseTest, NeedHousesAreFoundByTheirNodeNumbersAcrossGaps)
+{
+    // House2 is missing: House3 has index 2 but stands second in the list.
+    cShop& shop = open(house(1, 0, 0, "HouseNeedHouse=\"3\"") + house(3, 0, 1, "HouseNeedHouse=\"2\"") + "<Note/>");
+    ASSERT_EQ(shop.getHouses().size(), 2u);
+    cHouse& first = at(shop, 0);
+    cHouse& third = at(shop, 2);
+    EXPECT_FALSE(buttonShown(first)) << "waits for House3";
+    EXPECT_TRUE(buttonShown(third)) << "an unknown need house counts as none";
+    third.build();
+    shop.regroupHouses();
+    EXPECT_TRUE(buttonShown(first));
+}

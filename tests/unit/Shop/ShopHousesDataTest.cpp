@@ -1,0 +1,106 @@
+// The shipped houses and shop character: every house belongs to an upgrade that
+// its houses can unlock, and the character has both groups with the animations
+// the shop plays, made of keyframes that end.
+
+#include "unit/Shop/ShopFixture.h"
+
+#include "unit/Game/FakeDeviceResources.h"
+
+#include "Shop/cEnemy.h"
+#include "Shop/cHouse.h"
+#include "Shop/cHousePanel.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+using namespace Engine;
+using namespace ShopTest;
+
+namespace {
+
+class ShopHousesDataTest : public ShopFixture {
+protected:
+    void SetUp() override
+    {
+        ShopFixture::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path shipped(SHIPPED_DATA_DIR);
+        for (const char* folder : {"shop", "textures/shop", "textures/backgrounds", "ui", "fonts", "particles",
+                                   "effects", "modules"}) {
+            fs::create_directories(data / folder);
+            fs::copy(shipped / folder, data / folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+        textures = std::make_unique<HudTest::FakeDeviceResources>();
+        cShopLinks::makeHouse = &cHouse::make;
+        cShopLinks::makeHousePanel = &cHousePanel::make;
+        std::ifstream in(std::string(SHIPPED_DATA_DIR) + "/balance.xml", std::ios::binary);
+        std::ostringstream rules;
+        rules << in.rdbuf();
+        startWith("profiles=\"profiles\"", rules.str());
+        StandIn::install(*resources);
+        loadBalance();
+        effects = std::make_unique<cEffectsManager>();
+        openPlayer(L"Ann");
+    }
+    void TearDown() override
+    {
+        if (cEnemy::exists())
+            delete cEnemy::getInstance();
+        cShopLinks::makeHousePanel = nullptr;
+        ShopFixture::TearDown();
+        textures.reset();
+    }
+
+    std::unique_ptr<HudTest::FakeDeviceResources> textures;
+};
+
+} // namespace
+
+TEST_F(ShopHousesDataTest, EveryHouseCountsTowardsAnUpgradeItsHousesCanUnlock)
+{
+    cShop& shop = makeShop();
+    ASSERT_GE(shop.getHouses().size(), 6u);
+    ASSERT_NE(cHousePanel::getInstance(), nullptr);
+    std::map<std::tuple<UInt, UInt, UInt>, UInt> houses;
+    Bool monument = false;
+    for (const iHouse* house : shop.getHouses()) {
+        const auto* built = dynamic_cast<const cHouse*>(house);
+        ASSERT_NE(built, nullptr);
+        EXPECT_FALSE(built->getPictures().empty()) << "house " << house->getIndex() + 1;
+        EXPECT_GT(built->getStarsCost(), 0u);
+        monument = monument || built->getHouseType() == 1;
+        ++houses[{house->getHouseColor(), house->getHouseLevel(), house->getHouseUpgrade()}];
+    }
+    EXPECT_TRUE(monument);
+    for (const auto& [upgrade, count] : houses) {
+        const auto [color, level, number] = upgrade;
+        const UInt need = balance->getUpgrade(color, level, number).NeedHouseCount;
+        SCOPED_TRACE(std::to_string(color) + "/" + std::to_string(level) + "/" + std::to_string(number));
+        EXPECT_GT(need, 0u) << "its houses would announce nothing";
+        EXPECT_GE(count, need) << "too few houses to unlock it";
+    }
+}
+
+TEST_F(ShopHousesDataTest, TheCharacterHasBothGroupsWithKeyframesThatEnd)
+{
+    cShop& shop = makeShop();
+    cEnemy* enemy = new cEnemy(&shop, "");
+    for (UInt group : {0u, 1u}) {
+        SCOPED_TRACE(group);
+        enemy->setGroup(group);
+        enemy->loadXML(String());
+        for (UInt index : {0u, 1u, cEnemy::kTouchAnimation})
+            EXPECT_TRUE(enemy->getAnimation(index).defined) << index;
+        EXPECT_FALSE(enemy->getIdleAnimations().empty());
+        for (UInt index = 0; index < cEnemy::kAnimations; ++index)
+            for (const cStoredState& key : enemy->getAnimation(index).keyframes) {
+                EXPECT_FALSE(key.state.getAnimLoop()) << "animation " << index;
+                EXPECT_GE(key.state.getFramesCount(), 2u) << "animation " << index;
+            }
+    }
+    EXPECT_GT(enemy->getTouchCrop(), 0.0f);
+}
