@@ -6,8 +6,10 @@
 #include "MainMenu/cAchievementPopup.h"
 #include "MainMenu/cMenuLinks.h"
 #include "Shop/cElementUpgrades.h"
+#include "Shop/cEnemy.h"
 #include "Shop/cHeartsButton.h"
 #include "Shop/cShopLinks.h"
+#include "Shop/cUnlockUpgradePanel.h"
 #include "Tutorial/cTipLinks.h"
 #include "Tutorial/cTutorials.h"
 
@@ -48,6 +50,33 @@ void playHearts()
         button->play();
 }
 
+void restCharacter()
+{
+    if (cEnemy* enemy = cEnemy::getInstance())
+        enemy->playNormal(false);
+}
+
+void queueCharacterAnimation(UInt _index, Float _delay, void (*_onEnd)(void*), void* _data)
+{
+    if (cEnemy* enemy = cEnemy::getInstance())
+        enemy->addToPlaylist(_index, _delay, _onEnd, _data);
+}
+
+cView* getUnlockPanel() { return cUnlockUpgradePanel::getInstance(); }
+
+cYesNo* makeUnlockPanel(const char* _xml_name, UInt _color, Int _act)
+{
+    return new cUnlockUpgradePanel(_xml_name, _color, _act);
+}
+
+void delayUnlockPanel(cView* _panel, Float _delay)
+{
+    if (auto* panel = dynamic_cast<cUnlockUpgradePanel*>(_panel))
+        panel->showDelayed(_delay);
+    else if (_panel)
+        _panel->showTransparently();
+}
+
 Bool isBuyStepsPanelVisible()
 {
     cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
@@ -71,6 +100,11 @@ void linkGameParts()
     cShopLinks::isTipOpen = &isTipOpen;
     cShopLinks::takeHeartsButton = &takeHeartsButton;
     cShopLinks::playHearts = &playHearts;
+    cShopLinks::restCharacter = &restCharacter;
+    cShopLinks::queueCharacterAnimation = &queueCharacterAnimation;
+    cShopLinks::getUnlockPanel = &getUnlockPanel;
+    cShopLinks::makeUnlockPanel = &makeUnlockPanel;
+    cShopLinks::delayUnlockPanel = &delayUnlockPanel;
     cTipLinks::isBuyStepsPanelVisible = &isBuyStepsPanelVisible;
     cTipLinks::isAchievementPopupVisible = &isAchievementPopupVisible;
     cElementUpgrades::link();
