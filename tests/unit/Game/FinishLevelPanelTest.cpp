@@ -182,6 +182,12 @@ protected:
         }
         return false;
     }
+    void mouse(Bool _press, const Vector2& _at)
+    {
+        pointAt(_at);
+        system->mouse->records.push_back({kMouseButtonOffset, _press ? UInt(kInputPressedBit) : 0u});
+        frame(0.05f);
+    }
     static int litCount(const cFinishLevelPanel* _panel)
     {
         int count = 0;
@@ -308,6 +314,18 @@ TEST_F(FinishLevelPanelTest, SkipDuringTheCountUpLightsEverySunInThatFrame)
 
     frame(0.05f);
     EXPECT_TRUE(panel->isVisible()) << "a skip never closes the panel";
+
+    // A click outside the panel during the first drain: the suns still to come light at once.
+    ending(75, 75)->startAnimation();
+    for (int i = 0; i < 100 && litCount(panel) == 0; ++i)
+        frame(0.05f);
+    ASSERT_EQ(litCount(panel), 1);
+    mouse(true, Vector2(20, 20));
+    mouse(false, Vector2(20, 20));
+    EXPECT_TRUE(panel->isFinished());
+    EXPECT_EQ(litCount(panel), 3);
+    EXPECT_EQ(panel->getStarsText()->getValue(), 19u);
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST_F(FinishLevelPanelTest, NoTimeBonusAndMarksOutOfOrderStillEnd)
