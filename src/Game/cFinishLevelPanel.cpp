@@ -357,7 +357,11 @@ Bool cFinishLevelPanel::taskFillScoresProc(void* _self)
             return true;
         const Float dt = frameTime();
         self->soundClock += dt;
-        self->displayedScores += dt * self->scoresSpeed;
+        // A layout without a speed would count for ever and keep the button locked.
+        if (self->scoresSpeed > 0.0f)
+            self->displayedScores += dt * self->scoresSpeed;
+        else
+            self->displayedScores = Float(self->totalScores);
         if (self->soundClock > self->scoreSndTiming) {
             self->soundClock = 0.0f;
             self->playFromStart(self->scoreTick);
@@ -440,7 +444,10 @@ Bool cFinishLevelPanel::taskDropTimeProc(void* _self)
             self->stopSound(self->timeDrain);
             return true;
         }
-        self->dropTime -= self->timeSpeed * dt;
+        if (self->timeSpeed > 0.0f)
+            self->dropTime -= self->timeSpeed * dt;
+        else
+            self->dropTime = self->dropTarget;
         if (self->dropTime <= self->dropTarget) {
             self->dropTime = self->dropTarget;
             self->stopSound(self->timeDrain);

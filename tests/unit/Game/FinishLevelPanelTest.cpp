@@ -357,6 +357,21 @@ TEST_F(FinishLevelPanelTest, NoTimeBonusAndMarksOutOfOrderStillEnd)
     }
 }
 
+TEST_F(FinishLevelPanelTest, ALayoutWithoutSpeedsStillEnds)
+{
+    putData("game/still.xml", "<FinishLevelPanel ScoresTime=\"0\" ScoresSpeed=\"0\" TimeSpeed=\"0\"/>");
+    levelOf();
+    ending(75, 75);
+    panel->loadXML(resources->getXML("game/still.xml"));
+    panel->show();
+    panel->enable();
+    panel->startAnimation();
+    runToEnd(panel, 100);
+    EXPECT_TRUE(panel->isFinished());
+    EXPECT_EQ(litCount(panel), 3);
+    EXPECT_EQ(panel->getScoresText()->getValue(), 2350u);
+}
+
 TEST_F(FinishLevelPanelTest, StartTimeZeroGivesNoBonusRate)
 {
     levelOf("0");
