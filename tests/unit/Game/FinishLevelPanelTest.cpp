@@ -45,7 +45,8 @@ std::string balanceWith(const std::string& _start)
    <Time><Row difficulty="0" bronze="30" silver="60" gold="90" start=")" +
            _start + R"("/></Time>
    <ItemScores>
-    <Crystal>0</Crystal><ForceCrystalWeight>0</ForceCrystalWeight><FreeMultiplier>1</FreeMultiplier><BlockedMultiplier>1</BlockedMultiplier>
+    <Crystal>0</Crystal><ForceCrystalWeight>0</ForceCrystalWeight>
+    <FreeMultiplier>1</FreeMultiplier><BlockedMultiplier>1</BlockedMultiplier>
     <Match><Level0><Up0>1</Up0></Level0><Level1><Up0>1</Up0></Level1><Level2><Up0>1</Up0></Level2></Match>
     <Blockers><Free>0</Free><Locked>0</Locked><Binded1>0</Binded1><Binded2>0</Binded2><Blocked>0</Blocked></Blockers>
     <LongMatch><Length0>1</Length0></LongMatch><ComboMatch/>
@@ -71,6 +72,14 @@ const char* const kPanel = R"(<FinishLevelPanel Picture="ui/frame.png" position=
   <StarsText Font="fonts/body.fnt" Texture="fonts/body.png" Localized="0" position="400,380" Visible="1" Enable="1"/>
   <Back2 Picture="ui/frame.png" position="400,290" size="480,150" Visible="1" Enable="1"/>
 </FinishLevelPanel>)";
+
+// Counts the ways on instead of starting the shop.
+class cCountingPanel : public cFinishLevelPanel {
+public:
+    using cFinishLevelPanel::cFinishLevelPanel;
+    void saveAndContinue() override { ++continued; }
+    int continued = 0;
+};
 
 class FinishLevelPanelTest : public LevelPanelFixture {
 protected:
@@ -128,7 +137,7 @@ protected:
         levelBar->setTime(_shown);
         if (_left != _shown)
             levelBar->appendTime(_left - _shown, false);
-        panel = new cFinishLevelPanel(root.get());
+        panel = new cCountingPanel(root.get());
         panel->loadXML(resources->getXML("game/finish.xml"));
         panel->show();
         panel->enable();
@@ -204,7 +213,7 @@ protected:
         Float timeLeft;
     };
     static inline cProgressBar* progress = nullptr;
-    cFinishLevelPanel* panel = nullptr;
+    cCountingPanel* panel = nullptr;
     Totals before{};
     std::unique_ptr<cBalance> balance;
     std::vector<Lit> lit;
@@ -293,6 +302,26 @@ TEST_F(FinishLevelPanelTest, GoldPlaysCountUpThenThreeDrainsEachLightingItsSun)
     frame(0.05f);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->getTotalScores(), 2350);
+}
+
+TEST_F(FinishLevelPanelTest, TheHeartsButtonGoesOnOnlyOnceTheAnimationHasEnded)
+{
+    levelOf();
+    ending(30, 30)->startAnimation();
+    cHeartsButton* button = cHeartsButton::getInstance();
+    const Vector2 at = button->getPosition();
+    const auto press = [this, at] {
+        pointAt(at);
+        frame(0.05f);
+        cButtonPrototype::click(nullptr);
+        cButtonPrototype::unclick(nullptr);
+        frame(0.05f);
+    };
+    press();
+    EXPECT_EQ(panel->continued, 0) << "locked while the result plays";
+    runToEnd(panel);
+    press();
+    EXPECT_EQ(panel->continued, 1);
 }
 
 TEST_F(FinishLevelPanelTest, SkipDuringTheCountUpLightsEverySunInThatFrame)
