@@ -14,6 +14,7 @@ cGame::~cGame() noexcept {}
 void cGame::saveGame() {}
 Bool cGame::isSaveGameExist() { return false; }
 void cGame::deleteSaveGame() {}
+void cGame::startGame(Engine::Bool) {}
 
 void cGame::setupEnabling(Engine::Bool _enabled, Engine::cView* _key)
 {

@@ -18,6 +18,8 @@ public:
     // the level is abandoned. The stand-in never saves, so there is none.
     virtual Engine::Bool isSaveGameExist();
     virtual void deleteSaveGame();
+    // Starts a level: a new one, or with `_continue` the saved one. The stand-in has none to start.
+    virtual void startGame(Engine::Bool _continue);
 
     // Disables the level's interface on behalf of one view, the key, and lets
     // only that key enable it again; other calls change nothing.

@@ -6,6 +6,7 @@
 #include "engine/util/Types.h"
 #include "engine/util/Vector.h"
 
+class cProgressBar;
 class cTimeBar;
 
 class cLevelLinks {
@@ -16,4 +17,10 @@ public:
     static inline void (*showCrystalSlotTip)(const Engine::Vector2& _position) = nullptr;
     // The running level's time bar, null without one.
     static inline cTimeBar* (*getLevelTimeBar)() = nullptr;
+    // The running level's progress bar, null without one.
+    static inline cProgressBar* (*getLevelProgressBar)() = nullptr;
+    // Sets the change time of the level's score counter.
+    static inline void (*setLevelScoreChangeValueTime)(Engine::Float _time) = nullptr;
+    // The level's background index, which picks the finish panel's frame.
+    static inline Engine::Int (*getLevelBackIndex)() = nullptr;
 };

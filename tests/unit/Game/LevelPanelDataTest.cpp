@@ -1,14 +1,21 @@
-// The shipped buy-steps panel and hearts button: they load from their
-// documents with every picture they name, the panel's price and steps are set,
-// and the flying effect lives long enough to reach the level's time bar.
+// The shipped buy-steps panel, buy-time dialog, finish-level panel and hearts
+// button: they load from their documents with every picture they name, prices
+// and amounts are set, the flying effect lives long enough to reach the level's
+// time bar, and the suns' effects exist and draw over the panel.
 
 #include "unit/Game/LevelPanelFixture.h"
 
+#include "Common/cScrollableList.h"
 #include "Game/cBuyStepsPanel.h"
+#include "Game/cBuyTimeDialog.h"
+#include "Game/cFinishLevelPanel.h"
 #include "Shop/cHeartsButton.h"
 
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cPicture.h"
+#include "engine/Ui/cPyroEffect.h"
+#include "engine/Ui/cTextAnimButton.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -26,8 +33,11 @@ protected:
         LevelPanelFixture::SetUp();
         namespace fs = std::filesystem;
         const fs::path shipped(SHIPPED_DATA_DIR);
-        for (const char* file : {"game/buystepspanel.xml", "game/game.xml", "shop/heartsbutton.xml",
-                                 "textures/shop/heart.png", "textures/shop/heart_plate.png"}) {
+        for (const char* file :
+             {"game/buystepspanel.xml", "game/game.xml", "game/buytimedialog.xml", "shop/heartsbutton.xml",
+              "textures/shop/heart.png", "textures/shop/heart_plate.png", "textures/game/sun_bronze.png",
+              "textures/game/sun_silver.png", "textures/game/sun_gold.png", "textures/preloader/bar_back.png",
+              "fonts/title.fnt", "fonts/title.png", "ui/arrow_up.png", "ui/arrow_down.png", "sys/strings.xml"}) {
             fs::create_directories((data / file).parent_path());
             fs::copy_file(shipped / file, data / file, fs::copy_options::overwrite_existing);
         }
@@ -36,9 +46,36 @@ protected:
     {
         if (cBuyStepsPanel::exists())
             delete cBuyStepsPanel::getInstance();
+        if (cBuyTimeDialog::exists())
+            delete cBuyTimeDialog::getInstance();
+        root.reset();
         if (cHeartsButton::exists())
             delete cHeartsButton::getInstance();
         LevelPanelFixture::TearDown();
+    }
+    // The shipped effects, between the root's tags.
+    static std::string shippedEffects()
+    {
+        const std::string effects =
+            TestSupport::readFile(std::filesystem::path(SHIPPED_DATA_DIR) / "effects/effects.xml");
+        const size_t from = effects.find("<Effects>") + 9;
+        return effects.substr(from, effects.rfind("</Effects>") - from);
+    }
+    Vector2 timeBarPosition()
+    {
+        Vector2 position;
+        iXML* node = nullptr;
+        if (resources->getXML("Game/Game.xml")->get("TimeBar", node))
+            fromString((*node)[L"position"], position);
+        return position;
+    }
+    Float effectLiveTime(const char* _id)
+    {
+        Float liveTime = 0.0f;
+        iXML* effect = nullptr;
+        if (resources->getXML("Effects/Effects.xml")->get(_id, effect))
+            fromString((*effect)[L"LiveTime"], liveTime);
+        return liveTime;
     }
     static std::string text(const cMultilineText* _text)
     {
@@ -82,6 +119,57 @@ TEST_F(LevelPanelDataTest, TheShippedHeartsButtonHasItsTwoPictures)
     ASSERT_EQ(button->getBackgroundPictures().size(), 2u);
     for (cPicture* picture : button->getBackgroundPictures())
         EXPECT_GT(picture->getSize().x, 0.0f);
+    EXPECT_EQ(syslog().find("not found"), std::string::npos) << syslog();
+}
+
+TEST_F(LevelPanelDataTest, TheShippedBuyTimeDialogSellsTwoPacksThatArriveBeforeTheirEffectEnds)
+{
+    open(0, shippedEffects());
+    cBuyTimeDialog* dialog = new cBuyTimeDialog(root.get());
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(dialog->getPacks().size(), 2u);
+    EXPECT_EQ(dialog->getList()->getItemCount(), 2u);
+    for (const auto& [button, pack] : dialog->getPacks()) {
+        EXPECT_GT(pack.Packs, 0u);
+        EXPECT_GT(pack.Price, 0u);
+        EXPECT_FALSE(button->isEnabled()) << "a player without stars can buy none";
+        const Float flight = (timeBarPosition() - static_cast<cControl*>(button)->getPosition()).length() /
+                             dialog->getEffectMoveSpeed();
+        EXPECT_GT(effectLiveTime("AppendStepsEffect"), flight);
+    }
+    EXPECT_GT(dialog->getBackButton()->getSize().x, 0.0f);
+    EXPECT_EQ(syslog().find("not found"), std::string::npos) << syslog();
+}
+
+TEST_F(LevelPanelDataTest, TheShippedFinishPanelHasItsSunsFramesAndEffectsOverIt)
+{
+    open(0, shippedEffects());
+    iXML* node = nullptr;
+    ASSERT_TRUE(resources->getXML("Game/Game.xml")->get("FinishLevelPanel", node));
+    for (Int backIndex = 1; backIndex <= 4; ++backIndex) {
+        SCOPED_TRACE(backIndex);
+        static Int current = 0;
+        current = backIndex;
+        cLevelLinks::getLevelBackIndex = [] { return current; };
+        cFinishLevelPanel* panel = new cFinishLevelPanel(root.get());
+        panel->loadXML(node);
+        cLevelLinks::getLevelBackIndex = nullptr;
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(panel->isCloseByEscape());
+        ASSERT_NE(panel->getBack(), nullptr);
+        EXPECT_GT(panel->getBack()->getDeep(), panel->getDeep());
+        EXPECT_FALSE(panel->getHeart()->isVisible());
+        for (UInt k = 0; k < 3; ++k) {
+            EXPECT_GT(panel->getSun(k)->getSize().x, 0.0f);
+            EXPECT_GT(panel->getSun(k)->getDeep(), panel->getBack()->getDeep());
+        }
+        for (cPyroEffect* effect : panel->getSunEffects()) {
+            ASSERT_NE(effect, nullptr);
+            EXPECT_GT(effect->getDeep(), panel->getBack()->getDeep());
+        }
+        delete panel;
+    }
+    EXPECT_GT(effectLiveTime("SunAppearing"), 0.0f) << "a sun's burst must end";
     EXPECT_EQ(syslog().find("not found"), std::string::npos) << syslog();
 }
 

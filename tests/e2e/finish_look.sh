@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The finish-level panel over the level's bars: a level that ends in the gold
+# zone lights the three suns one after the other, and once the animation has
+# ended they are on the screen (the suns' row read back from the screen).
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+command -v xdotool >/dev/null || fail "xdotool is missing"
+xdotool mousemove 1 1
+start_probe finish_level_probe
+# The row of the three suns, from (254, 139) to (546, 231).
+suns() { import -window "$window" -crop 292x92+254+139 +repage "$work/$1.png"; }
+suns before
+
+wait_for 20 grep -qx finished "$work/events" || fail "the animation did not end: $(probe_events)"
+[ "$(probe_events)" = "sun 1 sun 2 sun 3 finished" ] || fail "events were '$(probe_events)'"
+sleep 0.5
+suns after
+changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 3000 ] || fail "the suns do not show ($changed pixels differ)"
+# The gold sun's middle is gold: much more red than blue.
+read -r red blue < <(convert "$work/after.png" -crop 1x1+256+56 +repage -depth 8 txt:- |
+  sed -n 's/.*(\([0-9]*\),[0-9]*,\([0-9]*\).*/\1 \2/p')
+[ "$red" -gt $((blue + 60)) ] || fail "the gold sun's middle is not gold (red $red, blue $blue)"
+import -window "$window" "$work/panel.png"
+
+python3 "$src/tests/e2e/support/xclose.py" "$window"
+wait_exit "$probe_pid" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
+echo "a gold finish lit sun 1, 2 and 3 in turn, and the suns show after the animation"
