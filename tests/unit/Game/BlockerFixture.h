@@ -39,7 +39,7 @@ protected:
                 "  </Informal>\n"
                 "</Blockers>\n");
         UInt length = 200;
-        const char* sounds[] = {"CageUnlock", "LianaDamage", "LianaDestroy", "BreakInformal", "ItemCantMove"};
+        const char* sounds[] = {"CageUnlock", "LianaDamage", "LianaDestroy", "BreakInformal", "ItemCantMove", "MatchingKey"};
         std::string list = "<?xml version=\"1.0\"?>\n<GameSounds>\n";
         for (const char* name : sounds) {
             putData(std::string("sounds/") + name + ".wav", SoundTest::wavFile(1, 8000, 8, length));

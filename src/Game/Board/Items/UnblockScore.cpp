@@ -24,7 +24,7 @@ ULong add(cItem& _item, ULong _factor)
     return score;
 }
 
-void playEffect(cItem&, const String& _name, const Vector2& _position)
+void playEffect(const String& _name, const Vector2& _position)
 {
     if (!cEffectsManager::exists())
         return;

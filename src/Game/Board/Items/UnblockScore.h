@@ -11,7 +11,7 @@ class cItem;
 
 namespace UnblockScore {
 Engine::ULong add(cItem& _item, Engine::ULong _factor);
-// The named effect under the piece's parent at the position, started once; none when effects are off.
-void playEffect(cItem& _item, const Engine::String& _name, const Engine::Vector2& _position);
+// The named effect at the position, started once; none when effects are off.
+void playEffect(const Engine::String& _name, const Engine::Vector2& _position);
 void playSound(const Engine::String& _name);
 } // namespace UnblockScore

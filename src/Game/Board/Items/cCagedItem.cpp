@@ -234,6 +234,6 @@ void cCagedItem::match()
                 iItemHost::current->fillCell(own, cBasicItem::getColor(), getLevel(), getPrize(), BLOCK_FREE);
             release();
         }
-        UnblockScore::playEffect(*this, "MatchLiana", getPosition());
+        UnblockScore::playEffect("MatchLiana", getPosition());
     ENGINE_CATCH("void cCagedItem::match()")
 }

@@ -212,7 +212,7 @@ void cLockedItem::unlock()
         }
         if (cPlayer* player = cPlayer::getInstance())
             player->setUnlockedItemsCount(player->getUnlockedItemsCount() + 1);
-        UnblockScore::playEffect(*this, "MatchCage", getPosition());
+        UnblockScore::playEffect("MatchCage", getPosition());
         if (cTutorials* tutorials = cTutorials::getInstance())
             if (tutorials->getOpenTip() && tutorials->getOpenId() == Tip_CAGE_ELEMENT)
                 tutorials->clear();
