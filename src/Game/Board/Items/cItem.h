@@ -187,6 +187,8 @@ public:
     const Engine::Vector2& getMoveVelocity() const { return moveVelocity; }
     cItem* getInterchangeItem() const { return interchangeItem; }
     cCell* getInterchangeCell() const { return interchangeCell; }
+    // `release` has run: the piece is leaving the board.
+    Engine::Bool isLeaving() const { return leaving; }
 
 protected:
     // Task procedures; the datum is the item.
