@@ -1,0 +1,82 @@
+// The typical match on a headless board of items: the delays of the wave by
+// layers, the strips laid along the matched lines, and the flags it leaves.
+
+#include "unit/Game/ItemFixture.h"
+
+#include "Game/Board/Effects/cScaleEffect.h"
+#include "Game/Board/Matches/cTypicalMatch.h"
+
+#include <gtest/gtest.h>
+
+using namespace ItemTest;
+
+namespace {
+
+class TypicalMatch : public ItemFixture {
+protected:
+    TypicalMatch()
+    {
+        document += "<SimpleMatch0><Pyro pyro_file=\"fx/spark.pyro\" LiveTime=\"0.5\"/></SimpleMatch0>\n"
+                    "<MatchWave0 pyro_file=\"fx/spark.pyro\" LiveTime=\"0.5\"/>\n"
+                    "<MatchWaveCore0 size=\"60,20\" Length=\"0.3\" DeathLength=\"0.3\"/>\n";
+    }
+    // A run along row 0 over the columns, joined left to right, started at `_first`.
+    cTypicalMatch* run(UInt _count, UInt _first)
+    {
+        cItem* plain = prototype("Plain");
+        cTypicalMatch* made = new cTypicalMatch();
+        for (UInt col = 0; col < _count; ++col) {
+            items.push_back(place(plain, col, 0));
+            made->addNode(items.back());
+            if (col)
+                made->addArc(items[col - 1], items[col], cBasicCell::CELL_RIGHT);
+        }
+        made->setFirstNode(items[_first]);
+        made->analyze();
+        return made;
+    }
+    std::vector<Float> strips() const
+    {
+        std::vector<Float> lengths;
+        for (cView* child : registry->getRootView()->getChildren())
+            if (auto* strip = dynamic_cast<cScaleEffect*>(child))
+                if (child != registry->getPrototype("MatchWaveCore0"))
+                    lengths.push_back(strip->getStripLength());
+        return lengths;
+    }
+    std::vector<cItem*> items;
+};
+
+} // namespace
+
+TEST_F(TypicalMatch, TheWaveSpreadsByLayersOverTheMatchTime)
+{
+    const struct {
+        UInt count, first;
+        std::vector<Float> delays;
+        std::vector<Float> strips;
+    } cases[] = {
+        {3, 0, {0.0f, 1.4f / 3, 2.8f / 3}, {90.0f}},
+        {5, 2, {1.4f * 2 / 3, 1.4f / 3, 0.0f, 1.4f / 3, 1.4f * 2 / 3}, {30.0f, 90.0f, 30.0f}},  // arms pointing back at the middle get half a width
+    };
+    for (const auto& c : cases) {
+        items.clear();
+        table->build(5, 1);
+        cTypicalMatch* match = run(c.count, c.first);
+        match->match();
+        for (UInt i = 0; i < c.count; ++i) {
+            EXPECT_TRUE(items[i]->isMatchPending()) << c.count << " item " << i;
+            EXPECT_NEAR(items[i]->getMatchDelay(), c.delays[i], 1e-4f) << c.count << " item " << i;
+            EXPECT_EQ(items[i]->cBasicItem::getTag(), 0u) << "tags cleared";
+            EXPECT_FALSE(items[i]->isBusy()) << "busy cleared";
+            EXPECT_EQ(items[i]->getMatchLength(), Int(c.count));
+        }
+        cScavenger::freeAll();  // the ids with a level have no element here
+        EXPECT_EQ(strips(), c.strips) << c.count << " from " << c.first;
+        for (cView* child : cView::CHILDREN(registry->getRootView()->getChildren()))
+            if (auto* strip = dynamic_cast<cScaleEffect*>(child))
+                if (child != registry->getPrototype("MatchWaveCore0"))
+                    discard(strip);
+        cScavenger::freeAll();
+    }
+}
