@@ -3,6 +3,7 @@
 
 #include "unit/Game/ItemFixture.h"
 
+#include "Effects/cArcMoveEffect.h"
 #include "Game/Board/Effects/cScaleEffect.h"
 #include "Game/Board/Matches/cTypicalMatch.h"
 
@@ -79,4 +80,23 @@ TEST_F(TypicalMatch, TheWaveSpreadsByLayersOverTheMatchTime)
                     discard(strip);
         cScavenger::freeAll();
     }
+}
+
+TEST_F(TypicalMatch, TheDustFliesToTheProgressBarInHalfASecondEvenWithoutItsEffect)
+{
+    table->build(3, 1);
+    cTypicalMatch::progressPoint = [] { return Vector2(330, 30); };
+    cTypicalMatch* match = run(3, 0);
+    seedRandom(1);  // first draw 41: below the middle, so the bulge goes up
+    EXPECT_NO_THROW(match->match()) << "no \"MatchDust0\" in the descriptions";
+    cTypicalMatch::progressPoint = nullptr;
+    cArcMoveEffect* flight = nullptr;
+    for (cView* child : registry->getRootView()->getChildren())
+        if (auto* arc = dynamic_cast<cArcMoveEffect*>(child))
+            flight = arc;
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->getTrail(), nullptr);
+    EXPECT_EQ(flight->getParams().end, Vector2(330, 30));
+    EXPECT_FLOAT_EQ(flight->getDuration(), 0.5f);
+    EXPECT_EQ(flight->getParams().arc, Vector2(0, -100));
 }
