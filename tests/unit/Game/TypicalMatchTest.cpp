@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ItemTest;
 
 namespace {
@@ -43,6 +45,8 @@ protected:
             if (auto* strip = dynamic_cast<cScaleEffect*>(child))
                 if (child != registry->getPrototype("MatchWaveCore0"))
                     lengths.push_back(strip->getStripLength());
+        // The view tree does not keep the order of making.
+        std::sort(lengths.begin(), lengths.end());
         return lengths;
     }
     std::vector<cItem*> items;
@@ -58,7 +62,7 @@ TEST_F(TypicalMatch, TheWaveSpreadsByLayersOverTheMatchTime)
         std::vector<Float> strips;
     } cases[] = {
         {3, 0, {0.0f, 1.4f / 3, 2.8f / 3}, {90.0f}},
-        {5, 2, {1.4f * 2 / 3, 1.4f / 3, 0.0f, 1.4f / 3, 1.4f * 2 / 3}, {30.0f, 90.0f, 30.0f}},  // arms pointing back at the middle get half a width
+        {5, 2, {1.4f * 2 / 3, 1.4f / 3, 0.0f, 1.4f / 3, 1.4f * 2 / 3}, {30.0f, 30.0f, 90.0f}},  // arms pointing back at the middle get half a width
     };
     for (const auto& c : cases) {
         items.clear();
