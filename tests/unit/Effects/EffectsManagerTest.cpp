@@ -7,6 +7,7 @@
 
 #include "Effects/cDynamicControl.h"
 #include "Effects/cEffectsManager.h"
+#include "Game/Board/Effects/cSimpleMatchEffect.h"
 #include "engine/particles/PyroReader.h"
 #include "engine/util/Conversions.h"
 #include "engine/xml/ValueParsers.h"
@@ -241,6 +242,8 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
     const std::set<String> pictures = {"TouchItem0", "TouchItem1", "TouchItem2", "TouchItem3", "TouchItem4",
                                        "TouchItem5", "FlyCrystal", "Medal0",     "Medal1",     "Medal2",
                                        "Medal3",     "Medal4",     "Medal5"};
+    const std::set<String> bursts = {"SimpleMatch0", "SimpleMatch1", "SimpleMatch2",
+                                     "SimpleMatch3", "SimpleMatch4", "SimpleMatch5"};
     const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};
     const std::set<String> texts = {"FlyTextEffect"};
     cEffectsManager shipped;
@@ -261,6 +264,14 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
             // Like pictures, fonts need a renderer for their texture: their files are checked here.
             EXPECT_FALSE(read(wideToNarrow((*element)[L"Font"])).empty()) << id;
             EXPECT_EQ(read(wideToNarrow((*element)[L"Texture"])).substr(1, 3), "PNG") << id;
+            continue;
+        }
+        if (bursts.count(id)) {
+            cSimpleMatchEffect* burst = shipped.createEffect<cSimpleMatchEffect>(id);
+            ASSERT_NE(burst, nullptr) << id;
+            ASSERT_NE(burst->getPyro(), nullptr) << id;
+            EXPECT_GT(burst->getPyro()->getLiveTime(), 0.0f) << id << " must end by itself";
+            EXPECT_FALSE(PyroParticles::PyroReader::load(read(burst->getPyro()->getPyroFile())).emitters.empty()) << id;
             continue;
         }
         cPyroEffect* effect = movingParticles.count(id) ? shipped.createEffect<cDynamicControl<cPyroEffect>>(id)

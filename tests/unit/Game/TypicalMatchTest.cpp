@@ -1,0 +1,106 @@
+// The typical match on a headless board of items: the delays of the wave by
+// layers, the strips laid along the matched lines, and the flags it leaves.
+
+#include "unit/Game/ItemFixture.h"
+
+#include "Effects/cArcMoveEffect.h"
+#include "Game/Board/Effects/cScaleEffect.h"
+#include "Game/Board/Matches/cTypicalMatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace ItemTest;
+
+namespace {
+
+class TypicalMatch : public ItemFixture {
+protected:
+    TypicalMatch()
+    {
+        document += "<SimpleMatch0><Pyro pyro_file=\"fx/spark.pyro\" LiveTime=\"0.5\"/></SimpleMatch0>\n"
+                    "<MatchWave0 pyro_file=\"fx/spark.pyro\" LiveTime=\"0.5\"/>\n"
+                    "<MatchWaveCore0 size=\"60,20\" Length=\"0.3\" DeathLength=\"0.3\"/>\n";
+    }
+    // A run along row 0 over the columns, joined left to right, started at `_first`.
+    cTypicalMatch* run(UInt _count, UInt _first)
+    {
+        cItem* plain = prototype("Plain");
+        cTypicalMatch* made = new cTypicalMatch();
+        for (UInt col = 0; col < _count; ++col) {
+            items.push_back(place(plain, col, 0));
+            made->addNode(items.back());
+            if (col)
+                made->addArc(items[col - 1], items[col], cBasicCell::CELL_RIGHT);
+        }
+        made->setFirstNode(items[_first]);
+        made->analyze();
+        return made;
+    }
+    std::vector<Float> strips() const
+    {
+        std::vector<Float> lengths;
+        for (cView* child : registry->getRootView()->getChildren())
+            if (auto* strip = dynamic_cast<cScaleEffect*>(child))
+                if (child != registry->getPrototype("MatchWaveCore0"))
+                    lengths.push_back(strip->getStripLength());
+        // The view tree does not keep the order of making.
+        std::sort(lengths.begin(), lengths.end());
+        return lengths;
+    }
+    std::vector<cItem*> items;
+};
+
+} // namespace
+
+TEST_F(TypicalMatch, TheWaveSpreadsByLayersOverTheMatchTime)
+{
+    const struct {
+        UInt count, first;
+        std::vector<Float> delays;
+        std::vector<Float> strips;
+    } cases[] = {
+        {3, 0, {0.0f, 1.4f / 3, 2.8f / 3}, {90.0f}},
+        {5, 2, {1.4f * 2 / 3, 1.4f / 3, 0.0f, 1.4f / 3, 1.4f * 2 / 3}, {30.0f, 30.0f, 90.0f}},  // arms pointing back at the middle get half a width
+    };
+    for (const auto& c : cases) {
+        items.clear();
+        table->build(5, 1);
+        cTypicalMatch* match = run(c.count, c.first);
+        match->match();
+        for (UInt i = 0; i < c.count; ++i) {
+            EXPECT_TRUE(items[i]->isMatchPending()) << c.count << " item " << i;
+            EXPECT_NEAR(items[i]->getMatchDelay(), c.delays[i], 1e-4f) << c.count << " item " << i;
+            EXPECT_EQ(items[i]->cBasicItem::getTag(), 0u) << "tags cleared";
+            EXPECT_FALSE(items[i]->isBusy()) << "busy cleared";
+            EXPECT_EQ(items[i]->getMatchLength(), Int(c.count));
+        }
+        cScavenger::freeAll();  // the ids with a level have no element here
+        EXPECT_EQ(strips(), c.strips) << c.count << " from " << c.first;
+        for (cView* child : cView::CHILDREN(registry->getRootView()->getChildren()))
+            if (auto* strip = dynamic_cast<cScaleEffect*>(child))
+                if (child != registry->getPrototype("MatchWaveCore0"))
+                    discard(strip);
+        cScavenger::freeAll();
+    }
+}
+
+TEST_F(TypicalMatch, TheDustFliesToTheProgressBarInHalfASecondEvenWithoutItsEffect)
+{
+    table->build(3, 1);
+    cTypicalMatch::progressPoint = [] { return Vector2(330, 30); };
+    cTypicalMatch* match = run(3, 0);
+    seedRandom(1);  // first draw 41: below the middle, so the bulge goes up
+    EXPECT_NO_THROW(match->match()) << "no \"MatchDust0\" in the descriptions";
+    cTypicalMatch::progressPoint = nullptr;
+    cArcMoveEffect* flight = nullptr;
+    for (cView* child : registry->getRootView()->getChildren())
+        if (auto* arc = dynamic_cast<cArcMoveEffect*>(child))
+            flight = arc;
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(flight->getTrail(), nullptr);
+    EXPECT_EQ(flight->getParams().end, Vector2(330, 30));
+    EXPECT_FLOAT_EQ(flight->getDuration(), 0.5f);
+    EXPECT_EQ(flight->getParams().arc, Vector2(0, -100));
+}
