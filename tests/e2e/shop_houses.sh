@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Building a house in the shop on the default data, by pointer: with every
-# first house built and stars to spend, a monument's build button opens the
+# first house built and stars to spend (the upgrade tip closed first), a monument's build button opens the
 # house panel, Yes pays its price (the stars counter changes) and the monument
 # appears where nothing stood.
 set -euo pipefail
@@ -37,6 +37,10 @@ start_probe shop_probe -houses
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 # The counter counts up to the player's stars; wait until it stands still.
 sleep 3
+# With stars for an upgrade the shop first says so, its other buttons locked
+# until the tip's OK.
+click_at 280 240
+sleep 1
 before=$(counter)
 is_roof && fail "the monument shows before it is built: $(pixel 200 300)"
 import -window "$window" "$work/before.png" 2>/dev/null || true

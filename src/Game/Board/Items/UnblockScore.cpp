@@ -4,9 +4,12 @@
 #include "Common/cGameSounds.h"
 #include "Effects/cEffectsManager.h"
 #include "Game/Board/Items/cItem.h"
+#include "Game/Board/Items/cRollingItem.h"
 #include "Game/Board/Items/iItemHost.h"
 
 #include "engine/Ui/cPyroEffect.h"
+
+#include <stdexcept>
 
 using namespace Engine;
 
@@ -44,3 +47,11 @@ void playSound(const String& _name)
 }
 
 } // namespace UnblockScore
+
+const cRollingItem& UnblockScore::blockedPiece(const cItem& _target)
+{
+    const cRollingItem* item = dynamic_cast<const cRollingItem*>(&_target);
+    if (!item)
+        throw std::runtime_error("a blocker is laid over a rolling piece only");
+    return *item;
+}

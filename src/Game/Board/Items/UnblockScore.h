@@ -8,10 +8,13 @@
 #include "engine/util/Vector.h"
 
 class cItem;
+class cRollingItem;
 
 namespace UnblockScore {
 Engine::ULong add(cItem& _item, Engine::ULong _factor);
 // The named effect at the position, started once; none when effects are off.
 void playEffect(const Engine::String& _name, const Engine::Vector2& _position);
 void playSound(const Engine::String& _name);
+// The piece a blocker is laid over; only a rolling piece can carry one.
+const cRollingItem& blockedPiece(const cItem& _target);
 } // namespace UnblockScore

@@ -16,18 +16,6 @@
 
 using namespace Engine;
 
-namespace {
-
-const cRollingItem& rolling(const cItem& _target)
-{
-    const cRollingItem* item = dynamic_cast<const cRollingItem*>(&_target);
-    if (!item)
-        throw std::runtime_error("a blocker is laid over a rolling piece only");
-    return *item;
-}
-
-} // namespace
-
 cCagedItem::cCagedItem(cView* _parent) : cRollingItem(_parent)
 {
     ENGINE_TRY
@@ -37,18 +25,14 @@ cCagedItem::cCagedItem(cView* _parent) : cRollingItem(_parent)
 }
 
 cCagedItem::cCagedItem(const cCagedItem& _item, const cItem& _target)
-    : cRollingItem(rolling(_target)),
+    : cRollingItem(UnblockScore::blockedPiece(_target)),
       life(_item.life),
       frontDeepOffset(_item.frontDeepOffset),
       backDeepOffset(_item.backDeepOffset)
 {
     ENGINE_TRY
         copyParts(_item);
-        if (_item.helpCloud && !helpCloud) {
-            helpCloud = new cHelpCloud(*_item.helpCloud);
-            helpCloud->setParent(this);
-            helpCloud->setOnActivate(&cItem::onHelpActive, this);
-        }
+        adoptHelpCloud(_item);
         setDeep(45.0f);
     ENGINE_CATCH("cCagedItem::cCagedItem( const cCagedItem& _item, const cItem& _target )")
 }

@@ -579,3 +579,12 @@ const Float& cItem::getFallDelay() const { return fallDelay; }
 void cItem::setFallDelay(const Float& _value) { fallDelay = _value; }
 const Int& cItem::getScoreMultiplier() const { return scoreMultiplier; }
 void cItem::setScoreMultiplier(const Int& _value) { scoreMultiplier = _value; }
+
+void cItem::adoptHelpCloud(const cItem& _prototype)
+{
+    if (!_prototype.helpCloud || helpCloud)
+        return;
+    helpCloud = new cHelpCloud(*_prototype.helpCloud);
+    helpCloud->setParent(this);
+    helpCloud->setOnActivate(&cItem::onHelpActive, this);
+}

@@ -283,6 +283,10 @@ protected:
     Engine::Float fallDelay = 0.0f;
     cHelpCloud* helpCloud = nullptr;
 
+    // A blocker laid over a plain piece keeps its own help cloud, or takes a
+    // copy of the blocker prototype's.
+    void adoptHelpCloud(const cItem& _prototype);
+
 private:
     // Makes the named particle effect a running child of the item, or none.
     Engine::cPyroEffect* attachEffect(const Engine::String& _name);

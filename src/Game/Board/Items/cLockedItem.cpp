@@ -18,18 +18,6 @@
 
 using namespace Engine;
 
-namespace {
-
-const cRollingItem& rolling(const cItem& _target)
-{
-    const cRollingItem* item = dynamic_cast<const cRollingItem*>(&_target);
-    if (!item)
-        throw std::runtime_error("a blocker is laid over a rolling piece only");
-    return *item;
-}
-
-} // namespace
-
 cLockedItem::cLockedItem(cView* _parent) : cRollingItem(_parent)
 {
     ENGINE_TRY
@@ -38,18 +26,14 @@ cLockedItem::cLockedItem(cView* _parent) : cRollingItem(_parent)
 }
 
 cLockedItem::cLockedItem(const cLockedItem& _copy, const cItem& _target)
-    : cRollingItem(rolling(_target)),
+    : cRollingItem(UnblockScore::blockedPiece(_target)),
       unlockDelay(_copy.unlockDelay),
       locked(_copy.locked),
       frontDeepOffset(_copy.frontDeepOffset)
 {
     ENGINE_TRY
         copyParts(_copy);
-        if (_copy.helpCloud && !helpCloud) {
-            helpCloud = new cHelpCloud(*_copy.helpCloud);
-            helpCloud->setParent(this);
-            helpCloud->setOnActivate(&cItem::onHelpActive, this);
-        }
+        adoptHelpCloud(_copy);
         setDeep(45.0f);
     ENGINE_CATCH("cLockedItem::cLockedItem( const cLockedItem& _copy, const cItem& _target )")
 }
