@@ -15,6 +15,9 @@ menu_colours=$(for xy in 399+299 400+299 399+300 400+300; do
   convert "$src/data/textures/backgrounds/menu.png" -crop "1x1+${xy}" -depth 8 txt:- |
     grep -o '#[0-9A-F]\{6\}' | head -n1
 done | sort -u | tr '\n' ' ')
+# On a first start the menu asks for the player's name at once: the dialog's
+# white text field may cover the centre before the background has faded in.
+menu_colours+=" #FFFFFF"
 
 # Reads the watch from line $1 on and prints what followed the key: "menu"
 # once the menu's background showed after something that is neither it nor
