@@ -74,6 +74,18 @@ inline sLinkCalls& links()
     return calls;
 }
 
+// The shop hands a character it no longer needs to the deferred deletion; like
+// the real one, the fake is then no longer reachable through the link.
+class FakeCharacter : public Engine::cControl {
+public:
+    using Engine::cControl::cControl;
+    ~FakeCharacter() override
+    {
+        if (links().character == this)
+            links().character = nullptr;
+    }
+};
+
 class ShopFixture : public ShellTest::ShellFixture {
 protected:
     void SetUp() override
@@ -92,7 +104,7 @@ protected:
         cShopLinks::prepareCharacter = [](cView* _shop) {
             ++links().charactersPrepared;
             if (!links().character)
-                links().character = new cControl(_shop);
+                links().character = new FakeCharacter(_shop);
             links().character->setParent(_shop);
             links().character->show();
             links().character->enable();
