@@ -96,7 +96,7 @@ std::string describe(const cMatcher::SCORE_TEXTS& _texts)
     return out.str();
 }
 
-std::string describeSpec(const cMatcher& _matcher)
+std::string describeSpecial(const cMatcher& _matcher)
 {
     std::ostringstream out;
     out << _matcher.getBombMatchLength() << " " << _matcher.getLineLightningMatchLength() << " "
@@ -126,7 +126,7 @@ TEST_F(Matcher, ReadsTextsThresholdsAndPatternsWithTheirDefaults)
         std::string document;
         const char* combo;
         const char* single;
-        const char* spec;
+        const char* special;
     } cases[] = {
         {"full",
          "<M><Combo><T Combo=\"1\" String=\"ComboKey\" Size=\"1.5\"/><T Combo=\"3\" String=\"Plain XXX\"/></Combo>"
@@ -153,7 +153,7 @@ TEST_F(Matcher, ReadsTextsThresholdsAndPatternsWithTheirDefaults)
         fresh.loadXML(resources->getXML("cases/" + std::to_string(i) + ".xml"));
         EXPECT_EQ(describe(fresh.getComboTexts()), cases[i].combo) << cases[i].name;
         EXPECT_EQ(describe(fresh.getSingleTexts()), cases[i].single) << cases[i].name;
-        EXPECT_EQ(describeSpec(fresh), cases[i].spec) << cases[i].name;
+        EXPECT_EQ(describeSpecial(fresh), cases[i].special) << cases[i].name;
     }
 }
 

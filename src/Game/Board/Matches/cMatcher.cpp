@@ -90,18 +90,18 @@ void cMatcher::loadXML(iXML* xml_doc)
             loadTexts(node, true, comboTexts);
         if (xml_doc->get("Single", node))
             loadTexts(node, false, singleTexts);
-        iXML* spec = nullptr;
-        if (xml_doc->get("SpecMatches", spec)) {
-            readAttribute(spec, L"BombMatchLength", bombMatchLength);
-            readAttribute(spec, L"LineLightningMatchLength", lineLightningMatchLength);
-            readAttribute(spec, L"CrossLightningMatchLength", crossLightningMatchLength);
-            if (spec->get("MatchBombPattern", node))
+        iXML* special = nullptr;
+        if (xml_doc->get("SpecMatches", special)) {
+            readAttribute(special, L"BombMatchLength", bombMatchLength);
+            readAttribute(special, L"LineLightningMatchLength", lineLightningMatchLength);
+            readAttribute(special, L"CrossLightningMatchLength", crossLightningMatchLength);
+            if (special->get("MatchBombPattern", node))
                 matchBombPattern.loadXML(node);
-            if (spec->get("BombPatterns", node))
+            if (special->get("BombPatterns", node))
                 bombPatterns.loadXML(node);
-            if (spec->get("FrogPatterns", node))
+            if (special->get("FrogPatterns", node))
                 frogPatterns.loadXML(node);
-            if (spec->get("ExtinguisherPatterns", node))
+            if (special->get("ExtinguisherPatterns", node))
                 extinguisherPatterns.loadXML(node);
         }
     ENGINE_CATCH("void cMatcher::loadXML(iXML* xml_doc)")
