@@ -2,6 +2,7 @@
 
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
+#include "Common/cResizeSinusTask.h"
 #include "Effects/cEffectsManager.h"
 #include "Game/Board/Items/cItem.h"
 #include "Game/Board/Items/cRollingItem.h"
@@ -54,4 +55,11 @@ const cRollingItem& UnblockScore::blockedPiece(const cItem& _target)
     if (!item)
         throw std::runtime_error("a blocker is laid over a rolling piece only");
     return *item;
+}
+
+void UnblockScore::hop(const cResizeSinusTask& _leap, cControl* _layer, cAnimatedObject* _animated)
+{
+    cResizeSinusTask* task = new cResizeSinusTask(_leap);
+    task->setTarget(_layer);
+    _animated->startAnimation(task);
 }

@@ -9,6 +9,11 @@
 
 class cItem;
 class cRollingItem;
+class cAnimatedObject;
+class cResizeSinusTask;
+namespace Engine {
+class cControl;
+}
 
 namespace UnblockScore {
 Engine::ULong add(cItem& _item, Engine::ULong _factor);
@@ -17,4 +22,6 @@ void playEffect(const Engine::String& _name, const Engine::Vector2& _position);
 void playSound(const Engine::String& _name);
 // The piece a blocker is laid over; only a rolling piece can carry one.
 const cRollingItem& blockedPiece(const cItem& _target);
+// A copy of the hop started on one layer of a blocker (the piece, its cage, its lianas).
+void hop(const cResizeSinusTask& _leap, Engine::cControl* _layer, cAnimatedObject* _animated);
 } // namespace UnblockScore

@@ -160,15 +160,9 @@ void cCagedItem::leap()
     ENGINE_TRY
         if (!itemLeap || isAnimated())
             return;
-        cResizeSinusTask* own = new cResizeSinusTask(*itemLeap);
-        own->setTarget(this);
-        startAnimation(own);
-        cResizeSinusTask* inFront = new cResizeSinusTask(*itemLeap);
-        inFront->setTarget(front);
-        front->startAnimation(inFront);
-        cResizeSinusTask* behind = new cResizeSinusTask(*itemLeap);
-        behind->setTarget(back);
-        back->startAnimation(behind);
+        UnblockScore::hop(*itemLeap, this, this);
+        UnblockScore::hop(*itemLeap, front, front);
+        UnblockScore::hop(*itemLeap, back, back);
     ENGINE_CATCH("void cCagedItem::leap()")
 }
 

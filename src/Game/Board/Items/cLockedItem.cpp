@@ -139,12 +139,8 @@ void cLockedItem::leap()
     ENGINE_TRY
         if (!itemLeap || isAnimated())
             return;
-        cResizeSinusTask* own = new cResizeSinusTask(*itemLeap);
-        own->setTarget(this);
-        startAnimation(own);
-        cResizeSinusTask* caged = new cResizeSinusTask(*itemLeap);
-        caged->setTarget(cage);
-        cage->startAnimation(caged);
+        UnblockScore::hop(*itemLeap, this, this);
+        UnblockScore::hop(*itemLeap, cage, cage);
     ENGINE_CATCH("void cLockedItem::leap()")
 }
 
