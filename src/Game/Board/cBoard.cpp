@@ -22,6 +22,7 @@
 #include "Effects/cEffectsManager.h"
 
 #include "engine/Ui/cPyroEffect.h"
+#include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
@@ -58,7 +59,8 @@ iXML* document(const String& _path)
 template <class T>
 T* loadOptionalProto(cView* _board, const String& _path)
 {
-    iXML* xml = document(_path);
+    const Bool present = cFileManager::exists() && cFileManager::getInstance()->isExist(toLowerAscii(_path));
+    iXML* xml = present ? document(_path) : nullptr;
     if (!xml || !xml->isValid()) {
         sysLog("Board: " + _path + " not found, its kind is not used.");
         return nullptr;
@@ -75,9 +77,19 @@ cBoard::cBoard(cView* _parent) : cBorder(_parent)
 {
     ENGINE_TRY
         new cMatcher();
-        cursor = new cCursor(this);
-        hosts = std::make_unique<cBoardHosts>(this);
-        loadXML(document(kDocument));
+        try {
+            cursor = new cCursor(this);
+            hosts = std::make_unique<cBoardHosts>(this);
+            loadXML(document(kDocument));
+        } catch (...) {
+            // A board that failed to build leaves nothing behind for the next one:
+            // the matcher and the hosts are process-wide.
+            hosts.reset();
+            if (cMatcher::exists())
+                delete cMatcher::getInstance();
+            itemRegistry.clear();
+            throw;
+        }
     ENGINE_CATCH("cBoard::cBoard(cView* _parent)")
 }
 
