@@ -5,6 +5,8 @@
 #include "Game/Board/Effects/cScaleEffect.h"
 #include "Game/Board/Effects/cSimpleMatchEffect.h"
 #include "Game/Board/Items/Specials/ItemClassTable.h"
+#include "Game/Board/Effects/cBombEffect.h"
+#include "Game/Board/Items/Prizes/cCrystalPrize.h"
 #include "Game/Board/Items/Prizes/cKeyPrize.h"
 #include "Game/Board/Items/Prizes/cPrize.h"
 #include "Game/Board/Items/cCagedItem.h"
@@ -171,7 +173,7 @@ void cBoard::loadXML(iXML* xml_doc)
         blockerProtos[2] = loadOptionalProto<cCagedItem>(this, "Game/Board/Items/Blockers/blocker2.xml");
         blockerProtos[3] = loadOptionalProto<cCagedItem>(this, "Game/Board/Items/Blockers/blocker3.xml");
         blockerProtos[4] = loadOptionalProto<cInformalItem>(this, "Game/Board/Items/Blockers/blocker4.xml");
-        prizeProtos[1] = loadOptionalProto<cPrize>(this, "Game/Board/Items/Prizes/prize1.xml");
+        prizeProtos[1] = loadOptionalProto<cCrystalPrize>(this, "Game/Board/Items/Prizes/prize1.xml");
         prizeProtos[2] = loadOptionalProto<cKeyPrize>(this, "Game/Board/Items/Prizes/prize2.xml");
 
         itemRegistry.clear();
@@ -214,6 +216,7 @@ void cBoard::buildItemPrototypes()
             }
         }
     if (effects) {
+        effects->prepareEffect<cBombEffect>("BombEffect");
         effects->prepareEffect<cPyroEffect>("DragonTail");
         effects->prepareEffect<cPyroEffect>("DragonTailMirror");
         effects->prepareEffect<cFlyTextEffect>("FlyTextEffect");
