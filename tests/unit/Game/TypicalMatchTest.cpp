@@ -1,11 +1,16 @@
 // The typical match on a headless board of items: the delays of the wave by
-// layers, the strips laid along the matched lines, and the flags it leaves.
+// layers, the strips laid along the matched lines, the flags it leaves, the
+// piece it raises a level and the longest match it records.
 
 #include "unit/Game/ItemFixture.h"
 
 #include "Effects/cArcMoveEffect.h"
 #include "Game/Board/Effects/cScaleEffect.h"
 #include "Game/Board/Matches/cTypicalMatch.h"
+
+#include "Common/cPlayer.h"
+#include "engine/config/cConstants.h"
+#include "engine/config/cProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,27 @@ protected:
         document += "<SimpleMatch0><Pyro pyro_file=\"fx/spark.pyro\" LiveTime=\"0.5\"/></SimpleMatch0>\n"
                     "<MatchWave0 pyro_file=\"fx/spark.pyro\" LiveTime=\"0.5\"/>\n"
                     "<MatchWaveCore0 size=\"60,20\" Length=\"0.3\" DeathLength=\"0.3\"/>\n";
+    }
+    void putMoreData() override
+    {
+        ItemFixture::putMoreData();
+        putData("sys/constants.xml", constantsWith("app_directory=\"Studio\\Game\" profiles=\"profiles\""));
+    }
+    void SetUp() override
+    {
+        ItemFixture::SetUp();
+        cProfile::initFunc = nullptr;
+        constants = std::make_unique<cConstants>("sys/constants.xml");
+    }
+    void TearDown() override
+    {
+        if (cPlayer::exists())
+            delete cPlayer::getInstance();
+        if (cProfile::exists())
+            delete cProfile::getInstance();
+        cProfile::initFunc = nullptr;
+        constants.reset();
+        ItemFixture::TearDown();
     }
     // A run along row 0 over the columns, joined left to right, started at `_first`.
     cTypicalMatch* run(UInt _count, UInt _first)
@@ -50,6 +76,7 @@ protected:
         return lengths;
     }
     std::vector<cItem*> items;
+    std::unique_ptr<cConstants> constants;
 };
 
 } // namespace
@@ -103,4 +130,69 @@ TEST_F(TypicalMatch, TheDustFliesToTheProgressBarInHalfASecondEvenWithoutItsEffe
     EXPECT_EQ(flight->getParams().end, Vector2(330, 30));
     EXPECT_FLOAT_EQ(flight->getDuration(), 0.5f);
     EXPECT_EQ(flight->getParams().arc, Vector2(0, -100));
+}
+
+TEST_F(TypicalMatch, AtMostOnePieceRisesALevelTheHighestFirstNodeOnTies)
+{
+    using L = cBasicItem::eItemLevel;
+    constexpr L L0 = cBasicItem::LEVEL_0, L1 = cBasicItem::LEVEL_1, L2 = cBasicItem::LEVEL_2;
+    const Int none = -1;
+    const struct {
+        const char* name;
+        std::vector<L> levels;
+        UInt first;
+        Int requested;     // a piece that already carries a request, or none
+        Bool autoMatch;
+        Bool nextAvailable;  // the player has colour 0 at levels 1 and 2
+        Int risen;         // the piece that gets the request, or none
+    } cases[] = {
+        {"plain run of the upgrade length", {L0, L0, L0, L0}, 0, none, false, true, 0},
+        {"the highest level wins", {L0, L0, L1, L0}, 0, none, false, true, 2},
+        {"first node wins a tie", {L1, L0, L1, L0}, 2, none, false, true, 2},
+        {"first node loses to a higher one", {L1, L0, L0, L0}, 2, none, false, true, 0},
+        {"a request already made", {L0, L0, L1, L0}, 0, 3, false, true, none},
+        {"the board's own match", {L0, L0, L0, L0}, 0, none, true, true, none},
+        {"the best is at the top level", {L0, L2, L1, L0}, 0, none, false, true, none},
+        {"no next-level piece", {L0, L0, L0, L0}, 0, none, false, false, none},
+        {"shorter than the upgrade length", {L1, L1, L1}, 0, none, false, true, none},
+    };
+    cPlayer* player = new cPlayer(L"Tester");
+    balance = std::make_unique<cBalance>();
+    ASSERT_EQ(balance->getMatchLengthForUpgrade(), 4u) << "the shipped rules";
+    for (const auto& c : cases) {
+        player->setItemAvailable(0, 1, c.nextAvailable);
+        player->setItemAvailable(0, 2, c.nextAvailable);
+        items.clear();
+        table->build(4, 1);
+        cTypicalMatch* match = run(UInt(c.levels.size()), c.first);
+        for (size_t i = 0; i < c.levels.size(); ++i)
+            items[i]->setLevel(c.levels[i]);
+        if (c.requested != none)
+            items[c.requested]->setLvlUp(1);
+        match->setAutoMatch(c.autoMatch);
+        match->match();
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Bool expected = Int(i) == c.risen || Int(i) == c.requested;
+            EXPECT_EQ(items[i]->getLvlUp() != 0, expected) << c.name << ", piece " << i;
+        }
+        cScavenger::freeAll();
+    }
+}
+
+TEST_F(TypicalMatch, TheLongestMatchIsRecordedOnceTheFirstActIsComplete)
+{
+    cPlayer* player = new cPlayer(L"Tester");
+    const struct {
+        Bool actComplete;
+        UInt before, count, after;
+    } cases[] = {{true, 3, 4, 4}, {false, 3, 4, 3}, {true, 5, 4, 5}};
+    for (const auto& c : cases) {
+        player->setActComplete(0, c.actComplete);
+        player->setMaxMatchLength(c.before);
+        items.clear();
+        table->build(4, 1);
+        run(c.count, 0)->match();
+        EXPECT_EQ(player->getMaxMatchLength(), c.after) << c.actComplete << " " << c.before;
+        cScavenger::freeAll();
+    }
 }
