@@ -1,12 +1,15 @@
 // The typical match on a headless board of items: the delays of the wave by
 // layers, the strips laid along the matched lines, the flags it leaves, the
-// piece it raises a level and the longest match it records.
+// piece it raises a level, the longest match it records and the bonus its
+// length and shape set off.
 
 #include "unit/Game/ItemFixture.h"
 
 #include "Effects/cArcMoveEffect.h"
 #include "Game/Board/Effects/cScaleEffect.h"
+#include "Game/Board/Matches/cMatcher.h"
 #include "Game/Board/Matches/cTypicalMatch.h"
+#include "Game/Board/Matches/iMatchBonus.h"
 
 #include "Common/cPlayer.h"
 #include "engine/config/cConstants.h"
@@ -15,10 +18,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
 
 using namespace ItemTest;
 
 namespace {
+
+// Writes each bonus into a log: its kind, the cell (column,row), the direction
+// of a single bolt and the score multiplier.
+class RecordingBonus : public iMatchBonus {
+public:
+    RecordingBonus() { iMatchBonus::current = this; }
+    ~RecordingBonus() override { iMatchBonus::current = nullptr; }
+
+    void bombExplosion(const cBoardPattern& _pattern, cCell* _cell, UInt _multiplier) override
+    {
+        const Bool matchPattern = cMatcher::exists() && &_pattern == &cMatcher::getInstance()->getMatchBombPattern();
+        log.push_back(std::string(matchPattern ? "bomb" : "other bomb") + " at " + at(_cell) + " x"
+                      + std::to_string(_multiplier));
+    }
+    void lightningBoltWithEffect(cCell* _cell, const cBasicCell::eCellDirection& _direction, UInt _multiplier) override
+    {
+        log.push_back("bolt " + std::to_string(_direction) + " at " + at(_cell) + " x" + std::to_string(_multiplier));
+    }
+    void lightningBolt(cCell* _cell, UInt _multiplier) override
+    {
+        log.push_back("cross at " + at(_cell) + " x" + std::to_string(_multiplier));
+    }
+    static std::string at(cCell* _cell) { return std::to_string(_cell->getCol()) + "," + std::to_string(_cell->getRow()); }
+
+    std::vector<std::string> log;
+};
 
 class TypicalMatch : public ItemFixture {
 protected:
@@ -32,6 +64,10 @@ protected:
     {
         ItemFixture::putMoreData();
         putData("sys/constants.xml", constantsWith("app_directory=\"Studio\\Game\" profiles=\"profiles\""));
+        // A cross needs one more piece than a line, so that a short cross shows it earns nothing.
+        putData("game/board/matches.xml",
+                "<Matches><SpecMatches BombMatchLength=\"4\" LineLightningMatchLength=\"5\" "
+                "CrossLightningMatchLength=\"6\"/></Matches>");
     }
     void SetUp() override
     {
@@ -62,6 +98,28 @@ protected:
         }
         made->setFirstNode(items[_first]);
         made->analyze();
+        return made;
+    }
+    // A run through the cells in order, each joined to the one before.
+    cTypicalMatch* path(const std::vector<std::pair<UInt, UInt>>& _cells, UInt _first, Bool _fixed = false)
+    {
+        cItem* plain = prototype("Plain");
+        cTypicalMatch* made = new cTypicalMatch();
+        items.clear();
+        for (const auto& [col, row] : _cells) {
+            items.push_back(place(plain, col, row));
+            made->addNode(items.back());
+            if (items.size() < 2)
+                continue;
+            cBasicCell* from = items[items.size() - 2]->getCell();
+            const auto direction = col > from->getCol()   ? cBasicCell::CELL_RIGHT
+                                   : col < from->getCol() ? cBasicCell::CELL_LEFT
+                                   : row > from->getRow() ? cBasicCell::CELL_DOWN
+                                                          : cBasicCell::CELL_UP;
+            made->addArc(items[items.size() - 2], items.back(), direction);
+        }
+        made->setFirstNode(items[_first]);
+        made->setFirstNodeFixed(_fixed);
         return made;
     }
     std::vector<Float> strips() const
@@ -195,4 +253,69 @@ TEST_F(TypicalMatch, TheLongestMatchIsRecordedOnceTheFirstActIsComplete)
         EXPECT_EQ(player->getMaxMatchLength(), c.after) << c.actComplete << " " << c.before;
         cScavenger::freeAll();
     }
+}
+
+TEST_F(TypicalMatch, TheLengthAndShapeOfTheMatchSetOffItsBonus)
+{
+    using Cells = std::vector<std::pair<UInt, UInt>>;
+    const Cells row5 = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    const Cells ell5 = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}};
+    const Cells ell6 = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {2, 3}};
+    const struct {
+        const char* name;
+        Cells cells;
+        UInt first;
+        Bool fixed;
+        std::vector<std::string> bonus;
+    } cases[] = {
+        {"three in a row", {{0, 0}, {1, 0}, {2, 0}}, 0, false, {}},
+        {"four make a bomb at the main piece", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 1, false, {"bomb at 1,0 x0"}},
+        {"five in a row, from an end: bolts across at both ends", row5, 0, false, {"bolt 0 at 0,0 x0", "bolt 0 at 4,0 x0"}},
+        {"five in a row, from the middle: the other end is the first", row5, 2, false,
+         {"bolt 0 at 2,0 x0", "bolt 0 at 0,0 x0"}},
+        {"five in a column: bolts across it", {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}}, 4, false,
+         {"bolt 1 at 3,4 x0", "bolt 1 at 3,0 x0"}},
+        {"a cross shorter than its length earns nothing", ell5, 0, false, {}},
+        {"a cross of its length: one cross at the corner", ell6, 0, false, {"cross at 2,0 x0"}},
+        {"a swapped piece stays the centre of the cross", ell6, 5, true, {"cross at 2,3 x0"}},
+    };
+    cMatcher matcher;
+    for (const auto& c : cases) {
+        RecordingBonus bonus;
+        table->build(5, 5);
+        cTypicalMatch* match = path(c.cells, c.first, c.fixed);
+        match->analyze();
+        match->match();
+        EXPECT_EQ(bonus.log, c.bonus) << c.name;
+        for (cItem* item : items)
+            EXPECT_EQ(item->cBasicItem::getTag(), 0u) << c.name;
+        cScavenger::freeAll();
+    }
+}
+
+TEST_F(TypicalMatch, TheBonusWaitsForTheMatcherAndTheSpecialPieces)
+{
+    RecordingBonus bonus;
+    table->build(5, 2);
+    run(5, 0)->match();
+    EXPECT_TRUE(bonus.log.empty()) << "no matcher";
+    iMatchBonus::current = nullptr;
+    cMatcher matcher;
+    cTypicalMatch* match = path({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, 0);
+    match->analyze();
+    EXPECT_NO_THROW(match->match()) << "no special pieces";
+}
+
+TEST_F(TypicalMatch, TheBonusIsScoredWithTheCombo)
+{
+    RecordingBonus bonus;
+    cMatcher matcher;
+    table->build(4, 2);
+    // Two moves of one colour in a row: the second makes a combo of one.
+    for (UInt row = 0; row < 2; ++row) {
+        matcher.addMatch(path({{0, row}, {1, row}, {2, row}, {3, row}}, 0, true));
+        EXPECT_TRUE(matcher.matchAll()) << row;
+    }
+    EXPECT_EQ(bonus.log, (std::vector<std::string>{"bomb at 0,0 x0", "bomb at 0,1 x1"}));
+    cScavenger::freeAll();
 }
