@@ -14,6 +14,7 @@
 #include "Common/cPlayer.h"
 #include "engine/config/cConstants.h"
 #include "engine/config/cProfile.h"
+#include "engine/Ui/cPyroEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,35 @@ TEST_F(TypicalMatch, TheWaveSpreadsByLayersOverTheMatchTime)
     }
 }
 
+TEST_F(TypicalMatch, EveryPieceSendsAWaveToEachNeighbourNotYetReached)
+{
+    // A square: both pieces of the second step border the last one, so it gets two waves.
+    table->build(2, 2);
+    cTypicalMatch* match = path({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0);
+    match->addArc(items[0], items[3], cBasicCell::CELL_DOWN);
+    match->analyze();
+    match->match();
+    cScavenger::freeAll();  // the ids with a level have no element here
+    std::vector<std::pair<Float, Float>> waves;  // delay, angle
+    for (cView* child : registry->getRootView()->getChildren())
+        if (auto* wave = dynamic_cast<cPyroEffect*>(child))
+            if (child != registry->getPrototype("MatchWave0"))
+                waves.emplace_back(wave->getStartDelay(), wave->getAngle());
+    std::sort(waves.begin(), waves.end());
+    const Float step = 1.4f / 3;
+    const std::vector<std::pair<Float, Float>> expected = {{0.0f, 90.0f}, {0.0f, 360.0f}, {step, 90.0f}, {step, 360.0f}};
+    ASSERT_EQ(waves.size(), expected.size());
+    for (size_t i = 0; i < waves.size(); ++i) {
+        EXPECT_NEAR(waves[i].first, expected[i].first, 1e-4f) << i;
+        EXPECT_FLOAT_EQ(waves[i].second, expected[i].second) << i;
+    }
+    EXPECT_EQ(strips(), (std::vector<Float>{30.0f, 30.0f, 30.0f, 30.0f}));
+    for (cView* child : cView::CHILDREN(registry->getRootView()->getChildren()))
+        if (child != registry->getPrototype("MatchWave0") && child != registry->getPrototype("MatchWaveCore0"))
+            if (dynamic_cast<cPyroEffect*>(child) || dynamic_cast<cScaleEffect*>(child))
+                discard(child);
+}
+
 TEST_F(TypicalMatch, TheDustFliesToTheProgressBarInHalfASecondEvenWithoutItsEffect)
 {
     table->build(3, 1);
@@ -188,6 +218,15 @@ TEST_F(TypicalMatch, TheDustFliesToTheProgressBarInHalfASecondEvenWithoutItsEffe
     EXPECT_EQ(flight->getParams().end, Vector2(330, 30));
     EXPECT_FLOAT_EQ(flight->getDuration(), 0.5f);
     EXPECT_EQ(flight->getParams().arc, Vector2(0, -100));
+    // The second draw, 18467, mirrors the one strip of the run.
+    cScavenger::freeAll();
+    cScaleEffect* strip = nullptr;
+    for (cView* child : registry->getRootView()->getChildren())
+        if (child != registry->getPrototype("MatchWaveCore0"))
+            if (auto* made = dynamic_cast<cScaleEffect*>(child))
+                strip = made;
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->getInverceY());
 }
 
 TEST_F(TypicalMatch, AtMostOnePieceRisesALevelTheHighestFirstNodeOnTies)
