@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The deepest piece: depth 30 given by its file, 15 for every clone, 6 per colour and the level.
-constexpr Float kTopPieceDeep = 30.0f + 15.0f + 6.0f * 5 + 2;
+// The deepest piece on the board: a clone stands at 45, plus 6 per colour and its level.
+constexpr Float kTopPieceDeep = 45.0f + 6.0f * 5 + 2;
 
 class MatchEffectsData : public EffectTest::EffectFixture {
 protected:
