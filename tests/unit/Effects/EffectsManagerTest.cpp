@@ -242,7 +242,9 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
     // The entries that the game asks for as pictures; every other entry is a particle effect.
     const std::set<String> pictures = {"TouchItem0", "TouchItem1", "TouchItem2", "TouchItem3", "TouchItem4",
                                        "TouchItem5", "FlyCrystal", "Medal0",     "Medal1",     "Medal2",
-                                       "Medal3",     "Medal4",     "Medal5",     "ElectroSnakeLightning"};
+                                       "Medal3",     "Medal4",     "Medal5",     "MatchWaveCore0",
+                                       "MatchWaveCore1", "MatchWaveCore2", "MatchWaveCore3", "MatchWaveCore4",
+                                       "MatchWaveCore5", "ElectroSnakeLightning"};
     const std::set<String> bursts = {"SimpleMatch0", "SimpleMatch1", "SimpleMatch2",
                                      "SimpleMatch3", "SimpleMatch4", "SimpleMatch5"};
     const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};

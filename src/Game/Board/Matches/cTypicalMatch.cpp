@@ -9,6 +9,7 @@
 #include "Game/Board/Effects/cSimpleMatchEffect.h"
 #include "Game/Board/Items/cItem.h"
 #include "Game/Board/Matches/cMatcher.h"
+#include "Game/Board/Matches/iMatchBonus.h"
 #include "Game/Board/Matches/iScoringHost.h"
 #include "Game/Board/cCell.h"
 
@@ -283,6 +284,35 @@ void cTypicalMatch::burst(cItem* _item, cView* _board, Int _combo)
         cGameSounds::getInstance()->playMatching(Int(_item->cBasicItem::getColor()));
 }
 
+void cTypicalMatch::makeBonus(Int _combo)
+{
+    iMatchBonus* bonus = iMatchBonus::current;
+    NODE_TYPE* first = getFirstNode();
+    cCell* cell = first ? dynamic_cast<cCell*>(first->getCell()) : nullptr;
+    if (!bonus || !cell || !cMatcher::exists())
+        return;
+    const cMatcher* matcher = cMatcher::getInstance();
+    const UInt n = getNodeCount();
+    const UInt multiplier = UInt(std::max(0, _combo));
+    // A cross shorter than its length earns nothing, not a lesser bonus.
+    if (isCrossMatch()) {
+        if (n >= matcher->getCrossLightningMatchLength())
+            bonus->lightningBolt(cell, multiplier);
+        return;
+    }
+    const ARC_LIST arcs = getArcs(first);
+    if (n >= matcher->getLineLightningMatchLength() && !arcs.empty()) {
+        const auto across = cBasicCell::eCellDirection((arcs.front()->direction + 1) % 4);
+        bonus->lightningBoltWithEffect(cell, across, multiplier);
+        const NODES_LIST& nodes = getNodeList();
+        NODE_TYPE* other = nodes.front() == first ? nodes.back() : nodes.front();
+        if (cCell* end = dynamic_cast<cCell*>(other->getCell()))
+            bonus->lightningBoltWithEffect(end, across, multiplier);
+    } else if (n >= matcher->getBombMatchLength()) {
+        bonus->bombExplosion(matcher->getMatchBombPattern(), cell, multiplier);
+    }
+}
+
 void cTypicalMatch::match()
 {
     ENGINE_TRY
@@ -331,6 +361,7 @@ void cTypicalMatch::match()
             }
             waveTime += step;
         }
+        makeBonus(combo);
 
         forEach(&cTypicalMatch::clearTags);
         forEach(&cTypicalMatch::eachBusyDisable);

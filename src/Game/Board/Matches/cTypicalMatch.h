@@ -4,7 +4,8 @@
 // one layer per step, the steps spread over "MatchTime": bursts, the pieces'
 // delayed disappearance, particle waves to the neighbours, strips of light
 // along the matched lines, and dust flying to the progress bar. Before the wave
-// it may raise one piece a level and records the longest match.
+// it may raise one piece a level and records the longest match; after it, a
+// long or crossed match sets off the bonus its length and shape earn.
 
 #include "Game/Board/Matches/cBasicMatch.h"
 
@@ -53,6 +54,7 @@ private:
     void waveTo(cItem* _from, cItem* _to, Engine::cView* _board);
     void layCores(cItem* _from, cItem* _to, Engine::Float _angle, Engine::cView* _board);
     void burst(cItem* _item, Engine::cView* _board, Engine::Int _combo);
+    void makeBonus(Engine::Int _combo);
 
     WAVE_ITEMS waveItems;
     Engine::Float matchTime = 1.4f;
