@@ -1,6 +1,6 @@
 // A destroyed key opens the nearest cage that is still closed and plays its sound.
 
-#include "unit/Game/BlockerFixture.h"
+#include "unit/Game/KeyFixture.h"
 
 #include "Game/Board/Items/Prizes/cKeyPrize.h"
 
@@ -10,44 +10,7 @@ using namespace ItemTest;
 
 namespace {
 
-// Finds the nearest cage still closed and not reserved, the first on a tie.
-class LockHost : public RecordingHost {
-public:
-    cItem* getNearestLockedItem(const Vector2& _position) override
-    {
-        cItem* best = nullptr;
-        Float bestDistance = 0.0f;
-        for (cLockedItem* lock : locks) {
-            if (lock->isLeaving() || lock->isUnlocking())
-                continue;
-            const Vector2 d = lock->getPosition() - _position;
-            const Float distance = d.x * d.x + d.y * d.y;
-            if (!best || distance < bestDistance) {
-                best = lock;
-                bestDistance = distance;
-            }
-        }
-        return best;
-    }
-    std::vector<cLockedItem*> locks;
-};
-
-class PrizeTest : public BlockerFixture {
-protected:
-    void SetUp() override
-    {
-        BlockerFixture::SetUp();
-        host.reset();
-        lockHost = new LockHost();
-        host.reset(lockHost);
-        blue = prototype<cRollingItem>("Blue");
-        host->prototypes[{cBasicItem::COLOR_3, cBasicItem::LEVEL_0}] = blue;
-        lock = blocker<cLockedItem>("Lock");
-    }
-    LockHost* lockHost = nullptr;
-    cRollingItem* blue = nullptr;
-    cLockedItem* lock = nullptr;
-};
+using PrizeTest = KeyFixture;
 
 TEST_F(PrizeTest, KeysOpenTheNearestClosedCagesOneEach)
 {
