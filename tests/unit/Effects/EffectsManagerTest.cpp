@@ -241,7 +241,7 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
     // The entries that the game asks for as pictures; every other entry is a particle effect.
     const std::set<String> pictures = {"TouchItem0", "TouchItem1", "TouchItem2", "TouchItem3", "TouchItem4",
                                        "TouchItem5", "FlyCrystal", "Medal0",     "Medal1",     "Medal2",
-                                       "Medal3",     "Medal4",     "Medal5",     "FlyKey"};
+                                       "Medal3",     "Medal4",     "Medal5"};
     const std::set<String> bursts = {"SimpleMatch0", "SimpleMatch1", "SimpleMatch2",
                                      "SimpleMatch3", "SimpleMatch4", "SimpleMatch5"};
     const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};
@@ -253,15 +253,19 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
     String id;
     size_t seenPictures = 0;
     for (UInt i = 0; document->get(i, element, &id); ++i) {
+        if (id == "FlyKey") {
+            // A picture with a particle trail.
+            EXPECT_EQ(read(wideToNarrow((*element)[L"Picture"])).substr(1, 3), "PNG") << id;
+            iXML* trail = nullptr;
+            ASSERT_TRUE(element->get("Trail", trail)) << id;
+            EXPECT_FALSE(PyroParticles::PyroReader::load(read(wideToNarrow((*trail)[L"pyro_file"]))).emitters.empty());
+            continue;
+        }
         if (pictures.count(id)) {
             // Textures need a renderer: the picture tests under a display load these.
             ++seenPictures;
             const String picture = wideToNarrow((*element)[L"Picture"]);
             EXPECT_EQ(read(picture).substr(1, 3), "PNG") << id;
-            iXML* trail = nullptr;
-            if (element->get("Trail", trail))
-                EXPECT_FALSE(PyroParticles::PyroReader::load(read(wideToNarrow((*trail)[L"pyro_file"]))).emitters.empty())
-                    << id;
             continue;
         }
         if (texts.count(id)) {
