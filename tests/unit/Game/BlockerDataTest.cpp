@@ -124,6 +124,7 @@ TEST_F(BlockerDataTest, PrizesRideOnTheRollWithAGroupPerLook)
     for (cPrize* prize : {crystal, key}) {
         EXPECT_EQ(prize->getPictures().size(), 1u);
         cPrize* copy = prize->clone();
+        EXPECT_TRUE(copy->isEnabled()) << "a prize on the board steps its pulse";
         copy->setPosition(Vector2(100.0f, 100.0f));
         copy->makeFace();
         copy->setAnimFrame(3);

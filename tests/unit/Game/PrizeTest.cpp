@@ -3,6 +3,7 @@
 
 #include "unit/Game/KeyFixture.h"
 
+#include "Common/cResizeSinusTask.h"
 #include "Game/Board/Items/Prizes/cKeyPrize.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,25 @@ protected:
         for (int f = 0; f < 4; ++f)
             groups += "<Frame Offset=\"0,-10\"/>";
         putData("game/board/items/prize.xml", "<?xml version=\"1.0\"?>\n" + groups + "</Group2></Prize>\n");
+        putData("game/board/items/looks.xml",
+                "<?xml version=\"1.0\"?>\n<Prize size=\"24,24\" Offset=\"3,4\" Enable=\"1\" Visible=\"1\">"
+                "<Face size=\"30,30\"/><Horizontal size=\"20,10\"/>"
+                "<ItemLeap Amplitude=\"0.1\" Level=\"1\" Tetta=\"4\" Time=\"0.25\"/></Prize>\n");
     }
+    template <class T = cPrize>
+    T* loaded(const char* _path)
+    {
+        T* prize = new T(root);
+        prize->loadXML(resources->getXML(_path));
+        return prize;
+    }
+};
+
+// Counts the pulses it runs.
+class PulsingPrize : public cPrize {
+public:
+    using cPrize::cPrize;
+    size_t pulses() const { return animations.size(); }
 };
 
 TEST_F(PrizeTest, KeysOpenTheNearestClosedCagesOneEach)
@@ -99,6 +118,50 @@ TEST_F(PrizeTest, ThePrizeFollowsItsRollingPieceFrameByFrameInTheGroupOfItsLook)
     piece->makeFace();
     EXPECT_EQ(prize->getGroup(), 2u);
     EXPECT_EQ(prize->getPosition(), piece->getPosition() + Vector2(0.0f, -10.0f));
+}
+
+TEST_F(PrizeTest, TheFileGivesTheLooksOffsetAndPulseThatCopiesOwn)
+{
+    cPrize* full = loaded("game/board/items/looks.xml");
+    EXPECT_EQ(full->getOffset(), Vector2(3.0f, 4.0f));
+    EXPECT_NE(full->getRenderType() & 8u, 0u) << "drawn inside the board's mask";
+
+    full->makeFace();
+    EXPECT_EQ(full->getSize(), Vector2(30.0f, 30.0f));
+    full->setSize(Vector2(5.0f, 5.0f));
+    full->makeFace();
+    EXPECT_EQ(full->getSize(), Vector2(30.0f, 30.0f)) << "the look is applied even when it shows already";
+    full->makeHorizontal();
+    EXPECT_EQ(full->getSize(), Vector2(20.0f, 10.0f));
+    full->makeVertical();
+    EXPECT_EQ(full->getSize(), Vector2(20.0f, 10.0f)) << "no vertical look in the file: the picture stays";
+
+    cPrize* copy = full->clone();
+    ASSERT_NE(copy->getLeapTask(), nullptr);
+    EXPECT_NE(copy->getLeapTask(), full->getLeapTask());
+    EXPECT_EQ(copy->getLeapTask()->getTarget(), copy);
+    EXPECT_EQ(copy->getOffset(), Vector2(3.0f, 4.0f));
+    delete full;
+    copy->leap();
+    EXPECT_TRUE(copy->isAnimated()) << "the copy's pulse outlives its source";
+
+    cPrize* bare = loaded("game/board/items/prize.xml")->clone();
+    EXPECT_EQ(bare->getLeapTask(), nullptr);
+    bare->leap();
+    EXPECT_FALSE(bare->isAnimated());
+}
+
+TEST_F(PrizeTest, TwoLeapsInOneFrameMakeOnePulse)
+{
+    PulsingPrize* prize = loaded<PulsingPrize>("game/board/items/looks.xml");
+    prize->leap();
+    prize->leap();
+    EXPECT_EQ(prize->pulses(), 1u);
+    frames(30, 1.0f / 60.0f);
+    EXPECT_EQ(prize->pulses(), 0u) << "the pulse ends";
+    EXPECT_EQ(prize->getSize(), Vector2(24.0f, 24.0f)) << "at the size it had";
+    prize->leap();
+    EXPECT_EQ(prize->pulses(), 1u);
 }
 
 } // namespace
