@@ -1,0 +1,112 @@
+#include "Game/Board/cBoardHosts.h"
+
+#include "Game/Board/Items/cItem.h"
+#include "Game/Board/Items/cLockedItem.h"
+#include "Game/Board/Matches/cMatcher.h"
+#include "Game/Board/Matches/cTypicalMatch.h"
+#include "Game/Board/cBoard.h"
+#include "Game/cLevelLinks.h"
+
+using namespace Engine;
+
+cBoardHosts::cBoardHosts(cBoard* _board)
+    : board(_board), previousItemHost(iItemHost::current), previousRegistry(iItemRegistry::current),
+      previousScoringHost(iScoringHost::current)
+{
+    iItemHost::current = this;
+    iItemRegistry::current = this;
+    iScoringHost::current = this;
+}
+
+cBoardHosts::~cBoardHosts()
+{
+    if (iItemHost::current == this)
+        iItemHost::current = previousItemHost;
+    if (iItemRegistry::current == this)
+        iItemRegistry::current = previousRegistry;
+    if (iScoringHost::current == this)
+        iScoringHost::current = previousScoringHost;
+}
+
+void cBoardHosts::removeItem(cItem* _item) { board->removeItem(_item); }
+
+Bool cBoardHosts::isItemAvailable(const eItemColor& _color, const eItemLevel& _level)
+{
+    return board->isItemAvailable(_color, _level);
+}
+
+void cBoardHosts::putMaximumUpdate(const eItemColor& _color)
+{
+    UInt color = _color;
+    board->putMaximumUpdate(&color);
+}
+
+Float cBoardHosts::getCalFallDelay() { return board->getCalFallDelay(); }
+
+void cBoardHosts::fillCell(cCell* _cell, const eItemColor& _color, const eItemLevel& _level, const eItemPrize& _prize,
+                           const eItemBlock& _block)
+{
+    board->fillCell(_cell, _color, _level, _prize, _block);
+}
+
+void cBoardHosts::select(cItem& _item) { board->select(_item); }
+
+void cBoardHosts::deselect(cItem* _item)
+{
+    if (_item)
+        board->deselect(*_item);
+    else
+        board->deselect();
+}
+
+Vector2 cBoardHosts::getCellSize() { return board->getCellSize(); }
+
+void cBoardHosts::addScore(const Long& _score)
+{
+    if (cLevelLinks::addLevelScore)
+        cLevelLinks::addLevelScore(_score);
+}
+
+void cBoardHosts::showSingleScores(const UInt& _index, const ULong& _score, const Vector2& _position)
+{
+    if (cMatcher::exists())
+        cMatcher::getInstance()->showSingleScores(_index, _score, _position);
+}
+
+cBasicMatch* cBoardHosts::createMatch(const String& _id)
+{
+    if (!cMatcher::exists())
+        return nullptr;
+    if (_id.rfind("TypicalMatch", 0) == 0)
+        return cMatcher::getInstance()->createMatch<cTypicalMatch>(_id);
+    return nullptr;
+}
+
+void cBoardHosts::addMatch(cBasicMatch* _match)
+{
+    if (cMatcher::exists())
+        cMatcher::getInstance()->addMatch(_match);
+    else if (_match)
+        _match->realise();
+}
+
+cBoardHosts::eItemColor cBoardHosts::getComboColor()
+{
+    return cMatcher::exists() ? cMatcher::getInstance()->getComboColor() : cBasicItem::COLOR_ANY;
+}
+
+void cBoardHosts::decStep()
+{
+    if (cLevelLinks::decLevelStep)
+        cLevelLinks::decLevelStep();
+}
+
+Bool cBoardHosts::showCrystalTip() { return cLevelLinks::showLevelCrystalTip && cLevelLinks::showLevelCrystalTip(); }
+
+cItem* cBoardHosts::getNearestLockedItem(const Vector2& _position) { return board->getNeerLockedItem(_position); }
+
+std::vector<cItem*> cBoardHosts::getLiveItems() { return cBoard::getItemRegistry(); }
+
+void cBoardHosts::hintColor(const cBasicItem::eItemColor& _color) { board->hintColor(_color); }
+
+cView* cBoardHosts::getBoardView() { return board; }
