@@ -9,6 +9,7 @@
 #include "Game/Board/Items/cStoredState.h"
 
 #include "engine/Ui/cPicture.h"
+#include "engine/Ui/cScavenger.h"
 
 class cResizeSinusTask;
 
@@ -38,6 +39,12 @@ public:
     virtual void destroy();
     // Deleted after the frame.
     virtual void discard();
+    // Inside a prize, `discard` of another view (a flying effect) still means its deferred deletion.
+    template <class T>
+    static void discard(T* _view, const char* _file = __builtin_FILE(), int _line = __builtin_LINE())
+    {
+        Engine::discard(_view, _file, _line);
+    }
     // One pulse; none while one runs or without a pulse in the file.
     virtual void leap();
     // Takes the look's pictures and size, every time.
