@@ -257,6 +257,14 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
     String id;
     size_t seenPictures = 0;
     for (UInt i = 0; document->get(i, element, &id); ++i) {
+        if (id == "FlyKey") {
+            // A picture with a particle trail.
+            EXPECT_EQ(read(wideToNarrow((*element)[L"Picture"])).substr(1, 3), "PNG") << id;
+            iXML* trail = nullptr;
+            ASSERT_TRUE(element->get("Trail", trail)) << id;
+            EXPECT_FALSE(PyroParticles::PyroReader::load(read(wideToNarrow((*trail)[L"pyro_file"]))).emitters.empty());
+            continue;
+        }
         if (pictures.count(id)) {
             // Textures need a renderer: the picture tests under a display load these.
             ++seenPictures;

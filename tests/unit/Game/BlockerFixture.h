@@ -25,6 +25,7 @@ protected:
                 "<?xml version=\"1.0\"?>\n<Blockers>\n"
                 "  <Lock UnlockDelay=\"0.5\" FrontDeepOffset=\"4\">\n"
                 "    <Cage size=\"60,60\"/>\n"
+                "    <Flare size=\"60,60\" deep=\"4\"><Flare size=\"20,60\" deep=\"5\"/></Flare>\n"
                 "    <ItemLeap Amplitude=\"0.1\" Level=\"1\" Tetta=\"4\" Time=\"0.25\"/>\n"
                 "  </Lock>\n"
                 "  <BareLock><Cage size=\"60,60\"/></BareLock>\n"

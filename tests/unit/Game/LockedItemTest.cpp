@@ -4,6 +4,7 @@
 #include "unit/Game/BlockerFixture.h"
 
 #include "Common/cResizeSinusTask.h"
+#include "Effects/cMaskedFlareEffect.h"
 #include "Game/Board/Items/iItemRegistry.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,8 @@ TEST_F(LockedItemTest, FactoryTakesThePieceFromTheTargetAndTheCageFromTheBlocker
     EXPECT_EQ(item->getLevel(), cBasicItem::LEVEL_2);
     EXPECT_FLOAT_EQ(item->getDeep(), 77.0f) << "45 + 6 x colour 5 + level 2";
     EXPECT_FLOAT_EQ(item->getCage()->getDeep(), 81.0f) << "the front offset of the blocker";
+    ASSERT_NE(item->getFlare(), nullptr);
+    EXPECT_FLOAT_EQ(item->getFlare()->getDeep(), 82.0f) << "the light runs over the cage";
     EXPECT_FLOAT_EQ(item->getUnlockDelay(), 0.5f);
     ASSERT_NE(item->getCage(), lock->getCage());
     EXPECT_EQ(item->getCage()->getParent(), item);
@@ -52,6 +55,7 @@ TEST_F(LockedItemTest, FactoryTakesThePieceFromTheTargetAndTheCageFromTheBlocker
     item->setPositionBase(Vector2(10.0f, 20.0f));
     item->setPosition(Vector2(100.0f, 40.0f));
     EXPECT_EQ(item->getCage()->getPosition(), item->getPosition());
+    EXPECT_EQ(item->getFlare()->getPosition(), item->getPosition());
 
     // A clone owns its parts: deleting the source must leave them alone.
     cLockedItem* copy = item->clone();

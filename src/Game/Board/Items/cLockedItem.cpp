@@ -114,6 +114,9 @@ void cLockedItem::setDeep(const Float& _deep)
         cRollingItem::setDeep(_deep);
         if (cage)
             cage->setDeep(getDeep() + frontDeepOffset);
+        // The light runs over the bars, whatever depth the piece it was copied onto had.
+        if (flare)
+            flare->setDeep(getDeep() + frontDeepOffset + 1.0f);
     ENGINE_CATCH("void cLockedItem::setDeep( const Float& _deep )")
 }
 

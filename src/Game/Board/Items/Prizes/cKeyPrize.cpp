@@ -1,5 +1,7 @@
 #include "Game/Board/Items/Prizes/cKeyPrize.h"
 
+#include "Effects/cEffectsManager.h"
+#include "Game/Board/Effects/cKeyEffect.h"
 #include "Game/Board/Items/UnblockScore.h"
 #include "Game/Board/Items/cLockedItem.h"
 #include "Game/Board/Items/iItemHost.h"
@@ -24,10 +26,19 @@ cKeyPrize* cKeyPrize::clone()
 void cKeyPrize::destroy()
 {
     ENGINE_TRY
-        // The cage opens at once; a flying key would only delay it.
-        if (iItemHost* host = iItemHost::current)
+        cKeyEffect* key = cEffectsManager::exists() ? cEffectsManager::getInstance()->createEffect<cKeyEffect>("FlyKey")
+                                                   : nullptr;
+        if (key) {
+            // The board is the view the key's piece lives in.
+            cView* piece = getParent();
+            key->setParent(piece && piece->getParent() ? piece->getParent() : piece);
+            key->setPosition(getPosition());
+            key->unlockNear();
+        } else if (iItemHost* host = iItemHost::current) {
+            // Without the flight the cage opens at once.
             if (cLockedItem* locked = dynamic_cast<cLockedItem*>(host->getNearestLockedItem(getPosition())))
                 locked->unlock();
+        }
         UnblockScore::playEffect("MatchKey", getPosition());
         UnblockScore::playSound("MatchingKey");
     ENGINE_CATCH("void cKeyPrize::destroy()")

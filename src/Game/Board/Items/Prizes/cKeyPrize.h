@@ -1,6 +1,7 @@
 #pragma once
-// The key a piece carries: when its piece is destroyed it opens the nearest
-// cage that no other key is opening yet.
+// The key a piece carries: when its piece is destroyed a key flies to the
+// nearest cage that no other key is opening yet and opens it; without the
+// flying key (effects off) that cage opens at once.
 
 #include "Game/Board/Items/Prizes/cPrize.h"
 
