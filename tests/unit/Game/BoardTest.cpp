@@ -105,6 +105,13 @@ TEST_F(BoardTest, ShippedBoardHasItsGridPrototypesAndHiddenCursor)
     ASSERT_NE(board->getCellProto(), nullptr);
     EXPECT_FALSE(board->getCellProto()->isVisible());
     EXPECT_EQ(board->getCellProto()->getRenderType() & 4u, 4u);
+    EXPECT_EQ(board->getBlockerProto(cBasicItem::BLOCK_FREE), nullptr);
+    for (UInt b = 1; b < 5; ++b) {
+        ASSERT_NE(board->getBlockerProto(cBasicItem::eItemBlock(b)), nullptr) << b;
+        EXPECT_FALSE(board->getBlockerProto(cBasicItem::eItemBlock(b))->isVisible()) << b;
+    }
+    EXPECT_NE(board->getPrizeProto(cBasicItem::PRIZE_CRYSTAL), nullptr);
+    EXPECT_NE(board->getPrizeProto(cBasicItem::PRIZE_KEY), nullptr);
     EXPECT_TRUE(cBoard::getItemRegistry().empty());
     EXPECT_EQ(board->getState(), cBoard::NOT_STARTED);
 
