@@ -288,6 +288,48 @@ TEST_F(BoardFillTest, PiecesOnTheBoardCountAgainstThePlan)
     }
 }
 
+// One locked piece owes a key, seven bound ones leave one blocker of the
+// budget of nine: with two empty cells, the one blocker left must not be a
+// lock, or no cell would remain for the keys.
+TEST_F(BoardFillTest, TheLastCellsAreKeptForTheKeysOwed)
+{
+    open(everyColour, 2);
+    struct Case {
+        UInt empty;
+        bool locksSeen;
+    } cases[] = {{2, false}, {3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.empty) + " empty cells");
+        for (cItem* item : std::vector<cItem*>(cBoard::getItemRegistry()))
+            item->release();
+        putRows(noMoveRows);
+        for (UInt k = 0; k < c.empty; ++k)
+            at(k, 0)->release();
+        const Item::eItemColor colour = at(5, 5)->cBasicItem::getColor();
+        at(5, 5)->release();
+        put(5, 5, colour, Item::BLOCK_LOCKED);
+        const UInt bound[7][2] = {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {0, 4}, {1, 4}};
+        for (const auto& place : bound) {
+            const Item::eItemColor own = at(place[0], place[1])->cBasicItem::getColor();
+            at(place[0], place[1])->release();
+            put(place[0], place[1], own, Item::BLOCK_CAGED1);
+        }
+        ASSERT_EQ(cBoard::getItemRegistry().size(), kCols * kRows - c.empty);
+        bool locks = false;
+        for (int seed = 1; seed <= 40; ++seed) {
+            seedRandom(UInt(seed));
+            board->fillRandom(true);
+            int blockers = 0;
+            for (cBasicItem* record : planned()) {
+                blockers += record->getBlock() != Item::BLOCK_FREE;
+                locks = locks || record->getBlock() == Item::BLOCK_LOCKED;
+            }
+            EXPECT_LE(blockers, 1) << "seed " << seed;
+        }
+        EXPECT_EQ(locks, c.locksSeen);
+    }
+}
+
 TEST_F(BoardFillTest, TheCopySettlesBeforePlanning)
 {
     open(everyColour);
