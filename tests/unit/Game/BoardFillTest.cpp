@@ -27,6 +27,11 @@ const std::vector<std::string> noMoveRows = {"012345", "234501", "450123", "0123
 
 class BoardFillTest : public BoardFixture {
 protected:
+    static void place(cBasicCell* _cell, cBasicItem* _item)
+    {
+        _item->setCell(_cell);
+        _cell->setItem(_item);
+    }
     // What the pools would pour, column by column, put on a plain table: the
     // front record of a pool lands lowest.
     struct Poured {
@@ -231,6 +236,39 @@ TEST_F(BoardFillTest, PlansKeepTheRulesOverManySeeds)
     EXPECT_GE(withMove, seeds * 9 / 10);
     EXPECT_GT(withBlockersSeen, 0);
     EXPECT_GT(withKeys, 0);
+}
+
+// Columns of different heights: each planned record is chosen for the cell it
+// was planned in, so only a pour that stacks every column as planned keeps the
+// board free of runs.
+TEST_F(BoardFillTest, PlansFitAroundThePiecesAlreadyThere)
+{
+    open({Item::COLOR_0, Item::COLOR_1, Item::COLOR_2});
+    const UInt heights[kCols] = {1, 4, 2, 5, 0, 3};
+    for (UInt c = 0; c < kCols; ++c)
+        for (UInt h = 0; h < heights[c]; ++h)
+            put(c, kRows - 1 - h, Item::eItemColor((c + h) % 3));
+    int withoutMatch = 0;
+    const int seeds = 40;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        seedRandom(UInt(seed));
+        board->fillRandom(false);
+        cCellTable poured;
+        poured.generateTable(kCols, kRows);
+        for (UInt c = 0; c < kCols; ++c) {
+            UInt row = kRows;
+            for (; row > 0 && board->getCell(c, row - 1)->getItem(); --row)
+                place(poured.getCell(c, row - 1), new cBasicItem(*board->getCell(c, row - 1)->getItem()));
+            for (cBasicItem* record : board->getPool(c)) {
+                ASSERT_GT(row, 0u);
+                --row;
+                place(poured.getCell(c, row), new cBasicItem(*record));
+            }
+            EXPECT_EQ(row, 0u) << "column " << c << " is filled to the top";
+        }
+        withoutMatch += !poured.checkMatches();
+    }
+    EXPECT_GE(withoutMatch, seeds * 9 / 10);
 }
 
 TEST_F(BoardFillTest, PiecesOnTheBoardCountAgainstThePlan)
