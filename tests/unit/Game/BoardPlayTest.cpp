@@ -4,6 +4,8 @@
 
 #include "unit/Game/BoardFixture.h"
 
+#include "Game/Board/Matches/cMatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +106,30 @@ TEST_F(BoardPlayTest, ALevelRunsFromStartingToTheFinishCallback)
         frame(1.0f / 60.0f);
     EXPECT_EQ(finishedWith.size(), 1u) << "the filling ends once";
     EXPECT_EQ(board->getState(), cBoard::FINISHED);
+}
+
+TEST_F(BoardPlayTest, FinishDropsTheQueuedMatchesAndFreesEveryPiece)
+{
+    open(everyColour);
+    putRows(noMoveRows);
+    at(0, 5)->cBasicItem::setColor(Item::COLOR_0);
+    at(1, 5)->cBasicItem::setColor(Item::COLOR_0);
+    board->starting();
+    ASSERT_TRUE(board->processMatches());
+    ASSERT_FALSE(cMatcher::getInstance()->getQueue().empty());
+    EXPECT_TRUE(cMatcher::getInstance()->getQueue().front()->isAutoMatch()) << "marked as found by the search";
+    for (cItem* item : cBoard::getItemRegistry())
+        EXPECT_FALSE(item->isLocked());
+
+    board->finish(nullptr);
+    EXPECT_TRUE(cMatcher::getInstance()->getQueue().empty());
+    for (UInt col = 0; col < 3; ++col)
+        EXPECT_FALSE(at(col, 5)->isMatching()) << "column " << col;
+    for (cItem* item : cBoard::getItemRegistry())
+        EXPECT_TRUE(item->isLocked());
+    frame(1.0f / 60.0f);
+    for (UInt col = 0; col < 3; ++col)
+        EXPECT_FALSE(at(col, 5)->isMatched()) << "no match runs after the finish";
 }
 
 TEST_F(BoardPlayTest, TipsAreLookedAfterOnQuietFramesOnly)
