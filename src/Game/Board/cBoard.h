@@ -118,6 +118,9 @@ public:
     virtual void removeItem(cItem* _item);
     virtual void fillRandom(const Engine::Bool& _withBlockers);
     virtual void fillLoad();
+    // The crystals the level still wants on the board, set by the level while it
+    // lives; without it the level's progress bar is asked through the level links.
+    static inline Engine::UInt (*crystalsToTake)() = nullptr;
 
     // --- the play loop ---
     virtual void starting();
@@ -134,6 +137,9 @@ public:
     virtual void putMaximumUpdate(void* _data);
     // The callback `finish` installs; tests and the level may set their own.
     void setFinishCallback(fCallback _callback, void* _data);
+    // The level's handler of a finished board (called with the game once the board
+    // is full and still), set by the level while it lives.
+    static inline fCallback onFinishBoard = nullptr;
 
     // --- selection ---
     virtual void select(const cItem& _item);

@@ -1,15 +1,62 @@
 #include "Game/Board/cBoard.h"
 
+#include "Game/Board/BoardFlags.h"
+#include "Game/Board/Items/cItem.h"
+#include "Game/Board/Matches/cMatcher.h"
 #include "Game/Board/cCell.h"
 
+#include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
+#include "Tutorial/cTutorials.h"
 
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/Random.h"
+
+#include <algorithm>
+#include <utility>
 
 using namespace Engine;
 
-// The play loop. A first form: cell placement, the top-level record and the
-// per-frame step; the level's states come with the play loop proper.
+// The play loop: `starting` and `playing` set the play task, which each frame
+// lets pieces fall, finds the automatic matches, has the matcher run them,
+// pours new pieces in and looks after the move hint; after `finish` the
+// filling task settles the board until it is full and still, then the level's
+// callback takes over.
+
+namespace {
+
+constexpr UInt kRemedyDestroyCount = 5;
+
+// Uniform in 0..i from 15-bit draws, two joined once the range outgrows one.
+UInt drawUpTo(UInt _i)
+{
+    const ULongLong range = ULongLong(_i) + 1;
+    if (range <= 32768)
+        return UInt((ULongLong(nextRandom()) * range) >> 15);
+    const ULongLong wide = (ULongLong(nextRandom()) << 15) | ULongLong(nextRandom());
+    return UInt((wide * range) >> 30);
+}
+
+// Written out rather than std::shuffle, so that a seed gives one order everywhere.
+std::vector<cItem*> shuffled(std::vector<cItem*> _items)
+{
+    for (UInt i = 1; i < _items.size(); ++i)
+        std::swap(_items[i], _items[drawUpTo(i)]);
+    return _items;
+}
+
+cTutorials* tutorials() { return cTutorials::exists() ? cTutorials::getInstance() : nullptr; }
+
+// Raised only while the automatic search walks the cells, whatever it throws.
+class cAutoMatchPass {
+public:
+    cAutoMatchPass() { autoMatchPass = true; }
+    ~cAutoMatchPass() { autoMatchPass = false; }
+    cAutoMatchPass(const cAutoMatchPass&) = delete;
+    cAutoMatchPass& operator=(const cAutoMatchPass&) = delete;
+};
+
+} // namespace
 
 void cBoard::process()
 {
@@ -17,6 +64,178 @@ void cBoard::process()
         cBorder::process();
         cPersonage::process();
     ENGINE_CATCH("void cBoard::process()")
+}
+
+void cBoard::starting()
+{
+    ENGINE_TRY
+        if (isWaiting())
+            return;
+        state = WAITING;
+        clearColorsDone();
+        setAutoMatchEnable(false);
+        matchingSwitch = false;
+        playing();
+    ENGINE_CATCH("void cBoard::starting()")
+}
+
+void cBoard::playing()
+{
+    ENGINE_TRY
+        if (!isWaiting())
+            return;
+        state = PLAYING;
+        matchingSwitch = true;
+        setAutoMatchEnable(true);
+        setTask(new cTask(nullptr, &cBoard::taskPlayingProc, &cBoard::taskStartFillingProc, this));
+    ENGINE_CATCH("void cBoard::playing()")
+}
+
+void cBoard::finish(cGame* _game)
+{
+    ENGINE_TRY
+        state = FINISHED;
+        finishCallback = onFinishBoard;
+        finishCallbackData = _game;
+        matchingSwitch = false;
+        setAutoMatchEnable(false);
+        if (cMatcher::exists())
+            cMatcher::getInstance()->cancel();
+        const std::vector<cItem*> items = itemRegistry;
+        for (cItem* item : items)
+            item->forceFree();
+        if (cGameSounds* sounds = cGameSounds::getInstance()) {
+            sounds->playIfNotPlaying("LevelFinishTheme", 0, 2);
+            sounds->play("EndLevel");
+        }
+    ENGINE_CATCH("void cBoard::finish( cGame* _game )")
+}
+
+Bool cBoard::taskPlayingProc(void* _data)
+{
+    ENGINE_TRY
+        cBoard* board = static_cast<cBoard*>(_data);
+        board->fall();
+        if (board->AutoMatchEnable && board->matchingEnable)
+            board->processMatches();
+        if (cMatcher::exists())
+            cMatcher::getInstance()->matchAll();
+        board->fill();
+        if (!board->boardChanged)
+            board->checkTips();
+        else if (cTutorials* tips = tutorials())
+            tips->hideTip(Tip_POSSIBLE_MOVE, false);
+        board->boardChanged = false;
+        return board->isFinished();
+    ENGINE_CATCH("Bool cBoard::taskPlayingProc( void* _data )")
+}
+
+void cBoard::taskStartFillingProc(void* _data)
+{
+    ENGINE_TRY
+        cBoard* board = static_cast<cBoard*>(_data);
+        board->setTask(new cTask(nullptr, &cBoard::taskFillingProc, &cBoard::taskCallFinishCallback, board));
+    ENGINE_CATCH("void cBoard::taskStartFillingProc( void* _data )")
+}
+
+Bool cBoard::taskFillingProc(void* _data)
+{
+    ENGINE_TRY
+        cBoard* board = static_cast<cBoard*>(_data);
+        board->fall();
+        board->fill();
+        for (cItem* item : itemRegistry)
+            if (!item->isIdle())
+                return false;
+        return itemRegistry.size() >= board->getCellCount();
+    ENGINE_CATCH("Bool cBoard::taskFillingProc( void* _data )")
+}
+
+void cBoard::taskCallFinishCallback(void* _data)
+{
+    ENGINE_TRY
+        cBoard* board = static_cast<cBoard*>(_data);
+        if (board->finishCallback)
+            board->finishCallback(board->finishCallbackData);
+    ENGINE_CATCH("void cBoard::taskCallFinishCallback( void* _data )")
+}
+
+void cBoard::fall()
+{
+    ENGINE_TRY
+        // A copy: nothing a fall sets off may change the order of this pass.
+        const std::vector<cItem*> items = itemRegistry;
+        for (cItem* item : items)
+            if (item->fall())
+                boardChanged = true;
+    ENGINE_CATCH("void cBoard::fall()")
+}
+
+Bool cBoard::processMatches()
+{
+    ENGINE_TRY
+        const cBasicItem::cLengthScope length;
+        const cAutoMatchPass pass;
+        cMatcher* matcher = cMatcher::exists() ? cMatcher::getInstance() : nullptr;
+        Bool found = false;
+        for (cBasicCell* cell : cells) {
+            cBasicItem* item = cell->getItem();
+            if (!item)
+                continue;
+            cBasicMatch* match = item->createMatch();
+            if (!match)
+                continue;
+            if (matcher && item->checkMatch(match)) {
+                found = true;
+                match->setAutoMatch(true);
+                matcher->addMatch(match);
+            } else {
+                match->realise();
+            }
+        }
+        return found;
+    ENGINE_CATCH("Bool cBoard::processMatches()")
+}
+
+Bool cBoard::getPossibleMove(cBasicItem::sPossibleMove& _move)
+{
+    ENGINE_TRY
+        const cBasicItem::cLengthScope length;
+        for (cItem* item : shuffled(itemRegistry))
+            if (item->findPossibleMatch(_move) && _move.first && _move.second)
+                return true;
+        return false;
+    ENGINE_CATCH("Bool cBoard::getPossibleMove( cItem::sPossibleMove& _move )")
+}
+
+void cBoard::findPossibleMove()
+{
+    ENGINE_TRY
+        cBasicItem::sPossibleMove move;
+        if (getPossibleMove(move)) {
+            if (cTutorials* tips = tutorials()) {
+                tips->hideTip(Tip_POSSIBLE_MOVE, false);
+                if (tips->isPossible(Tip_POSSIBLE_MOVE))
+                    tips->tryShowTip(Tip_POSSIBLE_MOVE, dynamic_cast<cItem*>(move.first), Vector2(-1.0f, -1.0f),
+                                     false);
+            }
+            return;
+        }
+        // No move: one bound piece is set free, else a few pieces make room.
+        for (cItem* item : itemRegistry) {
+            const eItemBlock block = item->getBlock();
+            if ((block == cBasicItem::BLOCK_CAGED1 || block == cBasicItem::BLOCK_CAGED2) && item->isIdle()) {
+                item->replaceBy(item->cBasicItem::getColor(), item->getLevel(), item->getPrize(),
+                                cBasicItem::BLOCK_FREE);
+                return;
+            }
+        }
+        const std::vector<cItem*> order = shuffled(itemRegistry);
+        const size_t count = std::min<size_t>(kRemedyDestroyCount, order.size());
+        for (size_t i = 0; i < count; ++i)
+            if (!order[i]->isLeaving())
+                order[i]->destroy();
+    ENGINE_CATCH("void cBoard::findPossibleMove()")
 }
 
 void cBoard::updateCells()
@@ -58,7 +277,7 @@ void cBoard::putMaximumUpdate(void* _data)
             if (!done)
                 return;
         cPlayer::getInstance()->setMakeAllTopItemsPerGame(true);
-    ENGINE_CATCH("void cBoard::putMaximumUpdate(void* _data)")
+    ENGINE_CATCH("void cBoard::putMaximumUpdate( void* _data )")
 }
 
 void cBoard::setFinishCallback(fCallback _callback, void* _data)
@@ -66,15 +285,3 @@ void cBoard::setFinishCallback(fCallback _callback, void* _data)
     finishCallback = _callback;
     finishCallbackData = _data;
 }
-
-void cBoard::starting() {}
-void cBoard::playing() {}
-void cBoard::finish(cGame*) {}
-Bool cBoard::taskPlayingProc(void*) { return true; }
-void cBoard::taskStartFillingProc(void*) {}
-Bool cBoard::taskFillingProc(void*) { return true; }
-void cBoard::taskCallFinishCallback(void*) {}
-void cBoard::fall() { cCellTable::fall(); }
-Bool cBoard::processMatches() { return cCellTable::processMatches(); }
-Bool cBoard::getPossibleMove(cBasicItem::sPossibleMove& _move) { return cCellTable::findPossibleMove(_move, true); }
-void cBoard::findPossibleMove() {}
