@@ -82,6 +82,11 @@ Bool cHelpCloud::isActive()
 void cHelpCloud::wait()
 {
     ENGINE_TRY
+        // Without a delay there is nothing to count down: the cloud opens now.
+        if (showDelay <= 0.0f) {
+            active();
+            return;
+        }
         remainingDelay = showDelay;
         // The count-down runs whatever the piece above it does.
         parentAbsoluteFlag = true;
