@@ -54,11 +54,17 @@ public:
     void settle() { boardChanged = false; }
     void hint(cItem* _item) { hintedItem = _item; }
     cItem* getHintedItem() const { return hintedItem; }
+    void setState(eBoardState _state) { state = _state; }
 };
 
 template <class Board = TestBoard>
 class BoardFixtureOf : public ScoringTest::ScoringFixture {
 protected:
+    BoardFixtureOf()
+    {
+        for (int color = 0; color < 6; ++color)
+            document += "<TouchItem" + std::to_string(color) + " size=\"72,72\" ShowTime=\"0.2\" HideTime=\"0.3\"/>\n";
+    }
     void putMoreData() override
     {
         ScoringFixture::putMoreData();
@@ -103,6 +109,14 @@ protected:
         ScoringFixture::TearDown();
     }
 
+    // 0 1 2 / 1 2 0 / 2 0 1 by rows: no swap makes a line.
+    void fillWithoutMoves()
+    {
+        for (UInt row = 0; row < 3; ++row)
+            for (UInt col = 0; col < 3; ++col)
+                put(col, row, Item::eItemColor((col + row) % 3));
+    }
+    cItem* item(UInt _col, UInt _row) { return dynamic_cast<cItem*>(cell(_col, _row)->getItem()); }
     cCell* cell(UInt _col, UInt _row) { return dynamic_cast<cCell*>(board->getCell(_col, _row)); }
     // A new piece of the colour on the cell, as the filling puts it there.
     cItem* put(UInt _col, UInt _row, Item::eItemColor _color)

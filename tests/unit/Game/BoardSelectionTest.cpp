@@ -17,13 +17,10 @@ protected:
     void SetUp() override
     {
         BoardFixture::SetUp();
-        // 0 1 2 / 1 2 0 / 2 0 1: no swap makes a line, so every exchange is tried and swapped back.
-        for (UInt row = 0; row < 3; ++row)
-            for (UInt col = 0; col < 3; ++col)
-                put(col, row, Item::eItemColor((col + row) % 3));
+        // Every exchange is tried and swapped back.
+        fillWithoutMoves();
         board->settle();
     }
-    cItem* item(UInt _col, UInt _row) { return dynamic_cast<cItem*>(cell(_col, _row)->getItem()); }
     static cCursor* cursor() { return cCursor::getInstance(); }
     void frames(int _count, Float _dt)
     {
