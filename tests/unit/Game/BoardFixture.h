@@ -102,7 +102,8 @@ protected:
     {
         cLevelLinks::onLevelPlaying = nullptr;
         cLevelLinks::getLevelScore = nullptr;
-        discard(board);
+        if (board)
+            discard(board);
         cScavenger::freeAll();
         sounds.reset();
         logic.reset();
