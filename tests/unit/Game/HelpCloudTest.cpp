@@ -167,3 +167,17 @@ TEST_F(HelpCloudHoverTest, ADelayOfZeroOrLessOpensAtOnce)
         frames(5);
     }
 }
+
+TEST_F(HelpCloudHoverTest, TheCloudOpensBesideItsPieceWhereverThePieceStands)
+{
+    FakeXML xml({{L"position", L"26,-26"}, {L"ShowDelay", L"0"}, {L"Enable", L"1"}});
+    cloud->loadXML(&xml);
+    for (const Vector2& at : {Vector2(100, 100), Vector2(220, 40)}) {
+        piece->setPosition(at);
+        cloud->wait();
+        EXPECT_EQ(cloud->getPosition(), at + Vector2(26, -26));
+        cloud->deactive();
+        frames(5);
+    }
+    EXPECT_EQ(cHelpCloud(*cloud).getOffset(), Vector2(26, -26)) << "a copied piece's cloud keeps its place";
+}
