@@ -21,6 +21,9 @@ public:
     static inline cProgressBar* (*getLevelProgressBar)() = nullptr;
     // Sets the change time of the level's score counter.
     static inline void (*setLevelScoreChangeValueTime)(Engine::Float _time) = nullptr;
+    // The level takes a crystal that has reached the progress bar: opens its
+    // socket and scores it.
+    static inline void (*takeCrystal)() = nullptr;
     // The level's background index, which picks the finish panel's frame.
     static inline Engine::Int (*getLevelBackIndex)() = nullptr;
     // Adds to the level's score.

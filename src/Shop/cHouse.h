@@ -43,6 +43,7 @@ public:
     Engine::UInt getHouseColor() const override { return houseColor; }
     Engine::UInt getHouseLevel() const override { return houseLevel; }
     Engine::UInt getHouseUpgrade() const override { return houseUpgrade; }
+    const Engine::WString& getNumberString() const override { return numberString; }
     void setBuildButtonEnabled(Engine::Bool _enabled) override;
 
     void setGroupped(Engine::Bool _set);

@@ -1,6 +1,5 @@
 #include "Shop/cScroll.h"
 
-#include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
 #include "Effects/cAnimatedControl.h"
@@ -20,6 +19,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -164,8 +164,16 @@ void cScroll::loadUpgrades(iXML* xml_doc)
                 record.medalFrame->loadXML(medal);
                 record.medalFrame->hide();
             }
-            for (UInt l = 0; l < kLevels; ++l)
-                loadLevel(record.levels[l], l, required(colorNode, numbered("Level", l)));
+            for (UInt l = 0; l < kLevels; ++l) {
+                sUpgradeLevel& level = record.levels[l];
+                loadLevel(level, l, required(colorNode, numbered("Level", l)));
+                const String where = "Upgrade scroll: colour " + std::to_string(c) + " level " + std::to_string(l);
+                if (!level.medal)
+                    sysLog(where + " has no \"Button\" medal; its gems and locks are not shown.");
+                else if (level.medal->getSocketCount() <= level.maxUpgrade)
+                    sysLog(where + " has " + std::to_string(level.medal->getSocketCount()) + " sockets for "
+                           + std::to_string(level.maxUpgrade + 1) + " steps; the missing ones are skipped.");
+            }
         }
     ENGINE_CATCH("void cScroll::loadUpgrades(iXML* xml_doc)")
 }
@@ -449,79 +457,6 @@ void cScroll::closeImmediately()
     ENGINE_CATCH("void cScroll::closeImmediately()")
 }
 
-void cScroll::selectLevel(UInt _level, Int _upgrade)
-{
-    ENGINE_TRY
-        if (_level >= kLevels)
-            return;
-        selectedLevel = _level;
-        const sUpgradeLevel& level = colors[color].levels[_level];
-        if (_upgrade < 0) {
-            // The next step to buy, or the last one once all are owned.
-            UInt next = 0;
-            if (cPlayer* player = cPlayer::getInstance())
-                if (player->isItemAvailable(color, _level))
-                    next = player->getItemUpgrade(color, _level) + 1;
-            _upgrade = static_cast<Int>(std::min(next, level.maxUpgrade));
-        }
-        selectedUpgrade = std::min(_upgrade, static_cast<Int>(level.maxUpgrade));
-        update();
-    ENGINE_CATCH("void cScroll::selectLevel(UInt _level, Int _upgrade)")
-}
-
-UInt cScroll::chooseLevel() const
-{
-    cPlayer* player = cPlayer::getInstance();
-    cBalance* balance = cBalance::getInstance();
-    if (!player || !balance)
-        return 0;
-    UInt choice = 0;
-    LongLong running = -1;
-    for (UInt l = 0; l < kLevels; ++l) {
-        const Bool available = player->isItemAvailable(color, l);
-        const UInt next = available ? player->getItemUpgrade(color, l) + 1 : 0;
-        LongLong price = running;
-        if (next <= balance->getMaxUpgrade(color, l))
-            price = static_cast<LongLong>(balance->getUpgrade(color, l, next).Price);
-        // Equal prices keep the earlier level.
-        if (running <= 0 || price < running) {
-            choice = l;
-            running = price;
-        }
-        if (!available)
-            break;
-    }
-    return choice;
-}
-
-Bool cScroll::upgradeItem() { return false; }
-
-void cScroll::update()
-{
-    ENGINE_TRY
-        if (color >= colors.size() || selectedUpgrade < 0)
-            return;
-        cPlayer* player = cPlayer::getInstance();
-        for (UInt l = 0; l < kLevels; ++l) {
-            cUpgradeMedal* medal = colors[color].levels[l].medal;
-            if (!medal)
-                continue;
-            const Bool available = player && player->isItemAvailable(color, l);
-            medal->setUpgrade(available ? player->getItemUpgrade(color, l) + 1 : 0);
-            medal->setSelected(l == selectedLevel);
-        }
-        const sUpgradeLevel& level = colors[color].levels[selectedLevel];
-        const sUpgradeInfo& info = level.upgrades[static_cast<UInt>(selectedUpgrade)];
-        captionText->setText(info.caption);
-        infoText->setText(info.text, true);
-        scheme->setPicture(info.scheme);
-        video->setVideoState(info.video);
-        if (cBalance* balance = cBalance::getInstance())
-            buyButton->setText(std::to_wstring(
-                balance->getUpgrade(color, selectedLevel, static_cast<UInt>(selectedUpgrade)).Price));
-    ENGINE_CATCH("void cScroll::update()")
-}
-
 void cScroll::updateTutorial()
 {
     ENGINE_TRY
@@ -535,13 +470,16 @@ void cScroll::updateTutorial()
 void cScroll::onButton(cView* _sender)
 {
     ENGINE_TRY
-        cScroll* scroll = static_cast<cScroll*>(getInstance());
-        if (!scroll || !_sender)
+        cScroll* scroll = _sender ? dynamic_cast<cScroll*>(_sender->getParent()) : nullptr;
+        if (!scroll)
             return;
-        if (_sender == scroll->backButton)
+        if (_sender == scroll->backButton) {
             scroll->close();
-        else if (_sender == scroll->buyButton)
-            scroll->upgradeItem();
+            return;
+        }
+        if (_sender != scroll->buyButton)
+            return;
+        scroll->buy();
     ENGINE_CATCH("void cScroll::onButton(cView* _sender)")
 }
 

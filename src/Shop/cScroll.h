@@ -30,6 +30,7 @@ class cTextLine;
 template <class _BaseClass>
 class cAnimatedControl;
 class cUpgradeMedal;
+struct sUpgradeData;
 
 struct sUpgradeInfo {
     Engine::WString text;
@@ -123,6 +124,8 @@ public:
     Engine::Float getOpenSpeed() const { return openSpeed; }
     Engine::Float getFadeOffTime() const { return fadeOffTime; }
     const std::vector<Engine::cTextAnimButton*>& getBuildButtons() const { return buildButtons; }
+    Engine::cMultilineText* getBuildButtonText() const { return buildButtonText; }
+    cAnimatedControl<Engine::cPyroEffect>* getCursor() const { return cursor; }
 
 protected:
     void loadUpgrades(Engine::iXML* xml_doc);
@@ -130,6 +133,23 @@ protected:
     // The parts that only show while the scroll is open, hidden.
     void hideParts();
     cUpgradeMedal* loadMedal(Engine::iXML* _node, const char* _tag, Engine::UInt _level);
+
+    // The player's records and the rules for the scroll's colour.
+    Engine::Bool isAvailable(Engine::UInt _level) const;
+    Engine::UInt currentUpgrade(Engine::UInt _level) const;
+    Engine::UInt builtHouses(Engine::UInt _level, Engine::UInt _upgrade) const;
+    const sUpgradeData& stepData(Engine::UInt _level, Engine::UInt _upgrade) const;
+    static Engine::cPicture* lockOf(cUpgradeMedal* _medal, Engine::UInt _upgrade);
+
+    // The buy button's click: the locked tip, or the purchase with its tips and sounds.
+    void buy();
+    // False, with the counter's not-enough animation, when the stars do not reach the price.
+    Engine::Bool spendStars(Engine::ULong _price, Engine::Bool _sound);
+    void markAllItemsUpgraded();
+    void updateMedals();
+    void showBuyButton(const Engine::cState& _look, Engine::ULong _price, Engine::Bool _enabled);
+    // One disabled button per unbuilt house the step waits for, as many as there are buttons.
+    void showBuildButtons(Engine::UInt _level, Engine::UInt _upgrade);
 
     Engine::Float fadeElapsed = 0.0f;
     Engine::Float scaleDuration = 0.3f;

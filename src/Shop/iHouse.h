@@ -19,5 +19,7 @@ public:
     virtual Engine::UInt getHouseColor() const = 0;
     virtual Engine::UInt getHouseLevel() const = 0;
     virtual Engine::UInt getHouseUpgrade() const = 0;
+    // The house's number as the build buttons of the upgrade scroll name it.
+    virtual const Engine::WString& getNumberString() const = 0;
     virtual void setBuildButtonEnabled(Engine::Bool _enabled) = 0;
 };

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The upgrade scroll from the shop on the default data: a click on the first
 # element flies its medal up and the scroll unrolls its parchment; Back rolls
-# it up, the medal flies home and the element opens the scroll again.
+# it up, the medal flies home and the element opens the scroll again. Then,
+# with stars in the profile, Buy on the second level's medal spends stars and
+# puts a gem into its first socket.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -41,7 +43,7 @@ click_at 150 90
 wait_for 10 is_parchment || fail "the scroll did not open after a click on the first element: $(pixel 200 400)"
 [ "$(pixel 200 400)" != "$before" ] || fail "the screen did not change"
 
-click_at 400 450
+click_at 210 450
 wait_for 10 no_parchment || fail "Back did not roll the scroll up: $(pixel 200 400)"
 wait_for 10 medal_home || fail "the first element did not come back: $(pixel 150 90)"
 
@@ -51,4 +53,38 @@ wait_for 10 is_parchment || fail "the element did not react again after the scro
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
-echo "an element opens the scroll, Back rolls it up, and the element opens it again"
+
+# The stars counter's corner of the screen, as a checksum of its pixels.
+counter() {
+  import -window "$window" -crop "120x40+30+540" +repage -depth 8 rgb:- 2>/dev/null | md5sum
+}
+# A violet gem in the first socket of the second level's medal.
+is_gem() {
+  local hex r g b
+  hex=$(pixel 374 263)
+  r=$((0x${hex:1:2})) g=$((0x${hex:3:2})) b=$((0x${hex:5:2}))
+  [ "$b" -gt 150 ] && [ "$b" -gt $((g + 40)) ]
+}
+xdotool mousemove 1 1
+start_probe shop_probe -houses
+wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran again: $(cat "$work/probe.err")"
+# The counter counts up to the player's stars; with stars for an upgrade the
+# shop first says so, its other buttons locked until the tip's OK.
+sleep 3
+click_at 280 240
+sleep 1
+click_at 150 90
+wait_for 10 is_parchment || fail "the scroll did not open with stars: $(pixel 200 400)"
+sleep 2
+is_gem && fail "a gem shows before the purchase: $(pixel 374 263)"
+before=$(counter)
+click_at 400 212
+sleep 0.5
+click_at 560 400
+wait_for 10 is_gem || fail "no gem after Buy: $(pixel 374 263)"
+wait_for 10 test "$(counter)" != "$before" || fail "the stars counter did not change"
+
+close_and_confirm "$window" "$probe_pid"
+wait_exit "$probe_pid" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
+echo "an element opens the scroll, Back rolls it up, the element opens it again, and Buy spends stars for a gem"

@@ -5,6 +5,8 @@
 #include "Game/Board/Effects/cScaleEffect.h"
 #include "Game/Board/Effects/cSimpleMatchEffect.h"
 #include "Game/Board/Items/Specials/ItemClassTable.h"
+#include "Game/Board/Effects/cBombEffect.h"
+#include "Game/Board/Items/Prizes/cCrystalPrize.h"
 #include "Game/Board/Items/Prizes/cKeyPrize.h"
 #include "Game/Board/Items/Prizes/cPrize.h"
 #include "Game/Board/Items/cCagedItem.h"
@@ -22,6 +24,7 @@
 #include "Effects/cEffectsManager.h"
 
 #include "engine/Ui/cPyroEffect.h"
+#include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
@@ -58,7 +61,8 @@ iXML* document(const String& _path)
 template <class T>
 T* loadOptionalProto(cView* _board, const String& _path)
 {
-    iXML* xml = document(_path);
+    const Bool present = cFileManager::exists() && cFileManager::getInstance()->isExist(toLowerAscii(_path));
+    iXML* xml = present ? document(_path) : nullptr;
     if (!xml || !xml->isValid()) {
         sysLog("Board: " + _path + " not found, its kind is not used.");
         return nullptr;
@@ -75,9 +79,19 @@ cBoard::cBoard(cView* _parent) : cBorder(_parent)
 {
     ENGINE_TRY
         new cMatcher();
-        cursor = new cCursor(this);
-        hosts = std::make_unique<cBoardHosts>(this);
-        loadXML(document(kDocument));
+        try {
+            cursor = new cCursor(this);
+            hosts = std::make_unique<cBoardHosts>(this);
+            loadXML(document(kDocument));
+        } catch (...) {
+            // A board that failed to build leaves nothing behind for the next one:
+            // the matcher and the hosts are process-wide.
+            hosts.reset();
+            if (cMatcher::exists())
+                delete cMatcher::getInstance();
+            itemRegistry.clear();
+            throw;
+        }
     ENGINE_CATCH("cBoard::cBoard(cView* _parent)")
 }
 
@@ -159,7 +173,7 @@ void cBoard::loadXML(iXML* xml_doc)
         blockerProtos[2] = loadOptionalProto<cCagedItem>(this, "Game/Board/Items/Blockers/blocker2.xml");
         blockerProtos[3] = loadOptionalProto<cCagedItem>(this, "Game/Board/Items/Blockers/blocker3.xml");
         blockerProtos[4] = loadOptionalProto<cInformalItem>(this, "Game/Board/Items/Blockers/blocker4.xml");
-        prizeProtos[1] = loadOptionalProto<cPrize>(this, "Game/Board/Items/Prizes/prize1.xml");
+        prizeProtos[1] = loadOptionalProto<cCrystalPrize>(this, "Game/Board/Items/Prizes/prize1.xml");
         prizeProtos[2] = loadOptionalProto<cKeyPrize>(this, "Game/Board/Items/Prizes/prize2.xml");
 
         itemRegistry.clear();
@@ -202,6 +216,7 @@ void cBoard::buildItemPrototypes()
             }
         }
     if (effects) {
+        effects->prepareEffect<cBombEffect>("BombEffect");
         effects->prepareEffect<cPyroEffect>("DragonTail");
         effects->prepareEffect<cPyroEffect>("DragonTailMirror");
         effects->prepareEffect<cFlyTextEffect>("FlyTextEffect");

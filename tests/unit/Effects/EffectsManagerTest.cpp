@@ -7,6 +7,7 @@
 
 #include "Effects/cDynamicControl.h"
 #include "Effects/cEffectsManager.h"
+#include "Game/Board/Effects/cBombEffect.h"
 #include "Game/Board/Effects/cSimpleMatchEffect.h"
 #include "engine/particles/PyroReader.h"
 #include "engine/util/Conversions.h"
@@ -241,10 +242,11 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
     // The entries that the game asks for as pictures; every other entry is a particle effect.
     const std::set<String> pictures = {"TouchItem0", "TouchItem1", "TouchItem2", "TouchItem3", "TouchItem4",
                                        "TouchItem5", "FlyCrystal", "Medal0",     "Medal1",     "Medal2",
-                                       "Medal3",     "Medal4",     "Medal5"};
+                                       "Medal3",     "Medal4",     "Medal5",     "ElectroSnakeLightning"};
     const std::set<String> bursts = {"SimpleMatch0", "SimpleMatch1", "SimpleMatch2",
                                      "SimpleMatch3", "SimpleMatch4", "SimpleMatch5"};
     const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};
+    const std::set<String> blasts = {"BombEffect"};
     const std::set<String> texts = {"FlyTextEffect"};
     cEffectsManager shipped;
     iXML* document = resources->getXML("Effects/Effects.xml");
@@ -272,6 +274,14 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
             ASSERT_NE(burst->getPyro(), nullptr) << id;
             EXPECT_GT(burst->getPyro()->getLiveTime(), 0.0f) << id << " must end by itself";
             EXPECT_FALSE(PyroParticles::PyroReader::load(read(burst->getPyro()->getPyroFile())).emitters.empty()) << id;
+            continue;
+        }
+        if (blasts.count(id)) {
+            cBombEffect* blast = shipped.createEffect<cBombEffect>(id);
+            ASSERT_NE(blast, nullptr) << id;
+            ASSERT_NE(blast->getPyro(), nullptr) << id;
+            EXPECT_GT(blast->getPyro()->getLiveTime(), 0.0f) << id << " must end by itself";
+            EXPECT_FALSE(PyroParticles::PyroReader::load(read(blast->getPyro()->getPyroFile())).emitters.empty()) << id;
             continue;
         }
         cPyroEffect* effect = movingParticles.count(id) ? shipped.createEffect<cDynamicControl<cPyroEffect>>(id)

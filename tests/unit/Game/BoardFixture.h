@@ -74,10 +74,6 @@ protected:
                 "  <Cursor size=\"60,60\" ShowTime=\"0.5\" HideTime=\"1\" Enable=\"1\"/>\n"
                 "  <CellProto size=\"60,60\"><Overlay size=\"60,60\" ShowTime=\"0.3\" HideTime=\"0.3\"/></CellProto>\n"
                 "</Board>\n");
-        // The board's construction cannot do without them yet (a missing one throws).
-        for (const char* kind : {"blockers/blocker1", "blockers/blocker2", "blockers/blocker3", "blockers/blocker4",
-                                 "prizes/prize1", "prizes/prize2"})
-            putData(std::string("game/board/items/") + kind + ".xml", "<Item size=\"60,60\"/>\n");
         for (int color = 0; color < 6; ++color)
             putData("game/board/items/item" + std::to_string(color) + "0.xml",
                     "<Item ItemColor=\"" + std::to_string(color) + "\" ItemLevel=\"0\" size=\"60,60\" Enable=\"1\">"

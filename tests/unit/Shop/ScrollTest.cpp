@@ -10,6 +10,7 @@
 #include "Shop/cUpgradeMedal.h"
 
 #include "engine/Ui/cProgressFloat.h"
+#include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cTextAnimButton.h"
 
@@ -271,9 +272,19 @@ TEST_F(ScrollTest, TheShippedLayoutCoversTheShippedUpgrades)
     cScroll* scroll = new cScroll(nullptr);
     for (UInt c = 0; c < cScroll::kColors; ++c) {
         EXPECT_NE(scroll->getColorUpgrades(c).medalFrame, nullptr) << c;
-        for (UInt l = 0; l < cScroll::kLevels; ++l)
-            EXPECT_EQ(scroll->getColorUpgrades(c).levels[l].maxUpgrade, rulesLoaded.getMaxUpgrade(c, l))
-                << "colour " << c << " level " << l;
+        for (UInt l = 0; l < cScroll::kLevels; ++l) {
+            SCOPED_TRACE("colour " + std::to_string(c) + " level " + std::to_string(l));
+            const sUpgradeLevel& level = scroll->getColorUpgrades(c).levels[l];
+            EXPECT_EQ(level.maxUpgrade, rulesLoaded.getMaxUpgrade(c, l));
+            EXPECT_NE(level.coverMedal, nullptr);
+            ASSERT_NE(level.medal, nullptr);
+            ASSERT_GT(level.medal->getSocketCount(), level.maxUpgrade) << "a socket per step";
+            for (UInt s = 0; s < level.medal->getSocketCount(); ++s) {
+                cUpgradeMedal::cSocket* socket = level.medal->getSocket(s);
+                // Started one-shot, a burst without a live time would never end.
+                EXPECT_GT(socket->getGem()->getOpenEffect()->getLiveTime(), 0.0f) << s;
+            }
+        }
     }
     delete scroll;
     cScavenger::freeAll();

@@ -46,6 +46,7 @@ public:
     UInt getHouseColor() const override { return color; }
     UInt getHouseLevel() const override { return level; }
     UInt getHouseUpgrade() const override { return upgrade; }
+    const WString& getNumberString() const override { return number; }
     void setBuildButtonEnabled(Bool _enabled) override { buttonEnabled = _enabled; }
 
     UInt index, color, level, upgrade;
@@ -54,6 +55,7 @@ public:
     Bool buttonEnabled = true;
     int refreshed = 0;
     std::vector<Bool> offers;
+    WString number;
 };
 
 // What the shop's links were asked.
