@@ -32,4 +32,8 @@ public:
     static inline void (*decLevelStep)() = nullptr;
     // The progress bar's crystal tip; whether it showed.
     static inline Engine::Bool (*showLevelCrystalTip)() = nullptr;
+    // The level's score so far.
+    static inline Engine::Long (*getLevelScore)() = nullptr;
+    // The board stands in place again and play goes on.
+    static inline void (*onLevelPlaying)() = nullptr;
 };

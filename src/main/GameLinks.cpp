@@ -1,6 +1,7 @@
 #include "main/GameLinks.h"
 
 #include "Comics/cComics.h"
+#include "Game/Board/cBoard.h"
 #include "Game/cBuyStepsPanel.h"
 #include "MainMenu/cAchievementManager.h"
 #include "MainMenu/cAchievementPopup.h"
@@ -90,6 +91,9 @@ Bool isAchievementPopupVisible()
     return popup && popup->isVisible();
 }
 
+// Tips wait while a piece darkens the board to show where it may go.
+Bool isBoardDark() { return cBoard::exists() && cBoard::getInstance()->isDarkCells(); }
+
 } // namespace
 
 void linkGameParts()
@@ -107,5 +111,6 @@ void linkGameParts()
     cShopLinks::delayUnlockPanel = &delayUnlockPanel;
     cTipLinks::isBuyStepsPanelVisible = &isBuyStepsPanelVisible;
     cTipLinks::isAchievementPopupVisible = &isAchievementPopupVisible;
+    cTipLinks::isDarkCells = &isBoardDark;
     cElementUpgrades::link();
 }

@@ -1,18 +1,82 @@
 #include "Game/Board/cBoard.h"
 
 #include "Game/Board/Items/cItem.h"
+#include "Game/Board/cBoardTipHost.h"
+
+#include "engine/runtime/cTimer.h"
+#include "engine/util/ErrorCallStack.h"
 
 using namespace Engine;
 
-// Hints and tips. A first form: the hint highlight only.
+// Hints and tips: the hinted piece, the colour hint, and the tips the board
+// offers while it is settled, with the possible-move hint after a quiet while.
+
+namespace {
+
+iBoardTipHost& tipHost()
+{
+    static cBoardTipHost running;
+    return iBoardTipHost::current ? *iBoardTipHost::current : running;
+}
+
+Float frameTime()
+{
+    const cTimer* timer = cTimer::getInstance();
+    return timer ? timer->getDelta() : 0.0f;
+}
+
+} // namespace
 
 void cBoard::clearHint()
 {
-    if (hintedItem)
-        hintedItem->highlight(false);
-    hintedItem = nullptr;
+    ENGINE_TRY
+        if (hintedItem)
+            hintedItem->highlight(false);
+        hintedItem = nullptr;
+    ENGINE_CATCH("void cBoard::clearHint()")
 }
 
-void cBoard::hintColor(const eItemColor& _color) { hintedColor = _color; }
+void cBoard::hintColor(const eItemColor& _color)
+{
+    ENGINE_TRY
+        hintedColor = _color;
+        // A highlight may make or drop views; the walk keeps to the pieces it started with.
+        const std::vector<cItem*> items = itemRegistry;
+        for (cItem* item : items)
+            item->highlight(item->cBasicItem::getColor() == _color);
+    ENGINE_CATCH("void cBoard::hintColor( const eItemColor& _color )")
+}
 
-void cBoard::checkTips() {}
+void cBoard::checkTips()
+{
+    ENGINE_TRY
+        const std::vector<cItem*> items = itemRegistry;
+        for (cItem* item : items)
+            if (!item->canShowTutorial())
+                return;
+
+        iBoardTipHost& host = tipHost();
+        if (host.isTipPossible(Tip_ROUND_START)) {
+            cBasicItem::sPossibleMove move;
+            move.color = cBasicItem::COLOR_ANY;
+            if (getPossibleMove(move))
+                if (cItem* first = dynamic_cast<cItem*>(move.first))
+                    host.showItemTip(Tip_ROUND_START, first, Vector2(-1.0f, -1.0f));
+        } else if (host.isTipDone(Tip_ROUND_START) && host.isTipPossible(Tip_PROGRESS_BAR)
+                   && host.getLevelScore() > 0) {
+            host.showScreenTip(Tip_PROGRESS_BAR, host.getProgressTipPosition());
+        } else if (host.isTipDone(Tip_PROGRESS_BAR) && host.isTipPossible(Tip_TIME_BAR)) {
+            host.showScreenTip(Tip_TIME_BAR, host.getTimeBarPosition());
+        } else {
+            for (cItem* item : items)
+                if (item->isValid() && item->isIdle())
+                    item->checkTutorialShow();
+        }
+
+        hintAccumulator += frameTime();
+        if (MoveHintPeriod <= hintAccumulator) {
+            findPossibleMove();
+            hintAccumulator = 0.0f;
+        }
+    ENGINE_CATCH("void cBoard::checkTips()")
+}

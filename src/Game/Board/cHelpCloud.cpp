@@ -13,7 +13,8 @@ cHelpCloud::cHelpCloud(const cHelpCloud& _cloud)
       onActivate(_cloud.onActivate),
       activateData(_cloud.activateData),
       showDelay(_cloud.showDelay),
-      remainingDelay(_cloud.remainingDelay)
+      remainingDelay(_cloud.remainingDelay),
+      offset(_cloud.offset)
 {
 }
 
@@ -24,6 +25,7 @@ void cHelpCloud::loadXML(iXML* xml_doc)
     ENGINE_TRY
         cButtonPrototype::loadXML(xml_doc);
         fromString((*xml_doc)[L"ShowDelay"], showDelay);
+        offset = getPosition();
     ENGINE_CATCH("void cHelpCloud::loadXML( iXML* xml_doc )")
 }
 
@@ -82,6 +84,11 @@ Bool cHelpCloud::isActive()
 void cHelpCloud::wait()
 {
     ENGINE_TRY
+        // Without a delay there is nothing to count down: the cloud opens now.
+        if (showDelay <= 0.0f) {
+            active();
+            return;
+        }
         remainingDelay = showDelay;
         // The count-down runs whatever the piece above it does.
         parentAbsoluteFlag = true;
@@ -94,6 +101,9 @@ void cHelpCloud::active()
     ENGINE_TRY
         remainingDelay = 0.0f;
         absoluteDisable();
+        // Pieces move; the cloud goes where its piece stands now.
+        if (const cControl* owner = dynamic_cast<const cControl*>(getParent()))
+            setPosition(owner->getPosition() + offset);
         show();
         setAnimInverse(false);
         setPlayAnimation(true);

@@ -2,7 +2,8 @@
 // The hint cloud over a piece: a small button that opens once the pointer has
 // rested on its piece for a while and, clicked while open, calls back its
 // owner (which shows the piece's tip again). Its picture's animation played
-// forward opens it and played backward closes it.
+// forward opens it and played backward closes it. Its "position" is read as
+// its place relative to its piece, which it takes each time it opens.
 
 #include "engine/Ui/cButtonPrototype.h"
 
@@ -34,10 +35,12 @@ public:
     void* getActivateData() const { return activateData; }
     Engine::Float getShowDelay() const { return showDelay; }
     Engine::Float getRemainingDelay() const { return remainingDelay; }
+    const Engine::Vector2& getOffset() const { return offset; }
 
 private:
     fOnActivate onActivate = nullptr;
     void* activateData = nullptr;
     Engine::Float showDelay = 1.0f;
     Engine::Float remainingDelay = 0.0f;
+    Engine::Vector2 offset;
 };

@@ -77,3 +77,107 @@ TEST_F(HelpCloudTest, OpensAfterItsDelayAndCallsBackOnlyWhenOpen)
     EXPECT_EQ(copy.getActivateData(), &calls) << "the copying piece sets its own datum";
     EXPECT_FLOAT_EQ(copy.getShowDelay(), 0.25f);
 }
+
+namespace {
+
+// The pointer of a test without frame logic stands at (0, 0).
+class HelpCloudHoverTest : public HelpCloudTest {
+protected:
+    void SetUp() override
+    {
+        HelpCloudTest::SetUp();
+        piece->setSize(Vector2(60, 60));
+        pointerOnPiece(true);
+    }
+    void pointerOnPiece(Bool _on) { piece->setPosition(_on ? Vector2(0, 0) : Vector2(300, 300)); }
+    void open()
+    {
+        cloud->wait();
+        for (int f = 0; f < 8; ++f)
+            drawnFrame(0.125f);
+        ASSERT_TRUE(cloud->isActive());
+    }
+    void frames(int _count)
+    {
+        for (int f = 0; f < _count; ++f)
+            drawnFrame(0.125f);
+    }
+};
+
+} // namespace
+
+TEST_F(HelpCloudHoverTest, LeavingThePieceBeforeTheDelayShowsNothing)
+{
+    cloud->wait();
+    drawnFrame(0.125f);
+    cloud->deactive();
+    EXPECT_FLOAT_EQ(cloud->getRemainingDelay(), 0.0f);
+    frames(8);
+    EXPECT_FALSE(cloud->isVisible());
+    cloud->clicked();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HelpCloudHoverTest, TheCloudStaysOpenWhileThePointerIsOnItOrOnItsPiece)
+{
+    open();
+    // From the piece onto the cloud: the piece lets go, the cloud is hovered.
+    cloud->hovered();
+    cloud->deactive();
+    frames(6);
+    EXPECT_TRUE(cloud->isActive()) << "the pointer is on the cloud";
+
+    // From the cloud back onto the piece.
+    cloud->unhovered();
+    frames(6);
+    EXPECT_TRUE(cloud->isActive()) << "the pointer is on the piece";
+
+    // From the cloud to somewhere else.
+    cloud->hovered();
+    pointerOnPiece(false);
+    cloud->unhovered();
+    frames(6);
+    EXPECT_FALSE(cloud->isVisible());
+}
+
+TEST_F(HelpCloudHoverTest, WaitingAgainWhileClosingOpensItAgainAfterTheDelay)
+{
+    open();
+    cloud->deactive();
+    drawnFrame(0.125f);
+    cloud->wait();
+    drawnFrame(0.125f);
+    EXPECT_TRUE(cloud->isVisible()) << "still closing";
+    EXPECT_FALSE(cloud->isActive());
+    frames(6);
+    EXPECT_TRUE(cloud->isActive()) << "opened again without a click";
+}
+
+TEST_F(HelpCloudHoverTest, ADelayOfZeroOrLessOpensAtOnce)
+{
+    for (const wchar_t* delay : {L"0", L"-1"}) {
+        FakeXML xml({{L"ShowDelay", WString(delay)}, {L"Enable", L"1"}});
+        cloud->loadXML(&xml);
+        cloud->hide();
+        cloud->wait();
+        EXPECT_TRUE(cloud->isVisible()) << delay;
+        frames(5);
+        EXPECT_TRUE(cloud->isActive()) << delay;
+        cloud->deactive();
+        frames(5);
+    }
+}
+
+TEST_F(HelpCloudHoverTest, TheCloudOpensBesideItsPieceWhereverThePieceStands)
+{
+    FakeXML xml({{L"position", L"26,-26"}, {L"ShowDelay", L"0"}, {L"Enable", L"1"}});
+    cloud->loadXML(&xml);
+    for (const Vector2& at : {Vector2(100, 100), Vector2(220, 40)}) {
+        piece->setPosition(at);
+        cloud->wait();
+        EXPECT_EQ(cloud->getPosition(), at + Vector2(26, -26));
+        cloud->deactive();
+        frames(5);
+    }
+    EXPECT_EQ(cHelpCloud(*cloud).getOffset(), Vector2(26, -26)) << "a copied piece's cloud keeps its place";
+}

@@ -1,0 +1,211 @@
+// The board sliding between its home and one screen height above it, the
+// guards and callbacks of its two kinds of slide, and the darkening of cells.
+
+#include "unit/Game/BoardSelectFixture.h"
+
+#include "Common/cSlideTask.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace BoardSelectTest;
+
+// Counts the start of play the end of a fade-in asks for.
+class SlideBoard : public TestBoard {
+public:
+    using TestBoard::TestBoard;
+    void starting() override { ++starts; }
+    int starts = 0;
+};
+
+class BoardSlideTest : public BoardFixtureOf<SlideBoard> {
+protected:
+    void SetUp() override
+    {
+        BoardFixtureOf<SlideBoard>::SetUp();
+        playing = 0;
+        cLevelLinks::onLevelPlaying = [] { ++playing; };
+        home = board->getPosition();
+    }
+    // Frames until the slide has ended (or a second has passed); the lowest y seen and the highest.
+    std::pair<Float, Float> run(Float _dt = 0.01f)
+    {
+        Float low = board->getPosition().y;
+        Float high = low;
+        for (int f = 0; f < int(1.0f / _dt) && board->isAnimated(); ++f) {
+            frame(_dt);
+            low = std::min(low, board->getPosition().y);
+            high = std::max(high, board->getPosition().y);
+        }
+        return {low, high};
+    }
+    Bool absoluteEnabled() { return UiTest::inAbsoluteProcess(board); }
+
+    static inline int playing = 0;
+    Vector2 home;
+};
+
+TEST_F(BoardSlideTest, ASlideInComesFromOneScreenAboveAndOvershootsItsHome)
+{
+    board->slideBoard(true);
+    EXPECT_EQ(board->getPosition(), Vector2(home.x, home.y - 600.0f)) << "p = 0";
+    EXPECT_TRUE(board->isShowing());
+    EXPECT_FALSE(board->isEnabled()) << "no input while it moves";
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_TRUE(absoluteEnabled());
+    const auto [low, high] = run();
+    EXPECT_NEAR(board->getPosition().y, home.y, 1e-3f) << "p = 1";
+    EXPECT_EQ(board->getPosition().x, home.x);
+    // (1 / sin 2 - 1) of the 600 units.
+    EXPECT_NEAR(high - home.y, 600.0f * (1.0f / std::sin(2.0f) - 1.0f), 1.0f);
+    EXPECT_NEAR(high - home.y, 60.0f, 1.0f);
+    EXPECT_EQ(playing, 1);
+    EXPECT_TRUE(board->isEnabled());
+    EXPECT_FALSE(absoluteEnabled());
+    EXPECT_FALSE(logic->keepRunning);
+}
+
+TEST_F(BoardSlideTest, ASlideOutKeepsTheFrameRunningAndEndsHidden)
+{
+    board->slideBoard(true);
+    run();
+    board->slideBoard(false);
+    EXPECT_EQ(board->getPosition(), home);
+    EXPECT_TRUE(logic->keepRunning);
+    const auto [low, high] = run();
+    EXPECT_NEAR(board->getPosition().y, home.y - 600.0f, 1e-3f);
+    EXPECT_NEAR(high - home.y, 60.0f, 1.0f) << "first away from the exit";
+    EXPECT_FALSE(logic->keepRunning);
+    EXPECT_FALSE(board->isVisible());
+    EXPECT_FALSE(board->isEnabled());
+    EXPECT_FALSE(absoluteEnabled());
+    EXPECT_EQ(playing, 1) << "only the slide-in goes back to play";
+    EXPECT_TRUE(sounds->calls.empty()) << "the game was not paused";
+}
+
+TEST_F(BoardSlideTest, APauseDuringTheSlideOutSilencesTheGameAtItsEnd)
+{
+    board->slideBoard(true);
+    run();
+    board->slideBoard(false);
+    frame(0.1f);
+    logic->pause(true);
+    EXPECT_TRUE(sounds->calls.empty());
+    run();
+    EXPECT_EQ(sounds->calls, (std::vector<std::string>{"pauseAll on", "pauseMusic on"}));
+    EXPECT_FALSE(logic->keepRunning);
+    EXPECT_FALSE(board->isVisible());
+}
+
+TEST_F(BoardSlideTest, EachKindOfSlideWorksInItsOwnStates)
+{
+    struct Case {
+        cBoard::eBoardState state;
+        Bool slides;
+        Bool fades;
+    } cases[] = {{cBoard::WAITING, false, false},
+                 {cBoard::PLAYING, true, false},
+                 {cBoard::FINISHED, false, true},
+                 {cBoard::NOT_STARTED, true, true}};
+    for (const Case& each : cases) {
+        for (Bool fade : {false, true}) {
+            board->stopAllAnimations();
+            board->setState(each.state);
+            if (fade)
+                board->fadeBoard(!board->isShowing());
+            else
+                board->slideBoard(!board->isShowing());
+            EXPECT_EQ(board->isAnimated(), fade ? each.fades : each.slides) << each.state << (fade ? " fade" : " slide");
+        }
+    }
+}
+
+TEST_F(BoardSlideTest, AFadeInStartsPlayAndAFadeOutLeavesTheBoardHidden)
+{
+    board->fadeBoard(true);
+    EXPECT_FALSE(board->isEnabled());
+    run();
+    EXPECT_EQ(board->starts, 1);
+    EXPECT_EQ(playing, 1);
+    EXPECT_TRUE(board->isEnabled());
+    EXPECT_FALSE(absoluteEnabled());
+
+    board->setState(cBoard::FINISHED);
+    board->fadeBoard(false);
+    EXPECT_FALSE(logic->keepRunning) << "a fade never keeps the frame running";
+    run();
+    EXPECT_FALSE(board->isVisible());
+    EXPECT_FALSE(board->isEnabled());
+    EXPECT_EQ(board->starts, 1);
+    EXPECT_EQ(playing, 1);
+}
+
+TEST_F(BoardSlideTest, OnlyAChangeOfDirectionStartsASlide)
+{
+    board->slideBoard(false);
+    EXPECT_FALSE(board->isAnimated()) << "a new board counts as out";
+
+    board->slideBoard(true);
+    frame(0.1f);
+    ASSERT_TRUE(board->isAnimated());
+    const Vector2 midway = board->getPosition();
+    board->slideBoard(true);
+    EXPECT_EQ(board->getPosition(), midway) << "the running slide goes on";
+
+    // The other way: the slide-in is dropped without its callback, the slide-out starts at home.
+    board->slideBoard(false);
+    EXPECT_EQ(board->getPosition(), home);
+    run();
+    EXPECT_EQ(playing, 0);
+    EXPECT_FALSE(board->isVisible());
+    board->slideBoard(false);
+    EXPECT_FALSE(board->isAnimated());
+}
+
+TEST_F(BoardSlideTest, TheHomeIsWhereTheBoardStoodAtTheFirstSlide)
+{
+    board->slideBoard(true);
+    run();
+    board->setPosition(Vector2(10, 20));
+    board->slideBoard(false);
+    EXPECT_EQ(board->getHomePosition(), home);
+    run();
+    board->slideBoard(true);
+    run();
+    EXPECT_NEAR(board->getPosition().y, home.y, 1e-3f);
+    EXPECT_EQ(board->getPosition().x, home.x);
+}
+
+TEST_F(BoardSlideTest, TheEndOfASlideAfterTheBoardHasGoneDoesNothing)
+{
+    discard(board);
+    cScavenger::freeAll();
+    board = nullptr;
+    for (auto callback : {&cBoard::onSlidedUp, &cBoard::onSlidedDown, &cBoard::onFadedOn, &cBoard::onFadedOff})
+        callback(nullptr);
+    EXPECT_EQ(playing, 0);
+}
+
+TEST_F(BoardSlideTest, DarkCellsAreToldAtOnce)
+{
+    EXPECT_FALSE(board->isDarkCells());
+    board->darkAllCells();
+    EXPECT_TRUE(board->isDarkCells());
+    board->lightCell(cell(0, 0));
+    board->lightCell(cell(2, 1));
+    board->lightCell(nullptr);
+    EXPECT_TRUE(board->isDarkCells());
+    EXPECT_FALSE(cell(0, 0)->isHighlighted());
+    EXPECT_TRUE(cell(1, 0)->isHighlighted());
+    board->lightAllCells();
+    EXPECT_FALSE(board->isDarkCells());
+
+    board->darkAllCells();
+    for (UInt col = 0; col < 3; ++col)
+        for (UInt row = 0; row < 3; ++row)
+            board->lightCell(cell(col, row));
+    EXPECT_FALSE(board->isDarkCells()) << "every cell lit one by one";
+}
+
+} // namespace
