@@ -1,7 +1,11 @@
 #include "main/GameLinks.h"
 
 #include "Comics/cComics.h"
+#include "Common/cApplication.h"
+#include "Common/cPlayer.h"
+#include "Game/Board/cBoard.h"
 #include "Game/cBuyStepsPanel.h"
+#include "Game/cGame.h"
 #include "MainMenu/cAchievementManager.h"
 #include "MainMenu/cAchievementPopup.h"
 #include "MainMenu/cMenuLinks.h"
@@ -90,6 +94,24 @@ Bool isAchievementPopupVisible()
     return popup && popup->isVisible();
 }
 
+// The player's save writes the level in progress while the level screen lives.
+void saveLevel()
+{
+    if (cGame* game = cGame::getInstance())
+        game->saveGame();
+}
+
+Bool boardState(Bool& _playing, Vector2& _exitPanelOffset)
+{
+    cBoard* board = cBoard::getInstance();
+    if (!board)
+        return false;
+    _playing = board->isPlaying();
+    // The board's layout gives the question's place relative to the board's centre.
+    _exitPanelOffset = board->getPosition() + board->getExitPanelOffset();
+    return true;
+}
+
 } // namespace
 
 void linkGameParts()
@@ -107,5 +129,11 @@ void linkGameParts()
     cShopLinks::delayUnlockPanel = &delayUnlockPanel;
     cTipLinks::isBuyStepsPanelVisible = &isBuyStepsPanelVisible;
     cTipLinks::isAchievementPopupVisible = &isAchievementPopupVisible;
+    cMenuLinks::isSaveGameExist = &cGame::saveFileExists;
+    cMenuLinks::deleteSaveGame = &cGame::deleteSaveFile;
+    cShopLinks::isSaveGameExist = &cGame::saveFileExists;
+    cShopLinks::deleteSaveGame = &cGame::deleteSaveFile;
+    cPlayer::saveGameHook = &saveLevel;
+    cApplication::boardHook = &boardState;
     cElementUpgrades::link();
 }

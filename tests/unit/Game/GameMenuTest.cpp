@@ -9,6 +9,7 @@
 #include "Game/cGame.h"
 #include "Game/cGameMenu.h"
 #include "Shop/cShopModule.h"
+#include "unit/Game/LevelScreenData.h"
 #include "unit/support/BareShopModule.h"
 
 #include "engine/Ui/MultilineTextBox.h"
@@ -44,6 +45,7 @@ protected:
         for (const char* name : {"game/gamemenu.xml", "ui/yesnoreturn.xml", "sys/strings.xml"})
             putData(name, TextTest::shipped(name));
         putData("application.xml", "<Application/>");
+        LevelScreenTest::putLevelScreenData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
         begin();
         strings = std::make_unique<cStringManager>();
         application = new cApplication();
