@@ -89,6 +89,13 @@ inline std::string levelDocument(int _missing = 0)
 inline const char* const kBoard = R"(<Board position="430,310" size="520,520" Visible="1" Enable="1"
     delta="120,120" cols="8" rows="8"><CellProto size="60,60" Visible="1" Enable="1"/></Board>)";
 
+// A board whose state the test sets, as the play loop would.
+class SteeredBoard : public cBoard {
+public:
+    using cBoard::cBoard;
+    void setState(eBoardState _state) { state = _state; }
+};
+
 class LevelFixture : public DialogTest::DialogFixture {
 protected:
     void SetUp() override
@@ -102,8 +109,9 @@ protected:
         putData("balance.xml", balanceDocument());
         putData("game/board/board.xml", kBoard);
         putData("game/board/matches.xml", "<Matches/>");
-        for (const char* item : {"item10", "item20", "item40"})
-            putData(std::string("game/board/items/") + item + ".xml", "<Item size=\"60,60\" Enable=\"1\"/>");
+        for (const char* colour : {"1", "2", "4"})
+            putData(std::string("game/board/items/item") + colour + "0.xml",
+                    std::string("<Item ItemColor=\"") + colour + "\" ItemLevel=\"0\" size=\"60,60\" Enable=\"1\"/>");
         for (const char* kind : {"blockers/blocker1", "blockers/blocker2", "blockers/blocker3", "blockers/blocker4",
                                  "prizes/prize1", "prizes/prize2"})
             putData(std::string("game/board/items/") + kind + ".xml", "<Item size=\"60,60\" Enable=\"1\"/>");
@@ -111,6 +119,7 @@ protected:
     }
     void TearDown() override
     {
+        cPlayer::saveGameHook = nullptr;
         frame(1.0f);
         for (cYesNo* question : questions())
             delete question;
@@ -149,7 +158,7 @@ protected:
         game->show();
         game->enable();
         if (_withBoard)
-            new cBoard(game);
+            new SteeredBoard(game);
         return game;
     }
     std::vector<cYesNo*> questions() const
@@ -161,6 +170,7 @@ protected:
         return found;
     }
     std::filesystem::path saveFile() const { return user / cGame::getSaveFileName(); }
+    static SteeredBoard* board() { return static_cast<SteeredBoard*>(cBoard::getInstance()); }
 
     std::unique_ptr<cStringManager> strings;
     std::unique_ptr<cBalance> balance;
