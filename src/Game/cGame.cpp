@@ -175,6 +175,9 @@ void cGame::loadXML(iXML* xml_doc)
         finishPanel->hide();
         timeBar->disable();
         setScore(0);
+        // The counter shows the player's total from the start, not only once it changes.
+        const Long total = getTotalScore();
+        scoreText->setCurrent(total > 0 ? ULong(total) : 0);
     ENGINE_CATCH("void cGame::loadXML( iXML * xml_doc )")
 }
 
