@@ -101,14 +101,17 @@ TEST_F(GameTest, AFullBarFinishesTheLevelAndDeletesItsSave)
     game->startGame(false);
     cFileManager::getInstance()->writeWholeFile(cGame::getSaveFileName(), "old", 3);
     ASSERT_TRUE(game->isSaveGameExist());
+    cGame::OnCounterFinish(game);
     game->addScore(500);
     game->takeCrystal();
-    EXPECT_TRUE(game->getMenuButton()->isEnabled() || !game->getTimeBar()->isEnabled())
-        << "the menu button waits for the counter with the time bar";
+    EXPECT_FALSE(game->getProgressBar()->isFull());
+    EXPECT_TRUE(game->getMenuButton()->isEnabled());
+    EXPECT_TRUE(game->isSaveGameExist()) << "a bar held at its crystal is not full";
     game->addScore(1000);
     EXPECT_TRUE(game->getProgressBar()->isFull());
     EXPECT_FALSE(game->getTimeBar()->isRunning());
     EXPECT_FALSE(game->getBuyStepsButton()->isEnabled());
+    EXPECT_FALSE(game->getMenuButton()->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(saveFile())) << "a finished level is never continued";
 }
 
