@@ -1,8 +1,11 @@
 #include "main/GameLinks.h"
 
 #include "Comics/cComics.h"
+#include "Common/cApplication.h"
+#include "Common/cPlayer.h"
 #include "Game/Board/cBoard.h"
 #include "Game/cBuyStepsPanel.h"
+#include "Game/cGame.h"
 #include "MainMenu/cAchievementManager.h"
 #include "MainMenu/cAchievementPopup.h"
 #include "MainMenu/cMenuLinks.h"
@@ -93,6 +96,23 @@ Bool isAchievementPopupVisible()
 
 // Tips wait while a piece darkens the board to show where it may go.
 Bool isBoardDark() { return cBoard::exists() && cBoard::getInstance()->isDarkCells(); }
+// The player's save writes the level in progress while the level screen lives.
+void saveLevel()
+{
+    if (cGame* game = cGame::getInstance())
+        game->saveGame();
+}
+
+Bool boardState(Bool& _playing, Vector2& _exitPanelOffset)
+{
+    cBoard* board = cBoard::getInstance();
+    if (!board)
+        return false;
+    _playing = board->isPlaying();
+    // The board's layout gives the question's place relative to the board's centre.
+    _exitPanelOffset = board->getPosition() + board->getExitPanelOffset();
+    return true;
+}
 
 } // namespace
 
@@ -112,5 +132,11 @@ void linkGameParts()
     cTipLinks::isBuyStepsPanelVisible = &isBuyStepsPanelVisible;
     cTipLinks::isAchievementPopupVisible = &isAchievementPopupVisible;
     cTipLinks::isDarkCells = &isBoardDark;
+    cMenuLinks::isSaveGameExist = &cGame::saveFileExists;
+    cMenuLinks::deleteSaveGame = &cGame::deleteSaveFile;
+    cShopLinks::isSaveGameExist = &cGame::saveFileExists;
+    cShopLinks::deleteSaveGame = &cGame::deleteSaveFile;
+    cPlayer::saveGameHook = &saveLevel;
+    cApplication::boardHook = &boardState;
     cElementUpgrades::link();
 }

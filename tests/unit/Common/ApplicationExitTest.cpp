@@ -11,6 +11,7 @@
 #include "Game/cBuyStepsPanel.h"
 #include "Game/cGame.h"
 #include "Game/cGameMenu.h"
+#include "unit/Game/LevelScreenData.h"
 #include "MainMenu/cMenuModule.h"
 
 #include "engine/Ui/ViewSets.h"
@@ -98,7 +99,7 @@ protected:
         putData("ui/yesnoexit.xml", TextTest::shipped("ui/yesnoexit.xml"));
         putData("sys/strings.xml", TextTest::shipped("sys/strings.xml"));
         putData("sys/settings.xml", "<?xml version=\"1.0\"?>\n<main/>\n");
-        putData("game/buystepspanel.xml", "<BuyStepsPanel Visible=\"0\" Enable=\"1\"/>");
+        LevelScreenTest::putLevelScreenData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
         putData("game/gamemenu.xml", "<GameMenu Visible=\"0\" Enable=\"1\"/>");
         begin("profiles=\"profiles\"");
         logic.reset();
@@ -317,7 +318,7 @@ TEST_F(ApplicationExitTest, FocusLossClosesAnOpenBuyTimeDialogAndSavesEvenWhenTh
 TEST_F(ApplicationExitTest, FocusLossInPlayClosesTheBuyStepsPanelThroughItsOwnClose)
 {
     FakeGame* game = levelOnScreen();
-    cBuyStepsPanel* panel = new cBuyStepsPanel();
+    cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
     game->openBuyStepsPanel();
     frame(1.0f);
     EXPECT_FALSE(game->isEnabled());

@@ -2,16 +2,21 @@
 // a start without "Application.xml".
 
 #include "unit/Common/ShellFixture.h"
+#include "unit/Game/LevelScreenData.h"
 #include "unit/Tutorial/TutorialData.h"
 
 #include "Comics/cComicsModule.h"
 #include "MainMenu/cAchievementManager.h"
+#include "Common/cApplication.h"
 #include "Common/cGameSounds.h"
+#include "Common/cPlayer.h"
 #include "Effects/cEffectsManager.h"
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "Logo/cLogoModule.h"
+#include "MainMenu/cMenuLinks.h"
 #include "MainMenu/cMenuModule.h"
+#include "Shop/cShopLinks.h"
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
 #include "main/GameCallbacks.h"
@@ -62,6 +67,7 @@ protected:
         putData("logo/showlogo.xml",
                 "<ShowLogo Enable=\"1\"><List><Logo Picture=\"textures/logo/logo.png\"/></List></ShowLogo>");
         TutorialTest::putTutorialData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
+        LevelScreenTest::putLevelScreenData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
         steps.clear();
         snapshots.clear();
         callbackStepHook = &record;
@@ -72,6 +78,15 @@ protected:
         delete cGame::getInstance();
         // What a failed start left behind.
         releaseAll(nullptr);
+        // The links the start made would reach real parts from later tests.
+        cShopLinks::takeHeartsButton = nullptr;
+        cShopLinks::playHearts = nullptr;
+        cShopLinks::isSaveGameExist = nullptr;
+        cShopLinks::deleteSaveGame = nullptr;
+        cMenuLinks::isSaveGameExist = nullptr;
+        cMenuLinks::deleteSaveGame = nullptr;
+        cPlayer::saveGameHook = nullptr;
+        cApplication::boardHook = nullptr;
         engine.reset();
         ShellFixture::TearDown();
     }

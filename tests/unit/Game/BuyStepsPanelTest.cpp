@@ -9,6 +9,7 @@
 #include "Common/cAnimatedObject.h"
 #include "Game/cBuyStepsPanel.h"
 #include "Game/cGame.h"
+#include "unit/Game/LevelScreenData.h"
 
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/cAnimButton.h"
@@ -273,11 +274,14 @@ TEST_F(BuyStepsPanelTest, EscapeClosesOnlyAnOpenPanelAndIsBoundOnce)
 
 TEST_F(BuyStepsPanelTest, TheLevelIsDisabledWhileThePanelIsOpen)
 {
+    putData("game/game.xml", LevelScreenTest::kBareLevel);
+    putData("shop/heartsbutton.xml", "<HeartsButton/>");
     open(10);
     cGame* game = new cGame(root.get());
     game->show();
     game->enable();
-    cBuyStepsPanel* panel = new cBuyStepsPanel();
+    cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
+    ASSERT_NE(panel, nullptr) << "the level makes its panel";
     game->openBuyStepsPanel();
     frame(1.0f);
     EXPECT_FALSE(game->isEnabled());

@@ -3,12 +3,15 @@
 // either returns to the menu or abandons the level for the shop, and a click
 // outside does nothing.
 
+#include "unit/Game/LevelFixture.h"
 #include "unit/Ui/DialogFixture.h"
 
 #include "Common/cApplication.h"
 #include "Game/cGame.h"
 #include "Game/cGameMenu.h"
+#include "Game/cTimeBar.h"
 #include "Shop/cShopModule.h"
+#include "unit/Game/LevelScreenData.h"
 #include "unit/support/BareShopModule.h"
 
 #include "engine/Ui/MultilineTextBox.h"
@@ -44,6 +47,7 @@ protected:
         for (const char* name : {"game/gamemenu.xml", "ui/yesnoreturn.xml", "sys/strings.xml"})
             putData(name, TextTest::shipped(name));
         putData("application.xml", "<Application/>");
+        LevelScreenTest::putLevelScreenData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
         begin();
         strings = std::make_unique<cStringManager>();
         application = new cApplication();
@@ -214,6 +218,109 @@ TEST_F(GameMenuTest, ASecondMenuIsRefused)
         ADD_FAILURE() << "a second menu was made";
     } catch (const char* e) {
         EXPECT_STREQ(e, "Object already exist.");
+    }
+}
+
+} // namespace
+
+// The menu over a real level with a board in play and a save game on disk.
+namespace {
+
+class GameMenuOverLevelTest : public LevelTest::LevelFixture {
+protected:
+    void SetUp() override
+    {
+        LevelFixture::SetUp();
+        putData("sys/settings.xml", "<?xml version=\"1.0\"?>\n<main/>\n");
+    }
+    void TearDown() override
+    {
+        delete shop;
+        LevelFixture::TearDown();
+    }
+    // A level past its counter, its board playing, its save written, its menu built.
+    cGame* levelInPlay()
+    {
+        begin();
+        shop = new BareShopModule();
+        menu = new cGameMenu(nullptr);
+        cGame* game = level(true);
+        game->startGame(false);
+        cGame::OnCounterFinish(game);
+        board()->setState(cBoard::PLAYING);
+        game->saveGame();
+        return game;
+    }
+    void clickOn(cControl* _button)
+    {
+        pointAt(_button->getPosition());
+        frame();
+        cButtonPrototype::click(nullptr);
+        cButtonPrototype::unclick(nullptr);
+        frame();
+    }
+
+    cShopModule* shop = nullptr;
+    cGameMenu* menu = nullptr;
+};
+
+TEST_F(GameMenuOverLevelTest, ResumeGivesTheLevelBackAfterEachWayOfPausing)
+{
+    cGame* game = levelInPlay();
+    const struct {
+        const char* how;
+        void (*pause)(cGame*);
+    } ways[] = {
+        {"menu button", [](cGame* _game) { cGame::OnButton(_game->getMenuButton()); }},
+        {"focus loss", [](cGame*) { cApplication::onAppPaused(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.pause(game);
+        frame(1.0f);
+        ASSERT_TRUE(menu->isVisible());
+        EXPECT_FALSE(game->isUIEnabled());
+        EXPECT_FALSE(game->getTimeBar()->isRunning());
+        clickOn(menu->getResumeButton());
+        frame(1.0f);
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_TRUE(game->isUIEnabled());
+        EXPECT_TRUE(game->getTimeBar()->isRunning());
+    }
+    SCOPED_TRACE("Escape");
+    key(KEY_ESCAPE);
+    frame(1.0f);
+    ASSERT_TRUE(menu->isVisible());
+    clickOn(menu->getResumeButton());
+    frame(1.0f);
+    EXPECT_TRUE(game->isUIEnabled());
+}
+
+TEST_F(GameMenuOverLevelTest, LeavingTheLevelDeletesItsSaveAndStayingKeepsIt)
+{
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "Yes" : "No");
+        if (leave) {
+            TearDown();
+            SetUp();
+        }
+        cGame* game = levelInPlay();
+        ASSERT_TRUE(game->isSaveGameExist());
+        key(KEY_ESCAPE);
+        frame(1.0f);
+        clickOn(menu->getExitButton());
+        frame(1.0f);
+        frame(1.0f);
+        ASSERT_EQ(questions().size(), 1u);
+        cYesNo* question = questions().front();
+        clickOn(leave ? question->getYesButton() : question->getNoButton());
+        frame(1.0f);
+        EXPECT_EQ(std::filesystem::exists(saveFile()), !leave);
+        EXPECT_EQ(cApplication::getInstance()->getCurrentModule() == shop, leave);
+        if (!leave) {
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_FALSE(game->isUIEnabled()) << "still paused";
+        }
     }
 }
 

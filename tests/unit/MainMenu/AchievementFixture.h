@@ -4,6 +4,7 @@
 // user folder, and the links that stand for the main menu and the open tip.
 
 #include "unit/Ui/DialogFixture.h"
+#include "unit/Game/LevelScreenData.h"
 
 #include "Common/cPlayer.h"
 #include "Game/cGame.h"
@@ -44,6 +45,7 @@ protected:
         cMenuLinks::isMainMenuVisible = [] { return Bool(menuVisible); };
         cMenuLinks::isTipOpened = [] { return Bool(tipOpened); };
         putData("achivments/achievementspopup.xml", TextTest::shipped("achivments/achievementspopup.xml"));
+        LevelScreenTest::putLevelScreenData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
     }
     void TearDown() override
     {

@@ -70,6 +70,8 @@ protected:
             putData(name, TextTest::shipped(name));
         putData("application.xml", "<Application/>");
         putData("modules/menumodule.xml", "<MenuModule NeedPreload=\"0\"/>");
+        // The menu's tests only lead to the level: its module builds nothing.
+        putData("modules/gamemodule.xml", "<GameModule NeedPreload=\"0\" NeedContinuousCtor=\"0\"/>");
         // The comics screen reads its document when it is built; whether it
         // found scenes is the test's choice.
         putData("comics/comics.xml", "<Comics/>");

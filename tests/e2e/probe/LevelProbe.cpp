@@ -1,0 +1,94 @@
+// A program for the end-to-end tests: the game's own start, then straight into
+// the level's module for a player "Probe" (or, with "-continue", for the
+// player whose save game the previous run left). It prints "ready" once the
+// level screen runs, "counted" when the start counter has handed over to the
+// time bar, and "time T" whenever the time bar's remaining time changes.
+// Usage: level_probe -data FOLDER [-player NAME]
+
+#include "Common/cApplication.h"
+#include "Common/cPlayer.h"
+#include "Game/cGame.h"
+#include "Game/cGameModule.h"
+#include "Game/cStartLevelCounter.h"
+#include "Game/cTimeBar.h"
+#include "main/GameCallbacks.h"
+
+#include "engine/util/Conversions.h"
+
+#include "ProbeMain.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+using namespace Engine;
+
+namespace {
+
+std::wstring playerName = L"Probe";
+
+// Reports what changed, once per frame.
+class cWatcher : public cView {
+public:
+    cWatcher() : cView(nullptr) {}
+    void process() override
+    {
+        cView::process();
+        cGameModule* module = cGameModule::getInstance();
+        cGame* game = cGame::getInstance();
+        if (!module || !game || module->getStatus() != MODULE_RUNNING)
+            return;
+        if (!ready) {
+            ready = true;
+            say("ready");
+        }
+        if (!counted && game->getTimeBar()->isEnabled() && !game->getStartCounter()->isVisible()) {
+            counted = true;
+            say("counted");
+        }
+        const Float time = game->getTimeBar()->getTime();
+        if (time != lastTime) {
+            lastTime = time;
+            char line[64];
+            std::snprintf(line, sizeof line, "time %.1f", time);
+            say(line);
+        }
+    }
+
+private:
+    Bool ready = false;
+    Bool counted = false;
+    Float lastTime = -1.0f;
+};
+
+std::unique_ptr<cWatcher> watcher;
+
+Bool start(void* _data)
+{
+    if (!initializeAll(_data))
+        return false;
+    if (!cPlayer::exists())
+        new cPlayer(playerName);
+    cApplication::getInstance()->startModule(cGameModule::getInstance());
+    watcher = std::make_unique<cWatcher>();
+    watcher->show();
+    watcher->enable();
+    return true;
+}
+
+Bool stop(void* _data)
+{
+    watcher.reset();
+    return releaseAll(_data);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-player") == 0)
+            playerName = narrowToWide(argv[i + 1]);
+    return runProbe(argc, argv, &start, &stop);
+}

@@ -1,0 +1,204 @@
+// The level screen: whose key pauses and resumes it (and the start counter's
+// look meanwhile), its scores against the progress bar and its crystal, the
+// end of a full bar, its background sequence and a missing background, and
+// Escape, which opens the pause menu only in play and goes with the screen.
+
+#include "unit/Game/LevelFixture.h"
+#include "unit/support/FailureText.h"
+
+#include "Game/cBuyStepsPanel.h"
+#include "Game/cGameModule.h"
+#include "Game/cProgressBar.h"
+#include "Game/cStartLevelCounter.h"
+#include "Game/cTimeBar.h"
+
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/files/cFileManager.h"
+
+#include <algorithm>
+
+using namespace LevelTest;
+
+namespace {
+
+class GameTest : public LevelFixture {};
+
+TEST_F(GameTest, OnlyTheViewThatPausedTheLevelResumesIt)
+{
+    begin();
+    cGame* game = level();
+    game->getStartCounter()->show();
+    game->getStartCounter()->enable();
+    cView a(nullptr), b(nullptr);
+    struct Step {
+        const char* what;
+        bool enable;
+        cView* key;
+        bool uiEnabled;
+        cView* holder;
+        float counterAlpha;
+    };
+    const Step steps[] = {
+        {"A pauses", false, &a, false, &a, 0.4f},
+        {"B cannot pause as well", false, &b, false, &a, 0.4f},
+        {"B cannot resume", true, &b, false, &a, 1.0f},
+        {"A resumes", true, &a, true, nullptr, 1.0f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        game->setupEnabling(step.enable, step.key);
+        EXPECT_EQ(game->isUIEnabled(), step.uiEnabled);
+        EXPECT_EQ(game->getDisablingKey(), step.holder);
+        EXPECT_FLOAT_EQ(game->getStartCounter()->getAlpha(), step.counterAlpha);
+        EXPECT_EQ(game->getStartCounter()->isEnabled(), step.enable);
+        EXPECT_EQ(game->getTimeBar()->isRunning(), step.uiEnabled);
+        EXPECT_EQ(game->getBuyStepsButton()->isEnabled(), step.uiEnabled);
+        EXPECT_EQ(game->getHideOnPlayLayer()->isVisible(), true) << "the pause brings the layers back";
+    }
+    game->onPlaying();
+    EXPECT_FALSE(game->getHideOnPlayLayer()->isVisible());
+    EXPECT_FALSE(game->getDisableOnPlayLayer()->isEnabled());
+    game->setupEnabling(false, &a);
+    EXPECT_TRUE(game->getHideOnPlayLayer()->isVisible());
+    EXPECT_TRUE(game->getDisableOnPlayLayer()->isEnabled());
+}
+
+TEST_F(GameTest, ScoresFollowTheBarWhichHoldsAtItsCrystal)
+{
+    begin();
+    cGame* game = level();
+    game->startGame(false);
+    cProgressBar* bar = game->getProgressBar();
+    ASSERT_FLOAT_EQ(bar->getMaxProgress(), 1000.0f);
+    ASSERT_EQ(bar->getSockets().size(), 1u);
+
+    game->addScore(0);
+    EXPECT_EQ(game->getScore(), 0);
+    EXPECT_FLOAT_EQ(bar->getProgress(), 0.0f);
+
+    game->takeMatch(4, 0, 0);
+    EXPECT_EQ(game->getScore(), 22) << "15 x 1.5, truncated";
+    game->takeMatch(3, 0, 0);
+    EXPECT_EQ(game->getScore(), 37) << "below the long-match length the factor is 1";
+
+    game->addScore(700);
+    EXPECT_EQ(game->getScore(), 500) << "held at the unopened crystal";
+    EXPECT_EQ(game->getCrystalsToTake(), 1u);
+
+    game->takeCrystal();
+    EXPECT_EQ(game->getScore(), 550) << "the crystal opens and scores";
+    EXPECT_EQ(game->getCrystalsToTake(), 1u) << "lowered when the prize is launched, not here";
+    game->takeUnblock(1);
+    EXPECT_EQ(game->getScore(), 557);
+    EXPECT_EQ(game->getTotalScore(), 557) << "a new player has no scores of his own";
+}
+
+TEST_F(GameTest, AFullBarFinishesTheLevelAndDeletesItsSave)
+{
+    begin();
+    cGame* game = level();
+    game->startGame(false);
+    cFileManager::getInstance()->writeWholeFile(cGame::getSaveFileName(), "old", 3);
+    ASSERT_TRUE(game->isSaveGameExist());
+    cGame::OnCounterFinish(game);
+    game->addScore(500);
+    game->takeCrystal();
+    EXPECT_FALSE(game->getProgressBar()->isFull());
+    EXPECT_TRUE(game->getMenuButton()->isEnabled());
+    EXPECT_TRUE(game->isSaveGameExist()) << "a bar held at its crystal is not full";
+    game->addScore(1000);
+    EXPECT_TRUE(game->getProgressBar()->isFull());
+    EXPECT_FALSE(game->getTimeBar()->isRunning());
+    EXPECT_FALSE(game->getBuyStepsButton()->isEnabled());
+    EXPECT_FALSE(game->getMenuButton()->isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(saveFile())) << "a finished level is never continued";
+}
+
+TEST_F(GameTest, StepsCountOnlyInStepMode)
+{
+    begin();
+    cGame* game = level();
+    game->startGame(false);
+    cTimeBar* bar = game->getTimeBar();
+    ASSERT_FLOAT_EQ(bar->getTime(), 120.0f);
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        bar->setCountMode(mode);
+        const float before = bar->getTime();
+        game->decStep();
+        EXPECT_FLOAT_EQ(bar->getTime(), before - (mode == 1 ? 1.0f : 0.0f));
+    }
+}
+
+TEST_F(GameTest, BackgroundsFollowTheSequenceAndTheModuleLoadsTheComingOne)
+{
+    for (const char* folder : {"back_green", "back_yellow", "back_violet", "back_blue"})
+        putData(std::string("game/back/") + folder + "/back.png", "png");
+    begin();
+    cGameModule module;
+    std::vector<UInt> indices;
+    for (int i = 0; i < 6; ++i) {
+        module.collectResources();
+        const std::list<String>& queue = module.getLoadQueue();
+        const String expected = cGameModule::backFolder(cGame::peekBackIndex());
+        EXPECT_EQ(std::count_if(queue.begin(), queue.end(),
+                                [](const String& _path) { return _path.find("game/back/") == 0; }),
+                  1);
+        EXPECT_NE(std::find(queue.begin(), queue.end(), toLowerAscii(expected) + "/back.png"), queue.end());
+        cGame* game = level();
+        indices.push_back(game->getBackIndex());
+        EXPECT_EQ(cLevelLinks::getLevelBackIndex(), Int(game->getBackIndex()));
+        delete game;
+    }
+    EXPECT_EQ(indices, (std::vector<UInt>{1, 3, 2, 4, 1, 3}));
+    EXPECT_STREQ(cGameModule::backFolder(1), "Game/back/back_green");
+    EXPECT_STREQ(cGameModule::backFolder(3), "Game/back/back_violet");
+}
+
+TEST_F(GameTest, AMissingBackgroundIsNamedAndLeavesNoLevelBehind)
+{
+    putData("game/game.xml", levelDocument(1));
+    begin();
+    const std::string failure = TestSupport::failureOf([this] { level(); });
+    EXPECT_NE(failure.find("Back1 not found!"), std::string::npos) << failure;
+    EXPECT_FALSE(cGame::exists());
+    EXPECT_FALSE(cBuyStepsPanel::exists());
+    EXPECT_EQ(cLevelLinks::getLevelTimeBar, nullptr);
+}
+
+TEST_F(GameTest, EscapeOpensThePauseMenuOnlyInPlayAndLeavesWithTheScreen)
+{
+    begin();
+    cGameMenu* menu = new cGameMenu(nullptr);
+    cGame* game = nullptr;
+    const std::string made = TestSupport::failureOf([&] { game = level(true); });
+    ASSERT_EQ(made, "<no failure>");
+    game->startGame(false);
+    key(KEY_ESCAPE);
+    EXPECT_FALSE(menu->isVisible()) << "the menu button waits for the counter";
+
+    cGame::OnCounterFinish(game);
+    key(KEY_ESCAPE);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(game->getDisablingKey(), menu);
+    frame(1.0f);
+    key(KEY_ESCAPE);
+    frame(1.0f);
+    EXPECT_FALSE(menu->isVisible()) << "Escape closes the menu through its own close";
+    EXPECT_TRUE(game->isUIEnabled());
+
+    cGame::OnButton(game->getMenuButton());
+    EXPECT_TRUE(menu->isVisible());
+    frame(1.0f);
+    cGame::OnButton(game->getMenuButton());
+    frame(1.0f);
+    EXPECT_FALSE(menu->isVisible()) << "the menu button closes the menu it opened";
+    EXPECT_TRUE(game->isUIEnabled());
+
+    delete game;
+    key(KEY_ESCAPE);
+    EXPECT_FALSE(menu->isVisible()) << "no handler is left behind";
+}
+
+} // namespace
