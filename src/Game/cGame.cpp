@@ -136,6 +136,17 @@ void cGame::setLinks()
     cLevelLinks::showLevelCrystalTip = [] {
         return cGame::exists() && cGame::getInstance()->getProgressBar()->showRedminer();
     };
+    cLevelLinks::takeCrystal = [] {
+        if (cGame::exists())
+            cGame::getInstance()->takeCrystal();
+    };
+    cLevelLinks::getLevelScore = [] { return cGame::exists() ? cGame::getInstance()->getScore() : Long(0); };
+    cLevelLinks::onLevelPlaying = [] {
+        if (cGame::exists())
+            cGame::getInstance()->onPlaying();
+    };
+    cBoard::crystalsToTake = [] { return cGame::exists() ? cGame::getInstance()->getCrystalsToTake() : UInt(0); };
+    cBoard::onFinishBoard = &cGame::OnFinishBoard;
 }
 
 void cGame::clearLinks()
@@ -147,6 +158,11 @@ void cGame::clearLinks()
     cLevelLinks::addLevelScore = nullptr;
     cLevelLinks::decLevelStep = nullptr;
     cLevelLinks::showLevelCrystalTip = nullptr;
+    cLevelLinks::takeCrystal = nullptr;
+    cLevelLinks::getLevelScore = nullptr;
+    cLevelLinks::onLevelPlaying = nullptr;
+    cBoard::crystalsToTake = nullptr;
+    cBoard::onFinishBoard = nullptr;
 }
 
 void cGame::loadXML(iXML* xml_doc)

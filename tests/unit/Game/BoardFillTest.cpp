@@ -86,9 +86,10 @@ TEST_F(BoardFillTest, CreateItemBuildsTheRequestedKind)
         // The blocked piece is the informal prototype's colour, whatever was asked.
         {Item::COLOR_3, Item::LEVEL_2, Item::PRIZE_NONE, Item::BLOCK_BLOCKED, typeid(cInformalItem), Item::COLOR_1,
          Item::LEVEL_0, Item::PRIZE_NONE, Item::BLOCK_BLOCKED},
-        {Item::COLOR_2, Item::LEVEL_2, Item::PRIZE_KEY, Item::BLOCK_FREE, typeid(cItem), Item::COLOR_2, Item::LEVEL_2,
+        // A free piece is a copy of its prototype, of whatever class the class table gave it (void below).
+        {Item::COLOR_2, Item::LEVEL_2, Item::PRIZE_KEY, Item::BLOCK_FREE, typeid(void), Item::COLOR_2, Item::LEVEL_2,
          Item::PRIZE_KEY, Item::BLOCK_FREE},
-        {Item::COLOR_2, Item::LEVEL_1, Item::eItemPrize(3), Item::eItemBlock(7), typeid(cItem), Item::COLOR_2,
+        {Item::COLOR_2, Item::LEVEL_1, Item::eItemPrize(3), Item::eItemBlock(7), typeid(void), Item::COLOR_2,
          Item::LEVEL_1, Item::PRIZE_NONE, Item::BLOCK_FREE},
     };
     for (const Case& c : cases) {
@@ -96,7 +97,10 @@ TEST_F(BoardFillTest, CreateItemBuildsTheRequestedKind)
                      + std::to_string(c.block));
         cItem* item = board->createItem(c.colour, c.level, c.prize, c.block);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(typeid(*item), c.kind);
+        if (c.kind == typeid(void))
+            EXPECT_EQ(typeid(*item), typeid(*board->getItemProto(c.colourOut, c.levelOut)));
+        else
+            EXPECT_EQ(typeid(*item), c.kind);
         EXPECT_EQ(item->cBasicItem::getColor(), c.colourOut);
         EXPECT_EQ(item->getLevel(), c.levelOut);
         EXPECT_EQ(item->getPrize(), c.prizeOut);

@@ -247,6 +247,9 @@ protected:
         cGame* game = level(true);
         game->startGame(false);
         cGame::OnCounterFinish(game);
+        // The board takes no input while it slides in.
+        frame(1.0f);
+        frame(1.0f);
         board()->setState(cBoard::PLAYING);
         game->saveGame();
         return game;

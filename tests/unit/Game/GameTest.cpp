@@ -179,6 +179,9 @@ TEST_F(GameTest, EscapeOpensThePauseMenuOnlyInPlayAndLeavesWithTheScreen)
     EXPECT_FALSE(menu->isVisible()) << "the menu button waits for the counter";
 
     cGame::OnCounterFinish(game);
+    // The board takes no input while it slides in.
+    frame(1.0f);
+    frame(1.0f);
     key(KEY_ESCAPE);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(game->getDisablingKey(), menu);

@@ -148,7 +148,8 @@ TEST_F(SaveGameTest, ARefusedFileIsLoggedDeletedAndAFreshLevelStartsWithNothingQ
         EXPECT_FLOAT_EQ(game->getProgressBar()->getProgress(), 0.0f);
         EXPECT_EQ(game->getProgressBar()->getNextCrystalIndex(), 0u);
         EXPECT_FLOAT_EQ(game->getTimeBar()->getTime(), 120.0f);
-        EXPECT_EQ(board()->poolTotalSize(), 0u);
+        // The fresh level's plan fills every cell once; nothing of the refused file is left queued.
+        EXPECT_EQ(board()->poolTotalSize(), board()->getCellCount());
     }
 }
 
