@@ -27,7 +27,14 @@ own_display() {
   xvfb_pid=$!
   wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
+  # Under load a server can name its display before it takes connections; the
+  # program would then find no display at all.
+  if command -v xdotool >/dev/null; then
+    wait_for 10 display_answers || fail "Xvfb on $DISPLAY does not answer"
+  fi
 }
+
+display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 # Starts openbox on the script's display and waits until it manages windows.
 start_window_manager() {
