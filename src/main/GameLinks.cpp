@@ -1,6 +1,7 @@
 #include "main/GameLinks.h"
 
 #include "Comics/cComics.h"
+#include "Game/Board/Items/Specials/cSpecialBonus.h"
 #include "Game/cBuyStepsPanel.h"
 #include "MainMenu/cAchievementManager.h"
 #include "MainMenu/cAchievementPopup.h"
@@ -108,4 +109,5 @@ void linkGameParts()
     cTipLinks::isBuyStepsPanelVisible = &isBuyStepsPanelVisible;
     cTipLinks::isAchievementPopupVisible = &isAchievementPopupVisible;
     cElementUpgrades::link();
+    cSpecialBonus::link();
 }
