@@ -248,6 +248,8 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
     const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};
     const std::set<String> blasts = {"BombEffect"};
     const std::set<String> texts = {"FlyTextEffect"};
+    // The lightning piece's bolt: a picture as well, loaded by its own class.
+    const std::set<String> bolts = {"Lightning"};
     cEffectsManager shipped;
     iXML* document = resources->getXML("Effects/Effects.xml");
     ASSERT_GT(document->getNodeCount(), 0u);
@@ -255,6 +257,10 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
     String id;
     size_t seenPictures = 0;
     for (UInt i = 0; document->get(i, element, &id); ++i) {
+        if (bolts.count(id)) {
+            EXPECT_EQ(read(wideToNarrow((*element)[L"Picture"])).substr(1, 3), "PNG") << id;
+            continue;
+        }
         if (pictures.count(id)) {
             // Textures need a renderer: the picture tests under a display load these.
             ++seenPictures;
