@@ -68,7 +68,8 @@ TEST_F(BombItemTest, ABlastWithoutAUsableDivisorLeavesTheLastOne)
 
 TEST_F(BombItemTest, OnlyAPressOnTheSelectedReadyBombArmsItAndItsReleaseDetonatesIt)
 {
-    // p press, r release, d a drag to the right neighbour held until it resolves, s frames to settle.
+    // p press, r release, d a drag to the right neighbour held until it resolves, s frames to settle,
+    // x something else sets the bomb to go later.
     const struct Case {
         const char* name;
         const char* events;
@@ -80,6 +81,7 @@ TEST_F(BombItemTest, OnlyAPressOnTheSelectedReadyBombArmsItAndItsReleaseDetonate
         {"a press while selected arms, the release detonates at once", "prp", true, 0},
         {"a drag after arming deselects; the swap back leaves it armed", "prpds", true, 0},
         {"armed, the next click detonates", "prpdspr", true, 1},
+        {"a bomb already set to go is no move", "prpxr", true, 0},
     };
     for (const Case& c : cases) {
         build({"B0", "12"});
@@ -96,6 +98,9 @@ TEST_F(BombItemTest, OnlyAPressOnTheSelectedReadyBombArmsItAndItsReleaseDetonate
             case 'r':
                 releaseButton();
                 pointAt(centre(0, 0));
+                break;
+            case 'x':
+                bomb->scheduleDestroy(5.0f);
                 break;
             case 'd':
                 pointAt(centre(1, 0));

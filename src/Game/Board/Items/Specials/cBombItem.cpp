@@ -197,7 +197,8 @@ void cBombItem::unclicked()
 {
     ENGINE_TRY
         cDraggingItem::unclicked();
-        if (!isSelected() || !armed || !cBasicItem::isValid())
+        // A bomb already set to go, or held by an effect, is no move of the player's.
+        if (!isSelected() || !armed || !isValid())
             return;
         iItemHost* host = iItemHost::current;
         if (host)
