@@ -25,7 +25,7 @@ using namespace Engine;
 using namespace SpecialItemTest;
 using cLightningEffect = cLightningItem::cLightningEffect;
 
-// One frame of a layer group: each frame's offset moves one unit right per frame.
+// The four frames of a layer group, each one unit further right than the last.
 inline std::string layerFrames(int _x, int _y)
 {
     std::string frames;
