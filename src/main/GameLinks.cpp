@@ -3,6 +3,7 @@
 #include "Comics/cComics.h"
 #include "Common/cApplication.h"
 #include "Common/cPlayer.h"
+#include "Game/Board/Items/Specials/cSpecialBonus.h"
 #include "Game/Board/cBoard.h"
 #include "Game/cBuyStepsPanel.h"
 #include "Game/cGame.h"
@@ -139,4 +140,5 @@ void linkGameParts()
     cPlayer::saveGameHook = &saveLevel;
     cApplication::boardHook = &boardState;
     cElementUpgrades::link();
+    cSpecialBonus::link();
 }

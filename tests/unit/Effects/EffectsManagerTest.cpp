@@ -250,6 +250,8 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
     const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};
     const std::set<String> blasts = {"BombEffect"};
     const std::set<String> texts = {"FlyTextEffect"};
+    // The lightning piece's bolt: a picture as well, loaded by its own class.
+    const std::set<String> bolts = {"Lightning"};
     cEffectsManager shipped;
     iXML* document = resources->getXML("Effects/Effects.xml");
     ASSERT_GT(document->getNodeCount(), 0u);
@@ -263,6 +265,10 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
             iXML* trail = nullptr;
             ASSERT_TRUE(element->get("Trail", trail)) << id;
             EXPECT_FALSE(PyroParticles::PyroReader::load(read(wideToNarrow((*trail)[L"pyro_file"]))).emitters.empty());
+            continue;
+        }
+        if (bolts.count(id)) {
+            EXPECT_EQ(read(wideToNarrow((*element)[L"Picture"])).substr(1, 3), "PNG") << id;
             continue;
         }
         if (pictures.count(id)) {

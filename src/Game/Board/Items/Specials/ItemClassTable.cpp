@@ -1,8 +1,10 @@
 #include "Game/Board/Items/Specials/ItemClassTable.h"
 
+#include "Game/Board/Items/Specials/cBombItem.h"
 #include "Game/Board/Items/Specials/cCornerItem.h"
 #include "Game/Board/Items/Specials/cCornerUniversalItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
+#include "Game/Board/Items/Specials/cLightningItem.h"
 
 using namespace Engine;
 
@@ -22,8 +24,8 @@ const fMake kClasses[6][3] = {
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cBombItem>},
+    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cLightningItem>},
 };
 
 } // namespace
