@@ -4,7 +4,9 @@
 #include "Game/Board/Items/Specials/cCornerItem.h"
 #include "Game/Board/Items/Specials/cCornerUniversalItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
+#include "Game/Board/Items/Specials/cExtinguisherItem.h"
 #include "Game/Board/Items/Specials/cLightningItem.h"
+#include "Game/Board/Items/Specials/cSortItem.h"
 
 using namespace Engine;
 
@@ -22,8 +24,8 @@ cItem* make(cView* _board)
 const fMake kClasses[6][3] = {
     {&make<cDraggingItem>, &make<cCornerItem>, &make<cCornerUniversalItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cSortItem>},
+    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cExtinguisherItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cBombItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cLightningItem>},
 };
