@@ -1,6 +1,7 @@
 #include "Game/Board/Items/Specials/cSpecialBonus.h"
 
 #include "Game/Board/Items/Specials/cBombItem.h"
+#include "Game/Board/Items/Specials/cExtinguisherItem.h"
 #include "Game/Board/Items/Specials/cLightningItem.h"
 #include "Game/Board/Matches/cDragonMatch.h"
 #include "Game/Board/Matches/cMatcher.h"
@@ -38,8 +39,10 @@ Bool cSpecialBonus::getMatchLengths(UInt& _bomb, UInt& _line, UInt& _cross)
 
 void cSpecialBonus::silentExtinguish(const UInt& _upgrade, cBasicCell* _cell)
 {
-    if (extinguish)
-        extinguish(_upgrade, _cell);
+    ENGINE_TRY
+        if (cMatcher::exists())
+            cExtinguisherItem::silentExtingushe(cMatcher::getInstance()->getExtinguisherPattern(_upgrade), _cell);
+    ENGINE_CATCH("void cSpecialBonus::silentExtinguish( const UInt& _upgrade, cBasicCell* _cell )")
 }
 
 void cSpecialBonus::silentBomb(const UInt& _upgrade, cBasicCell* _cell)
@@ -71,9 +74,23 @@ void cSpecialBonus::lightningBolt(cBasicCell* _cell, const cBasicCell::eCellDire
     ENGINE_CATCH("void cSpecialBonus::lightningBolt( cBasicCell* _cell, const eCellDirection& _direction )")
 }
 
+void cSpecialBonus::bombExplosion(const cBoardPattern& _pattern, cCell* _cell, UInt _multiplier)
+{
+    cBombItem::bombExplosion(_pattern, _cell, _multiplier);
+}
+
+void cSpecialBonus::lightningBoltWithEffect(cCell* _cell, const cBasicCell::eCellDirection& _direction,
+                                            UInt _multiplier)
+{
+    cLightningItem::lightningBoltWithEffect(_cell, _direction, _multiplier);
+}
+
+void cSpecialBonus::lightningBolt(cCell* _cell, UInt _multiplier) { cLightningItem::lightningBolt(_cell, _multiplier); }
+
 void cSpecialBonus::link()
 {
     iBoardBonus::current = &theBonus();
+    iMatchBonus::current = &theBonus();
     cDragonMatch::bombExplosion = &explodeMatchBomb;
 }
 
@@ -81,5 +98,7 @@ void cSpecialBonus::unlink()
 {
     if (iBoardBonus::current == &theBonus())
         iBoardBonus::current = nullptr;
+    if (iMatchBonus::current == &theBonus())
+        iMatchBonus::current = nullptr;
     cDragonMatch::bombExplosion = nullptr;
 }
