@@ -2,11 +2,16 @@
 // the level's module for a player "Probe" (or, with "-continue", for the
 // player whose save game the previous run left). It prints "ready" once the
 // level screen runs, "counted" when the start counter has handed over to the
-// time bar, and "time T" whenever the time bar's remaining time changes.
+// time bar, "time T" whenever the time bar's remaining time changes, and
+// "board C..." once the board is full and still: each cell's colour row by row
+// ("." for an empty one), with "continued" before it when the level went on from
+// a save game.
 // Usage: level_probe -data FOLDER [-player NAME]
 
 #include "Common/cApplication.h"
 #include "Common/cPlayer.h"
+#include "Game/Board/Items/cBasicItem.h"
+#include "Game/Board/cBoard.h"
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "Game/cStartLevelCounter.h"
@@ -43,6 +48,23 @@ public:
             ready = true;
             say("ready");
         }
+        cBoard* board = cBoard::getInstance();
+        if (!signed_ && board && board->isPlaying()) {
+            std::string cells;
+            Bool still = board->poolTotalSize() == 0;
+            for (UInt r = 0; still && r < board->getRows(); ++r)
+                for (UInt c = 0; still && c < board->getCols(); ++c) {
+                    const cBasicItem* item = board->getCell(c, r)->getItem();
+                    still = item && item->isIdle();
+                    cells += item ? char('0' + item->getColor()) : '.';
+                }
+            if (still) {
+                signed_ = true;
+                if (game->isSaveGameExist())
+                    say("continued");
+                say(("board " + cells).c_str());
+            }
+        }
         if (!counted && game->getTimeBar()->isEnabled() && !game->getStartCounter()->isVisible()) {
             counted = true;
             say("counted");
@@ -59,6 +81,7 @@ public:
 private:
     Bool ready = false;
     Bool counted = false;
+    Bool signed_ = false;
     Float lastTime = -1.0f;
 };
 
