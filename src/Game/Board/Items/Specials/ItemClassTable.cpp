@@ -2,6 +2,7 @@
 
 #include "Game/Board/Items/Specials/cCornerItem.h"
 #include "Game/Board/Items/Specials/cCornerUniversalItem.h"
+#include "Game/Board/Items/Specials/cDragLineItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
 
 using namespace Engine;
@@ -19,9 +20,9 @@ cItem* make(cView* _board)
 // By colour, then level. The plain piece stands in for special pieces not built yet.
 const fMake kClasses[6][3] = {
     {&make<cDraggingItem>, &make<cCornerItem>, &make<cCornerUniversalItem>},
+    {&make<cDraggingItem>, &make<cDragLineItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cDragLineItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
 };
