@@ -6,6 +6,7 @@
 
 #include "unit/Game/SpecialItemFixture.h"
 
+#include "Game/Board/Items/Specials/ItemClassTable.h"
 #include "Game/Board/Items/Specials/cDragLineItem.h"
 
 #include "engine/Ui/cPicture.h"
@@ -377,4 +378,12 @@ TEST_F(DragLineItemTest, CellsWithoutWidthSlideNothing)
     EXPECT_EQ(at(3, 0)->getPosition(), before);
     EXPECT_EQ(rowText(0, 4), "1023");
     EXPECT_EQ(board->steps, 0);
+}
+
+TEST_F(DragLineItemTest, ColoursOneAndThreeAtLevelOneAreDragLinePieces)
+{
+    for (UInt color = 0; color < 6; ++color) {
+        cItem* item = makeItemPrototype(root, cBasicItem::eItemColor(color), cBasicItem::LEVEL_1);
+        EXPECT_EQ(dynamic_cast<cDragLineItem*>(item) != nullptr, color == 1 || color == 3) << color;
+    }
 }
