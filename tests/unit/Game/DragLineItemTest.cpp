@@ -4,6 +4,7 @@
 // the glide back, the pull sounds' alternation and hold, and what the end of
 // the level and degenerate cells leave of a drag.
 
+#include "unit/Game/FakeDeviceResources.h"
 #include "unit/Game/SpecialItemFixture.h"
 
 #include "Game/Board/Items/Specials/ItemClassTable.h"
@@ -12,6 +13,7 @@
 #include "engine/Ui/cPicture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 using namespace Engine;
@@ -385,5 +387,51 @@ TEST_F(DragLineItemTest, ColoursOneAndThreeAtLevelOneAreDragLinePieces)
     for (UInt color = 0; color < 6; ++color) {
         cItem* item = makeItemPrototype(root, cBasicItem::eItemColor(color), cBasicItem::LEVEL_1);
         EXPECT_EQ(dynamic_cast<cDragLineItem*>(item) != nullptr, color == 1 || color == 3) << color;
+    }
+}
+
+namespace {
+
+class DragLineDataTest : public ItemTest::ItemFixture {
+protected:
+    void putMoreData() override
+    {
+        ItemFixture::putMoreData();
+        namespace fs = std::filesystem;
+        const fs::path shipped(SHIPPED_DATA_DIR);
+        for (const char* folder : {"game/board/items", "textures/board"}) {
+            fs::create_directories(data / folder);
+            fs::copy(shipped / folder, data / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+    }
+    void SetUp() override
+    {
+        ItemFixture::SetUp();
+        textures = std::make_unique<HudTest::FakeDeviceResources>();
+    }
+    void TearDown() override
+    {
+        ItemFixture::TearDown();
+        textures.reset();
+    }
+    std::unique_ptr<HudTest::FakeDeviceResources> textures;
+};
+
+} // namespace
+
+TEST_F(DragLineDataTest, TheShippedDragLinePiecesReadTheirSpeedAndHiddenHighlight)
+{
+    for (int c : {1, 3}) {
+        const std::string path = "game/board/items/item" + std::to_string(c) + "1.xml";
+        iXML* document = resources->getXML(path);
+        ASSERT_NE(document, nullptr) << path;
+        cDragLineItem* proto = new cDragLineItem(root);
+        proto->loadXML(document);
+        EXPECT_EQ(proto->cBasicItem::getColor(), cBasicItem::eItemColor(c)) << path;
+        EXPECT_EQ(proto->getLevel(), cBasicItem::LEVEL_1) << path;
+        EXPECT_FLOAT_EQ(proto->getBackSpeed(), 100.0f) << path;
+        EXPECT_EQ(proto->getHighlightPicture()->getPictures().size(), 1u) << path << ": the highlight picture";
+        EXPECT_FALSE(proto->getHighlightPicture()->isVisible()) << path;
+        EXPECT_EQ(proto->getHighlightPicture()->getParent(), root) << path;
     }
 }
