@@ -527,7 +527,7 @@ void cDragLineItem::move()
 {
     ENGINE_TRY
         cRollingItem::move();
-    ENGINE_CATCH("void cDragLineItem::cancelMove()")
+    ENGINE_CATCH("void cDragLineItem::move()")
 }
 
 void cDragLineItem::afterMoved()
