@@ -5,6 +5,7 @@
 #include "unit/Game/SpecialItemFixture.h"
 
 #include "Game/Board/Items/Specials/ItemClassTable.h"
+#include "Game/Board/Items/Specials/cDragLineItem.h"
 
 #include <cmath>
 #include <functional>
@@ -294,6 +295,7 @@ TEST_F(DraggingItemTest, EachColourAndLevelIsBuiltWithItsClass)
     for (UInt color = 1; color < 6; ++color)
         for (UInt level = 1; level < 3; ++level) {
             cItem* item = makeItemPrototype(root, cBasicItem::eItemColor(color), cBasicItem::eItemLevel(level));
-            EXPECT_NE(dynamic_cast<cDraggingItem*>(item), nullptr) << "a piece the player can drag";
+            EXPECT_TRUE(dynamic_cast<cDraggingItem*>(item) || dynamic_cast<cDragLineItem*>(item))
+                << "a piece the player can drag";
         }
 }

@@ -3,6 +3,7 @@
 #include "Game/Board/Items/Specials/cBombItem.h"
 #include "Game/Board/Items/Specials/cCornerItem.h"
 #include "Game/Board/Items/Specials/cCornerUniversalItem.h"
+#include "Game/Board/Items/Specials/cDragLineItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
 #include "Game/Board/Items/Specials/cExtinguisherItem.h"
 #include "Game/Board/Items/Specials/cLightningItem.h"
@@ -23,9 +24,9 @@ cItem* make(cView* _board)
 // By colour, then level. The plain piece stands in for special pieces not built yet.
 const fMake kClasses[6][3] = {
     {&make<cDraggingItem>, &make<cCornerItem>, &make<cCornerUniversalItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cDragLineItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cSortItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cExtinguisherItem>},
+    {&make<cDraggingItem>, &make<cDragLineItem>, &make<cExtinguisherItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cBombItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cLightningItem>},
 };
