@@ -192,6 +192,14 @@ ENGINE_TRY
             appendCalls(calls, CONTROL_ANY);
         }
     }
+    // Buttons held when the window lost the input are released before anything
+    // the devices report since: their own release never comes.
+    for (UInt button = 0; button < kMouseButtonCount; ++button)
+        if (m_release_pending & (1u << button)) {
+            appendCalls(calls, button + CONTROL_MOUSE_RELEASED);
+            appendCalls(calls, CONTROL_ANY);
+        }
+    m_release_pending = 0;
     // There is no button-swap setting to honour on this platform.
     if (readRecords(*m_mouse, m_mouse_buffer, count)) {
         for (UInt i = 0; i < count; ++i) {
@@ -199,6 +207,8 @@ ENGINE_TRY
             if (record.offset < kMouseButtonOffset || record.offset >= kMouseButtonOffset + kMouseButtonCount)
                 continue;
             const Bool pressed = (record.data & kInputPressedBit) != 0;
+            const UInt bit = 1u << (record.offset - kMouseButtonOffset);
+            m_mouse_held = pressed ? (m_mouse_held | bit) : (m_mouse_held & ~bit);
             appendCalls(calls, record.offset - kMouseButtonOffset
                                    + (pressed ? CONTROL_MOUSE_PRESSED : CONTROL_MOUSE_RELEASED));
             appendCalls(calls, CONTROL_ANY);
@@ -286,6 +296,8 @@ Bool cInput::acquireDevices()
 
 Bool cInput::unacquireDevices()
 {
+    m_release_pending |= m_mouse_held;
+    m_mouse_held = 0;
     Bool ok = m_keyboard->unacquire() == INPUT_OK;
     ok = (m_mouse->unacquire() == INPUT_OK) && ok;
     if (m_joystick)

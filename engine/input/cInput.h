@@ -60,7 +60,8 @@ public:
     virtual Bool isJoystickExclusive();
     virtual void exclusiveJoystick(Bool _val);
 
-    // On window activation and deactivation; true when every device took it.
+    // On window activation and deactivation; true when every device took it. A
+    // mouse button held at deactivation gets its release at the next process.
     Bool acquireDevices();
     Bool unacquireDevices();
     void getKeyboardStates();
@@ -105,6 +106,9 @@ private:
     CursorHandle m_original_cursor = nullptr;
     Bool m_click_pending = false;
     Bool m_change_pending = false;
+    // Bit b: mouse button b is down / owes its handlers a release.
+    UInt m_mouse_held = 0;
+    UInt m_release_pending = 0;
 };
 
 } // namespace Engine

@@ -1,7 +1,7 @@
 // The shipped piece prototypes: each colour's file loads with its face frames,
 // its shadow picture, its leap and its rolling strips, and a piece made from it
 // falls into an empty cell below on the shipped timings, rolls to its front and
-// closes its eyes.
+// closes its eyes. The corner pieces (colour 0, levels 1 and 2) load as well.
 
 #include "unit/Game/FakeDeviceResources.h"
 #include "unit/Game/ItemFixture.h"
@@ -82,5 +82,21 @@ TEST_F(ItemDataTest, EveryColourLoadsItsFaceShadowLeapAndRollingStrips)
         EXPECT_FALSE(piece->getEyesState()) << c << ": rolled to its front, the eyes closed again";
         EXPECT_EQ(piece->getFramesCount(), 4u) << c << ": the face";
         EXPECT_EQ(piece->getAnimFrame(), 0u) << c;
+    }
+}
+
+TEST_F(ItemDataTest, TheCornerPiecesLoadAsColourZeroAtTheirLevels)
+{
+    for (int level : {1, 2}) {
+        const std::string path = "game/board/items/item0" + std::to_string(level) + ".xml";
+        iXML* root = resources->getXML(path);
+        ASSERT_NE(root, nullptr) << path;
+        cRollingItem* proto = new cRollingItem(this->root);
+        proto->loadXML(root);
+        proto->hide();
+        EXPECT_EQ(proto->cBasicItem::getColor(), cBasicItem::COLOR_0) << path;
+        EXPECT_EQ(proto->getLevel(), cBasicItem::eItemLevel(level)) << path;
+        EXPECT_EQ(proto->getPictures().size(), 1u) << path << ": the face picture";
+        EXPECT_EQ(proto->getHorizontalFace().state.getFramesCount(), 8u) << path;
     }
 }

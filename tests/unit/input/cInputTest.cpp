@@ -281,6 +281,34 @@ TEST_F(InputTest, ClickCursorRunsLeftPressThenReleaseOnce)
     EXPECT_EQ(calls, (std::vector<std::string>{"first-", "second-", "mouse530:0"}));
 }
 
+TEST_F(InputTest, AButtonHeldWhenTheInputIsLostIsReleasedAtTheNextProcess)
+{
+    input->bind(CONTROL_MOUSE_RELEASED, onFirst, nullptr);
+    input->bind(eControl(CONTROL_MOUSE_RELEASED + 1), onSecond, nullptr);
+    input->bind(CONTROL_ANY, onAny, nullptr);
+    system->mouse->records.push_back({kMouseButtonOffset + 0, kInputPressedBit});
+    system->mouse->records.push_back({kMouseButtonOffset + 1, kInputPressedBit});
+    system->mouse->records.push_back({kMouseButtonOffset + 1, 0});
+    input->process();
+    calls.clear();
+
+    input->unacquireDevices();
+    input->acquireDevices();
+    system->mouse->records.push_back({kMouseButtonOffset + 1, kInputPressedBit});
+    input->process();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first-", "any-", "any-"}))
+        << "the left button, still down, is released first; the right one was released already";
+
+    calls.clear();
+    input->unacquireDevices();
+    input->unacquireDevices();
+    input->process();
+    EXPECT_EQ(calls, (std::vector<std::string>{"second-", "any-"})) << "once, however often the input is lost";
+    calls.clear();
+    input->process();
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(InputTest, KeyStateIsReadOncePerFrameAndOnlyForScanCodes)
 {
     system->keyboard->held[0x1D] = kInputPressedBit;

@@ -1,11 +1,36 @@
 #include "Game/Board/Items/Specials/ItemClassTable.h"
 
-#include "Game/Board/Items/cItem.h"
+#include "Game/Board/Items/Specials/cCornerItem.h"
+#include "Game/Board/Items/Specials/cCornerUniversalItem.h"
+#include "Game/Board/Items/Specials/cDraggingItem.h"
 
 using namespace Engine;
 
-cItem* makeItemPrototype(cView* _board, cBasicItem::eItemColor, cBasicItem::eItemLevel)
+namespace {
+
+using fMake = cItem* (*)(cView* _board);
+
+template <class T>
+cItem* make(cView* _board)
 {
-    // Every kind is a plain piece until the special pieces exist.
-    return new cItem(_board);
+    return new T(_board);
+}
+
+// By colour, then level. The plain piece stands in for special pieces not built yet.
+const fMake kClasses[6][3] = {
+    {&make<cDraggingItem>, &make<cCornerItem>, &make<cCornerUniversalItem>},
+    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+};
+
+} // namespace
+
+cItem* makeItemPrototype(cView* _board, cBasicItem::eItemColor _color, cBasicItem::eItemLevel _level)
+{
+    if (_color >= 6 || _level >= 3)
+        return new cDraggingItem(_board);
+    return kClasses[_color][_level](_board);
 }
