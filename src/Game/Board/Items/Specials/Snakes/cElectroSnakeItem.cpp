@@ -13,6 +13,8 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
+
 using namespace Engine;
 
 namespace {
@@ -325,10 +327,14 @@ void cElectroSnakeItem::matchSelected()
             return;
         }
         host->decStep();
+        // A piece that died mid-turn breaks the chain: what lies behind it is let go.
+        auto dead = std::find_if_not(trail.begin(), trail.end(), &cSnakeItem::alive);
+        for (auto it = dead; it != trail.end(); ++it)
+            if (alive(*it))
+                (*it)->setMatching(false);
+        trail.erase(dead, trail.end());
         cItem* previous = nullptr;
         for (cItem* item : trail) {
-            if (!alive(item))
-                continue;
             made->addNode(item);
             if (!previous)
                 made->setFirstNode(item);
