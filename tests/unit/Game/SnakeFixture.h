@@ -6,6 +6,7 @@
 #include "unit/Game/SpecialItemFixture.h"
 
 #include "Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +22,11 @@ protected:
     {
         document += "<ElectroSnakeCursor pyro_file=\"fx/spark.pyro\" LiveTime=\"0\"/>\n"
                     "<ElectroSnakeTail pyro_file=\"fx/spark.pyro\" LiveTime=\"0\"/>\n"
-                    "<ElectroSnakeTailBridge pyro_file=\"fx/spark.pyro\" LiveTime=\"0\"/>\n";
+                    "<ElectroSnakeTailBridge pyro_file=\"fx/spark.pyro\" LiveTime=\"0\"/>\n"
+                    "<DragonStart pyro_file=\"fx/spark.pyro\" LiveTime=\"0\"/>\n"
+                    "<DragonTail pyro_file=\"fx/spark.pyro\" LiveTime=\"0\"/>\n"
+                    "<DragonTailBack pyro_file=\"fx/spark.pyro\" LiveTime=\"0\"/>\n"
+                    "<DragonTailBridge pyro_file=\"fx/spark.pyro\" LiveTime=\"0\"/>\n";
     }
     void putMoreData() override
     {
@@ -34,6 +39,13 @@ protected:
                 "<Horizontal size=\"60,60\" frames_count=\"8\" anim_columns=\"8\"/>"
                 "<Vertical size=\"60,60\" frames_count=\"8\" anim_columns=\"8\"/></Electro>\n"
                 "  <Slow ItemColor=\"5\" ItemLevel=\"1\" CursorSpeed=\"0\"/>\n"
+                "  <Dragon ItemColor=\"4\" ItemLevel=\"1\" size=\"60,60\" deep=\"30\" diameter=\"46\""
+                " EatTime=\"0.2\" InitEatDirection=\"3\">"
+                "<Face size=\"60,60\" frames_count=\"4\" anim_columns=\"4\"/>"
+                "<Horizontal size=\"60,60\" frames_count=\"8\" anim_columns=\"8\"/>"
+                "<Vertical size=\"60,60\" frames_count=\"8\" anim_columns=\"8\"/>"
+                "<Eating size=\"60,60\" frames_count=\"4\" anim_columns=\"4\"/></Dragon>\n"
+                "  <Stuck ItemColor=\"4\" ItemLevel=\"1\" EatTime=\"0\" InitEatDirection=\"9\"/>\n"
                 "</Items>\n");
         UInt length = 140;
         for (const char* stem : {"hum", "explosion"}) {
@@ -44,6 +56,7 @@ protected:
                                          "  <ItemCantMove>sounds/cantmove.wav</ItemCantMove>\n"
                                          "  <LightningDraging>sounds/hum.wav</LightningDraging>\n"
                                          "  <LightningExplode>sounds/explosion.wav</LightningExplode>\n"
+                                         "  <BonusRedDragonExplode>sounds/explosion.wav</BonusRedDragonExplode>\n"
                                          "</GameSounds>\n");
     }
     void SetUp() override
@@ -51,6 +64,7 @@ protected:
         SpecialItemFixture::SetUp();
         cSnakeItem::forgetCursor();
         kinds['e'] = snakePrototype<cElectroSnakeItem>("Electro");
+        kinds['d'] = snakePrototype<cFireSnakeItem>("Dragon");
     }
     void TearDown() override
     {

@@ -4,6 +4,10 @@
 
 #include "unit/Game/SnakeFixture.h"
 
+#include "Game/Board/Items/Specials/ItemClassTable.h"
+
+#include <typeinfo>
+
 using namespace Engine;
 using namespace SnakeTest;
 
@@ -283,4 +287,12 @@ TEST_F(SnakeItemTest, APressIsRefusedOnABusyOrMatchedSnake)
     pressAt(0, 0);
     EXPECT_FALSE(head->isSelecting()) << "a locked snake";
     releaseButton();
+}
+
+TEST_F(SnakeItemTest, TheSnakesAreTheFirstLevelOfColoursFourAndFive)
+{
+    cItem* fire = makeItemPrototype(root, cBasicItem::COLOR_4, cBasicItem::LEVEL_1);
+    cItem* electro = makeItemPrototype(root, cBasicItem::COLOR_5, cBasicItem::LEVEL_1);
+    EXPECT_EQ(typeid(*fire), typeid(cFireSnakeItem));
+    EXPECT_EQ(typeid(*electro), typeid(cElectroSnakeItem));
 }

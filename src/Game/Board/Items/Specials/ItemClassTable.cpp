@@ -4,6 +4,7 @@
 #include "Game/Board/Items/Specials/cCornerUniversalItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
 #include "Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 
 using namespace Engine;
 
@@ -23,7 +24,7 @@ const fMake kClasses[6][3] = {
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cFireSnakeItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cElectroSnakeItem>, &make<cDraggingItem>},
 };
 
