@@ -61,7 +61,16 @@ cElectroSnakeItem::cElectroSnakeItem(const cElectroSnakeItem& _item)
     ENGINE_CATCH("cElectroSnakeItem::cElectroSnakeItem( const cElectroSnakeItem& _item )")
 }
 
-cElectroSnakeItem::~cElectroSnakeItem() noexcept { bolts.clear(); }
+cElectroSnakeItem::~cElectroSnakeItem() noexcept
+{
+    bolts.clear();
+    // The first tail has no item to go with: it would burn on under the effects' root.
+    try {
+        if (firstTail && cView::isValid(firstTail))
+            discard(firstTail);
+    } catch (...) {
+    }
+}
 
 cElectroSnakeItem* cElectroSnakeItem::clone()
 {

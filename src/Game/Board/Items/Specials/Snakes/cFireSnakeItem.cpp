@@ -234,7 +234,7 @@ void cFireSnakeItem::checkTutorialShow()
 {
     ENGINE_TRY
         cTutorials* tutorials = cTutorials::getInstance();
-        if (tutorials && tutorials->isPossible(Tip_SHAKE_ELEMENT))
+        if (tutorials && !tutorials->isDone(Tip_SHAKE_ELEMENT))
             tutorials->tryShowTip(Tip_SHAKE_ELEMENT, this, Vector2(-1.0f, -1.0f), false);
     ENGINE_CATCH("void cFireSnakeItem::checkTutorialShow()")
 }
