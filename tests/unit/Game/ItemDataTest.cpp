@@ -6,6 +6,9 @@
 #include "unit/Game/FakeDeviceResources.h"
 #include "unit/Game/ItemFixture.h"
 
+#include "Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
+
 #include "Common/cResizeSinusTask.h"
 
 #include <filesystem>
@@ -22,7 +25,7 @@ protected:
         ItemFixture::putMoreData();
         namespace fs = std::filesystem;
         const fs::path shipped(SHIPPED_DATA_DIR);
-        for (const char* folder : {"game/board/items", "textures/board"}) {
+        for (const char* folder : {"game/board/items", "textures/board", "particles"}) {
             fs::create_directories(data / folder);
             fs::copy(shipped / folder, data / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -99,4 +102,25 @@ TEST_F(ItemDataTest, TheCornerPiecesLoadAsColourZeroAtTheirLevels)
         EXPECT_EQ(proto->getPictures().size(), 1u) << path << ": the face picture";
         EXPECT_EQ(proto->getHorizontalFace().state.getFramesCount(), 8u) << path;
     }
+}
+
+TEST_F(ItemDataTest, TheSnakesLoadAsTheFirstLevelOfColoursFourAndFive)
+{
+    iXML* electroDoc = resources->getXML("game/board/items/item51.xml");
+    iXML* fireDoc = resources->getXML("game/board/items/item41.xml");
+    ASSERT_NE(electroDoc, nullptr);
+    ASSERT_NE(fireDoc, nullptr);
+    cElectroSnakeItem* electro = new cElectroSnakeItem(root);
+    electro->loadXML(electroDoc);
+    electro->hide();
+    cFireSnakeItem* fire = new cFireSnakeItem(root);
+    fire->loadXML(fireDoc);
+    fire->hide();
+    EXPECT_EQ(electro->cBasicItem::getColor(), cBasicItem::COLOR_5);
+    EXPECT_EQ(electro->getLevel(), cBasicItem::LEVEL_1);
+    EXPECT_FLOAT_EQ(electro->getCursorSpeed(), 1000.0f);
+    EXPECT_EQ(fire->cBasicItem::getColor(), cBasicItem::COLOR_4);
+    EXPECT_EQ(fire->getLevel(), cBasicItem::LEVEL_1);
+    EXPECT_FLOAT_EQ(fire->getEatTime(), 0.3f);
+    EXPECT_EQ(fire->getEatDirection(), 3);
 }

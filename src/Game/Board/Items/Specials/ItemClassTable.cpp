@@ -5,6 +5,8 @@
 #include "Game/Board/Items/Specials/cCornerUniversalItem.h"
 #include "Game/Board/Items/Specials/cDragLineItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
+#include "Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 #include "Game/Board/Items/Specials/cExtinguisherItem.h"
 #include "Game/Board/Items/Specials/cLightningItem.h"
 #include "Game/Board/Items/Specials/cSortItem.h"
@@ -27,8 +29,8 @@ const fMake kClasses[6][3] = {
     {&make<cDraggingItem>, &make<cDragLineItem>, &make<cDraggingItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cSortItem>},
     {&make<cDraggingItem>, &make<cDragLineItem>, &make<cExtinguisherItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cBombItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cLightningItem>},
+    {&make<cDraggingItem>, &make<cFireSnakeItem>, &make<cBombItem>},
+    {&make<cDraggingItem>, &make<cElectroSnakeItem>, &make<cLightningItem>},
 };
 
 } // namespace
