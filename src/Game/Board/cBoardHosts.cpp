@@ -2,6 +2,8 @@
 
 #include "Game/Board/Items/cItem.h"
 #include "Game/Board/Items/cLockedItem.h"
+#include "Game/Board/Matches/cDragonMatch.h"
+#include "Game/Board/Matches/cElectroSnakeMatch.h"
 #include "Game/Board/Matches/cMatcher.h"
 #include "Game/Board/Matches/cTypicalMatch.h"
 #include "Game/Board/cBoard.h"
@@ -77,8 +79,13 @@ cBasicMatch* cBoardHosts::createMatch(const String& _id)
 {
     if (!cMatcher::exists())
         return nullptr;
+    cMatcher* matcher = cMatcher::getInstance();
     if (_id.rfind("TypicalMatch", 0) == 0)
-        return cMatcher::getInstance()->createMatch<cTypicalMatch>(_id);
+        return matcher->createMatch<cTypicalMatch>(_id);
+    if (_id == "DragonMatch")
+        return matcher->createMatch<cDragonMatch>(_id);
+    if (_id == "ElectroSnakeMatch")
+        return matcher->createMatch<cElectroSnakeMatch>(_id);
     return nullptr;
 }
 

@@ -9,7 +9,10 @@
 
 #include "Game/Board/Items/cItem.h"
 #include "Game/Board/Items/iItemHost.h"
+#include "Game/Board/Matches/cDragonMatch.h"
+#include "Game/Board/Matches/cElectroSnakeMatch.h"
 #include "Game/Board/Matches/cMatcher.h"
+#include "Game/Board/Matches/cTypicalMatch.h"
 #include "Game/Board/cBoard.h"
 #include "Game/Board/cCell.h"
 #include "Game/Board/cCursor.h"
@@ -121,6 +124,20 @@ TEST_F(BoardTest, ShippedBoardHasItsGridPrototypesAndHiddenCursor)
     EXPECT_FALSE(host->isItemAvailable(cBasicItem::COLOR_0, cBasicItem::LEVEL_0));
     EXPECT_EQ(host->getCellSize(), board->getCellSize());
     EXPECT_GT(board->getCellSize().x, 0.0f);
+    // The matches pieces ask for by id come as their own classes.
+    struct MatchCase {
+        const char* id;
+        const std::type_info& kind;
+    };
+    for (const MatchCase& c : {MatchCase{"TypicalMatch2", typeid(cTypicalMatch)},
+                               MatchCase{"DragonMatch", typeid(cDragonMatch)},
+                               MatchCase{"ElectroSnakeMatch", typeid(cElectroSnakeMatch)}}) {
+        cBasicMatch* match = host->createMatch(c.id);
+        ASSERT_NE(match, nullptr) << c.id;
+        EXPECT_EQ(typeid(*match), c.kind) << c.id;
+        match->realise();
+    }
+    EXPECT_EQ(host->createMatch("NoSuchMatch"), nullptr);
 
     delete board;
     EXPECT_FALSE(cMatcher::exists());

@@ -336,22 +336,7 @@ void cElectroSnakeItem::matchSelected()
             return;
         }
         host->decStep();
-        // A piece that died mid-turn breaks the chain: what lies behind it is let go.
-        auto dead = std::find_if_not(trail.begin(), trail.end(), &cSnakeItem::alive);
-        for (auto it = dead; it != trail.end(); ++it)
-            if (alive(*it))
-                (*it)->setMatching(false);
-        trail.erase(dead, trail.end());
-        cItem* previous = nullptr;
-        for (cItem* item : trail) {
-            made->addNode(item);
-            if (!previous)
-                made->setFirstNode(item);
-            else
-                made->addArc(previous, item, cCell::getDirection(item->getPosition() - previous->getPosition()));
-            previous = item;
-        }
-        made->setColor(cBasicItem::getColor());
+        chainTrailInto(*made);
         if (cElectroSnakeMatch* electro = dynamic_cast<cElectroSnakeMatch*>(made)) {
             electro->setDragon(this);
             electro->setLevel(getUpgrade());

@@ -550,21 +550,7 @@ void cFireSnakeItem::matchSelected()
             return;
         }
         host->decStep();
-        auto dead = std::find_if_not(trail.begin(), trail.end(), &cSnakeItem::alive);
-        for (auto it = dead; it != trail.end(); ++it)
-            if (alive(*it))
-                (*it)->setMatching(false);
-        trail.erase(dead, trail.end());
-        cItem* previous = nullptr;
-        for (cItem* item : trail) {
-            made->addNode(item);
-            if (!previous)
-                made->setFirstNode(item);
-            else
-                made->addArc(previous, item, cCell::getDirection(item->getPosition() - previous->getPosition()));
-            previous = item;
-        }
-        made->setColor(cBasicItem::getColor());
+        chainTrailInto(*made);
         if (cDragonMatch* dragon = dynamic_cast<cDragonMatch*>(made)) {
             dragon->setLevel(getUpgrade());
             dragon->setDragon(this);

@@ -1,6 +1,8 @@
 #include "Game/Board/Items/Specials/Snakes/cSnakeItem.h"
 
+#include "Game/Board/Matches/cBasicMatch.h"
 #include "Game/Board/cBoard.h"
+#include "Game/Board/cCell.h"
 
 #include "engine/sound/cSoundManager.h"
 #include "engine/util/ErrorCallStack.h"
@@ -361,4 +363,25 @@ void cSnakeItem::validateSelected()
         else
             pathEnd = this;
     ENGINE_CATCH("void cSnakeItem::validateSelected()")
+}
+
+void cSnakeItem::chainTrailInto(cBasicMatch& _match)
+{
+    ENGINE_TRY
+        auto dead = std::find_if_not(trail.begin(), trail.end(), &cSnakeItem::alive);
+        for (auto it = dead; it != trail.end(); ++it)
+            if (alive(*it))
+                (*it)->setMatching(false);
+        trail.erase(dead, trail.end());
+        cItem* previous = nullptr;
+        for (cItem* item : trail) {
+            _match.addNode(item);
+            if (!previous)
+                _match.setFirstNode(item);
+            else
+                _match.addArc(previous, item, cCell::getDirection(item->getPosition() - previous->getPosition()));
+            previous = item;
+        }
+        _match.setColor(cBasicItem::getColor());
+    ENGINE_CATCH("void cSnakeItem::chainTrailInto( cBasicMatch& _match )")
 }

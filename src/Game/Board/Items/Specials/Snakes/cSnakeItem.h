@@ -18,6 +18,8 @@ namespace Engine {
 struct sSound;
 }
 
+class cBasicMatch;
+
 class cSnakeItem : public cRollingItem {
 public:
     using ITEMS_LIST = std::list<cItem*>;
@@ -74,6 +76,9 @@ protected:
     static Engine::Bool contains(const ITEMS_LIST& _list, const cItem* _item);
     // Stops and deletes the looping sound.
     void dropDragSound();
+    // Lays the trail into the snake's match as a chain of the snake's colour. A
+    // piece that died mid-turn breaks the chain: what lies behind it is let go.
+    void chainTrailInto(cBasicMatch& _match);
 
     cCell* startCell = nullptr;
     CELLS_SET reachableCells;
