@@ -200,19 +200,8 @@ void cBombItem::unclicked()
         // A bomb already set to go, or held by an effect, is no move of the player's.
         if (!isSelected() || !armed || !isValid())
             return;
-        iItemHost* host = iItemHost::current;
-        if (host)
-            host->decStep();
-        cBasicMatch* match = createMatch();
-        if (match && host) {
-            match->addNode(this);
-            match->setFirstNodeFixed(true);
-            host->addMatch(match);
-            return;
-        }
-        if (match)
-            match->realise();
-        scheduleDestroy(0.0f);
+        if (!sendMoveMatch())
+            scheduleDestroy(0.0f);
     ENGINE_CATCH("void cBombItem::unclicked()")
 }
 

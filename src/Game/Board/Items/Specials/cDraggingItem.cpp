@@ -2,6 +2,8 @@
 
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
+#include "Game/Board/Items/iItemHost.h"
+#include "Game/Board/Matches/cBasicMatch.h"
 #include "Game/Board/cBoard.h"
 
 #include "engine/util/ErrorCallStack.h"
@@ -192,3 +194,20 @@ void cDraggingItem::forceFree()
 Bool cDraggingItem::isIdle() const { return cRollingItem::isIdle() && !dragging; }
 
 const Bool& cDraggingItem::isDragging() const { return dragging; }
+
+Engine::Bool cDraggingItem::sendMoveMatch()
+{
+    ENGINE_TRY
+        iItemHost* host = iItemHost::current;
+        if (!host)
+            return false;
+        host->decStep();
+        cBasicMatch* match = createMatch();
+        if (!match)
+            return false;
+        match->addNode(this);
+        match->setFirstNodeFixed(true);
+        host->addMatch(match);
+        return true;
+    ENGINE_CATCH("Bool cDraggingItem::sendMoveMatch()")
+}

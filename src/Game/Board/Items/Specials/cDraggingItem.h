@@ -34,6 +34,10 @@ public:
     static inline Engine::Vector2 tableDelta;
 
 protected:
+    // A piece set off by the player (an armed bomb or extinguisher) as a move:
+    // one move counted and the piece's own one-node match handed to the matcher.
+    // False when no match could be made; the caller then ends the piece itself.
+    Engine::Bool sendMoveMatch();
     Engine::Bool dragging = false;
     Engine::Vector2 pressPosition;
     Engine::Vector2 dragVector;

@@ -108,16 +108,8 @@ void cExtinguisherItem::unclicked()
         cDraggingItem::unclicked();
         if (!isSelected() || !armed || !isValid())
             return;
-        iItemHost* host = iItemHost::current;
-        if (host)
-            host->decStep();
-        cBasicMatch* match = host ? createMatch() : nullptr;
-        if (match) {
-            match->addNode(this);
-            match->setFirstNodeFixed(true);
-            host->addMatch(match);
+        if (sendMoveMatch())
             return;
-        }
         if (cSimpleMatchEffect* burst = effect<cSimpleMatchEffect>("SimpleMatch" + toString(Int(itemColor())))) {
             underBoard(burst);
             burst->setPosition(getPosition());
