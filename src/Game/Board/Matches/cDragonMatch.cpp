@@ -76,6 +76,11 @@ void cDragonMatch::finish(cItem* _last, Int _combo)
         dragon->setLvlUp(1);
     dragon->setMatchLength(Int(n) + 1);
     if (cBasicCell* cell = _last->cBasicItem::getCell()) {
+        // The eaten piece gives its cell up: it must not reach the cell after the
+        // cell has gone (a board deleted before the piece's end would leave it a
+        // dangling cell).
+        if (_last != dragon)
+            _last->setCell(nullptr);
         dragon->setCell(cell);
         cell->setItem(dragon);
     }
