@@ -211,6 +211,9 @@ protected:
     static inline Engine::Float hintAccumulator = 0.0f;
 
 private:
+    // The end of a slide or fade: the board shown and taking input, or hidden;
+    // none when the board has gone meanwhile.
+    static cBoard* endTransition(Engine::Bool _shown);
     // The item prototypes the player owns, their documents and effects.
     void buildItemPrototypes();
 

@@ -96,13 +96,27 @@ void cBoard::fadeBoard(const Bool& _showing)
     ENGINE_CATCH("void cBoard::fadeBoard( const Bool& _showing )")
 }
 
+cBoard* cBoard::endTransition(Bool _shown)
+{
+    if (!cBoard::exists())
+        return nullptr;
+    cBoard* board = cBoard::getInstance();
+    board->slideTask = nullptr;
+    board->absoluteDisable();
+    if (_shown) {
+        board->enable();
+    } else {
+        board->disable();
+        board->hide();
+    }
+    return board;
+}
+
 void cBoard::onSlidedUp(void*)
 {
     ENGINE_TRY
-        if (!cBoard::exists())
+        if (!endTransition(false))
             return;
-        cBoard* board = cBoard::getInstance();
-        board->slideTask = nullptr;
         cLogic* logic = cLogic::getInstance();
         if (logic && logic->keepRunning) {
             logic->keepRunning = false;
@@ -113,49 +127,31 @@ void cBoard::onSlidedUp(void*)
                     sounds->pauseMusic(true);
                 }
         }
-        board->absoluteDisable();
-        board->disable();
-        board->hide();
     ENGINE_CATCH("void cBoard::onSlidedUp(void* _data)")
 }
 
 void cBoard::onSlidedDown(void*)
 {
     ENGINE_TRY
-        if (!cBoard::exists())
-            return;
-        cBoard* board = cBoard::getInstance();
-        board->slideTask = nullptr;
-        board->absoluteDisable();
-        board->enable();
-        levelPlaying();
+        if (endTransition(true))
+            levelPlaying();
     ENGINE_CATCH("void cBoard::onSlidedDown(void* _data)")
 }
 
 void cBoard::onFadedOn(void*)
 {
     ENGINE_TRY
-        if (!cBoard::exists())
-            return;
-        cBoard* board = cBoard::getInstance();
-        board->slideTask = nullptr;
-        board->absoluteDisable();
-        board->enable();
-        board->starting();
-        levelPlaying();
+        if (cBoard* board = endTransition(true)) {
+            board->starting();
+            levelPlaying();
+        }
     ENGINE_CATCH("void cBoard::onFadedOn(void* _data)")
 }
 
 void cBoard::onFadedOff(void*)
 {
     ENGINE_TRY
-        if (!cBoard::exists())
-            return;
-        cBoard* board = cBoard::getInstance();
-        board->slideTask = nullptr;
-        board->absoluteDisable();
-        board->disable();
-        board->hide();
+        endTransition(false);
     ENGINE_CATCH("void cBoard::onFadedOff(void* _data)")
 }
 
