@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -119,6 +120,20 @@ sSamples level;
 sSamples raw;
 size_t capturedTriangles = 0;
 size_t capturedDraws = 0;
+double capturedScreens = 0.0;
+
+// The area the scene's triangles cover, in whole screens (clip space is 2 × 2).
+double coveredScreens(const Bench::sRawScene& _scene)
+{
+    double area = 0.0;
+    for (size_t i = 0; i + 2 < _scene.indices.size(); i += 3) {
+        const Bench::sRawVertex& a = _scene.vertices[_scene.indices[i]];
+        const Bench::sRawVertex& b = _scene.vertices[_scene.indices[i + 1]];
+        const Bench::sRawVertex& c = _scene.vertices[_scene.indices[i + 2]];
+        area += 0.5 * std::abs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y));
+    }
+    return area / 4.0;
+}
 Bench::sCaptureCounts captureCounts;
 int captures = 0;
 std::unique_ptr<cSteppingClock> steppingClock;
@@ -196,7 +211,7 @@ private:
             capturing = false;
             Bench::sRawScene scene = Bench::endGlCapture(captureCounts);
             replay(scene);
-        } else if (frame > kWarmUpFrames) {
+        } else if (frame > kWarmUpFrames && wasPlaying) {
             level.wall.push_back(w);
             level.cpu.push_back(c);
         }
@@ -206,7 +221,9 @@ private:
             cLogic::getInstance()->exit();
             return;
         }
-        if (_board && _board->isPlaying()) {
+        // Only frames of a board in play count: not the finish of the level.
+        wasPlaying = _board && _board->isPlaying();
+        if (wasPlaying) {
             ++framesPlaying;
             cBasicItem::sPossibleMove move;
             if (!_board->getSelectedItem() && still(*_board) && _board->getPossibleMove(move)) {
@@ -221,7 +238,7 @@ private:
         }
         // The timer may skip the drawing of a frame it finds too fast: every frame is drawn here.
         cTimer::getInstance()->setDrawFrame(true);
-        if (frame > kWarmUpFrames && frame % kCaptureEvery == 0) {
+        if (wasPlaying && frame > kWarmUpFrames && frame % kCaptureEvery == 0) {
             capturing = true;
             Bench::beginGlCapture();
         }
@@ -248,11 +265,13 @@ private:
         ++captures;
         capturedTriangles += _scene.indices.size() / 3;
         capturedDraws += _scene.draws.size();
+        capturedScreens += coveredScreens(_scene);
     }
 
     int phase = 0;
     int frame = 0;
     bool capturing = false;
+    bool wasPlaying = false;
     double wall = 0.0;
     double cpu = 0.0;
 };
@@ -287,7 +306,7 @@ void print()
     const double wallP95 = percentile(level.wall, 0.95);
     const double rawMedian = percentile(raw.wall, 0.5);
     const double rawP95 = percentile(raw.wall, 0.95);
-    std::printf("level frame: %zu frames of a cascade (%d moves, board playing in %d of %d frames), %d captured\n",
+    std::printf("level frame: %zu frames of a board in play in a cascade (%d moves, board playing in %d of %d frames), %d captured\n",
                 level.wall.size(), moves, framesPlaying, cascadeFrames + kWarmUpFrames, captures);
     std::printf("  project  wall %7.3f ms median, %7.3f ms p95   CPU %7.3f ms median, %7.3f ms p95\n",
                 wallMedian * ms, wallP95 * ms, percentile(level.cpu, 0.5) * ms, percentile(level.cpu, 0.95) * ms);
@@ -295,9 +314,10 @@ void print()
                 "ms p95\n",
                 rawMedian * ms, rawP95 * ms, percentile(raw.cpu, 0.5) * ms, percentile(raw.cpu, 0.95) * ms);
     if (captures)
-        std::printf("  a captured frame: %zu triangles in %zu draws on average; %u of %u draws not captured\n",
-                    capturedTriangles / size_t(captures), capturedDraws / size_t(captures), captureCounts.skipped,
-                    captureCounts.draws);
+        std::printf("  a captured frame: %zu triangles in %zu draws covering %.2f screens on average; %u of %u "
+                    "draws not captured\n",
+                    capturedTriangles / size_t(captures), capturedDraws / size_t(captures),
+                    capturedScreens / double(captures), captureCounts.skipped, captureCounts.draws);
     std::printf("  ratio project / raw: %.2f median, %.2f p95 (goal at most 2)   p95 %s 4.2 ms (goal under)\n",
                 wallMedian / rawMedian, wallP95 / rawP95, wallP95 * ms < 4.2 ? "under" : "over");
     std::printf("level start: starting the level to its first drawn frame %.1f ms (the loader screen and every "
