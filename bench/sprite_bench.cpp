@@ -7,6 +7,7 @@
 
 #include "BenchTools.h"
 #include "GlCallCounter.h"
+#include "RawGlLoop.h"
 #include "SpriteScene.h"
 
 #include "unit/graphics/GraphicsFakes.h"
@@ -50,91 +51,35 @@ TestSupport::sPixels texturePixels(ULong colour)
     return image;
 }
 
-struct sGlVertex {
-    float x, y, z;
-    unsigned int color;
-    float u, v;
-};
-
-// The hand-written loop: its own context, one vertex buffer filled every frame,
-// one static index buffer, two calls per sprite where the texture changes.
-class RawGl {
-public:
-    RawGl(SDL_Window* window, const std::vector<TestSupport::sPixels>& images) : window(window)
-    {
-        context = SDL_GL_CreateContext(window);
-        if (!context)
-            throw std::runtime_error(SDL_GetError());
-        SDL_GL_MakeCurrent(window, context);
-        SDL_GL_SetSwapInterval(0);
-        for (const auto& image : images) {
-            GLuint name = 0;
-            glGenTextures(1, &name);
-            glBindTexture(GL_TEXTURE_2D, name);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSide, kTextureSide, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                         image.argb.data());
-            textures.push_back(name);
-        }
-        glGenBuffers(1, &vertexBuffer);
-        glGenBuffers(1, &indexBuffer);
-        std::vector<GLushort> indices(size_t(Bench::kSprites) * 6);
-        for (size_t i = 0; i < size_t(Bench::kSprites); ++i)
-            for (int k = 0; k < 6; ++k)
-                indices[i * 6 + size_t(k)] = GLushort((i * 4 + size_t("\0\2\1\1\2\3"[k])) & 0xFFFF);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-        vertices.resize(size_t(Bench::kSprites) * 4);
+// The raw loop's scene: the sprites' quads, and one draw for the whole scene
+// or one per sprite where the texture alternates.
+Bench::sRawScene rawScene(const std::vector<GLuint>& textures, int textureCount)
+{
+    Bench::sRawScene scene;
+    Bench::orthoProjection(scene.projection, kWidth, kHeight);
+    scene.vertices.resize(size_t(Bench::kSprites) * 4);
+    scene.indices.resize(size_t(Bench::kSprites) * 6);
+    for (size_t i = 0; i < size_t(Bench::kSprites); ++i)
+        for (int k = 0; k < 6; ++k)
+            scene.indices[i * 6 + size_t(k)] = GLuint(i * 4 + size_t("\0\2\1\1\2\3"[k]));
+    if (textureCount == 1) {
+        scene.draws.push_back({textures[0], GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0, unsigned(Bench::kSprites) * 6});
+    } else {
+        for (unsigned i = 0; i < unsigned(Bench::kSprites); ++i)
+            scene.draws.push_back({textures[i & 1], GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, i * 6, 6});
     }
+    return scene;
+}
 
-    void frame(const std::vector<iGraphics::sSprite>& sprites, int textureCount)
-    {
-        SDL_GL_MakeCurrent(window, context);
-        sGlVertex* v = vertices.data();
-        for (const iGraphics::sSprite& s : sprites)
-            for (int k = 0; k < 4; ++k)
-                *v++ = {s.corners[k].x, s.corners[k].y, 0.0f, 0xFFFFFFFFu, float(k & 1), float(k >> 1)};
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        const GLfloat ortho[16] = {2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-        glLoadMatrixf(ortho);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(sGlVertex)), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices.size() * sizeof(sGlVertex)), vertices.data());
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(3, GL_FLOAT, sizeof(sGlVertex), nullptr);
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(sGlVertex), reinterpret_cast<void*>(12));
-        glTexCoordPointer(2, GL_FLOAT, sizeof(sGlVertex), reinterpret_cast<void*>(16));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        if (textureCount == 1) {
-            glBindTexture(GL_TEXTURE_2D, textures[0]);
-            glDrawElements(GL_TRIANGLES, Bench::kSprites * 6, GL_UNSIGNED_SHORT, nullptr);
-        } else {
-            for (int i = 0; i < Bench::kSprites; ++i) {
-                glBindTexture(GL_TEXTURE_2D, textures[size_t(i & 1)]);
-                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(size_t(i) * 12));
-            }
-        }
-        SDL_GL_SwapWindow(window);
-        glFinish();
-    }
-
-private:
-    SDL_Window* window;
-    SDL_GLContext context = nullptr;
-    std::vector<GLuint> textures;
-    GLuint vertexBuffer = 0;
-    GLuint indexBuffer = 0;
-    std::vector<sGlVertex> vertices;
-};
+// The raw loop's frame: the vertices filled from the sprites, then drawn.
+void rawFrame(Bench::RawGlLoop& raw, Bench::sRawScene& scene, const std::vector<iGraphics::sSprite>& sprites)
+{
+    Bench::sRawVertex* v = scene.vertices.data();
+    for (const iGraphics::sSprite& s : sprites)
+        for (int k = 0; k < 4; ++k)
+            *v++ = {s.corners[k].x, s.corners[k].y, 0.0f, 0xFFFFFFFFu, float(k & 1), float(k >> 1)};
+    raw.frame(scene);
+}
 
 // SDL2's renderer on its opengl driver, with the same textures.
 class SdlRenderer {
@@ -248,7 +193,12 @@ int main()
         if (!textures[0] || !textures[1])
             throw std::runtime_error("the textures did not load");
 
-        RawGl raw(rawWindow, images);
+        Bench::RawGlLoop raw(rawWindow, false);
+        std::vector<GLuint> rawTextures;
+        for (const auto& image : images)
+            rawTextures.push_back(raw.addTexture(kTextureSide, image.argb.data()));
+        Bench::sRawScene rawScenes[2] = {rawScene(rawTextures, 1), rawScene(rawTextures, 2)};
+        raw.setIndices(rawScenes[0]);
         SdlRenderer sdl(sdlWindow, images);
         const auto sprites = Bench::spriteScene();
 
@@ -274,12 +224,12 @@ int main()
             auto ours = runs([&] { ourFrame(textureCount); });
             if (textureCount == 2) {
                 Bench::report(name, "raw GL loop from one buffer",
-                              Bench::compare(rounds, ours, runs([&] { raw.frame(sprites, 2); })));
+                              Bench::compare(rounds, ours, runs([&] { rawFrame(raw, rawScenes[1], sprites); })));
                 unsigned long long before = Bench::glCallCount();
                 ourFrame(2);
                 const double ourCalls = double(Bench::glCallCount() - before) / Bench::kSprites;
                 before = Bench::glCallCount();
-                raw.frame(sprites, 2);
+                rawFrame(raw, rawScenes[1], sprites);
                 const double rawCalls = double(Bench::glCallCount() - before) / Bench::kSprites;
                 std::printf("  GL calls per draw: project %.2f, raw loop %.2f\n", ourCalls, rawCalls);
             }

@@ -187,6 +187,10 @@ protected:
     void closeChunk();
     void openChunk();
     void mapForScreen(Float& _x, Float& _y) const;
+    // Whether the sprite, drawn with the render type and no shader, hides the whole screen.
+    Bool coversScreen(const sSprite& _sprite, ULong _render_type) const;
+    // Whether a chunk drawn before the covering picture may be left out: it only draws.
+    static Bool onlyDraws(const sChunk& _chunk);
     void uploadBatch();
     // Room for this many more vertices and indices where the frame is written.
     void reserveBatch(UInt _vertices, UInt _indices)
@@ -276,6 +280,9 @@ protected:
     sChunk current;
     // Kept between frames, so that a frame's chunks cost no allocation.
     std::vector<sChunk> chunks;
+    // Chunks before this one lie under an opaque picture that covers the whole
+    // screen: those that only draw are left out (0: none).
+    UInt coverChunk = 0;
     Platform::iDeviceTexture* boundTexture = nullptr;
 
     std::unique_ptr<cSysFont> sysFont;

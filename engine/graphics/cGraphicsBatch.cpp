@@ -126,6 +126,7 @@ void cGraphics::beginRender()
 
         current = sChunk();
         chunks.clear();
+        coverChunk = 0;
         m_output_vertex_counter = 0;
         indexCounter = 0;
         // Without batch buffers (the device refused both pools) the frame is skipped
@@ -325,6 +326,37 @@ void cGraphics::mapForScreen(Float& _x, Float& _y) const
     }
 }
 
+Bool cGraphics::coversScreen(const sSprite& _sprite, ULong _render_type) const
+{
+    // Blended, tested, masked or invisible pictures let what is under them count.
+    if (_render_type & (RT_MULTIPLY | RT_MULTIPLY_SMOOTH | RT_MASK_WRITE | RT_MASK_TEST | RT_INVISIBLE))
+        return false;
+    // An upright rectangle, corners in the sprite's order: top left, top right,
+    // bottom left, bottom right.
+    const sCorner(&c)[4] = _sprite.corners;
+    if (c[0].x != c[2].x || c[1].x != c[3].x || c[0].y != c[1].y || c[2].y != c[3].y)
+        return false;
+    Float left = std::min(c[0].x, c[1].x);
+    Float right = std::max(c[0].x, c[1].x);
+    Float top = std::min(c[0].y, c[2].y);
+    Float bottom = std::max(c[0].y, c[2].y);
+    // In pixel edges: windowed, game coordinates are pixels; full screen, the fit
+    // scales and may leave bars at the sides.
+    if (fullscreen) {
+        left = left * fit.scaleX + fit.offsetX;
+        right = right * fit.scaleX + fit.offsetX;
+        top = top * fit.scaleY + fit.offsetY;
+        bottom = bottom * fit.scaleY + fit.offsetY;
+    }
+    return left <= 0.0f && top <= 0.0f && right >= Float(getWidth()) && bottom >= Float(getHeight());
+}
+
+Bool cGraphics::onlyDraws(const sChunk& _chunk)
+{
+    // Meshes, particle runs and stencil writes or clears are kept: they do more than draw.
+    return !_chunk.unit && !_chunk.pyroData && !(_chunk.renderType & (RT_MASK_WRITE | RT_MASK_CLEAR));
+}
+
 void cGraphics::render(const sElement& _element, iResource* _texture, ULong _render_type, ULong _primitive_type,
                        Byte _alpha_ref)
 {
@@ -403,6 +435,9 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
             setChunkState(_texture, _render_type, _alpha_ref, shader, _sprite.shaderConstants, 0);
         }
     ENGINE_CATCH("if ( m_output_vertex_counter && ())")
+    // The current chunk is the next to be closed, at index chunks.size().
+    if ((_render_type & RT_OPAQUE) && !shader && coversScreen(_sprite, _render_type))
+        coverChunk = UInt(chunks.size());
 
     const sCorner(&c)[4] = _sprite.corners;
     reserveBatch(vertexCount, 6 * n * n);

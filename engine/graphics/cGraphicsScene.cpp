@@ -73,6 +73,9 @@ void cGraphics::renderScene()
         // By index and by copy: a hook that draws may add chunks meanwhile.
         for (size_t i = 0; i < chunks.size(); ++i) {
             const sChunk chunk = chunks[i];
+            // Under an opaque picture covering the screen nothing of it would be seen.
+            if (i < coverChunk && onlyDraws(chunk) && !wireframe)
+                continue;
             const ULong rt = chunk.renderType;
             setTexture(wireframe ? nullptr : chunk.texture);
 

@@ -1,0 +1,366 @@
+// A level's frame: the game's own start on its data, straight into a level for
+// a fresh player, then, once the board is full and still, a scripted cascade:
+// whenever the board rests, the board's own possible-move search picks a swap
+// and the bench makes it, so matches, falls and their particle effects keep
+// going. Frames run unpaced: the frame clock advances 1/60 s a frame whatever
+// the real time, so every run plays the same game. Prints the time of a frame
+// (wall and process CPU, median and 95th percentile) beside the raw GL loop
+// drawing the same triangles, captured from every eighth frame; then the time
+// from starting the level to its first frame and the resident memory during
+// the level. Needs a display (xvfb-run works).
+//
+// BENCH_FRAMES sets the number of cascade frames (default 600).
+
+#include "BenchTools.h"
+#include "GlFrameCapture.h"
+#include "RawGlLoop.h"
+
+#include "Common/cApplication.h"
+#include "Common/cPlayer.h"
+#include "Game/Board/Items/cBasicItem.h"
+#include "Game/Board/Items/cItem.h"
+#include "Game/Board/cBoard.h"
+#include "Game/cGameModule.h"
+#include "main/GameCallbacks.h"
+
+#include "engine/Ui/cView.h"
+#include "engine/runtime/cEngine.h"
+#include "engine/runtime/cLogic.h"
+#include "engine/runtime/cTimer.h"
+#include "engine/util/ErrorCallStack.h"
+
+#include <SDL.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+constexpr int kCaptureEvery = 8;
+constexpr int kWarmUpFrames = 30;
+
+double cpuNow()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+long residentKilobytes()
+{
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            in >> kb;
+            return kb;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// A clock that moves only when the timer pads a frame: each frame is one step
+// of the aimed rate, however long it really took, and nothing sleeps.
+class cSteppingClock : public iClock {
+public:
+    explicit cSteppingClock(UInt _start) : now(_start) {}
+    UInt getMilliseconds() override { return now; }
+    void sleep(UInt _milliseconds) override { now += _milliseconds; }
+    void yield() override {}
+
+private:
+    UInt now;
+};
+
+// The frame timer on the stepping clock, going on from the time the game's own had reached.
+class cSteppingTimer : public cTimer {
+public:
+    cSteppingTimer(Float _minFps, Float _maxFps, iClock* _clock, Double _time) : cTimer(_minFps, _maxFps, _clock)
+    {
+        time = _time;
+        lastFpsTime = _time;
+    }
+};
+
+struct sSamples {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+double percentile(std::vector<double> _v, double _p)
+{
+    if (_v.empty())
+        return 0.0;
+    std::sort(_v.begin(), _v.end());
+    const size_t at = std::min(_v.size() - 1, size_t(_p * double(_v.size() - 1) + 0.5));
+    return _v[at];
+}
+
+int cascadeFrames = 600;
+double levelStarted = 0.0;
+double firstFrame = 0.0;
+long residentAtStart = 0;
+long residentPeak = 0;
+int moves = 0;
+int framesPlaying = 0;
+sSamples level;
+sSamples raw;
+size_t capturedTriangles = 0;
+size_t capturedDraws = 0;
+double capturedScreens = 0.0;
+
+// The area the scene's triangles cover, in whole screens (clip space is 2 × 2).
+double coveredScreens(const Bench::sRawScene& _scene)
+{
+    double area = 0.0;
+    for (size_t i = 0; i + 2 < _scene.indices.size(); i += 3) {
+        const Bench::sRawVertex& a = _scene.vertices[_scene.indices[i]];
+        const Bench::sRawVertex& b = _scene.vertices[_scene.indices[i + 1]];
+        const Bench::sRawVertex& c = _scene.vertices[_scene.indices[i + 2]];
+        area += 0.5 * std::abs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y));
+    }
+    return area / 4.0;
+}
+Bench::sCaptureCounts captureCounts;
+int captures = 0;
+std::unique_ptr<cSteppingClock> steppingClock;
+std::unique_ptr<Bench::RawGlLoop> rawLoop;
+
+// Drives the bench from inside the frame, once per frame, before the drawing.
+class cDriver : public cView {
+public:
+    cDriver() : cView(nullptr) {}
+
+    void process() override
+    {
+        cView::process();
+        cGameModule* module = cGameModule::getInstance();
+        cBoard* board = cBoard::getInstance();
+        glFinish();
+        switch (phase) {
+        case 0:
+            if (module && module->getStatus() == MODULE_RUNNING)
+                phase = 1;
+            break;
+        case 1:
+            // The frame that saw the level running has been drawn.
+            firstFrame = Bench::nowSeconds() - levelStarted;
+            phase = 2;
+            break;
+        case 2:
+            if (board && board->isPlaying() && still(*board)) {
+                residentAtStart = residentKilobytes();
+                cTimer* old = cTimer::getInstance();
+                const Double time = old->getTime();
+                const Float minFps = old->getMinFps();
+                delete old;
+                steppingClock = std::make_unique<cSteppingClock>(1000);
+                new cSteppingTimer(minFps, 60.0f, steppingClock.get(), time);
+                phase = 3;
+                stamp();
+            }
+            break;
+        case 3:
+            cascade(board);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    static Bool still(cBoard& _board)
+    {
+        if (_board.poolTotalSize() != 0)
+            return false;
+        for (UInt r = 0; r < _board.getRows(); ++r)
+            for (UInt c = 0; c < _board.getCols(); ++c) {
+                const cBasicItem* item = _board.getCell(c, r)->getItem();
+                if (!item || !item->isIdle())
+                    return false;
+            }
+        return true;
+    }
+
+    void stamp()
+    {
+        wall = Bench::nowSeconds();
+        cpu = cpuNow();
+    }
+
+    void cascade(cBoard* _board)
+    {
+        const double w = Bench::nowSeconds() - wall;
+        const double c = cpuNow() - cpu;
+        ++frame;
+        if (capturing) {
+            // This frame's time holds the capture: it is not counted.
+            capturing = false;
+            Bench::sRawScene scene = Bench::endGlCapture(captureCounts);
+            replay(scene);
+        } else if (frame > kWarmUpFrames && wasPlaying) {
+            level.wall.push_back(w);
+            level.cpu.push_back(c);
+        }
+        residentPeak = std::max(residentPeak, residentKilobytes());
+        if (frame >= cascadeFrames + kWarmUpFrames) {
+            phase = 4;
+            cLogic::getInstance()->exit();
+            return;
+        }
+        // Only frames of a board in play count: not the finish of the level.
+        wasPlaying = _board && _board->isPlaying();
+        if (wasPlaying) {
+            ++framesPlaying;
+            cBasicItem::sPossibleMove move;
+            if (!_board->getSelectedItem() && still(*_board) && _board->getPossibleMove(move)) {
+                cItem* first = dynamic_cast<cItem*>(move.first);
+                cItem* second = dynamic_cast<cItem*>(move.second);
+                if (first && second) {
+                    _board->select(*first);
+                    _board->select(*second);
+                    ++moves;
+                }
+            }
+        }
+        // The timer may skip the drawing of a frame it finds too fast: every frame is drawn here.
+        cTimer::getInstance()->setDrawFrame(true);
+        if (wasPlaying && frame > kWarmUpFrames && frame % kCaptureEvery == 0) {
+            capturing = true;
+            Bench::beginGlCapture();
+        }
+        stamp();
+    }
+
+    // The raw loop draws the captured frame in its own context, sharing the game's textures.
+    void replay(const Bench::sRawScene& _scene)
+    {
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        SDL_GLContext game = SDL_GL_GetCurrentContext();
+        Bench::setGlTracking(false);
+        if (!rawLoop)
+            rawLoop = std::make_unique<Bench::RawGlLoop>(window, true);
+        rawLoop->setIndices(_scene);
+        rawLoop->frame(_scene);
+        const double w = Bench::nowSeconds();
+        const double c = cpuNow();
+        rawLoop->frame(_scene);
+        raw.wall.push_back(Bench::nowSeconds() - w);
+        raw.cpu.push_back(cpuNow() - c);
+        SDL_GL_MakeCurrent(window, game);
+        Bench::setGlTracking(true);
+        ++captures;
+        capturedTriangles += _scene.indices.size() / 3;
+        capturedDraws += _scene.draws.size();
+        capturedScreens += coveredScreens(_scene);
+    }
+
+    int phase = 0;
+    int frame = 0;
+    bool capturing = false;
+    bool wasPlaying = false;
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+std::unique_ptr<cDriver> driver;
+
+Bool start(void* _data)
+{
+    if (!initializeAll(_data))
+        return false;
+    if (!cPlayer::exists())
+        new cPlayer(L"Bench");
+    levelStarted = Bench::nowSeconds();
+    cApplication::getInstance()->startModule(cGameModule::getInstance());
+    driver = std::make_unique<cDriver>();
+    driver->show();
+    driver->enable();
+    return true;
+}
+
+Bool stop(void* _data)
+{
+    driver.reset();
+    rawLoop.reset();
+    return releaseAll(_data);
+}
+
+void print()
+{
+    const double ms = 1e3;
+    const double wallMedian = percentile(level.wall, 0.5);
+    const double wallP95 = percentile(level.wall, 0.95);
+    const double rawMedian = percentile(raw.wall, 0.5);
+    const double rawP95 = percentile(raw.wall, 0.95);
+    std::printf("level frame: %zu frames of a board in play in a cascade (%d moves, board playing in %d of %d frames), %d captured\n",
+                level.wall.size(), moves, framesPlaying, cascadeFrames + kWarmUpFrames, captures);
+    std::printf("  project  wall %7.3f ms median, %7.3f ms p95   CPU %7.3f ms median, %7.3f ms p95\n",
+                wallMedian * ms, wallP95 * ms, percentile(level.cpu, 0.5) * ms, percentile(level.cpu, 0.95) * ms);
+    std::printf("  raw GL loop, same triangles  wall %7.3f ms median, %7.3f ms p95   CPU %7.3f ms median, %7.3f "
+                "ms p95\n",
+                rawMedian * ms, rawP95 * ms, percentile(raw.cpu, 0.5) * ms, percentile(raw.cpu, 0.95) * ms);
+    if (captures)
+        std::printf("  a captured frame: %zu triangles in %zu draws covering %.2f screens on average; %u of %u "
+                    "draws not captured\n",
+                    capturedTriangles / size_t(captures), capturedDraws / size_t(captures),
+                    capturedScreens / double(captures), captureCounts.skipped, captureCounts.draws);
+    std::printf("  ratio project / raw: %.2f median, %.2f p95 (goal at most 2)   p95 %s 4.2 ms (goal under)\n",
+                wallMedian / rawMedian, wallP95 / rawP95, wallP95 * ms < 4.2 ? "under" : "over");
+    std::printf("level start: starting the level to its first drawn frame %.1f ms (the loader screen and every "
+                "first load included)\n",
+                firstFrame * ms);
+    std::printf("level memory: resident %.1f MB when the board is full, %.1f MB at most during the cascade\n",
+                double(residentAtStart) / 1024.0, double(residentPeak) / 1024.0);
+}
+
+} // namespace
+
+int main()
+{
+    if (!std::getenv("DISPLAY")) {
+        std::printf("level frame: no display (run under xvfb-run)\n");
+        return 0;
+    }
+    if (const char* frames = std::getenv("BENCH_FRAMES"))
+        cascadeFrames = std::max(kCaptureEvery * 2, std::atoi(frames));
+    const std::string scratch = Bench::makeScratch("level");
+    if (chdir(scratch.c_str()) != 0)
+        return 1;
+    setenv("XDG_DATA_HOME", (scratch + "/appdata").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
+    setenv("CI", "1", 1);
+    int status = 0;
+    try {
+        ENGINE_TRY
+            sContext context;
+            context.initCallback = &start;
+            context.releaseCallback = &stop;
+            context.dataFolder = BENCH_DATA;
+            cEngine engine(context);
+            engine.process();
+        ENGINE_CATCH("level_frame_bench")
+    } catch (const cString&) {
+        std::fprintf(stderr, "%s\n", getErrorCallStack().c_str());
+        status = 1;
+    }
+    if (status == 0)
+        print();
+    if (chdir("/") != 0)
+        return 1;
+    Bench::removeScratch(scratch);
+    return status;
+}
