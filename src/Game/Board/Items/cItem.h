@@ -191,6 +191,10 @@ public:
     Engine::Bool isLeaving() const { return leaving; }
 
 protected:
+    // The partner of a swap hears of it before the swap's match search runs;
+    // `interchangedBy` only comes once the matches are handed over.
+    virtual void beforeInterchangedBy(cItem& _initiator);
+
     // Task procedures; the datum is the item.
     static void taskMovingStart(void* _data);
     static Engine::Bool taskMovingProc(void* _data);

@@ -43,6 +43,7 @@ Bool cItem::interchange(cItem& _partner)
         }
 
         swap(_partner);
+        _partner.beforeInterchangedBy(*this);
         iItemHost* host = iItemHost::current;
         const eItemColor combo = host ? host->getComboColor() : COLOR_ANY;
         cBasicMatch* mine = createMatch();
@@ -89,6 +90,8 @@ Bool cItem::interchange(cItem& _partner)
         return true;
     ENGINE_CATCH("Bool cItem::interchange( cItem& _partner )")
 }
+
+void cItem::beforeInterchangedBy(cItem&) {}
 
 void cItem::interchangedBy(cItem& _initiator)
 {

@@ -10,6 +10,7 @@
 #include "Game/Board/Items/Specials/cExtinguisherItem.h"
 #include "Game/Board/Items/Specials/cLightningItem.h"
 #include "Game/Board/Items/Specials/cSortItem.h"
+#include "Game/Board/Items/Specials/cUltraItem.h"
 
 using namespace Engine;
 
@@ -26,7 +27,7 @@ cItem* make(cView* _board)
 // By colour, then level. The plain piece stands in for special pieces not built yet.
 const fMake kClasses[6][3] = {
     {&make<cDraggingItem>, &make<cCornerItem>, &make<cCornerUniversalItem>},
-    {&make<cDraggingItem>, &make<cDragLineItem>, &make<cDraggingItem>},
+    {&make<cDraggingItem>, &make<cDragLineItem>, &make<cUltraItem>},
     {&make<cDraggingItem>, &make<cDraggingItem>, &make<cSortItem>},
     {&make<cDraggingItem>, &make<cDragLineItem>, &make<cExtinguisherItem>},
     {&make<cDraggingItem>, &make<cFireSnakeItem>, &make<cBombItem>},
