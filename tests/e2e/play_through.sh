@@ -181,14 +181,17 @@ for house in $(seq 1 8); do
   break
 done
 [ -n "$bought" ] || fail "no house offered in the shop"
-keep bought "$stars_box" 0.05
-# A built house may announce an upgrade; its OK closes the panel.
+keep bought "$stars_box" 0.01
+# The house announces the upgrade it completes; the shop waits for the OK:
+# Play does nothing meanwhile.
 sleep 1
+click_on shop/heartsbutton.xml HeartsButton
+sleep 3
 grab
-if awk -v a="$(moved 250,150,300,300)" 'BEGIN {exit !(a > 0.2)}'; then
-  click_on shop/unlockupgradepanel.xml YesButton
-  keep announced 250,150,300,300 0.2
-fi
+awk -v a="$(moved 0,0,800,600)" 'BEGIN {exit !(a < 0.1)}' ||
+  fail "the shop's Play worked under the upgrade's announcement ($(moved 0,0,800,600) of the screen changed)"
+click_on shop/unlockupgradepanel.xml YesButton
+keep announced 250,150,300,300 0.2
 
 # The shop's button plays the next level.
 xdotool mousemove --window "$window" 5 5
@@ -218,7 +221,12 @@ sleep 1
 click_at 400 300
 keep menu-again 0,0,800,600 0.3
 click_on mainmenu/mainmenu.xml PlayButton
-wait_for 30 level_plays || fail "no level after Play on the second start"
+# A saved level may be offered first: Yes continues it.
+if ! wait_for 8 level_plays; then
+  keep continue 0,0,800,600 0.1
+  click_on ui/yesnocontinue.xml YesButton
+  wait_for 30 level_plays || fail "no level after Play on the second start"
+fi
 keep continued 0,0,800,600 0.3
 board() { "$python" "$play" board "$1"; }
 [ "$(board "$(save_path)")" = "$(board "$work/closed.save")" ] ||
