@@ -279,6 +279,49 @@ void cShopActs::onUnlockElementOk(cView* _panel)
     ENGINE_CATCH("void cShop::onUnlockElementOk(cView* _panel)")
 }
 
+void cShopActs::showUnlockUpgradePanel(UInt _colour)
+{
+    ENGINE_TRY
+        cShop* shop = cShop::getInstance();
+        if (!shop)
+            return;
+        if (cView* old = unlockPanel())
+            delete old;
+        cYesNo* panel = cShopLinks::makeUnlockPanel ? cShopLinks::makeUnlockPanel(kUnlockUpgradePanel, _colour, -1)
+                                                    : nullptr;
+        if (!panel)
+            return;
+        panel->confirmByEnter = false;
+        if (panel->isEnabled()) {
+            panel->disable();
+            panel->enable();
+        }
+        panel->setOnYes(&cShopActs::onUnlockUpgradeOk);
+        panel->setOnNo(&cShopActs::onUnlockUpgradeOk);
+        panel->hide();
+        panel->enable();
+        panel->absoluteEnable();
+        panel->showTransparently();
+        shop->lockAllButtons();
+        if (cControl* enemy = character())
+            enemy->disable();
+    ENGINE_CATCH("void cShopActs::showUnlockUpgradePanel(UInt _colour)")
+}
+
+void cShopActs::onUnlockUpgradeOk(cView* _panel)
+{
+    ENGINE_TRY
+        if (_panel)
+            _panel->discardTransparently();
+        cShop* shop = cShop::getInstance();
+        if (!shop)
+            return;
+        shop->unlockAllButtons();
+        if (cControl* enemy = character())
+            enemy->enable();
+    ENGINE_CATCH("void cShopActs::onUnlockUpgradeOk(cView* _panel)")
+}
+
 void cShopActs::onBuildCalendarStage(iPyramid* _calendar, UInt _built)
 {
     ENGINE_TRY

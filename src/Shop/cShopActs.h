@@ -29,6 +29,10 @@ public:
     static void onMedalApearShow(void* _data);
     static void showUnlockElementPanel(Engine::UInt _act);
     static void onUnlockElementOk(Engine::cView* _panel);
+    // An upgrade a built house unlocked: announced like a new element, the
+    // shop's buttons locked until its OK, so that nothing leaves the shop under it.
+    static void showUnlockUpgradePanel(Engine::UInt _colour);
+    static void onUnlockUpgradeOk(Engine::cView* _panel);
     static void onEnemyLeaves(void* _data);
     // Place buttons 0 to 2 stand under the pyramids, 3 under the calendar.
     static void onPlaceClick(Engine::cView* _sender);
@@ -40,6 +44,7 @@ public:
 
     static constexpr Engine::Float kUnlockPanelDelay = 0.5f;
     static constexpr const char* kUnlockElementPanel = "Shop/UnlockElementPanel.xml";
+    static constexpr const char* kUnlockUpgradePanel = "Shop/UnlockUpgradePanel.xml";
 
 private:
     // The next earned stage, or the buttons back when none is left.

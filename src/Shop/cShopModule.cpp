@@ -5,6 +5,7 @@
 #include "Shop/cHouse.h"
 #include "Shop/cHousePanel.h"
 #include "Shop/cShop.h"
+#include "Shop/cShopActs.h"
 #include "Shop/cShopLinks.h"
 #include "Shop/cUnlockUpgradePanel.h"
 #include "Tutorial/cTutorials.h"
@@ -28,7 +29,13 @@ void own(F& _link, F _ours, bool _set)
         _link = nullptr;
 }
 
-void announceUpgrade(UInt _color) { cUnlockUpgradePanel::showUpgrade(_color); }
+void announceUpgrade(UInt _color)
+{
+    if (cShop::exists())
+        cShopActs::showUnlockUpgradePanel(_color);
+    else
+        cUnlockUpgradePanel::showUpgrade(_color);
+}
 
 void linkParts(bool _set)
 {

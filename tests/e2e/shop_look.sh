@@ -39,7 +39,7 @@ is_stone 500 455 && fail "the third act's pyramid shows: $(pixel 500 455)"
 read -r r g b < <(rgb 150 90)
 [ "$b" -gt 150 ] && [ "$b" -gt $((g + 60)) ] || fail "no violet medal at the first element: $r $g $b"
 # The menu button's teal face.
-read -r r g b < <(rgb 690 555)
+read -r r g b < <(rgb 430 555)
 [ "$g" -gt $((r + 30)) ] && [ "$b" -gt $((r + 30)) ] || fail "no menu button: $r $g $b"
 
 # The shell asks whether to quit; Return answers yes.

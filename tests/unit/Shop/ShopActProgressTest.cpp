@@ -72,6 +72,7 @@ protected:
         ShopFixture::SetUp();
         acts() = sActCalls();
         putData("shop/unlockelementpanel.xml", "<Panel/>");
+        putData("shop/unlockupgradepanel.xml", "<Panel/>");
         putData("comics/comics.xml", "<Comics/>");
         TutorialTest::putTutorialData([this](const char* _path, const std::string& _text) { putData(_path, _text); },
                                       TutorialTest::tutorialXml({{Tip_CLICK_CALENDAR, "Text=\"Missing %d, %d\""}}));
@@ -377,4 +378,31 @@ TEST_F(ShopActProgressTest, TheCalendarIsAnnouncedOnlyWhenTheLastElementsPanelCl
         TearDown();
         SetUp();
     }
+}
+
+// A built house's upgrade announcement once left the shop usable under it: Play
+// then started the next level with the panel still over it.
+TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
+{
+    putEffects({});
+    cShop& shop = enter(1, 0, 0);
+    run(10);
+    ASSERT_FALSE(locked(shop));
+
+    cShopActs::showUnlockUpgradePanel(2);
+    FakePanel* panel = FakePanel::current();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->color, 2u);
+    EXPECT_EQ(panel->act, -1);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->confirmByEnter);
+    EXPECT_TRUE(locked(shop));
+    EXPECT_FALSE(shop.getHeartsButton() && shop.getHeartsButton()->isEnabled()) << "Play waits for the OK";
+    EXPECT_FALSE(links().character->isEnabled());
+
+    cYesNo::onYes(panel->getYesButton());
+    EXPECT_FALSE(locked(shop));
+    EXPECT_TRUE(links().character->isEnabled());
+    run(20);
+    EXPECT_EQ(FakePanel::current(), nullptr) << "faded out and deleted";
 }

@@ -1,0 +1,240 @@
+#!/usr/bin/env bash
+# The whole game played on the real program from a fresh user folder: the logo
+# skipped by a click, a typed name in the new-player dialog, the menu, Play,
+# the opening story (Next, then Skip), a level won by matching swaps, the
+# finish panel, the shop with one house bought, the next level, the window
+# closed mid-level (Yes) and a second start that continues the saved level,
+# and at the end the exit question answered Yes.
+#
+# Where to click comes from the layout documents in data/; a matching swap
+# comes from the board as the save game records it (a lost focus pauses the
+# level and writes the save). Every screen passed is kept as a screenshot in
+# play_through/ beside the test, each checked against the one before.
+#
+# Shortened: a level is won at 60 points (a few matches) instead of its
+# thousand or more, in a copy of the default data.
+set -euo pipefail
+out="$(pwd)/play_through"
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+python=/usr/bin/python3
+"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
+play="$src/tests/e2e/support/play.py"
+rm -rf "$out"
+mkdir -p "$out"
+
+cp -r "$src/data" data
+sed -i 's/winScores="[0-9]*"/winScores="60"/g' data/balance.xml
+board_doc=data/game/board/board.xml
+
+at() { "$python" "$play" at "data/$1" "$2"; }
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+# Clicks the centre of a layout element: click_on DOC ELEMENT.
+click_on() {
+  local x y
+  read -r x y < <(at "$1" "$2")
+  click_at "$x" "$y"
+}
+
+# Screenshots: numbered in the order the screens were passed.
+count=0
+previous=
+grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
+# Share of the box "x,y,w,h" that differs between the last kept screen and now.
+moved() { "$python" "$play" changed "$previous" "$work/now.png" "$1"; }
+# Waits until at least $2 of the box $1 differs from the last kept screen.
+changed_from_previous() { grab && awk -v a="$(moved "$1")" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
+# Two grabs half a second apart that differ in less than 2 % of the window.
+settled() {
+  grab && cp "$work/now.png" "$work/before.png" && sleep 0.5 && grab &&
+    awk -v a="$("$python" "$play" changed "$work/before.png" "$work/now.png" 0,0,800,600)" 'BEGIN {exit !(a < 0.02)}'
+}
+# keep NAME BOX SHARE: waits until the screen changed in BOX by SHARE against
+# the last kept screen, then keeps it as the next numbered screenshot.
+keep() {
+  local name=$1 box=$2 share=$3
+  if [ -n "$previous" ]; then
+    wait_for 20 changed_from_previous "$box" "$share" ||
+      fail "$name: the screen did not change in $box (only $(moved "$box") of it, wanted $share)"
+  else
+    grab
+  fi
+  # Fades and slides end before the screen is kept (the logo goes on by itself).
+  [ "$name" = logo ] || wait_for 4 settled || true
+  count=$((count + 1))
+  previous="$out/$(printf %02d "$count")-$name.png"
+  cp "$work/now.png" "$previous"
+}
+
+# A lost focus pauses a level that plays and writes its save; the pause menu
+# then waits over it. Succeeds when the save was written anew.
+save_path() { find "$XDG_DATA_HOME" -name '*.save' | head -n1; }
+saved_since_mark() { local s; s=$(save_path); [ -n "$s" ] && [ "$s" -nt "$work/mark" ]; }
+pause_and_save() {
+  touch "$work/mark"
+  sleep 1.1
+  xdotool windowfocus --sync "$root"
+  wait_for 3 saved_since_mark
+  local saved=$?
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+  return $saved
+}
+resume() {
+  click_on game/gamemenu.xml ResumeButton
+  sleep 1
+}
+# Makes one matching swap found on the saved board; fails when the board has none.
+swap() {
+  local x1 y1 x2 y2
+  read -r x1 y1 x2 y2 < <("$python" "$play" move "$(save_path)" "$board_doc") || return 1
+  [ -n "${y2:-}" ] || return 1
+  click_at "$x1" "$y1"
+  sleep 0.3
+  click_at "$x2" "$y2"
+}
+# Plays swaps until the level ends (no save any more when it is paused).
+play_level() {
+  local moves=0
+  while pause_and_save; do
+    resume
+    [ $moves -lt 20 ] || fail "the level did not end after $moves swaps"
+    swap || fail "no matching swap on the saved board after $moves swaps"
+    moves=$((moves + 1))
+    sleep 3
+  done
+  [ $moves -gt 0 ] || fail "the level was not playing"
+  echo "level won in $moves swaps"
+}
+# Waits for the level to play: the counter has handed over once a pause saves.
+level_plays() { pause_and_save && resume; }
+
+title=$(window_title)
+start_game -data "$(data_arg "$work/data")"
+game=$!
+wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+window=$(visible_window "$title" "$game")
+xdotool windowfocus --sync "$window"
+
+# The logo, skipped by a click.
+logo="#F0B429"
+wait_for 10 eval '[ "$(centre_colour)" = "$logo" ]' || fail "no logo: the centre is $(centre_colour)"
+keep logo 0,0,800,600 0
+click_at 400 300
+
+# The new-player dialog over the menu.
+keep name 160,180,480,240 0.3
+xdotool type --delay 80 "Ada"
+sleep 0.3
+click_on ui/newuser.xml OkButton
+xdotool mousemove --window "$window" 5 595
+sleep 1
+keep menu 160,180,480,240 0.3
+
+click_on mainmenu/mainmenu.xml PlayButton
+keep story 0,0,800,600 0.5
+story=$previous
+# The story's scenes also move on by themselves: the next scene is kept when
+# Next brought one, and Skip ends the story wherever it is.
+click_on comics/comics.xml NextButton
+if wait_for 5 changed_from_previous 140,90,520,340 0.2; then
+  keep story-next 140,90,520,340 0.2
+fi
+click_on comics/comics.xml SkipButton
+# The level is checked against the story's first scene: Next may have ended it.
+previous=$story
+
+wait_for 30 level_plays || fail "no level plays after the story"
+keep level 190,70,480,480 0.3
+play_level
+sleep 4
+keep finish 140,60,520,460 0.3
+
+# The finish panel's button moves on to the shop.
+click_on shop/heartsbutton.xml HeartsButton
+keep shop 0,0,800,600 0.3
+# One house bought with the level's stars: the first offered house whose
+# build button shows and whose price the stars pay. Its panel asks the price,
+# Yes buys it and the stars counter changes.
+read -r sx sy < <(at shop/shop.xml StarsText)
+stars_box="$((sx - 50)),$((sy - 15)),100,30"
+bought=
+for house in $(seq 1 8); do
+  [ "$("$python" "$play" attr data/shop/shop.xml "House$house" HouseType)" = 0 ] || continue
+  IFS=, read -r bx by < <("$python" "$play" attr data/shop/shop.xml "House$house" ButtonBuildPosition)
+  # A build button is teal: green and blue well above red.
+  colour=$(convert "$previous" -crop "1x1+$((bx - 20))+$by" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1)
+  (( 16#${colour:3:2} > 16#${colour:1:2} + 40 && 16#${colour:5:2} > 16#${colour:1:2} + 40 )) || continue
+  click_at "$bx" "$by"
+  keep price 200,200,400,200 0.2
+  click_on shop/shop.xml HousePanel/YesButton
+  bought=$house
+  break
+done
+[ -n "$bought" ] || fail "no house offered in the shop"
+keep bought "$stars_box" 0.01
+# The house announces the upgrade it completes; the shop waits for the OK:
+# Play does nothing meanwhile.
+sleep 1
+click_on shop/heartsbutton.xml HeartsButton
+sleep 3
+grab
+awk -v a="$(moved 0,0,800,600)" 'BEGIN {exit !(a < 0.1)}' ||
+  fail "the shop's Play worked under the upgrade's announcement ($(moved 0,0,800,600) of the screen changed)"
+click_on shop/unlockupgradepanel.xml YesButton
+keep announced 250,150,300,300 0.2
+
+# The shop's button plays the next level.
+xdotool mousemove --window "$window" 5 5
+click_on shop/heartsbutton.xml HeartsButton
+wait_for 30 level_plays || fail "no next level after the shop's Play: $(moved 190,70,480,480) of the board region changed"
+keep level2 0,0,800,600 0.3
+pause_and_save || fail "the second level does not save"
+resume
+swap || fail "no matching swap on the second level"
+sleep 3
+
+# Closed mid-level: Yes to the exit question saves the level and ends the game.
+close_and_confirm "$window" "$game"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing mid-level"
+save=$(save_path)
+[ -n "$save" ] || fail "no save game after closing mid-level"
+cp "$save" "$work/closed.save"
+
+# The second start continues the saved level with the same board.
+start_game -data "$(data_arg "$work/data")"
+game=$!
+wait_for 15 has_visible_window "$title" "$game" || fail "no window on the second start"
+window=$(visible_window "$title" "$game")
+xdotool windowfocus --sync "$window"
+sleep 1
+click_at 400 300
+keep menu-again 0,0,800,600 0.3
+click_on mainmenu/mainmenu.xml PlayButton
+# A saved level may be offered first: Yes continues it.
+if ! wait_for 8 level_plays; then
+  keep continue 0,0,800,600 0.1
+  click_on ui/yesnocontinue.xml YesButton
+  wait_for 30 level_plays || fail "no level after Play on the second start"
+fi
+keep continued 0,0,800,600 0.3
+board() { "$python" "$play" board "$1"; }
+[ "$(board "$(save_path)")" = "$(board "$work/closed.save")" ] ||
+  fail "the continued level's board differs from the one saved at the close"
+
+# The end: the exit question answered Yes.
+close_and_confirm "$window" "$game"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status at the end"
+[ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
+echo "played from the logo through a won level, the shop and the next level; the closed level continued; $count screens kept in $out"

@@ -1,0 +1,136 @@
+"""What a play-through script reads from the game's own files.
+
+    play.py at DOC ELEMENT          the centre "x y" of the first ELEMENT in the
+                                    layout document DOC (positions are screen
+                                    pixels; a child's position is its own)
+    play.py attr DOC ELEMENT NAME   the attribute NAME of the first ELEMENT below DOC's root
+    play.py move SAVE BOARD_DOC     a matching swap on the board the save game
+                                    records, as the screen centres of its two
+                                    cells "x1 y1 x2 y2"; nothing when there is none
+    play.py board SAVE              the board record's cells as hex, row by row
+    play.py changed A B BOX         the share of pixels (0..1) that differ between
+                                    screenshots A and B inside BOX "x,y,w,h"
+
+The save game is the level's bars' records followed by the board's: rows and
+columns as 32-bit little-endian counts, then per cell, row by row, the piece's
+colour, level, prize and block (255 in every byte for an empty cell).
+"""
+import struct
+import sys
+import xml.etree.ElementTree as ET
+
+EMPTY = 255
+
+
+def centre(doc, path):
+    """ELEMENT may be a path of names, each found anywhere below the one before."""
+    root = ET.parse(doc).getroot()
+    nodes = [root]
+    for name in path.split("/"):
+        nodes = [found for node in nodes for found in node.iter(name) if found is not node or node is root]
+    for node in nodes:
+        if node.get("position"):
+            x, y = (float(v) for v in node.get("position").split(","))
+            return int(round(x)), int(round(y))
+    raise SystemExit("no %s with a position in %s" % (path, doc))
+
+
+def read_board(path):
+    """The board record at the end of the save: (rows, cols, cells by [row][col])."""
+    data = open(path, "rb").read()
+    for start in range(0, len(data) - 7, 4):
+        rows, cols = struct.unpack_from("<II", data, start)
+        if 0 < rows <= 32 and 0 < cols <= 32 and start + 8 + 4 * rows * cols == len(data):
+            cells = [[tuple(data[start + 8 + 4 * (r * cols + c):start + 12 + 4 * (r * cols + c)])
+                      for c in range(cols)] for r in range(rows)]
+            return rows, cols, cells
+    raise SystemExit("no board record in %s (%d bytes)" % (path, len(data)))
+
+
+def colour(cells, r, c):
+    colour, _level, _prize, block = cells[r][c]
+    return None if colour == EMPTY else colour
+
+
+def movable(cells, r, c):
+    colour, _level, _prize, block = cells[r][c]
+    return colour != EMPTY and block == 0
+
+
+def makes_line(cells, rows, cols, r, c):
+    """True when the piece at (r, c) stands in a row or column of three or more of its colour."""
+    own = colour(cells, r, c)
+    if own is None:
+        return False
+    for dr, dc in ((0, 1), (1, 0)):
+        run = 1
+        for sign in (1, -1):
+            rr, cc = r + sign * dr, c + sign * dc
+            while 0 <= rr < rows and 0 <= cc < cols and colour(cells, rr, cc) == own:
+                run += 1
+                rr, cc = rr + sign * dr, cc + sign * dc
+        if run >= 3:
+            return True
+    return False
+
+
+def find_move(rows, cols, cells):
+    """The first swap of two neighbours that lines up three, bottom rows first
+    (a match low on the board shakes up the most pieces above it)."""
+    for r in reversed(range(rows)):
+        for c in range(cols):
+            for r2, c2 in ((r, c + 1), (r - 1, c)):
+                if not (0 <= r2 < rows and 0 <= c2 < cols):
+                    continue
+                if not (movable(cells, r, c) and movable(cells, r2, c2)):
+                    continue
+                if colour(cells, r, c) == colour(cells, r2, c2):
+                    continue
+                swapped = [list(row) for row in cells]
+                swapped[r][c], swapped[r2][c2] = swapped[r2][c2], swapped[r][c]
+                if makes_line(swapped, rows, cols, r, c) or makes_line(swapped, rows, cols, r2, c2):
+                    return (r, c), (r2, c2)
+    return None
+
+
+def cell_centre(board_doc, rows, cols, r, c):
+    """Where the board lays its cells: `delta` is twice the pitch, the grid centred on the board."""
+    root = ET.parse(board_doc).getroot()
+    x, y = (float(v) for v in root.get("position").split(","))
+    dx, dy = (float(v) for v in root.get("delta").split(","))
+    x0 = x - (cols - 1) * dx * 0.25
+    y0 = y - (rows - 1) * dy * 0.25
+    return int(round(x0 + c * dx * 0.5)), int(round(y0 + r * dy * 0.5))
+
+
+def changed(a, b, box):
+    from PIL import Image, ImageChops
+    x, y, w, h = (int(v) for v in box.split(","))
+    first = Image.open(a).convert("RGB").crop((x, y, x + w, y + h))
+    second = Image.open(b).convert("RGB").crop((x, y, x + w, y + h))
+    diff = ImageChops.difference(first, second).convert("L").point(lambda v: 255 if v > 24 else 0)
+    return diff.histogram()[255] / float(w * h)
+
+
+def main(argv):
+    if argv[0] == "at":
+        print("%d %d" % centre(argv[1], argv[2]))
+    elif argv[0] == "attr":
+        print(ET.parse(argv[1]).getroot().find(".//" + argv[2]).get(argv[3]))
+    elif argv[0] == "move":
+        rows, cols, cells = read_board(argv[1])
+        move = find_move(rows, cols, cells)
+        if move:
+            (r1, c1), (r2, c2) = move
+            print("%d %d %d %d" % (cell_centre(argv[2], rows, cols, r1, c1) + cell_centre(argv[2], rows, cols, r2, c2)))
+    elif argv[0] == "board":
+        rows, cols, cells = read_board(argv[1])
+        print(" ".join("".join("%02x" % b for b in cell) for row in cells for cell in row))
+    elif argv[0] == "changed":
+        print("%.4f" % changed(argv[1], argv[2], argv[3]))
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
