@@ -5,8 +5,13 @@ namespace Engine {
 cTask::cTask(fStart _start, fStep _step, fEnd _end, void* _data)
     : start(_start), step(_step), end(_end), data(_data)
 {
+    ++live;
 }
 
-cTask::~cTask() = default;
+cTask::~cTask() { --live; }
+
+size_t cTask::liveCount() { return live; }
+
+size_t cTask::live = 0;
 
 } // namespace Engine

@@ -92,6 +92,9 @@ void cView::setSlider(cViewSlider* _slider)
 }
 void cView::absoluteProcess() {}
 
+size_t cView::liveCount() { return liveViews().size(); }
+const std::set<const cView*>& cView::getLiveViews() { return liveViews(); }
+
 Bool cView::isValid(const cView* _view)
 {
     return _view && liveViews().count(_view) != 0;

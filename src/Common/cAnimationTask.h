@@ -10,12 +10,15 @@
 
 class cAnimationTask {
 public:
-    cAnimationTask() = default;
+    cAnimationTask() { ++live; }
     // Copies both callback pairs and the delay.
-    cAnimationTask(const cAnimationTask&) = default;
+    cAnimationTask(const cAnimationTask& _task);
     cAnimationTask& operator=(const cAnimationTask&) = delete;
     // Tasks are deleted through this base by their animated object.
-    virtual ~cAnimationTask() = default;
+    virtual ~cAnimationTask() { --live; }
+
+    // Tasks alive now, for checks that nothing is left behind.
+    static size_t liveCount() { return live; }
 
     // The start callback; every kind calls this first and then places its target.
     virtual void start();
@@ -42,4 +45,7 @@ protected:
     Engine::Float delay = 0.0f;
 
     friend class cAnimatedObject;
+
+private:
+    static inline size_t live = 0;
 };
