@@ -76,6 +76,8 @@ const WString kPlayerName = L"LongRun";
 
 // Real moves a level gets before its progress is filled.
 constexpr int kMovesPerLevel = 3;
+// Frames the shop may keep its element buttons locked before the run plays on.
+constexpr int kShopWaitFrames = 60;
 // Frames a board stays still before the run acts on it.
 constexpr int kSettleFrames = 5;
 // Any phase that waits longer than this (in frames) is a hang.
@@ -230,10 +232,19 @@ double residentKb()
     return resident * 4.0;
 }
 
-void press(cButtonPrototype* _button)
+// A click where the player could make one: on a shown, enabled, unlocked button.
+Bool pressable(cButtonPrototype* _button)
 {
-    if (_button && _button->getUnclickHandler())
-        _button->getUnclickHandler()(_button);
+    return _button && _button->isVisible() && _button->isEnabled() && !_button->isLocked()
+           && _button->getUnclickHandler();
+}
+
+Bool press(cButtonPrototype* _button)
+{
+    if (!pressable(_button))
+        return false;
+    _button->getUnclickHandler()(_button);
+    return true;
 }
 
 Bool running(cModule* _module) { return _module && _module->getStatus() == MODULE_RUNNING; }
@@ -264,7 +275,7 @@ std::string boardColours(cBoard* _board)
     return cells;
 }
 
-enum class ePhase { PLAY, FINISH, TO_MENU, CONTINUE, SHOP_ENTER, SHOP_SCROLL, SHOP_BUY, SHOP_LEAVE, DONE };
+enum class ePhase { PLAY, FINISH, TO_MENU, CONTINUE, SHOP_ENTER, SHOP_PICK, SHOP_SCROLL, SHOP_BUY, SHOP_LEAVE, DONE };
 
 class cDriver {
 public:
@@ -288,6 +299,12 @@ private:
         return stillFrames >= kSettleFrames;
     }
     void checkShopVisit();
+    void startLevel()
+    {
+        moves = 0;
+        saved = false;
+        enterPhase(ePhase::PLAY);
+    }
     std::string where() const;
     void checkMemory();
 
@@ -300,6 +317,7 @@ private:
     std::string savedBoard;
     UInt shopColor = 0;
     Bool haveBaseline = false;
+    UInt baselineAct = UInt(-1);
     sCounts baseline;
     std::vector<double> resident;
     std::set<const cView*> answered;
@@ -309,6 +327,13 @@ void cDriver::frame()
 {
     if (++phaseFrames > kPhaseFrames)
         fail("level " + std::to_string(level + 1) + " hangs in phase " + std::to_string(int(phase)) + " " + where());
+    if (std::getenv("LONG_RUN_TRACE")) {
+        static cModule* last = nullptr;
+        cModule* now = cApplication::getInstance()->getCurrentModule();
+        if (now != last)
+            std::printf("module now %s\n", now ? typeid(*now).name() : "none");
+        last = now;
+    }
     // The comics between acts are skipped as a player would.
     if (running(cComicsModule::getInstance()) && cComics::getInstance()) {
         cComics::onSkip(nullptr);
@@ -321,7 +346,8 @@ void cDriver::frame()
         answered.clear();
     if (unlock && unlock->isVisible() && unlock->isEnabled() && !answered.count(unlock)) {
         answered.insert(unlock);
-        press(unlock->getYesButton());
+        if (!press(unlock->getYesButton()))
+            press(unlock->getNoButton());
     }
     cGame* game = cGame::getInstance();
     switch (phase) {
@@ -348,6 +374,11 @@ void cDriver::frame()
     case ePhase::DONE:
         break;
     default:
+        // At an act's end the shop goes on to the comics and the next level by itself.
+        if (running(cGameModule::getInstance()) && game) {
+            startLevel();
+            break;
+        }
         shop();
         break;
     }
@@ -360,8 +391,18 @@ std::string cDriver::where() const
     cApplication* application = cApplication::getInstance();
     cModule* module = application ? application->getCurrentModule() : nullptr;
     out << "module " << (module ? typeid(*module).name() : "none") << " status " << (module ? int(module->getStatus()) : -1);
-    if (cShop* screen = cShop::getInstance())
+    if (cShop* screen = cShop::getInstance()) {
         out << ", shop enabled " << screen->isEnabled() << " visible " << screen->isVisible();
+        auto state = [&out](const char* _name, cButtonPrototype* _b) {
+            if (_b)
+                out << ", " << _name << " " << _b->isVisible() << _b->isEnabled() << _b->isLocked();
+        };
+        state("hearts", screen->getHeartsButton());
+        for (UInt k = 0; k < cShop::kPlaceButtons; ++k)
+            state("place", screen->getPlaceButton(k));
+        for (UInt c = 0; c < cShop::kElements; ++c)
+            state("element", screen->getElementButton(c));
+    }
     if (iScroll* scroll = iScroll::getInstance())
         out << ", scroll visible " << scroll->isVisible() << " busy " << dynamic_cast<cScroll*>(scroll)->isBusy()
             << " enabled " << scroll->isEnabled() << " locked " << scroll->isLocked();
@@ -436,14 +477,19 @@ void cDriver::shop()
         return;
     cScroll* scroll = dynamic_cast<cScroll*>(iScroll::getInstance());
     switch (phase) {
-    case ePhase::SHOP_ENTER: {
+    case ePhase::SHOP_ENTER:
         checkShopVisit();
+        enterPhase(ePhase::SHOP_PICK);
+        return;
+    case ePhase::SHOP_PICK: {
+        // The shop counts the level's stars in first; its buttons unlock after.
         std::vector<UInt> colours;
         for (UInt c = 0; c < cShop::kElements; ++c)
-            if (cPlayer::getInstance()->isItemAvailable(c, 0) && screen->getElementButton(c)->isVisible())
+            if (pressable(screen->getElementButton(c)))
                 colours.push_back(c);
         if (colours.empty() || !scroll) {
-            enterPhase(ePhase::SHOP_LEAVE);
+            if (phaseFrames > kShopWaitFrames)
+                enterPhase(ePhase::SHOP_LEAVE);
             return;
         }
         shopColor = colours[size_t(nextRandom()) % colours.size()];
@@ -466,8 +512,8 @@ void cDriver::shop()
             cTutorials::getInstance()->clear();
         if (scroll->isBusy() || !scroll->isEnabled())
             return;
-        press(scroll->getBackButton());
-        enterPhase(ePhase::SHOP_LEAVE);
+        if (press(scroll->getBackButton()))
+            enterPhase(ePhase::SHOP_LEAVE);
         return;
     case ePhase::SHOP_LEAVE:
         if (scroll && (scroll->isBusy() || scroll->isVisible()))
@@ -479,10 +525,15 @@ void cDriver::shop()
             cLogic::getInstance()->exit();
             return;
         }
-        moves = 0;
-        saved = false;
-        press(screen->getHeartsButton());
-        enterPhase(ePhase::PLAY);
+        if (press(screen->getHeartsButton())) {
+            startLevel();
+            return;
+        }
+        // At an act's last stage the player builds it before anything else.
+        if (phaseFrames % 30 == 0)
+            for (UInt k = 0; k < cShop::kPlaceButtons; ++k)
+                if (press(screen->getPlaceButton(k)))
+                    break;
         return;
     default:
         return;
@@ -511,15 +562,24 @@ void cDriver::checkShopVisit()
             if (const cTextLine* line = dynamic_cast<const cTextLine*>(view))
                 std::printf("   text '%s' under %s\n", wideToNarrow(line->getText()).c_str(),
                             line->getParent() ? typeid(*line->getParent()).name() : "none");
-    if (level == 2) {
-        std::printf("%s", viewKinds().c_str());
+    // The shop shows each act's own characters: its views are compared within
+    // an act, from the act's second visit on. No task is ever left running in it.
+    const UInt act = cPlayer::getInstance()->getCurrentAct();
+    if (act != baselineAct) {
+        baselineAct = act;
+        haveBaseline = false;
+    } else if (!haveBaseline) {
+        if (std::getenv("LONG_RUN_TRACE"))
+            std::printf("%s", viewKinds().c_str());
         baseline = now;
         haveBaseline = true;
-    } else if (haveBaseline && !(now == baseline)) {
+    } else if (!(now == baseline)) {
         std::printf("%s", viewKinds().c_str());
         fail("level " + std::to_string(level) + " left objects behind: " + now.text() + " against "
              + baseline.text());
     }
+    if (now.tasks != 0)
+        fail("level " + std::to_string(level) + " left " + std::to_string(now.tasks) + " tasks running in the shop");
     if (level > kWarmLevels)
         resident.push_back(residentKb());
 }
