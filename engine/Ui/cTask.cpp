@@ -1,17 +1,22 @@
 #include "engine/Ui/cTask.h"
+#include "engine/Ui/LiveCounts.h"
 
 namespace Engine {
+
+namespace {
+
+size_t liveTasks = 0;
+
+} // namespace
 
 cTask::cTask(fStart _start, fStep _step, fEnd _end, void* _data)
     : start(_start), step(_step), end(_end), data(_data)
 {
-    ++live;
+    ++liveTasks;
 }
 
-cTask::~cTask() { --live; }
+cTask::~cTask() { --liveTasks; }
 
-size_t cTask::liveCount() { return live; }
-
-size_t cTask::live = 0;
+size_t getLiveTaskCount() { return liveTasks; }
 
 } // namespace Engine

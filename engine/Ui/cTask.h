@@ -3,8 +3,6 @@
 
 #include "engine/util/Types.h"
 
-#include <cstddef>
-
 namespace Engine {
 
 class cTask {
@@ -23,12 +21,6 @@ public:
     void* data;
     // Set: the personage does not delete the task when it ends.
     Bool keep = false;
-
-    // Tasks alive now, for checks that nothing is left behind.
-    static size_t liveCount();
-
-private:
-    static size_t live;
 };
 
 } // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/Ui/cView.h"
 
+#include "engine/Ui/LiveCounts.h"
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cViewSlider.h"
@@ -92,8 +93,7 @@ void cView::setSlider(cViewSlider* _slider)
 }
 void cView::absoluteProcess() {}
 
-size_t cView::liveCount() { return liveViews().size(); }
-const std::set<const cView*>& cView::getLiveViews() { return liveViews(); }
+const std::set<const cView*>& getLiveViews() { return liveViews(); }
 
 Bool cView::isValid(const cView* _view)
 {

@@ -62,9 +62,6 @@ public:
     void setParent(cView* _parent);
 
     static Bool isValid(const cView* _view);
-    // Views alive now, for checks that nothing is left behind.
-    static size_t liveCount();
-    static const std::set<const cView*>& getLiveViews();
     Bool isVisible() const;
     Float getAbsoluteTransparency() const;
 

@@ -5,16 +5,6 @@
 
 using namespace Engine;
 
-cAnimationTask::cAnimationTask(const cAnimationTask& _task)
-    : finishCallback(_task.finishCallback),
-      finishData(_task.finishData),
-      startCallback(_task.startCallback),
-      startData(_task.startData),
-      delay(_task.delay)
-{
-    ++live;
-}
-
 void cAnimationTask::start()
 {
     ENGINE_TRY

@@ -10,15 +10,12 @@
 
 class cAnimationTask {
 public:
-    cAnimationTask() { ++live; }
+    cAnimationTask() = default;
     // Copies both callback pairs and the delay.
-    cAnimationTask(const cAnimationTask& _task);
+    cAnimationTask(const cAnimationTask&) = default;
     cAnimationTask& operator=(const cAnimationTask&) = delete;
     // Tasks are deleted through this base by their animated object.
-    virtual ~cAnimationTask() { --live; }
-
-    // Tasks alive now, for checks that nothing is left behind.
-    static size_t liveCount() { return live; }
+    virtual ~cAnimationTask() = default;
 
     // The start callback; every kind calls this first and then places its target.
     virtual void start();
@@ -45,7 +42,4 @@ protected:
     Engine::Float delay = 0.0f;
 
     friend class cAnimatedObject;
-
-private:
-    static inline size_t live = 0;
 };

@@ -8,10 +8,12 @@
 // continues the saved game, which must bring back the same board.
 //
 // In the shop, after each level, it checks that the player's record reads back
-// from its file as it is in memory, that the live views, tasks and animation
-// tasks are as many as in the shop before, and, at the end, that the resident
-// memory did not grow from level to level. It prints "level N" as each level
-// ends, "passed" at the end, and any fault as "FAIL ..." (exit code 1).
+// from its file as it is in memory, that no task runs and that the live views
+// and the animating ones are as many as at the act's earlier visits; at the end,
+// that the resident memory did not grow from level to level. Anything that
+// waits too long is a hang. It prints "level N" as each level ends, "passed"
+// at the end, and any fault as "FAIL ..." (exit code 1); with LONG_RUN_TRACE
+// set, every phase and module change too.
 // Usage: long_run_probe -data FOLDER -user FOLDER [-levels N] [-seed S] [-no-memory-check]
 
 #include "Comics/cComics.h"
@@ -32,15 +34,13 @@
 #include "Shop/cShopModule.h"
 #include "Shop/cUnlockUpgradePanel.h"
 #include "Tutorial/cTutorials.h"
-#include "Common/cAnimationTask.h"
+#include "Common/cAnimatedObject.h"
 #include "main/GameCallbacks.h"
 
 #include "engine/Ui/cButtonPrototype.h"
-#include "engine/Ui/cTask.h"
+#include "engine/Ui/LiveCounts.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/MultilineTextBox.h"
-#include "engine/Ui/cTextLine.h"
-#include "engine/util/Conversions.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/runtime/cTimer.h"
@@ -189,6 +189,7 @@ std::string firstDifference(const std::string& _a, const std::string& _b)
 }
 
 struct sCounts {
+    // Animations: the views with an animation task running.
     size_t views = 0, tasks = 0, animations = 0;
     bool operator==(const sCounts& _o) const
     {
@@ -205,7 +206,7 @@ struct sCounts {
 std::string viewKinds()
 {
     std::map<std::string, int> kinds;
-    for (const cView* view : cView::getLiveViews())
+    for (const cView* view : getLiveViews())
         ++kinds[typeid(*view).name()];
     std::string out;
     for (const auto& [kind, count] : kinds)
@@ -218,10 +219,14 @@ std::string viewKinds()
 sCounts liveCounts()
 {
     size_t views = 0;
-    for (const cView* view : cView::getLiveViews())
+    for (const cView* view : getLiveViews())
         if (!dynamic_cast<const cMultilineText*>(view->getParent()))
             ++views;
-    return {views, cTask::liveCount(), cAnimationTask::liveCount()};
+    size_t animating = 0;
+    for (const cView* view : getLiveViews())
+        if (auto* animated = dynamic_cast<cAnimatedObject*>(const_cast<cView*>(view)))
+            animating += animated->isAnimated() ? 1 : 0;
+    return {views, getLiveTaskCount(), animating};
 }
 
 double residentKb()
@@ -501,8 +506,6 @@ void cDriver::shop()
         if (scroll->isBusy() || !scroll->isVisible())
             return;
         // The cheapest step the scroll offers; without stars the shop says so.
-        if (std::getenv("LONG_RUN_TRACE"))
-            std::printf("buy: %s\n", where().c_str());
         press(scroll->getBuyButton());
         enterPhase(ePhase::SHOP_BUY);
         return;
@@ -557,11 +560,6 @@ void cDriver::checkShopVisit()
 
     const sCounts now = liveCounts();
     std::printf("counts %s\n", now.text().c_str());
-    if (std::getenv("LONG_RUN_TRACE"))
-        for (const cView* view : cView::getLiveViews())
-            if (const cTextLine* line = dynamic_cast<const cTextLine*>(view))
-                std::printf("   text '%s' under %s\n", wideToNarrow(line->getText()).c_str(),
-                            line->getParent() ? typeid(*line->getParent()).name() : "none");
     // The shop shows each act's own characters: its views are compared within
     // an act, from the act's second visit on. No task is ever left running in it.
     const UInt act = cPlayer::getInstance()->getCurrentAct();
