@@ -1,5 +1,6 @@
 #include "engine/Ui/cView.h"
 
+#include "engine/Ui/LiveCounts.h"
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cViewSlider.h"
@@ -91,6 +92,8 @@ void cView::setSlider(cViewSlider* _slider)
     slider = _slider;
 }
 void cView::absoluteProcess() {}
+
+const std::set<const cView*>& getLiveViews() { return liveViews(); }
 
 Bool cView::isValid(const cView* _view)
 {

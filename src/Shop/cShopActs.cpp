@@ -246,7 +246,10 @@ void cShopActs::showUnlockElementPanel(UInt _act)
             panel->disable();
             panel->enable();
         }
+        // Either answer (Space answers yes) closes it through the shop: a
+        // panel closed any other way would leave the shop's buttons locked.
         panel->setOnNo(&cShopActs::onUnlockElementOk);
+        panel->setOnYes(&cShopActs::onUnlockElementOk);
         panel->hide();
         panel->enable();
         panel->absoluteEnable();

@@ -16,6 +16,7 @@
 #include "Shop/cElementUpgrades.h"
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
+#include "engine/Ui/cScavenger.h"
 #include "engine/files/cFileManager.h"
 #include "engine/runtime/iEngine.h"
 #include "engine/util/ErrorCallStack.h"
@@ -115,6 +116,8 @@ Bool releaseAll(void*)
         release<cTutorials>("cTutorials");
         release<cPreloader>("cPreloader");
         release<cApplication>("cApplication");
+        // What the releases handed to the deferred deletion: no frame follows to free it.
+        cScavenger::freeAll();
         return true;
     ENGINE_CATCH("bool releaseAll(void*)")
 }

@@ -256,6 +256,27 @@ TEST_F(ShopActProgressTest, TheFinaleGoesOnWhenItsEffectsOrTheCharacterCannotCal
     }
 }
 
+TEST_F(ShopActProgressTest, EitherAnswerToTheElementPanelUnlocksTheShop)
+{
+    // Space answers yes on any panel: an answer the shop did not hear would
+    // leave its buttons locked for good.
+    for (Bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        putEffects({});
+        cShop& shop = enter(1, 0, 0);
+        cShopActs::showUnlockElementPanel(1);
+        ASSERT_TRUE(locked(shop));
+        FakePanel* panel = FakePanel::current();
+        if (yes)
+            cYesNo::onYes(panel->getYesButton());
+        else
+            cYesNo::onNo(panel->getNoButton());
+        EXPECT_FALSE(locked(shop));
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(ShopActProgressTest, AnOldUnlockPanelIsDeletedBeforeTheNewOneIsMade)
 {
     putEffects({});

@@ -9,6 +9,7 @@
 
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/cPicture.h"
+#include "engine/Ui/cTextAnimButton.h"
 #include "engine/config/cStringManager.h"
 #include "unit/support/FailureText.h"
 
@@ -127,6 +128,23 @@ TEST_F(UnlockUpgradePanelTest, TheShippedElementPanelGivesEachActItsMedal)
     }
     cUnlockUpgradePanel upgrade("Shop/UnlockUpgradePanel.xml", 4, -1);
     EXPECT_EQ(shown(upgrade), std::vector<size_t>{4});
+}
+
+TEST_F(UnlockUpgradePanelTest, TheShippedElementPanelsOnlyButtonAnswersWithTheShopsHandler)
+{
+    // The shop sets only the no-handler of this panel; a button that answered
+    // yes would close it and leave the shop's buttons locked for good.
+    auto* made = new cUnlockUpgradePanel("Shop/UnlockElementPanel.xml", 0, 1);
+    made->setOnNo(&note);
+    made->show();
+    made->enable();
+    EXPECT_FALSE(made->getYesButton()->isVisible() && made->getYesButton()->isEnabled());
+    cTextAnimButton* ok = made->getNoButton();
+    ASSERT_TRUE(ok->isVisible() && ok->isEnabled());
+    answers.clear();
+    ok->getUnclickHandler()(ok);
+    EXPECT_EQ(answers, std::vector<std::string>{"ok"});
+    delete made;
 }
 
 TEST_F(UnlockUpgradePanelTest, EveryAnswerRunsTheOkHandler)

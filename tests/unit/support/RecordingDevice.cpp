@@ -122,7 +122,8 @@ RecordingDevice::~RecordingDevice()
 
 void RecordingDevice::record(const char* name, std::vector<ULong> args)
 {
-    calls.push_back({name, std::move(args)});
+    if (recordCalls)
+        calls.push_back({name, std::move(args)});
 }
 
 std::vector<sDeviceCall> RecordingDevice::named(const std::string& name) const
@@ -376,11 +377,21 @@ Long RecordingDevice::createIndexBuffer(UInt length, ULong usage, ULong format, 
 Long RecordingDevice::createStateBlock(ULong type, ULong& token)
 {
     record("createStateBlock", {type});
-    blocks.push_back(state);
-    blockAlive.push_back(true);
+    // A deleted block's slot is taken again, so a long run that makes and drops
+    // blocks every frame keeps a bounded table, as the real device does.
+    size_t slot = 0;
+    while (slot < blocks.size() && blockAlive[slot])
+        ++slot;
+    if (slot == blocks.size()) {
+        blocks.push_back(state);
+        blockAlive.push_back(true);
+    } else {
+        blocks[slot] = state;
+        blockAlive[slot] = true;
+    }
     // The block keeps its objects alive, as the device's own bindings do.
-    blocks.back().holdObjects();
-    token = ULong(blocks.size());
+    blocks[slot].holdObjects();
+    token = ULong(slot + 1);
     return DR_OK;
 }
 

@@ -30,6 +30,10 @@ public:
     Long nextCreateResult = DR_OK;
     // Objects created and not yet released.
     static int liveObjects;
+    // Cleared: calls are not kept (a long run would keep every frame's calls).
+    Bool recordCalls = true;
+    // State-block slots in use or free for reuse.
+    size_t stateBlockSlots() const { return blocks.size(); }
 
     std::vector<sDeviceCall> named(const std::string& name) const;
     size_t count(const std::string& name) const { return named(name).size(); }

@@ -1,0 +1,41 @@
+// The recording device itself: what the long headless run relies on.
+
+#include "unit/support/RecordingDevice.h"
+
+#include <gtest/gtest.h>
+
+using namespace TestSupport;
+
+TEST(RecordingDeviceTest, ADeletedStateBlockSlotIsTakenAgainWithTheNewState)
+{
+    RecordingDevice device;
+    ULong kept = 0, dropped = 0;
+    device.setRenderState(RS_FILLMODE, FILL_WIREFRAME);
+    ASSERT_EQ(device.createStateBlock(SBT_ALL, kept), DR_OK);
+    // Blocks made and dropped frame after frame must not grow the table.
+    for (int frame = 0; frame < 100; ++frame) {
+        device.setRenderState(RS_FILLMODE, frame % 2 ? FILL_SOLID : FILL_POINT);
+        ASSERT_EQ(device.createStateBlock(SBT_ALL, dropped), DR_OK);
+        ASSERT_EQ(device.deleteStateBlock(dropped), DR_OK);
+    }
+    EXPECT_EQ(device.stateBlockSlots(), 2u);
+
+    device.setRenderState(RS_FILLMODE, FILL_POINT);
+    ULong reused = 0;
+    ASSERT_EQ(device.createStateBlock(SBT_ALL, reused), DR_OK);
+    EXPECT_EQ(reused, dropped) << "the free slot is taken before the table grows";
+    device.setRenderState(RS_FILLMODE, FILL_SOLID);
+    ASSERT_EQ(device.applyStateBlock(reused), DR_OK);
+    EXPECT_EQ(device.state.renderStates[RS_FILLMODE], ULong(FILL_POINT)) << "the reused slot holds the new state";
+    ASSERT_EQ(device.applyStateBlock(kept), DR_OK);
+    EXPECT_EQ(device.state.renderStates[RS_FILLMODE], ULong(FILL_WIREFRAME)) << "the live block is untouched";
+}
+
+TEST(RecordingDeviceTest, CallsAreKeptOnlyWhileRecording)
+{
+    RecordingDevice device;
+    device.present();
+    device.recordCalls = false;
+    device.present();
+    EXPECT_EQ(device.count("present"), 1u);
+}
