@@ -21,11 +21,22 @@ class FrogBoardTest : public BoardFixture {
 protected:
     FrogBoardTest()
     {
-        texts += "<SpecMatches><FrogPatterns><Pattern><Cell Point=\"0,0\"/><Cell Point=\"2,0\"/>"
-                 "<Cell Point=\"0,2\"/><Cell Point=\"2,2\"/></Pattern></FrogPatterns></SpecMatches>";
+        // The rules here ask for lines of four: a board of four by four.
+        texts += "<SpecMatches><FrogPatterns><Pattern><Cell Point=\"0,0\"/><Cell Point=\"3,0\"/>"
+                 "<Cell Point=\"0,3\"/><Cell Point=\"3,3\"/></Pattern></FrogPatterns></SpecMatches>";
         moreDocuments["game/board/items/item21.xml"] =
             "<Item ItemColor=\"2\" ItemLevel=\"1\" size=\"60,60\" Enable=\"1\">"
             "<JumpMoving MaxScale=\"1.4\" MinScale=\"1\"/></Item>\n";
+    }
+    void putMoreData() override
+    {
+        BoardFixture::putMoreData();
+        putData("game/board/board.xml",
+                "<Board position=\"200,300\" size=\"260,260\" ShowingTime=\"0.5\" MoveHintPeriod=\"2\""
+                " delta=\"120,120\" cols=\"4\" rows=\"4\">\n"
+                "  <Cursor size=\"60,60\" ShowTime=\"0.5\" HideTime=\"1\" Enable=\"1\"/>\n"
+                "  <CellProto size=\"60,60\"><Overlay size=\"60,60\" ShowTime=\"0.3\" HideTime=\"0.3\"/></CellProto>\n"
+                "</Board>\n");
     }
     void SetUp() override
     {
@@ -38,10 +49,10 @@ protected:
         board->show();
         board->enable();
         boardPlaying = true;
-        // f 1 0 / 3 4 2 / 4 3 2: only the jump to the top right makes a line (down its column).
-        const char* rows[] = {"f10", "342", "432"};
-        for (UInt row = 0; row < 3; ++row)
-            for (UInt col = 0; col < 3; ++col) {
+        // Only the jump to the top right makes a line (down its column).
+        const char* rows[] = {"f130", "3452", "4532", "5342"};
+        for (UInt row = 0; row < 4; ++row)
+            for (UInt col = 0; col < 4; ++col) {
                 if (rows[row][col] == 'f') {
                     board->fillCell(cell(col, row), Item::COLOR_2, Item::LEVEL_1, Item::PRIZE_NONE, Item::BLOCK_FREE);
                     item(col, row)->enable();
@@ -78,13 +89,14 @@ TEST_F(FrogBoardTest, TheFrogsCellAndItsTargetsStayLitWhileItIsSelected)
 {
     EXPECT_FALSE(board->isDarkCells());
     frog->select();
-    EXPECT_EQ(lit(), (std::vector<std::string>{"0,0", "2,0"}));
+    EXPECT_EQ(lit(), (std::vector<std::string>{"0,0", "3,0"}));
 
     // Another target in place of the first: the count is the same, the lighting follows.
-    item(2, 1)->cBasicItem::setColor(Item::COLOR_5);
-    item(1, 2)->cBasicItem::setColor(Item::COLOR_2);
+    item(3, 1)->cBasicItem::setColor(Item::COLOR_5);
+    item(1, 3)->cBasicItem::setColor(Item::COLOR_2);
+    item(2, 3)->cBasicItem::setColor(Item::COLOR_2);
     frame(0.02f);
-    EXPECT_EQ(lit(), (std::vector<std::string>{"0,0", "0,2"}));
+    EXPECT_EQ(lit(), (std::vector<std::string>{"0,0", "0,3"}));
 
     frog->deselect();
     EXPECT_FALSE(board->isDarkCells());
@@ -104,7 +116,7 @@ TEST_F(FrogBoardTest, OnlyAFrogThatDarkenedTheBoardRelightsIt)
 
 TEST_F(FrogBoardTest, TheSecondPieceOfTheBoardsTwoClickMoveIsJumpedTo)
 {
-    cItem* target = item(2, 0);
+    cItem* target = item(3, 0);
     frog->select();
     EXPECT_EQ(board->getSelectedItem(), frog);
     item(1, 1)->select();
@@ -114,7 +126,7 @@ TEST_F(FrogBoardTest, TheSecondPieceOfTheBoardsTwoClickMoveIsJumpedTo)
     frog->select();
     target->select();
     EXPECT_EQ(board->getSelectedItem(), nullptr);
-    EXPECT_EQ(item(2, 0), frog);
+    EXPECT_EQ(item(3, 0), frog);
     EXPECT_EQ(item(0, 0), target);
     EXPECT_FALSE(board->isDarkCells());
 }

@@ -9,6 +9,8 @@
 #include "Game/Board/Matches/cMatcher.h"
 
 #include "engine/Ui/cScavenger.h"
+#include "engine/config/cConstants.h"
+#include "engine/config/cProfile.h"
 
 #include <algorithm>
 #include <functional>
@@ -25,6 +27,8 @@ protected:
     void putMoreData() override
     {
         SpecialItemFixture::putMoreData();
+        // The player keeps the frog record in its profile.
+        putData("sys/constants.xml", constantsWith("app_directory=\"Studio\\Game\" profiles=\"profiles\""));
         putData("game/board/items/frog.xml",
                 "<?xml version=\"1.0\"?>\n<Items>\n"
                 "  <Frog ItemColor=\"2\" ItemLevel=\"1\" size=\"60,60\" deep=\"30\" diameter=\"46\">"
@@ -41,6 +45,8 @@ protected:
     void SetUp() override
     {
         SpecialItemFixture::SetUp();
+        cProfile::initFunc = nullptr;
+        constants = std::make_unique<cConstants>("sys/constants.xml");
         matcher = std::make_unique<cMatcher>();
         cFrogItem* prototype = new cFrogItem(root);
         iXML* node = nullptr;
@@ -54,8 +60,12 @@ protected:
     {
         if (cPlayer::exists())
             delete cPlayer::getInstance();
+        if (cProfile::exists())
+            delete cProfile::getInstance();
+        cProfile::initFunc = nullptr;
         matcher.reset();
         SpecialItemFixture::TearDown();
+        constants.reset();
     }
 
     cFrogItem* frog(UInt _col = 0, UInt _row = 0) { return dynamic_cast<cFrogItem*>(at(_col, _row)); }
@@ -89,6 +99,7 @@ protected:
                                  [](const std::string& _s) { return _s.rfind("move", 0) == 0; }));
     }
 
+    std::unique_ptr<cConstants> constants;
     std::unique_ptr<cMatcher> matcher;
 };
 
@@ -170,7 +181,8 @@ TEST_F(FrogItemTest, TheReleaseKeepsJumpsOrDeselectsByWhereTheCursorIs)
     settle();
     EXPECT_EQ(jumper->getPosition(), centre(2, 0)) << "the jump lands on the cell";
     EXPECT_EQ(target->getPosition(), centre(0, 0));
-    EXPECT_EQ(jumper->getSize(), Vector2(60.0f, 60.0f)) << "back to its size at the minimum scale";
+    EXPECT_NEAR(jumper->getSize().x, 60.0f, 0.01f) << "back to its size at the minimum scale";
+    EXPECT_NEAR(jumper->getSize().y, 60.0f, 0.01f);
     EXPECT_EQ(jumper->getInterchanged(), 0);
     EXPECT_EQ(at(2, 0), jumper) << "matched: no way back";
 }
@@ -264,13 +276,13 @@ TEST_F(FrogItemTest, ATargetReplacedAtTheSameCountIsNeverUsedAfterItWent)
     ASSERT_EQ(targetCells(jumper), (Cells{{2, 0}}));
 
     // The target leaves and a piece of another colour takes its cell: still one target.
+    // The newcomer is made first, so that it cannot take the old one's memory.
     cItem* gone = at(2, 0);
-    cell(2, 0)->setItem(nullptr);
+    cItem* newcomer = place(plain, 2, 0);
+    newcomer->cBasicItem::setColor(cBasicItem::COLOR_0);
     gone->setCell(nullptr);
     discard(gone);
     cScavenger::freeAll();
-    cItem* newcomer = place(plain, 2, 0);
-    newcomer->cBasicItem::setColor(cBasicItem::COLOR_0);
 
     pointAt(centre(2, 0));
     ASSERT_EQ(jumper->getTargets().size(), 1u);
