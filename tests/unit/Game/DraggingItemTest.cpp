@@ -294,8 +294,8 @@ TEST_F(DraggingItemTest, EachColourAndLevelIsBuiltWithItsClass)
     }
     for (UInt color = 1; color < 6; ++color)
         for (UInt level = 1; level < 3; ++level) {
-            // The snakes are rolling pieces of their own, never dragged.
-            if (level == 1 && (color == 4 || color == 5))
+            // The frog and the snakes are rolling pieces of their own, never dragged.
+            if (level == 1 && (color == 2 || color == 4 || color == 5))
                 continue;
             cItem* item = makeItemPrototype(root, cBasicItem::eItemColor(color), cBasicItem::eItemLevel(level));
             EXPECT_TRUE(dynamic_cast<cDraggingItem*>(item) || dynamic_cast<cDragLineItem*>(item))

@@ -8,6 +8,7 @@
 #include "Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
 #include "Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 #include "Game/Board/Items/Specials/cExtinguisherItem.h"
+#include "Game/Board/Items/Specials/cFrogItem.h"
 #include "Game/Board/Items/Specials/cLightningItem.h"
 #include "Game/Board/Items/Specials/cSortItem.h"
 #include "Game/Board/Items/Specials/cUltraItem.h"
@@ -24,11 +25,11 @@ cItem* make(cView* _board)
     return new T(_board);
 }
 
-// By colour, then level. The plain piece stands in for special pieces not built yet.
+// By colour, then level.
 const fMake kClasses[6][3] = {
     {&make<cDraggingItem>, &make<cCornerItem>, &make<cCornerUniversalItem>},
     {&make<cDraggingItem>, &make<cDragLineItem>, &make<cUltraItem>},
-    {&make<cDraggingItem>, &make<cDraggingItem>, &make<cSortItem>},
+    {&make<cDraggingItem>, &make<cFrogItem>, &make<cSortItem>},
     {&make<cDraggingItem>, &make<cDragLineItem>, &make<cExtinguisherItem>},
     {&make<cDraggingItem>, &make<cFireSnakeItem>, &make<cBombItem>},
     {&make<cDraggingItem>, &make<cElectroSnakeItem>, &make<cLightningItem>},
