@@ -11,12 +11,6 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/util/ErrorCallStack.h"
-#include "engine/util/SysLog.h"
-
-#if __has_include("Shop/cUnlockUpgradePanel.h")
-#include "Shop/cUnlockUpgradePanel.h"
-#define HAS_UNLOCK_UPGRADE_PANEL 1
-#endif
 
 #include <string>
 
@@ -319,48 +313,3 @@ void cElementUpgrades::onCloseBuyTips(void* _data)
     ENGINE_CATCH("void cShop::onCloseBuyTips(void* _data)")
 }
 
-void cElementUpgrades::showUnlockUpgradePanel(UInt _color)
-{
-    ENGINE_TRY
-        cShop* shop = cShop::getInstance();
-        if (!shop)
-            return;
-#ifdef HAS_UNLOCK_UPGRADE_PANEL
-        // The old panel goes at once: the panel is a single instance.
-        if (cView* old = shop->getUpgradePanel())
-            delete old;
-        shop->setUpgradePanel(nullptr);
-        cUnlockUpgradePanel* panel = new cUnlockUpgradePanel("Shop/UnlockUpgradePanel.xml", _color, -1);
-        shop->setUpgradePanel(panel);
-        panel->confirmByEnter = false;
-        if (panel->isEnabled()) {
-            panel->disable();
-            panel->enable();
-        }
-        panel->setOnNo(onUnlockUpgradeOk);
-        panel->hide();
-        panel->enable();
-        panel->showTransparently();
-        shop->lockAllButtons();
-        if (cControl* character = cShopLinks::getCharacter ? cShopLinks::getCharacter() : nullptr)
-            character->disable();
-#else
-        sysLog("The upgrade of colour " + std::to_string(_color) + " is unlocked; no panel announces it yet");
-#endif
-    ENGINE_CATCH("void cShop::showUnlockUpgradePanel(cItem::eItemColor _color)")
-}
-
-void cElementUpgrades::onUnlockUpgradeOk(cView* _panel)
-{
-    ENGINE_TRY
-        if (_panel)
-            _panel->discardTransparently();
-        cShop* shop = cShop::getInstance();
-        if (!shop)
-            return;
-        shop->setUpgradePanel(nullptr);
-        shop->unlockAllButtons();
-        if (cControl* character = cShopLinks::getCharacter ? cShopLinks::getCharacter() : nullptr)
-            character->enable();
-    ENGINE_CATCH("void cShop::onUnlockUpgradeOk(cUnlockUpgradePanel* _panel)")
-}

@@ -31,8 +31,6 @@ public:
     static void onCloseMedalEffectEnd(cMedal* _medal);
     static void updateTutorial();
     static void onCloseBuyTips(void* _data);
-    static void showUnlockUpgradePanel(Engine::UInt _color);
-    static void onUnlockUpgradeOk(Engine::cView* _panel);
 
     // Whether the colour's next step can be bought with these stars now.
     static Engine::Bool isUpgradable(Engine::UInt _color, Engine::Float _stars);

@@ -16,6 +16,7 @@
 #include "Shop/cElementUpgrades.h"
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
+#include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/files/cFileManager.h"
 #include "engine/runtime/iEngine.h"
@@ -118,6 +119,8 @@ Bool releaseAll(void*)
         release<cApplication>("cApplication");
         // What the releases handed to the deferred deletion: no frame follows to free it.
         cScavenger::freeAll();
+        // The particle files outlive the effects that loaded them; no effect is left now.
+        cPyroEffect::freeFileCache();
         return true;
     ENGINE_CATCH("bool releaseAll(void*)")
 }
