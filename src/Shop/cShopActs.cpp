@@ -96,6 +96,37 @@ void finishAct()
     }
 }
 
+// An unlock panel answered either way (Space answers yes) closes through the
+// shop's handler: a panel closed any other way would leave the shop locked.
+void prepareUnlockPanel(cYesNo* _panel, cYesNo::onSelect _answer)
+{
+    _panel->confirmByEnter = false;
+    if (_panel->isEnabled()) {
+        _panel->disable();
+        _panel->enable();
+    }
+    _panel->setOnNo(_answer);
+    _panel->setOnYes(_answer);
+    _panel->hide();
+    _panel->enable();
+    _panel->absoluteEnable();
+}
+
+// While a panel is up only the panel answers.
+void lockShop(cShop* _shop)
+{
+    _shop->lockAllButtons();
+    if (cControl* enemy = character())
+        enemy->disable();
+}
+
+void unlockShop(cShop* _shop)
+{
+    _shop->unlockAllButtons();
+    if (cControl* enemy = character())
+        enemy->enable();
+}
+
 } // namespace
 
 void cShopActs::install()
@@ -201,9 +232,7 @@ void cShopActs::onEnemyAnimEnd(void* _data)
             return;
         if (character() && cShopLinks::restCharacter)
             cShopLinks::restCharacter();
-        shop->lockAllButtons();
-        if (cControl* enemy = character())
-            enemy->disable();
+        lockShop(shop);
         const UInt act = cBalance::getInstance() ? cBalance::getInstance()->getCurrentAct() : 0;
         if (!startEffect("IdolApearEffect" + std::to_string(act), &medalShown, shop, nullptr, true))
             onMedalApearShow(shop);
@@ -241,25 +270,12 @@ void cShopActs::showUnlockElementPanel(UInt _act)
             onUnlockElementOk(nullptr);
             return;
         }
-        panel->confirmByEnter = false;
-        if (panel->isEnabled()) {
-            panel->disable();
-            panel->enable();
-        }
-        // Either answer (Space answers yes) closes it through the shop: a
-        // panel closed any other way would leave the shop's buttons locked.
-        panel->setOnNo(&cShopActs::onUnlockElementOk);
-        panel->setOnYes(&cShopActs::onUnlockElementOk);
-        panel->hide();
-        panel->enable();
-        panel->absoluteEnable();
+        prepareUnlockPanel(panel, &cShopActs::onUnlockElementOk);
         if (cShopLinks::delayUnlockPanel)
             cShopLinks::delayUnlockPanel(panel, kUnlockPanelDelay);
         else
             panel->showTransparently();
-        shop->lockAllButtons();
-        if (cControl* enemy = character())
-            enemy->disable();
+        lockShop(shop);
     ENGINE_CATCH("void cShop::showUnlockElementPanel(UInt _act)")
 }
 
@@ -273,9 +289,7 @@ void cShopActs::onUnlockElementOk(cView* _panel)
             return;
         if (cShopLinks::updateTutorial)
             cShopLinks::updateTutorial();
-        shop->unlockAllButtons();
-        if (cControl* enemy = character())
-            enemy->enable();
+        unlockShop(shop);
         cView* lastElement = shop->getElementButton(cShop::kElements - 1);
         if (shop->getStagesToBuild() == 0 && lastElement && lastElement->isVisible())
             offerShopTip(Tip_BUILD_CALENDAR);
@@ -294,20 +308,9 @@ void cShopActs::showUnlockUpgradePanel(UInt _colour)
                                                     : nullptr;
         if (!panel)
             return;
-        panel->confirmByEnter = false;
-        if (panel->isEnabled()) {
-            panel->disable();
-            panel->enable();
-        }
-        panel->setOnYes(&cShopActs::onUnlockUpgradeOk);
-        panel->setOnNo(&cShopActs::onUnlockUpgradeOk);
-        panel->hide();
-        panel->enable();
-        panel->absoluteEnable();
+        prepareUnlockPanel(panel, &cShopActs::onUnlockUpgradeOk);
         panel->showTransparently();
-        shop->lockAllButtons();
-        if (cControl* enemy = character())
-            enemy->disable();
+        lockShop(shop);
     ENGINE_CATCH("void cShopActs::showUnlockUpgradePanel(UInt _colour)")
 }
 
@@ -319,9 +322,7 @@ void cShopActs::onUnlockUpgradeOk(cView* _panel)
         cShop* shop = cShop::getInstance();
         if (!shop)
             return;
-        shop->unlockAllButtons();
-        if (cControl* enemy = character())
-            enemy->enable();
+        unlockShop(shop);
     ENGINE_CATCH("void cShopActs::onUnlockUpgradeOk(cView* _panel)")
 }
 

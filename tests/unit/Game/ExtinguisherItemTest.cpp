@@ -58,16 +58,7 @@ protected:
                 "<Cell Point=\"0,2\"/><Cell Point=\"0,-2\"/></Pattern>\n"
                 "</ExtinguisherPatterns></SpecMatches></Matches>\n");
         const char* sounds[][2] = {{"bluexpready", "BonusBlueExpReady"}, {"bluexp", "BonusBlueExp"}};
-        std::string map = "<?xml version=\"1.0\"?>\n<GameSounds>\n"
-                          "  <ElementMove1>sounds/move1.wav</ElementMove1>\n"
-                          "  <ItemCantMove>sounds/cantmove.wav</ItemCantMove>\n";
-        UInt length = 130;
-        for (const auto& sound : sounds) {
-            putData(std::string("sounds/") + sound[0] + ".wav", SoundTest::wavFile(1, 8000, 8, length));
-            labels[length++] = sound[0];
-            map += std::string("  <") + sound[1] + ">sounds/" + sound[0] + ".wav</" + sound[1] + ">\n";
-        }
-        putData("sounds/gamesounds.xml", map + "</GameSounds>\n");
+        putPieceSounds(sounds, 130);
     }
     void SetUp() override
     {

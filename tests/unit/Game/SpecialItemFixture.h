@@ -93,6 +93,21 @@ protected:
                                          "  <BonusBrownExp>sounds/brownexp.wav</BonusBrownExp>\n"
                                          "</GameSounds>\n");
     }
+    // A sound map of the move sounds and a piece's own sounds ({file stem,
+    // name}), each file of its own length so the recording tells them apart.
+    template <size_t N>
+    void putPieceSounds(const char* const (&_sounds)[N][2], UInt _length)
+    {
+        std::string map = "<?xml version=\"1.0\"?>\n<GameSounds>\n"
+                          "  <ElementMove1>sounds/move1.wav</ElementMove1>\n"
+                          "  <ItemCantMove>sounds/cantmove.wav</ItemCantMove>\n";
+        for (const auto& sound : _sounds) {
+            putData(std::string("sounds/") + sound[0] + ".wav", SoundTest::wavFile(1, 8000, 8, _length));
+            labels[_length++] = sound[0];
+            map += std::string("  <") + sound[1] + ">sounds/" + sound[0] + ".wav</" + sound[1] + ">\n";
+        }
+        putData("sounds/gamesounds.xml", map + "</GameSounds>\n");
+    }
     void SetUp() override
     {
         ItemFixture::SetUp();

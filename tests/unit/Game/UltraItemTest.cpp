@@ -50,16 +50,7 @@ protected:
                 "<Face size=\"60,60\" frames_count=\"4\" anim_columns=\"4\"/></Ultra>\n"
                 "</Items>\n");
         const char* sounds[][2] = {{"ready", "BonusGoldExpReady"}, {"goldexp", "BonusGoldExp"}};
-        std::string map = "<?xml version=\"1.0\"?>\n<GameSounds>\n"
-                          "  <ElementMove1>sounds/move1.wav</ElementMove1>\n"
-                          "  <ItemCantMove>sounds/cantmove.wav</ItemCantMove>\n";
-        UInt length = 140;
-        for (const auto& sound : sounds) {
-            putData(std::string("sounds/") + sound[0] + ".wav", SoundTest::wavFile(1, 8000, 8, length));
-            labels[length++] = sound[0];
-            map += std::string("  <") + sound[1] + ">sounds/" + sound[0] + ".wav</" + sound[1] + ">\n";
-        }
-        putData("sounds/gamesounds.xml", map + "</GameSounds>\n");
+        putPieceSounds(sounds, 140);
     }
     void SetUp() override
     {

@@ -7,6 +7,7 @@
 #include "Effects/cEffectsManager.h"
 #include "Game/Board/Items/Prizes/cPrize.h"
 #include "Game/Board/Items/iItemHost.h"
+#include "Game/Board/Items/iItemRegistry.h"
 #include "Game/Board/cCellTable.h"
 #include "Game/Board/cHelpCloud.h"
 #include "Tutorial/cTutorials.h"
@@ -587,4 +588,17 @@ void cItem::adoptHelpCloud(const cItem& _prototype)
     helpCloud = new cHelpCloud(*_prototype.helpCloud);
     helpCloud->setParent(this);
     helpCloud->setOnActivate(&cItem::onHelpActive, this);
+}
+
+std::vector<cItem*> cItem::getBoardItems() const
+{
+    if (iItemRegistry::current)
+        return iItemRegistry::current->getLiveItems();
+    std::vector<cItem*> items;
+    if (cCell* own = getCell())
+        if (cCellTable* table = own->getTable())
+            for (cBasicCell* cell : table->getCells())
+                if (cItem* item = dynamic_cast<cItem*>(cell->getItem()))
+                    items.push_back(item);
+    return items;
 }

@@ -194,6 +194,12 @@ protected:
     // The partner of a swap hears of it before the swap's match search runs;
     // `interchangedBy` only comes once the matches are handed over.
     virtual void beforeInterchangedBy(cItem& _initiator);
+    // The swap's match search, run while the two stand swapped; true when
+    // anything matched (the move is then counted).
+    Engine::Bool queueSwapMatches(cItem& _partner);
+    // Every piece on the board: the registry's live pieces, or without one the
+    // pieces standing in this piece's cell table.
+    std::vector<cItem*> getBoardItems() const;
 
     // Task procedures; the datum is the item.
     static void taskMovingStart(void* _data);

@@ -30,6 +30,42 @@ void handOver(cBasicMatch* _match)
 
 } // namespace
 
+// With the two pieces standing swapped: the matches on either side go to the
+// matcher (the one of the combo colour first when both formed), and a move is
+// counted when anything matched.
+Bool cItem::queueSwapMatches(cItem& _partner)
+{
+    iItemHost* host = iItemHost::current;
+    const eItemColor combo = host ? host->getComboColor() : COLOR_ANY;
+    cBasicMatch* mine = createMatch();
+    cBasicMatch* theirs = _partner.createMatch();
+    const Bool formedMine = checkMatch(mine);
+    const Bool formedTheirs = _partner.checkMatch(theirs);
+    if (formedMine && formedTheirs) {
+        mine->analyze();
+        theirs->analyze();
+        cBasicMatch* fixed = mine->hasColor(combo) ? mine : theirs->hasColor(combo) ? theirs : mine;
+        fixed->setFirstNodeFixed(true);
+        handOver(mine);
+        handOver(theirs);
+    } else if (formedMine) {
+        mine->setFirstNodeFixed(true);
+        handOver(mine);
+        theirs->realise();
+    } else if (formedTheirs) {
+        theirs->setFirstNodeFixed(true);
+        mine->realise();
+        handOver(theirs);
+    } else {
+        mine->realise();
+        theirs->realise();
+    }
+    const Bool formed = formedMine || formedTheirs;
+    if (formed && host)
+        host->decStep();
+    return formed;
+}
+
 Bool cItem::interchange(cItem& _partner)
 {
     ENGINE_TRY
@@ -44,33 +80,7 @@ Bool cItem::interchange(cItem& _partner)
 
         swap(_partner);
         _partner.beforeInterchangedBy(*this);
-        iItemHost* host = iItemHost::current;
-        const eItemColor combo = host ? host->getComboColor() : COLOR_ANY;
-        cBasicMatch* mine = createMatch();
-        cBasicMatch* theirs = _partner.createMatch();
-        const Bool formedMine = checkMatch(mine);
-        const Bool formedTheirs = _partner.checkMatch(theirs);
-        if (formedMine && formedTheirs) {
-            mine->analyze();
-            theirs->analyze();
-            cBasicMatch* fixed = mine->hasColor(combo) ? mine : theirs->hasColor(combo) ? theirs : mine;
-            fixed->setFirstNodeFixed(true);
-            handOver(mine);
-            handOver(theirs);
-        } else if (formedMine) {
-            mine->setFirstNodeFixed(true);
-            handOver(mine);
-            theirs->realise();
-        } else if (formedTheirs) {
-            theirs->setFirstNodeFixed(true);
-            mine->realise();
-            handOver(theirs);
-        } else {
-            mine->realise();
-            theirs->realise();
-        }
-        if ((formedMine || formedTheirs) && host)
-            host->decStep();
+        queueSwapMatches(_partner);
         swap(_partner);
 
         _partner.interchangedBy(*this);

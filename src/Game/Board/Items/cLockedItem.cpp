@@ -5,8 +5,6 @@
 #include "Effects/cMaskedFlareEffect.h"
 #include "Game/Board/Items/UnblockScore.h"
 #include "Game/Board/Items/iItemHost.h"
-#include "Game/Board/Items/iItemRegistry.h"
-#include "Game/Board/cCellTable.h"
 #include "Game/Board/cHelpCloud.h"
 #include "Tutorial/cTutorials.h"
 
@@ -208,15 +206,7 @@ void cLockedItem::tryUnlock() { setUnlocking(true); }
 cItem* cLockedItem::getNearestKeyItem()
 {
     ENGINE_TRY
-        std::vector<cItem*> items;
-        if (iItemRegistry::current) {
-            items = iItemRegistry::current->getLiveItems();
-        } else if (cCell* own = getCell()) {
-            if (cCellTable* table = own->getTable())
-                for (cBasicCell* cell : table->getCells())
-                    if (cItem* item = dynamic_cast<cItem*>(cell->getItem()))
-                        items.push_back(item);
-        }
+        const std::vector<cItem*> items = getBoardItems();
         const Vector2 from = getPosition();
         cItem* best = nullptr;
         Float bestDistance = 0.0f;

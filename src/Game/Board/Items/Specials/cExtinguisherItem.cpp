@@ -1,4 +1,5 @@
 #include "Game/Board/Items/Specials/cExtinguisherItem.h"
+#include "Game/Board/Items/Specials/BoardEffects.h"
 
 #include "Common/cGameSounds.h"
 #include "Common/cMoveTask.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 
 using namespace Engine;
+using namespace BoardEffects;
 
 namespace {
 
@@ -38,22 +40,6 @@ void readTime(iXML* _node, const wchar_t* _name, Float& _value)
     fromString((*_node)[_name], read);
     if (std::isfinite(read) && read > 0.0f)
         _value = read;
-}
-
-cView* boardView() { return iScoringHost::current ? iScoringHost::current->getBoardView() : nullptr; }
-
-template <class T>
-T* effect(const String& _id)
-{
-    return cEffectsManager::exists() ? cEffectsManager::getInstance()->createEffect<T>(_id) : nullptr;
-}
-
-template <class T>
-void underBoard(T* _effect)
-{
-    if (cView* board = boardView())
-        _effect->setParent(board);
-    _effect->show();
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
 #include "Common/cResizeMoveTask.h"
-#include "Game/Board/Items/iItemHost.h"
-#include "Game/Board/Matches/cBasicMatch.h"
 #include "Game/Board/Matches/cMatcher.h"
 #include "Game/Board/cBoard.h"
 #include "Game/Board/cBoardPattern.h"
@@ -25,15 +23,6 @@ const cBoardPattern& patternFor(UInt _upgrade)
 {
     static const cBoardPattern none;
     return cMatcher::exists() ? cMatcher::getInstance()->getFrogPattern(_upgrade) : none;
-}
-
-// Hands the match to the matcher; without one nobody would own it.
-void handOver(cBasicMatch* _match)
-{
-    if (iItemHost::current)
-        iItemHost::current->addMatch(_match);
-    else
-        _match->realise();
 }
 
 } // namespace
@@ -216,33 +205,7 @@ Bool cFrogItem::interchange(cItem& _partner)
             return false;
 
         swap(_partner);
-        iItemHost* host = iItemHost::current;
-        const eItemColor combo = host ? host->getComboColor() : COLOR_ANY;
-        cBasicMatch* mine = createMatch();
-        cBasicMatch* theirs = _partner.createMatch();
-        const Bool formedMine = checkMatch(mine);
-        const Bool formedTheirs = _partner.checkMatch(theirs);
-        if (formedMine && formedTheirs) {
-            mine->analyze();
-            theirs->analyze();
-            cBasicMatch* fixed = mine->hasColor(combo) ? mine : theirs->hasColor(combo) ? theirs : mine;
-            fixed->setFirstNodeFixed(true);
-            handOver(mine);
-            handOver(theirs);
-        } else if (formedMine) {
-            mine->setFirstNodeFixed(true);
-            handOver(mine);
-            theirs->realise();
-        } else if (formedTheirs) {
-            theirs->setFirstNodeFixed(true);
-            mine->realise();
-            handOver(theirs);
-        } else {
-            mine->realise();
-            theirs->realise();
-        }
-        if ((formedMine || formedTheirs) && host)
-            host->decStep();
+        queueSwapMatches(_partner);
         swap(_partner);
 
         cCell* partnerCell = _partner.getCell();

@@ -1,14 +1,13 @@
 #include "Game/Board/Items/Specials/cUltraItem.h"
+#include "Game/Board/Items/Specials/BoardEffects.h"
 
 #include "Common/cGameSounds.h"
 #include "Effects/cDynamicControl.h"
 #include "Effects/cEffectsManager.h"
 #include "Game/Board/BoardFlags.h"
 #include "Game/Board/Effects/cSimpleMatchEffect.h"
-#include "Game/Board/Items/iItemRegistry.h"
 #include "Game/Board/Matches/cBasicMatch.h"
 #include "Game/Board/Matches/iScoringHost.h"
-#include "Game/Board/cCellTable.h"
 #include "Tutorial/cTutorials.h"
 
 #include "engine/Ui/cPyroEffect.h"
@@ -18,6 +17,7 @@
 #include <vector>
 
 using namespace Engine;
+using namespace BoardEffects;
 
 namespace {
 
@@ -27,22 +27,6 @@ using cComet = cDynamicControl<cPyroEffect>;
 constexpr Int kReusable = 2;
 // The comet's flight; the burst, the sound and the destruction wait for it.
 constexpr Float kFlightTime = 0.5f;
-
-cView* boardView() { return iScoringHost::current ? iScoringHost::current->getBoardView() : nullptr; }
-
-template <class T>
-T* effect(const String& _id)
-{
-    return cEffectsManager::exists() ? cEffectsManager::getInstance()->createEffect<T>(_id) : nullptr;
-}
-
-template <class T>
-void underBoard(T* _effect)
-{
-    if (cView* board = boardView())
-        _effect->setParent(board);
-    _effect->show();
-}
 
 } // namespace
 
@@ -220,15 +204,7 @@ void cUltraItem::destroyOthers()
         cGameSounds* sounds = cGameSounds::exists() ? cGameSounds::getInstance() : nullptr;
         const Vector2 from = getPosition();
         for (const eItemColor color : colors) {
-            std::vector<cItem*> items;
-            if (iItemRegistry::current) {
-                items = iItemRegistry::current->getLiveItems();
-            } else if (cCell* own = getCell()) {
-                if (cCellTable* table = own->getTable())
-                    for (cBasicCell* cell : table->getCells())
-                        if (cItem* item = dynamic_cast<cItem*>(cell->getItem()))
-                            items.push_back(item);
-            }
+            const std::vector<cItem*> items = getBoardItems();
             for (cItem* target : items) {
                 if (!target || target == this || target->cBasicItem::getColor() != color || !target->isValid())
                     continue;
