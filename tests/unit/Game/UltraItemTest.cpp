@@ -195,7 +195,15 @@ TEST_F(UltraItemTest, AnUpgradedPieceNeverMatchesOnItsOwnOutsideASwap)
         const char* name;
         void (*act)(cUltraItem& _piece, cItem& _partner);
     } cases[] = {
-        {"told of the swap after its match search", [](cUltraItem& _p, cItem& _q) { _p.interchangedBy(_q); }},
+        {"told of the swap after its match search",
+         [](cUltraItem& _p, cItem& _q) {
+             // The initiator's half of the swap: it takes the piece's cell, so
+             // that neither piece is left without one.
+             cBasicCell* own = _p.getCell();
+             _p.interchangedBy(_q);
+             _q.setCell(own);
+             own->setItem(&_q);
+         }},
         {"a swap with a locked neighbour",
          [](cUltraItem& _p, cItem& _q) {
              _q.setBlock(cBasicItem::BLOCK_LOCKED);
