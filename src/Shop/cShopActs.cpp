@@ -96,20 +96,28 @@ void finishAct()
     }
 }
 
-// An unlock panel answered either way (Space answers yes) closes through the
-// shop's handler: a panel closed any other way would leave the shop locked.
-void prepareUnlockPanel(cYesNo* _panel, cYesNo::onSelect _answer)
+// The unlock panel of the document, made in place of the one up (it is a single
+// instance, so the old one goes at once, not at the end of the frame); answered
+// either way (Space answers yes) it closes through the shop's handler, as a
+// panel closed any other way would leave the shop locked. None without a maker.
+cYesNo* openUnlockPanel(const char* _xml_name, UInt _color, Int _act, cYesNo::onSelect _answer)
 {
-    _panel->confirmByEnter = false;
-    if (_panel->isEnabled()) {
-        _panel->disable();
-        _panel->enable();
+    if (cView* old = unlockPanel())
+        delete old;
+    cYesNo* panel = cShopLinks::makeUnlockPanel ? cShopLinks::makeUnlockPanel(_xml_name, _color, _act) : nullptr;
+    if (!panel)
+        return nullptr;
+    panel->confirmByEnter = false;
+    if (panel->isEnabled()) {
+        panel->disable();
+        panel->enable();
     }
-    _panel->setOnNo(_answer);
-    _panel->setOnYes(_answer);
-    _panel->hide();
-    _panel->enable();
-    _panel->absoluteEnable();
+    panel->setOnNo(_answer);
+    panel->setOnYes(_answer);
+    panel->hide();
+    panel->enable();
+    panel->absoluteEnable();
+    return panel;
 }
 
 // While a panel is up only the panel answers.
@@ -258,19 +266,12 @@ void cShopActs::showUnlockElementPanel(UInt _act)
         cShop* shop = cShop::getInstance();
         if (!shop)
             return;
-        // The panel is a single instance: the old one must be gone before the
-        // new one is made, so it cannot wait for the end of the frame.
-        if (cView* old = unlockPanel())
-            delete old;
-        cYesNo* panel = cShopLinks::makeUnlockPanel
-                            ? cShopLinks::makeUnlockPanel(kUnlockElementPanel, 0, static_cast<Int>(_act))
-                            : nullptr;
+        cYesNo* panel = openUnlockPanel(kUnlockElementPanel, 0, static_cast<Int>(_act), &cShopActs::onUnlockElementOk);
         if (!panel) {
             // Nothing to confirm: the shop must not stay locked.
             onUnlockElementOk(nullptr);
             return;
         }
-        prepareUnlockPanel(panel, &cShopActs::onUnlockElementOk);
         if (cShopLinks::delayUnlockPanel)
             cShopLinks::delayUnlockPanel(panel, kUnlockPanelDelay);
         else
@@ -302,13 +303,9 @@ void cShopActs::showUnlockUpgradePanel(UInt _colour)
         cShop* shop = cShop::getInstance();
         if (!shop)
             return;
-        if (cView* old = unlockPanel())
-            delete old;
-        cYesNo* panel = cShopLinks::makeUnlockPanel ? cShopLinks::makeUnlockPanel(kUnlockUpgradePanel, _colour, -1)
-                                                    : nullptr;
+        cYesNo* panel = openUnlockPanel(kUnlockUpgradePanel, _colour, -1, &cShopActs::onUnlockUpgradeOk);
         if (!panel)
             return;
-        prepareUnlockPanel(panel, &cShopActs::onUnlockUpgradeOk);
         panel->showTransparently();
         lockShop(shop);
     ENGINE_CATCH("void cShopActs::showUnlockUpgradePanel(UInt _colour)")
