@@ -58,6 +58,12 @@ settled() {
   grab && cp "$work/now.png" "$work/before.png" && sleep 0.5 && grab &&
     awk -v a="$("$python" "$play" changed "$work/before.png" "$work/now.png" 0,0,800,600)" 'BEGIN {exit !(a < 0.02)}'
 }
+# The board's region a second apart differs in less than 1 %: no piece falls
+# or slides (one moved piece is about 3 %), only eyes may blink.
+board_still() {
+  grab && cp "$work/now.png" "$work/before.png" && sleep 1 && grab &&
+    awk -v a="$("$python" "$play" changed "$work/before.png" "$work/now.png" 190,70,480,480)" 'BEGIN {exit !(a < 0.01)}'
+}
 # keep NAME BOX SHARE: waits until the screen changed in BOX by SHARE against
 # the last kept screen, then keeps it as the next numbered screenshot.
 keep() {
@@ -202,6 +208,9 @@ pause_and_save || fail "the second level does not save"
 resume
 swap || fail "no matching swap on the second level"
 sleep 3
+# The save at the close is compared with the continued board: the swap's
+# cascade must be over, or the continued level finishes it first.
+wait_for 20 board_still || fail "the board did not come to rest after the swap"
 
 # Closed mid-level: Yes to the exit question saves the level and ends the game.
 close_and_confirm "$window" "$game"
