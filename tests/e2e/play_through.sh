@@ -206,11 +206,10 @@ wait_for 30 level_plays || fail "no next level after the shop's Play: $(moved 19
 keep level2 0,0,800,600 0.3
 pause_and_save || fail "the second level does not save"
 resume
-swap || fail "no matching swap on the second level"
-sleep 3
-# The save at the close is compared with the continued board: the swap's
-# cascade must be over, or the continued level finishes it first.
-wait_for 20 board_still || fail "the board did not come to rest after the swap"
+# No swap here: with the shortened goal one swap's cascade may already win the
+# level, and a won level leaves no save. The save at the close is compared with
+# the continued board, so the board must be at rest when the window closes.
+wait_for 20 board_still || fail "the second level's board did not come to rest"
 
 # Closed mid-level: Yes to the exit question saves the level and ends the game.
 close_and_confirm "$window" "$game"
