@@ -139,11 +139,16 @@ click_at 400 300
 
 # The new-player dialog over the menu.
 keep name 160,180,480,240 0.3
-xdotool type --delay 80 "Ada"
-sleep 0.3
-click_on ui/newuser.xml OkButton
-xdotool mousemove --window "$window" 5 595
-sleep 1
+# On a busy machine the dialog may not take keys yet when it looks ready: OK on
+# an empty name keeps it up, so the name is typed again (after clearing it).
+for attempt in 1 2 3; do
+  xdotool type --delay 80 "Ada"
+  sleep 0.3
+  click_on ui/newuser.xml OkButton
+  xdotool mousemove --window "$window" 5 595
+  wait_for 5 changed_from_previous 160,180,480,240 0.3 && break
+  xdotool key --delay 30 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+done
 keep menu 160,180,480,240 0.3
 
 click_on mainmenu/mainmenu.xml PlayButton
