@@ -14,6 +14,7 @@
 #include "Game/Board/Items/Specials/cCornerItem.h"
 #include "Game/Board/Items/Specials/cCornerUniversalItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
+#include "Game/Board/Matches/cScoringHost.h"
 
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/runtime/cLogic.h"
@@ -23,6 +24,15 @@
 #include <vector>
 
 namespace SpecialItemTest {
+
+// The root view stands in for the board the effects are put under.
+class RootHost : public cScoringHost {
+public:
+    explicit RootHost(Engine::cView* _root) : root(_root) { iScoringHost::current = this; }
+    ~RootHost() override { iScoringHost::current = nullptr; }
+    Engine::cView* getBoardView() override { return root; }
+    Engine::cView* root;
+};
 
 using namespace Engine;
 using ItemTest::centre;

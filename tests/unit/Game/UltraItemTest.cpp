@@ -24,15 +24,6 @@ namespace {
 using cComet = cDynamicControl<cPyroEffect>;
 using COLORS = cUltraItem::COLORS;
 
-// The root view stands in for the board the effects are put under.
-class RootHost : public cScoringHost {
-public:
-    explicit RootHost(cView* _root) : root(_root) { iScoringHost::current = this; }
-    ~RootHost() override { iScoringHost::current = nullptr; }
-    cView* getBoardView() override { return root; }
-    cView* root;
-};
-
 class UltraItemTest : public SpecialItemFixture {
 protected:
     UltraItemTest()
