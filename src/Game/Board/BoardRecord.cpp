@@ -30,6 +30,45 @@ UInt readCount(iFile* _file)
     return UInt(bytes[0]) | UInt(bytes[1]) << 8 | UInt(bytes[2]) << 16 | UInt(bytes[3]) << 24;
 }
 
+// The piece each cell holds once the board has settled, by row * cols + col.
+// A board saved while pieces fall or still wait in the column pools (a continued
+// level pouring in, the refill after a match) is recorded as it will come to
+// rest, so that no piece in flight or in a pool is lost on the way to the file.
+// In each column the pieces fall in order, lowest first, then the one in the
+// spawn cell, then the pool's queue; a blocked cell ends the run they fall along.
+std::vector<const cBasicItem*> restingItems(cCellTable& _table)
+{
+    const UInt rows = _table.getRows();
+    const UInt cols = _table.getCols();
+    std::vector<const cBasicItem*> resting(size_t(rows) * cols, nullptr);
+    for (UInt r = 0; r < rows; ++r)
+        for (UInt c = 0; c < cols; ++c)
+            resting[size_t(r) * cols + c] = _table.getCell(c, r)->getItem();
+
+    const cCellTable::eCellDirection direction = _table.getFallDirection();
+    std::vector<cBasicCell*> run;
+    std::vector<const cBasicItem*> falling;
+    for (cBasicCell* spawn : _table.getSpawnCells()) {
+        run.clear();
+        for (cBasicCell* cell = spawn->getNeighbor(direction); cell && !cell->isBlocked() && run.size() < resting.size();
+             cell = cell->getNeighbor(direction))
+            run.push_back(cell);
+        falling.clear();
+        for (auto it = run.rbegin(); it != run.rend(); ++it)
+            if (const cBasicItem* item = (*it)->getItem())
+                falling.push_back(item);
+        if (const cBasicItem* item = spawn->getItem())
+            falling.push_back(item);
+        for (const cBasicItem* item : _table.getPool(spawn->getPoolIndex()))
+            falling.push_back(item);
+        for (size_t k = 0; k < run.size(); ++k) {
+            const cBasicCell* cell = run[run.size() - 1 - k];
+            resting[size_t(cell->getRow()) * cols + cell->getCol()] = k < falling.size() ? falling[k] : nullptr;
+        }
+    }
+    return resting;
+}
+
 } // namespace
 
 void saveBoardRecord(cCellTable& _table, iFile* _file)
@@ -39,10 +78,11 @@ void saveBoardRecord(cCellTable& _table, iFile* _file)
         const UInt cols = _table.getCols();
         writeCount(_file, rows);
         writeCount(_file, cols);
+        const std::vector<const cBasicItem*> resting = restingItems(_table);
         for (UInt r = 0; r < rows; ++r)
             for (UInt c = 0; c < cols; ++c) {
                 unsigned char entry[4] = {EMPTY_CELL, EMPTY_CELL, EMPTY_CELL, EMPTY_CELL};
-                if (const cBasicItem* item = _table.getCell(c, r)->getItem()) {
+                if (const cBasicItem* item = resting[size_t(r) * cols + c]) {
                     entry[0] = static_cast<unsigned char>(item->getColor());
                     entry[1] = static_cast<unsigned char>(item->getLevel());
                     entry[2] = static_cast<unsigned char>(item->getPrize());

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+// Records the board as it will come to rest: pieces still falling or queued in
+// the column pools are written where they will land.
 void saveBoardRecord(cCellTable& _table, Engine::iFile* _file);
 
 // Throws before anything is queued when the counts differ from the table's, the

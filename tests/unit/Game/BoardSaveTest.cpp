@@ -39,15 +39,64 @@ std::string poolText(cCellTable& _table, UInt _index)
 
 TEST(BoardSaveTest, SmallBoardSavesByteExact)
 {
-    Grid grid({"1.", "2L", "4."});
+    Grid grid({"1.", "2.", "4L"});
     grid.at(0, 2)->setLevel(Item::LEVEL_2);
     grid.at(0, 2)->setPrize(Item::PRIZE_KEY);
     RecordFile file;
     saveBoardRecord(grid.table, &file);
     EXPECT_EQ(file.bytes, record({3, 0, 0, 0,    2, 0, 0, 0,
                                   1, 0, 0, 0,    255, 255, 255, 255,
-                                  2, 0, 0, 0,    0, 0, 0, 1,
-                                  4, 2, 2, 0,    255, 255, 255, 255}));
+                                  2, 0, 0, 0,    255, 255, 255, 255,
+                                  4, 2, 2, 0,    0, 0, 0, 1}));
+}
+
+// The saved record as a picture: a colour digit per piece, '.' for an empty cell.
+std::vector<std::string> savedPicture(const std::string& _bytes, UInt _rows, UInt _cols)
+{
+    std::vector<std::string> rows(_rows, std::string(_cols, '.'));
+    for (UInt r = 0; r < _rows; ++r)
+        for (UInt c = 0; c < _cols; ++c) {
+            const unsigned char colour = static_cast<unsigned char>(_bytes.at(8 + 4 * (r * _cols + c)));
+            if (colour != 255)
+                rows[r][c] = char('0' + colour);
+        }
+    return rows;
+}
+
+// A board saved in motion (a continued level still pouring in, the refill after
+// a match) is written as it will come to rest: closing the game then loses no
+// piece that was falling, waiting in the spawn cell or queued in a pool.
+TEST(BoardSaveTest, PiecesInMotionAreSavedWhereTheyWillRest)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> grid;
+        std::string pool;  // column 0's queue, front first
+        char spawn;        // the piece in column 0's spawn cell, or '.'
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"falling pieces keep their order", {"1.", ".2", "3.", ".4"}, "", '.', {"..", "..", "12", "34"}},
+        {"the pool pours in after them", {".", ".", "2"}, "34", '.', {"4", "3", "2"}},
+        {"the spawn cell's piece before the pool", {".", ".", "2"}, "1", '5', {"1", "5", "2"}},
+        {"a queue longer than the room is cut", {".", "2"}, "345", '.', {"3", "2"}},
+        {"a blocked cell ends the run", {".", "#", "2", "."}, "3", '.', {"3", ".", "2", "."}},
+    };
+    for (const Case& each : cases) {
+        Grid grid(each.grid);
+        for (char mark : each.pool)
+            grid.table.pushPool(0, *makeItem(mark));
+        cBasicCell* spawn = grid.table.getSpawnCells()[0];
+        if (each.spawn != '.')
+            place(spawn, makeItem(each.spawn));
+        RecordFile file;
+        saveBoardRecord(grid.table, &file);
+        EXPECT_EQ(savedPicture(file.bytes, grid.table.getRows(), grid.table.getCols()), each.saved) << each.what;
+        EXPECT_EQ(grid.table.poolTotalSize(), UInt(each.pool.size())) << each.what << ": saving changes nothing";
+        if (cBasicItem* item = spawn->getItem()) {
+            spawn->setItem(nullptr);
+            item->release();
+        }
+    }
 }
 
 TEST(BoardSaveTest, LoadQueuesEachColumnLowestCellFirst)

@@ -51,17 +51,19 @@ std::string record(unsigned _opened, unsigned _waiting, float _progress, float _
 class SaveGameTest : public LevelFixture {
 protected:
     // A level in play with one crystal opened, progress 150, 42.5 seconds left
-    // and a free level-0 item of colour 2 in row 0, column 1.
+    // and, with the fresh level's queued plan dropped, one free level-0 item of
+    // colour 2 at rest in the bottom row, column 1.
     cGame* levelInPlay()
     {
         cGame* game = level(true);
         game->startGame(false);
+        board()->clearPools();
         cProgressBar* bar = game->getProgressBar();
         bar->openCrystall();
         bar->decCrystalsToTake();
         bar->setProgress(150.0f);
         game->getTimeBar()->setTime(42.5f);
-        board()->fillCell(static_cast<cCell*>(board()->getCell(1, 0)), cBasicItem::COLOR_2, cBasicItem::LEVEL_0,
+        board()->fillCell(static_cast<cCell*>(board()->getCell(1, 7)), cBasicItem::COLOR_2, cBasicItem::LEVEL_0,
                           cBasicItem::PRIZE_NONE, cBasicItem::BLOCK_FREE);
         board()->setState(cBoard::PLAYING);
         return game;
@@ -86,8 +88,9 @@ TEST_F(SaveGameTest, ALevelInPlayIsWrittenByteForByte)
     ASSERT_EQ(file.size(), 280u);
     EXPECT_EQ(file.substr(0, 24), bytes({1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x16, 0x43, 0x00, 0x00, 0x2A, 0x42, 8, 0, 0,
                                          0, 8, 0, 0, 0}));
-    EXPECT_EQ(file.substr(24, 8), bytes({255, 255, 255, 255, 2, 0, 0, 0})) << "rows outer, columns inner";
-    EXPECT_EQ(file.substr(32), std::string(248, char(255)));
+    EXPECT_EQ(file.substr(24, 224), std::string(224, char(255)));
+    EXPECT_EQ(file.substr(248, 8), bytes({255, 255, 255, 255, 2, 0, 0, 0})) << "rows outer, columns inner";
+    EXPECT_EQ(file.substr(256), std::string(24, char(255)));
     EXPECT_EQ(cGame::getSaveFileName(), "profiles/" + cProfile::getInstance()->getProfileID() + ".save");
 }
 
@@ -97,6 +100,7 @@ TEST_F(SaveGameTest, ASavedLevelIsContinuedWithItsBarsBoardAndStage)
     cGame* game = levelInPlay();
     const Int stage = cPlayer::getInstance()->getLastRandomStage();
     game->saveGame();
+    const std::string first = saved();
     delete game;
 
     cGame* again = level(true);
@@ -109,6 +113,11 @@ TEST_F(SaveGameTest, ASavedLevelIsContinuedWithItsBarsBoardAndStage)
     EXPECT_EQ(board()->poolTotalSize(), 1u) << "the saved item waits for the fill";
     EXPECT_EQ(balance->getRandomStage(), stage);
     EXPECT_TRUE(again->isSaveGameExist()) << "continuing does not delete the save";
+
+    // Closed while the saved pieces still pour in, the level keeps its board.
+    board()->setState(cBoard::PLAYING);
+    again->saveGame();
+    EXPECT_EQ(saved(), first);
 }
 
 TEST_F(SaveGameTest, ARefusedFileIsLoggedDeletedAndAFreshLevelStartsWithNothingQueued)
