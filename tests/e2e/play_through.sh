@@ -139,14 +139,20 @@ click_at 400 300
 
 # The new-player dialog over the menu.
 keep name 160,180,480,240 0.3
-# On a busy machine the dialog may not take keys yet when it looks ready: OK on
-# an empty name keeps it up, so the name is typed again (after clearing it).
-for attempt in 1 2 3; do
+# On a busy machine the dialog may not take keys yet when it looks ready: Return
+# on an empty name keeps it up, so the name is typed again (after clearing it).
+# Return, the dialog's own key, confirms: a key is queued where a short click
+# can fall between two slow frames. The focus is asked again each time.
+read -r ex ey < <(at ui/newuser.xml NameEdit)
+name_box="$((ex - 180)),$((ey - 20)),360,40"
+for attempt in 1 2 3 4; do
+  xdotool windowfocus --sync "$window"
   xdotool type --delay 80 "Ada"
-  sleep 0.3
-  click_on ui/newuser.xml OkButton
-  xdotool mousemove --window "$window" 5 595
+  typed=no
+  wait_for 3 changed_from_previous "$name_box" 0.01 && typed=yes
+  xdotool key Return
   wait_for 5 changed_from_previous 160,180,480,240 0.3 && break
+  echo "the name was not taken on attempt $attempt (typed: $typed, focus on $(xdotool getwindowfocus), window $window)"
   xdotool key --delay 30 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 done
 keep menu 160,180,480,240 0.3
@@ -245,7 +251,9 @@ fi
 keep continued 0,0,800,600 0.3
 board() { "$python" "$play" board "$1"; }
 [ "$(board "$(save_path)")" = "$(board "$work/closed.save")" ] ||
-  fail "the continued level's board differs from the one saved at the close"
+  fail "the continued level's board differs from the one saved at the close:
+closed:    $(board "$work/closed.save")
+continued: $(board "$(save_path)")"
 
 # The end: the exit question answered Yes.
 close_and_confirm "$window" "$game"
