@@ -23,7 +23,9 @@ e2e_setup() {
 # script gets a display of its own when Xvfb is there.
 own_display() {
   command -v Xvfb >/dev/null || return 0
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # -noreset: when the last client leaves (a program closed before the next one
+  # starts) the server would reset, and a program connecting meanwhile finds no display.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
