@@ -13,29 +13,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # Without a display the tests that need a window skip themselves.
-  if [ $# -gt 0 ]; then
-    exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
-  fi
-  # One process per core runs its share of the unit tests: started once per test
-  # (as ctest does), the sanitized program spends most of its time starting up.
-  # Leaks are still checked, at the end of each share.
-  jobs=$(nproc)
-  pids=()
-  for ((i = 0; i < jobs; i++)); do
-    (cd test-scratch && exec env -u DISPLAY GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$i" \
-      ../tests/unit_tests --gtest_brief=1 >"../unit-share-$i.log" 2>&1) &
-    pids+=($!)
-  done
-  failed=0
-  for i in "${!pids[@]}"; do
-    if ! wait "${pids[$i]}"; then
-      failed=1
-      cat "unit-share-$i.log"
-    fi
-  done
-  env -u DISPLAY ctest -L unit -R '^long_run$' --output-on-failure || failed=1
-  [ $failed -eq 0 ] && echo "unit tests under ASan and UBSan: all passed in $jobs shares"
-  exit $failed
+  exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
 fi
 ./scripts/build.sh
 cd build
