@@ -53,17 +53,16 @@ grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
 moved() { "$python" "$play" changed "$previous" "$work/now.png" "$1"; }
 # Waits until at least $2 of the box $1 differs from the last kept screen.
 changed_from_previous() { grab && awk -v a="$(moved "$1")" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
-# Two grabs half a second apart that differ in less than 2 % of the window.
-settled() {
-  grab && cp "$work/now.png" "$work/before.png" && sleep 0.5 && grab &&
-    awk -v a="$("$python" "$play" changed "$work/before.png" "$work/now.png" 0,0,800,600)" 'BEGIN {exit !(a < 0.02)}'
+# still BOX SECONDS SHARE: two grabs SECONDS apart differ in less than SHARE of BOX.
+still() {
+  grab && cp "$work/now.png" "$work/before.png" && sleep "$2" && grab &&
+    awk -v a="$("$python" "$play" changed "$work/before.png" "$work/now.png" "$1")" -v b="$3" 'BEGIN {exit !(a < b)}'
 }
+# Two grabs half a second apart that differ in less than 2 % of the window.
+settled() { still 0,0,800,600 0.5 0.02; }
 # The board's region a second apart differs in less than 1 %: no piece falls
 # or slides (one moved piece is about 3 %), only eyes may blink.
-board_still() {
-  grab && cp "$work/now.png" "$work/before.png" && sleep 1 && grab &&
-    awk -v a="$("$python" "$play" changed "$work/before.png" "$work/now.png" 190,70,480,480)" 'BEGIN {exit !(a < 0.01)}'
-}
+board_still() { still 190,70,480,480 1 0.01; }
 # keep NAME BOX SHARE: waits until the screen changed in BOX by SHARE against
 # the last kept screen, then keeps it as the next numbered screenshot.
 keep() {
