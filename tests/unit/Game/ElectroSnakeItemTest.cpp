@@ -74,6 +74,7 @@ TEST_F(ElectroSnakeItemTest, ForwardAndBackLeaveTwoBoltEntriesPerStep)
         EXPECT_EQ(steps(), 1) << name;
         ASSERT_FALSE(board->matches.empty()) << name;
         EXPECT_EQ(board->matches.back()->getNodeList().size(), 2u) << name;
+        EXPECT_TRUE(board->matches.back()->isFirstNodeFixed()) << name << ": the player's move, not a cascade";
         EXPECT_TRUE(at(1, 0)->isMatched()) << name;
         EXPECT_TRUE(at(1, 0)->isBusy()) << name;
         EXPECT_FALSE(snake->isCreeping()) << name;

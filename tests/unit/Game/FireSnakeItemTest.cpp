@@ -108,6 +108,7 @@ TEST_F(FireSnakeItemTest, OneStepOntoAColourFourPieceMakesATwoPieceMatch)
     EXPECT_EQ(board->steps, 1);
     ASSERT_EQ(board->matches.size(), 1u);
     EXPECT_EQ(board->matches.back()->getNodeList().size(), 2u);
+    EXPECT_TRUE(board->matches.back()->isFirstNodeFixed()) << "the player's move, not a cascade: it counts for combos";
     EXPECT_TRUE(at(1, 0)->isMatched());
     EXPECT_TRUE(heardSound("explosion"));
     EXPECT_EQ(head->getStartEffect(), nullptr);

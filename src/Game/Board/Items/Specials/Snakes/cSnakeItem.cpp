@@ -383,5 +383,6 @@ void cSnakeItem::chainTrailInto(cBasicMatch& _match)
             previous = item;
         }
         _match.setColor(cBasicItem::getColor());
+        _match.setFirstNodeFixed(true);
     ENGINE_CATCH("void cSnakeItem::chainTrailInto( cBasicMatch& _match )")
 }

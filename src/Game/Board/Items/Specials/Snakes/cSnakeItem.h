@@ -76,8 +76,10 @@ protected:
     static Engine::Bool contains(const ITEMS_LIST& _list, const cItem* _item);
     // Stops and deletes the looping sound.
     void dropDragSound();
-    // Lays the trail into the snake's match as a chain of the snake's colour. A
-    // piece that died mid-turn breaks the chain: what lies behind it is let go.
+    // Lays the trail into the snake's match as a chain of the snake's colour,
+    // marked as the player's move so that it starts or breaks a combo like a
+    // swap's match. A piece that died mid-turn breaks the chain: what lies
+    // behind it is let go.
     void chainTrailInto(cBasicMatch& _match);
 
     cCell* startCell = nullptr;
