@@ -340,6 +340,22 @@ void cTutorials::complete(const eTip _tip)
     ENGINE_CATCH("void cTutorials::complete( const eTip _tip )")
 }
 
+Bool cTutorials::isFollowing(const cItem* _item) const
+{
+    return _item && openTip && openTip->getItem() == _item;
+}
+
+void cTutorials::forgetItem(const cItem* _item)
+{
+    ENGINE_TRY
+        // A forced tip in the other view leaves the board's view open, so
+        // both views are looked at, not only the open one.
+        for (auto& entry : views)
+            if (_item && entry.second->getItem() == _item)
+                entry.second->setItem(nullptr);
+    ENGINE_CATCH("void cTutorials::forgetItem( const cItem* _item )")
+}
+
 void cTutorials::process()
 {
     ENGINE_TRY

@@ -65,6 +65,10 @@ public:
     void hideTip(const eTip _type, const Engine::Bool _force_hide);
     void hideTip(iTip* const _tip, const Engine::Bool _force_hide);
     void complete(const eTip _tip);
+    // The open tip follows this item.
+    Engine::Bool isFollowing(const cItem* _item) const;
+    // A released item is deleted after the frame: no tip view may keep it.
+    void forgetItem(const cItem* _item);
 
     Engine::Bool isDone(const eTip _tip) const { return _tip < TIP_COUNT && done[_tip]; }
     iTip* getOpenTip() const { return openTip; }

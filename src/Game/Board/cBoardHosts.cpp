@@ -7,17 +7,46 @@
 #include "Game/Board/Matches/cMatcher.h"
 #include "Game/Board/Matches/cTypicalMatch.h"
 #include "Game/Board/cBoard.h"
+#include "Game/Board/cCell.h"
 #include "Game/cLevelLinks.h"
+#include "Tutorial/cTipLinks.h"
 
 using namespace Engine;
 
+namespace {
+
+// A tip that follows a piece closes once the piece stops being valid; the
+// piece clears the tip's hold on it when it is released, so these only ever
+// see live pieces.
+Bool isTipItemValid(cItem* _item) { return _item->isValid(); }
+Bool isTipItemIdle(cItem* _item) { return _item->isIdle(); }
+Vector2 getTipItemPosition(cItem* _item) { return _item->getPosition(); }
+
+Bool getTipItemCell(cItem* _item, Vector2& _centre, Vector2& _size)
+{
+    const cCell* cell = _item->getCell();
+    if (!cell)
+        return false;
+    _centre = cell->cControl::getPosition();
+    _size = cell->getSize();
+    return true;
+}
+
+} // namespace
+
 cBoardHosts::cBoardHosts(cBoard* _board)
     : board(_board), previousItemHost(iItemHost::current), previousRegistry(iItemRegistry::current),
-      previousScoringHost(iScoringHost::current)
+      previousScoringHost(iScoringHost::current), previousItemValid(cTipLinks::isItemValid),
+      previousItemIdle(cTipLinks::isItemIdle), previousItemPosition(cTipLinks::getItemPosition),
+      previousItemCell(cTipLinks::getItemCell)
 {
     iItemHost::current = this;
     iItemRegistry::current = this;
     iScoringHost::current = this;
+    cTipLinks::isItemValid = &isTipItemValid;
+    cTipLinks::isItemIdle = &isTipItemIdle;
+    cTipLinks::getItemPosition = &getTipItemPosition;
+    cTipLinks::getItemCell = &getTipItemCell;
 }
 
 cBoardHosts::~cBoardHosts()
@@ -28,6 +57,12 @@ cBoardHosts::~cBoardHosts()
         iItemRegistry::current = previousRegistry;
     if (iScoringHost::current == this)
         iScoringHost::current = previousScoringHost;
+    if (cTipLinks::isItemValid == &isTipItemValid) {
+        cTipLinks::isItemValid = previousItemValid;
+        cTipLinks::isItemIdle = previousItemIdle;
+        cTipLinks::getItemPosition = previousItemPosition;
+        cTipLinks::getItemCell = previousItemCell;
+    }
 }
 
 void cBoardHosts::removeItem(cItem* _item) { board->removeItem(_item); }

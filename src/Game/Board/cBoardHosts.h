@@ -2,7 +2,8 @@
 // The board's answers to what its pieces and the matcher ask: the registry of
 // live pieces, the prototypes, the selection and the fill go to the board; the
 // score and the move count to the level through its links; the matches to the
-// matcher. Installed by the board for its lifetime.
+// matcher; the tutorials' questions about a piece (valid, idle, where it and
+// its cell are) to the piece. Installed by the board for its lifetime.
 
 #include "Game/Board/Items/iItemHost.h"
 #include "Game/Board/Items/iItemRegistry.h"
@@ -47,4 +48,8 @@ private:
     iItemHost* previousItemHost;
     iItemRegistry* previousRegistry;
     iScoringHost* previousScoringHost;
+    Engine::Bool (*previousItemValid)(cItem*);
+    Engine::Bool (*previousItemIdle)(cItem*);
+    Engine::Vector2 (*previousItemPosition)(cItem*);
+    Engine::Bool (*previousItemCell)(cItem*, Engine::Vector2&, Engine::Vector2&);
 };

@@ -330,6 +330,8 @@ void cItem::release()
             iItemHost::current->removeItem(this);
         if (lastFreedItem == this)
             lastFreedItem = nullptr;
+        if (cTutorials* tutorials = cTutorials::getInstance())
+            tutorials->forgetItem(this);
         if (cView::isValid(this))
             hide();
         disable();
@@ -532,8 +534,12 @@ Bool cItem::isInterchangeable() const
 
 Bool cItem::isMatchable() const
 {
-    return !destroyed && !busy && !shaking && !inertMoving && !released && interchanged == 0 && !isInterchanging()
-        && !isIncorrectMoving() && cBasicItem::isMatchable() && !const_cast<cItem*>(this)->isAnimated() && !canFall();
+    if (destroyed || busy || shaking || inertMoving || released || interchanged != 0 || isInterchanging()
+        || isIncorrectMoving() || !cBasicItem::isMatchable() || const_cast<cItem*>(this)->isAnimated() || canFall())
+        return false;
+    // The key the open tip points at stays put until the player has read it.
+    const cTutorials* tutorials = cTutorials::getInstance();
+    return getPrize() != PRIZE_KEY || !tutorials || !tutorials->isFollowing(this);
 }
 
 cCell* cItem::getCell() const { return static_cast<cCell*>(cBasicItem::getCell()); }
