@@ -1,10 +1,8 @@
 #include "Shop/cPyramid.h"
 
-#include "Common/cPlayer.h"
 #include "Common/cUpDownTask.h"
 #include "Shop/cShop.h"
-#include "Shop/cShopLinks.h"
-#include "Tutorial/cTutorials.h"
+#include "Shop/cShopActs.h"
 #include "engine/Ui/XmlChild.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/iXML.h"
@@ -131,19 +129,8 @@ eTip cPyramid::stageClickTip(UInt _act, UInt _acts, Bool _buildingComplete, Bool
 void cPyramid::onStageClick(cView* _sender)
 {
     ENGINE_TRY
-        cShop* shop = cShop::getInstance();
-        cPlayer* player = cPlayer::getInstance();
         iPyramid* building = _sender ? dynamic_cast<iPyramid*>(_sender->getParent()) : nullptr;
-        if (!shop || !player || !building)
-            return;
-        cView* scroll = cShopLinks::getScroll ? cShopLinks::getScroll() : nullptr;
-        const eTip tip = stageClickTip(
-            player->getCurrentAct(), static_cast<UInt>(shop->getPyramids().size()),
-            building->getBuiltStages() >= building->getStagesCount(), shop->isEnabled(), scroll && scroll->isVisible(),
-            cShopLinks::isTipOpen && cShopLinks::isTipOpen(), shop->getUpgradePanel() != nullptr);
-        if (tip == TIP_COUNT)
-            return;
-        if (cTutorials* tutorials = cTutorials::getInstance())
-            tutorials->tryShowTip(Vector2(-1.0f, -1.0f), cRect(), tip);
+        if (cShop::getInstance() && building)
+            cShopActs::pyramidClick(building);
     ENGINE_CATCH("void cPyramid::onStageClick(cView* _sender)")
 }

@@ -414,7 +414,7 @@ void cShopActs::pyramidClick(iPyramid* _pyramid)
     ENGINE_TRY
         cShop* shop = cShop::getInstance();
         cPlayer* player = cPlayer::getInstance();
-        if (!player)
+        if (!shop || !player)
             return;
         const UInt acts = static_cast<UInt>(shop->getPyramids().size());
         const eTip tip = cPyramid::stageClickTip(player->getCurrentAct(), acts,

@@ -36,6 +36,9 @@ public:
     static void onEnemyLeaves(void* _data);
     // Place buttons 0 to 2 stand under the pyramids, 3 under the calendar.
     static void onPlaceClick(Engine::cView* _sender);
+    // A click on a pyramid's place or on one of its stages: the building's tip,
+    // forced in the shop's tip view while nothing covers the shop.
+    static void pyramidClick(iPyramid* _pyramid);
 
     // Stars the calendar still needs: what stages _built up to _stages of the
     // act cost, less what is earned; never below 0.
@@ -50,7 +53,6 @@ private:
     // The next earned stage, or the buttons back when none is left.
     static void buildNextOrUnlock(iPyramid* _building, Engine::UInt _built);
     static void calendarClick(iPyramid* _calendar);
-    static void pyramidClick(iPyramid* _pyramid);
     static Engine::Bool placeTipAllowed();
     static void showPlaceTip(eTip _tip);
     // An unforced tip in the shop's tip view when the shop takes input, the

@@ -1,13 +1,14 @@
 // The story's progress on the shop screen: the chain of stage builds on an
 // entry, the finale of a completed pyramid up to the unlock-element panel (also
 // when its effects cannot call back), the finale of the calendar up to the
-// closing comics, and the tips of the place buttons.
+// closing comics, and the tips of the place buttons and the pyramids' stages.
 
 #include "unit/Shop/ShopFixture.h"
 #include "unit/Tutorial/TutorialData.h"
 
 #include "Comics/cComics.h"
 #include "Game/cCompositeButton.h"
+#include "Shop/cPyramid.h"
 #include "Shop/cShopActs.h"
 #include "Shop/cShopModule.h"
 #include "Shop/cUnbrokenCalendar.h"
@@ -364,6 +365,36 @@ TEST_F(ShopActProgressTest, PlaceButtonsOfferTheirTipsOnlyWhereSomethingIsLeftAn
         else
             cShop::onPyramidPlaceClick(shop.getPlaceButton(c.button));
         EXPECT_EQ(tutorials->getOpenId(), c.tip);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ShopActProgressTest, APyramidStageAsksForItsTipAsThePlaceButtonDoes)
+{
+    const struct {
+        const char* what;
+        bool elementPanel;
+        eTip tip;
+    } cases[] = {
+        {"in the pause after a tip", false, Tip_CLICK_PYRAMID},
+        {"under the new element's panel", true, TIP_COUNT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putEffects({});
+        cShop& shop = enter(0, 1, 1);
+        // A closed tip starts the pause in which only forced tips come.
+        tutorials->tryShowTip(Tip_SHOP, nullptr, true, 1, nullptr, Vector2(-1.0f, -1.0f), cRect());
+        tutorials->clear();
+        ASSERT_GT(tutorials->getPauseTimer(), 0.0f);
+        if (c.elementPanel)
+            new FakePanel("Shop/UnlockElementPanel.xml", 0, 1);
+        iPyramid* pyramid = shop.getPyramids().front();
+        cPyramid::onStageClick(dynamic_cast<cView*>(pyramid->getStage(0)));
+        EXPECT_EQ(tutorials->getOpenId(), c.tip);
+        if (c.tip != TIP_COUNT)
+            EXPECT_EQ(tutorials->getOpenTip(), tutorials->getTipView(1)) << "the shop's tip view";
         TearDown();
         SetUp();
     }
