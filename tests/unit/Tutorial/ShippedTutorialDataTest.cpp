@@ -1,11 +1,14 @@
 // The shipped tutorial documents: every tip is there with a translated text,
-// and the board's first tip opens readable on the screen.
+// and the board's first tip and the tips at the level's bars open readable on
+// the screen.
 
 #include "unit/Tutorial/TutorialFixture.h"
 
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/config/cStringManager.h"
+
+#include <cstdio>
 
 using namespace Engine;
 using namespace TutorialTest;
@@ -22,6 +25,19 @@ protected:
     }
     std::unique_ptr<cStringManager> strings;
 };
+
+// The position the shipped layout `_doc` gives the first element `_element`.
+Vector2 shippedPosition(const char* _doc, const std::string& _element)
+{
+    const std::string text = TextTest::shipped(_doc);
+    const size_t element = text.find("<" + _element + " ");
+    const size_t attribute = text.find(" position=\"", element);
+    Vector2 at(-1.0f, -1.0f);
+    if (element == std::string::npos || attribute == std::string::npos
+        || std::sscanf(text.c_str() + attribute, " position=\"%f,%f", &at.x, &at.y) != 2)
+        ADD_FAILURE() << "no position of " << _element << " in " << _doc;
+    return at;
+}
 
 TEST_F(ShippedTutorialDataTest, EveryTipHasATranslatedTextAndTheRoundStartTipOpensOnTheScreen)
 {
@@ -59,3 +75,31 @@ TEST_F(ShippedTutorialDataTest, EveryTipHasATranslatedTextAndTheRoundStartTipOpe
 }
 
 } // namespace
+
+TEST_F(ShippedTutorialDataTest, TheTipsAtTheLevelsBarsOpenOnTheScreen)
+{
+    start(TextTest::shipped("tutorial/tutorial.xml"));
+    const Vector2 gauge = shippedPosition("game/game.xml", "Progress");
+    const struct {
+        eTip tip;
+        Vector2 at;
+    } cases[] = {
+        {Tip_TIME_BAR, shippedPosition("game/game.xml", "TimeBar")},
+        // The first score fills the gauge from its bottom.
+        {Tip_PROGRESS_BAR, {gauge.x, gauge.y + 190.0f}},
+        {Tip_PROGRESS_BAR, {gauge.x, gauge.y + 60.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(cTutorials::tipNames[c.tip]) + " at " + std::to_string(c.at.x) + ","
+                     + std::to_string(c.at.y));
+        ASSERT_TRUE(tutorials->tryShowTip(c.at, cRect(), c.tip));
+        step(1.0f);
+        const cRect text = view(0)->getTextGround()->getRect();
+        EXPECT_GE(text.left, 0.0f);
+        EXPECT_GE(text.top, 0.0f);
+        EXPECT_LE(text.right, 800.0f);
+        EXPECT_LE(text.bottom, 600.0f);
+        tutorials->clear();
+        step(tutorials->getShowDelay() + 0.1f);
+    }
+}
