@@ -13,6 +13,7 @@
 #include "Shop/cShopModule.h"
 #include "Shop/cUnbrokenCalendar.h"
 #include "Shop/iPyramid.h"
+#include "Tutorial/cBlockingTip.h"
 #include "Tutorial/cTutorials.h"
 #include "Tutorial/iTip.h"
 
@@ -374,27 +375,30 @@ TEST_F(ShopActProgressTest, APyramidStageAsksForItsTipAsThePlaceButtonDoes)
 {
     const struct {
         const char* what;
-        bool elementPanel;
+        bool pause, elementPanel;
         eTip tip;
     } cases[] = {
-        {"in the pause after a tip", false, Tip_CLICK_PYRAMID},
-        {"under the new element's panel", true, TIP_COUNT},
+        {"in the pause after a tip", true, false, Tip_CLICK_PYRAMID},
+        {"under the new element's panel", false, true, TIP_COUNT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         putEffects({});
         cShop& shop = enter(0, 1, 1);
         // A closed tip starts the pause in which only forced tips come.
-        tutorials->tryShowTip(Tip_SHOP, nullptr, true, 1, nullptr, Vector2(-1.0f, -1.0f), cRect());
-        tutorials->clear();
-        ASSERT_GT(tutorials->getPauseTimer(), 0.0f);
+        if (c.pause) {
+            tutorials->tryShowTip(Tip_SHOP, nullptr, true, 1, nullptr, Vector2(-1.0f, -1.0f), cRect());
+            tutorials->clear();
+            ASSERT_GT(tutorials->getPauseTimer(), 0.0f);
+        }
         if (c.elementPanel)
             new FakePanel("Shop/UnlockElementPanel.xml", 0, 1);
         iPyramid* pyramid = shop.getPyramids().front();
         cPyramid::onStageClick(dynamic_cast<cView*>(pyramid->getStage(0)));
         EXPECT_EQ(tutorials->getOpenId(), c.tip);
-        if (c.tip != TIP_COUNT)
+        if (c.tip != TIP_COUNT) {
             EXPECT_EQ(tutorials->getOpenTip(), tutorials->getTipView(1)) << "the shop's tip view";
+        }
         TearDown();
         SetUp();
     }
