@@ -10,6 +10,11 @@
     play.py board SAVE              the board record's cells as hex, row by row
     play.py changed A B BOX         the share of pixels (0..1) that differ between
                                     screenshots A and B inside BOX "x,y,w,h"
+    play.py tip SHOT GROUND         "x bottom" of the tutorial tip's panel in the
+                                    screenshot (its middle across and its lower
+                                    edge): where the plain colour of the panel
+                                    picture GROUND covers a good part of a panel's
+                                    area; nothing when no panel shows
 
 The save game is the level's bars' records followed by the board's: rows and
 columns as 32-bit little-endian counts, then per cell, row by row, the piece's
@@ -112,6 +117,31 @@ def changed(a, b, box):
     return diff.histogram()[255] / float(w * h)
 
 
+def tip_panel(shot, ground):
+    """The panel's flat colour is the ground picture's commonest one; the board,
+    the bars and the backgrounds show it nowhere near a panel's worth."""
+    from PIL import Image
+    panel = Image.open(ground).convert("RGB")
+    colour = max(panel.getcolors(panel.width * panel.height))[1]
+    screen = Image.open(shot).convert("RGB")
+    xs, ys = [], []
+    pixels = screen.load()
+    for y in range(0, screen.height, 2):
+        for x in range(0, screen.width, 2):
+            if pixels[x, y] == colour:
+                xs.append(x)
+                ys.append(y)
+    # Every second pixel of every second row: a quarter of the panel's pixels.
+    if len(xs) * 4 < panel.width * panel.height // 4:
+        return None
+    # The text covers the panel's upper part, so its lower edge is the surer
+    # mark. A few stray pixels of the colour elsewhere are left out.
+    xs.sort()
+    ys.sort()
+    trim = len(xs) // 100
+    return (xs[trim] + xs[-1 - trim]) // 2, ys[-1 - trim]
+
+
 def main(argv):
     if argv[0] == "at":
         print("%d %d" % centre(argv[1], argv[2]))
@@ -128,6 +158,10 @@ def main(argv):
         print(" ".join("".join("%02x" % b for b in cell) for row in cells for cell in row))
     elif argv[0] == "changed":
         print("%.4f" % changed(argv[1], argv[2], argv[3]))
+    elif argv[0] == "tip":
+        found = tip_panel(argv[1], argv[2])
+        if found:
+            print("%d %d" % found)
     else:
         raise SystemExit(__doc__)
 

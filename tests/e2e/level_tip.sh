@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# A new player's first level shows the round-start tip on the real program:
+# the logo skipped by a click, a typed name in the new-player dialog, the menu,
+# Play, the opening story skipped, and then, once the board has settled, the
+# tip's panel over the board. Its OK button closes it, and the player's profile
+# records it as done when the game ends.
+#
+# The tip is found by its panel's flat colour (the commonest colour of the
+# panel's picture), which nothing else on the game's screens shows over a
+# panel's area; its OK button sits where the tip's layout puts it above the
+# panel's lower edge.
+set -euo pipefail
+# The support's helpers run python3: the system's, which is quick to start.
+PATH="/usr/bin:$PATH"
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+python=/usr/bin/python3
+"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
+play="$src/tests/e2e/support/play.py"
+
+cp -r "$src/data" data
+# The possible-move hint would follow the round-start tip after ten quiet
+# seconds; here it waits for good, so that only one tip is on the board.
+sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="100000"/' data/game/board/board.xml
+grep -q 'MoveHintPeriod="100000"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
+at() { "$python" "$play" at "data/$1" "$2"; }
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+click_on() {
+  local x y
+  read -r x y < <(at "$1" "$2")
+  click_at "$x" "$y"
+}
+grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
+# "x bottom" of the tip's panel on screen now; nothing when none shows.
+tip_now() { grab && "$python" "$play" tip "$work/now.png" data/tutorial/tip_ground.png; }
+tip_shows() { [ -n "$(tip_now)" ]; }
+tip_gone() { [ -z "$(tip_now)" ]; }
+# Share of the box "x,y,w,h" that differs between screenshot $1 and now.
+changed_since() { grab && "$python" "$play" changed "$1" "$work/now.png" "$2"; }
+differs() { awk -v a="$(changed_since "$1" "$2")" -v b="$3" 'BEGIN {exit !(a >= b)}'; }
+
+title=$(window_title)
+start_game -data "$(data_arg "$work/data")"
+game=$!
+wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+window=$(visible_window "$title" "$game")
+xdotool windowfocus --sync "$window"
+
+# The logo, skipped by a click.
+wait_for 10 eval '[ "$(centre_colour)" = "#F0B429" ]' || fail "no logo: the centre is $(centre_colour)"
+grab
+cp "$work/now.png" "$work/logo.png"
+click_at 400 300
+
+# The new-player dialog: a typed name, confirmed by Return. On a busy machine
+# the dialog may not take keys yet when it shows, so the name is typed again.
+wait_for 20 differs "$work/logo.png" 160,180,480,240 0.3 || fail "no new-player dialog after the logo"
+wait_for 10 tip_gone || fail "a tip over the new-player dialog"
+grab
+cp "$work/now.png" "$work/name.png"
+read -r ex ey < <(at ui/newuser.xml NameEdit)
+for attempt in 1 2 3 4; do
+  xdotool windowfocus --sync "$window"
+  xdotool type --delay 80 "Ada"
+  wait_for 3 differs "$work/name.png" "$((ex - 180)),$((ey - 20)),360,40" 0.01 || true
+  xdotool key Return
+  wait_for 5 differs "$work/name.png" 160,180,480,240 0.3 && break
+  xdotool key --delay 30 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+done
+[ -n "$(find "$XDG_DATA_HOME" -type f | head -n1)" ] || fail "no profile after the name"
+
+# The menu's Play starts the opening story; Skip ends it. A click during the
+# menu's fade-in may go unheard, so Play is clicked until the story shows.
+grab
+cp "$work/now.png" "$work/menu.png"
+for attempt in 1 2 3 4 5; do
+  click_on mainmenu/mainmenu.xml PlayButton
+  wait_for 4 differs "$work/menu.png" 0,0,800,600 0.5 && break
+done
+differs "$work/menu.png" 0,0,800,600 0.5 || fail "no story after Play"
+click_on comics/comics.xml SkipButton
+
+# The first level: the board fills and settles, and the round-start tip shows.
+wait_for 90 tip_shows || fail "no tip in the first level"
+read -r tx tbottom < <(tip_now)
+cp "$work/now.png" "$work/tip.png"
+read -r _ gy < <(at tutorial/selectarrowtip.xml TipTextGround)
+IFS=, read -r _ gh < <("$python" "$play" attr data/tutorial/selectarrowtip.xml TipTextGround size)
+read -r _ oy < <(at tutorial/selectarrowtip.xml OkButton)
+ok_y=$((tbottom - (gy + gh / 2 - oy)))
+
+# The OK button closes it. A click may come before the button took the
+# pointer's hover, so each attempt comes from a step aside.
+for attempt in 1 2 3 4 5; do
+  xdotool mousemove --window "$window" "$((tx - 40))" "$((ok_y - 40))"
+  sleep 0.3
+  click_at "$tx" "$ok_y"
+  wait_for 5 tip_gone && break
+done
+tip_gone || fail "the tip's OK button at $tx,$ok_y did not close it"
+
+close_and_confirm "$window" "$game"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing"
+[ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
+# The round-start tip is tip 1; the profile is written in UTF-16.
+profile=$(grep -l . "$XDG_DATA_HOME"/*/profiles/0*.xml | head -n1)
+[ -n "$profile" ] || fail "no player profile"
+iconv -f UTF-16 -t UTF-8 "$profile" | grep -q '<prop Name="tut_TutorialShowed_1" Val="1"' ||
+  fail "the closed round-start tip is not recorded as done in $profile"
+echo "the first level showed the round-start tip over the board at $tx,$tbottom; its OK button closed it for good"
