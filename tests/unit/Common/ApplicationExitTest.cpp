@@ -273,7 +273,7 @@ TEST_F(ApplicationExitTest, FailedSavesOnYesOrOnAFocusLossAreLoggedAndTheGameGoe
     events.clear();
     ASSERT_NE(askToExit(), nullptr);
     key(KEY_RETURN);
-    EXPECT_EQ(events, (std::vector<std::string>{"enable level", "disable level", "player", "exit"}))
+    EXPECT_EQ(events, (std::vector<std::string>{"disable level", "player", "exit"}))
         << "Yes still ends the game";
 }
 

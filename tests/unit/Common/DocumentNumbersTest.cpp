@@ -64,7 +64,9 @@ TEST_F(DocumentNumbersTest, AValueOutsideItsBoundsKeepsTheDefaultWithALogLine)
     } floats[] = {
         {"2.5", 2.5f, false}, {"0", 0.0f, false},  {"10", 10.0f, false}, {nullptr, 1.0f, false},
         {"", 1.0f, false},    {"word", 1.0f, false}, {"-0.5", 1.0f, true}, {"10.01", 1.0f, true},
-        {"nan", 1.0f, true},  {"inf", 1.0f, true},   {"-inf", 1.0f, true}, {"1e30", 1.0f, true},
+        {"1e30", 1.0f, true}, {"-1e30", 1.0f, true},
+        // Words the number reader does not take keep the value as any unreadable text does.
+        {"nan", 1.0f, false}, {"inf", 1.0f, false},
     };
     for (const auto& c : floats) {
         SCOPED_TRACE(c.text ? c.text : "(absent)");

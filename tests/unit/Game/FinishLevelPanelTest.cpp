@@ -411,6 +411,10 @@ TEST_F(FinishLevelPanelTest, HugeTimesAndCrawlingSpeedsStillEndWithinAMinute)
     };
     for (const char* layout : layouts) {
         SCOPED_TRACE(layout);
+        if (layout != layouts[0]) {
+            TearDown();
+            SetUp();
+        }
         putData("game/damaged.xml", layout);
         levelOf();
         ending(75, 75);
