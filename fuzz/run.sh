@@ -53,7 +53,7 @@ fi
 run_worker() {
   local t=$1 w=$2
   local dict=()
-  case $t in xml_text|settings|profile|strings|atlas|balance|player|effects|layout) dict=(-dict="$root/fuzz/xml.dict") ;; esac
+  case $t in xml_text|settings|profile|strings|atlas|balance|player|effects|layout|board|screens) dict=(-dict="$root/fuzz/xml.dict") ;; esac
   mkdir -p "$scratch_base/$t.$w"
   # 2 GB at most, 10 s per input at most; leaks count as findings.
   TMPDIR="$scratch_base/$t.$w" \

@@ -22,6 +22,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 #include "engine/xml/iXML.h"
 
 #include <memory>
@@ -265,8 +266,10 @@ void cApplication::onExitOk(cView* _panel)
     ENGINE_TRY
         if (_panel)
             _panel->discardTransparently();
+        // A save that fails (a full or read-only disk) must not keep the player
+        // in the game: the old files stay, and the failure is in the log.
         if (cPlayer* player = cPlayer::getInstance())
-            player->save();
+            sysLogFailuresOf([player] { player->save(); });
         if (cLogic* logic = cLogic::getInstance())
             logic->exit();
     ENGINE_CATCH("void cApplication::onExitOk(cView* _panel)")
@@ -292,10 +295,12 @@ void cApplication::onExitCancel(cView* _panel)
 void cApplication::onAppPaused()
 {
     ENGINE_TRY
+        // Saving on a lost focus is a courtesy: a failure is logged, the game goes
+        // on and the next save writes everything again.
         if (cSettings* settings = cSettings::getInstance())
-            settings->save();
+            sysLogFailuresOf([settings] { settings->save(); });
         if (cPlayer* player = cPlayer::getInstance())
-            player->save();
+            sysLogFailuresOf([player] { player->save(); });
         cDialog* buyTime = buyTimeDialogHook ? buyTimeDialogHook() : nullptr;
         if (isOpen(buyTime))
             buyTime->close();

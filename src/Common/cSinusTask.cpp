@@ -1,5 +1,7 @@
 #include "Common/cSinusTask.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/MathUtils.h"
 #include "engine/xml/ValueParsers.h"
@@ -78,6 +80,7 @@ void cSinusTask::loadXML(iXML* xml_doc)
         fromString(xml[L"Level"], level);
         fromString(xml[L"Phi"], phi);
         fromString(xml[L"Tetta"], tetta);
-        fromString(xml[L"Time"], time);
+        // The swing holds its view until the time has run.
+        DocumentNumbers::readWithin(xml_doc, L"Time", time, 0.0f, 10.0f, "SinusTask");
     ENGINE_CATCH("void cSinusTask::loadXML( iXML * xml_doc )")
 }

@@ -1,5 +1,7 @@
 #include "Game/cFinishLevelPanel.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
@@ -32,6 +34,11 @@
 using namespace Engine;
 
 namespace {
+
+// Bounds of the counting: a time the panel waits, and a speed it counts at.
+constexpr Float kMaxTime = 10.0f;
+constexpr Float kMinSpeed = 1.0f;
+constexpr Float kMaxSpeed = 1.0e9f;
 
 cTimeBar* levelTimeBar() { return cLevelLinks::getLevelTimeBar ? cLevelLinks::getLevelTimeBar() : nullptr; }
 cProgressBar* levelProgressBar()
@@ -112,14 +119,15 @@ void cFinishLevelPanel::loadXML(iXML* xml_doc)
     ENGINE_TRY
         cDialog::loadXML(xml_doc);
         const iXML& xml = *xml_doc;
-        fromString(xml[L"ScoresTime"], scoresTime);
-        fromString(xml[L"StarsTime"], starsTime);
-        fromString(xml[L"TimeTime"], timeTime);
-        fromString(xml[L"StarsSpeed"], starsSpeed);
-        fromString(xml[L"ScoresSpeed"], scoresSpeed);
-        fromString(xml[L"TimeSpeed"], timeSpeed);
-        fromString(xml[L"ScoreSndTiming"], scoreSndTiming);
-        fromString(xml[L"StarsSndTiming"], starsSndTiming);
+        // The panel counts up at these speeds and waits these times before it may close.
+        DocumentNumbers::readWithin(xml_doc, L"ScoresTime", scoresTime, 0.0f, kMaxTime, "FinishLevelPanel");
+        DocumentNumbers::readWithin(xml_doc, L"StarsTime", starsTime, 0.0f, kMaxTime, "FinishLevelPanel");
+        DocumentNumbers::readWithin(xml_doc, L"TimeTime", timeTime, 0.0f, kMaxTime, "FinishLevelPanel");
+        DocumentNumbers::readWithin(xml_doc, L"StarsSpeed", starsSpeed, kMinSpeed, kMaxSpeed, "FinishLevelPanel");
+        DocumentNumbers::readWithin(xml_doc, L"ScoresSpeed", scoresSpeed, kMinSpeed, kMaxSpeed, "FinishLevelPanel");
+        DocumentNumbers::readWithin(xml_doc, L"TimeSpeed", timeSpeed, kMinSpeed, kMaxSpeed, "FinishLevelPanel");
+        DocumentNumbers::readWithin(xml_doc, L"ScoreSndTiming", scoreSndTiming, 0.0f, kMaxTime, "FinishLevelPanel");
+        DocumentNumbers::readWithin(xml_doc, L"StarsSndTiming", starsSndTiming, 0.0f, kMaxTime, "FinishLevelPanel");
 
         UI::loadFromChild(xml_doc, "ScoresText", scoresText);
         UI::loadFromChild(xml_doc, "StarsText", starsText);

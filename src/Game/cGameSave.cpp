@@ -1,5 +1,6 @@
 #include "Game/cGame.h"
 
+#include "Game/Board/BoardRecord.h"
 #include "Game/Board/cBoard.h"
 #include "Game/cProgressBar.h"
 #include "Game/cTimeBar.h"
@@ -11,6 +12,8 @@
 #include "engine/util/SysLog.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Engine;
 
@@ -19,6 +22,8 @@ using namespace Engine;
 
 namespace {
 
+const char* const kAsideSuffix = ".othersize";
+
 struct FileCloser {
     void operator()(iFile* _file) const
     {
@@ -26,6 +31,28 @@ struct FileCloser {
         delete _file;
     }
 };
+
+using SaveFile = std::unique_ptr<iFile, FileCloser>;
+
+// A save of another board size is refused for this level but kept beside it
+// under its own name; a copy that cannot be written leaves the save where it is.
+void keepSaveAside(SaveFile _file, const String& _name, const String& _failure)
+{
+    const String aside = _name + kAsideSuffix;
+    sysLog("Savegame of another board size kept as " + aside + ": " + _failure);
+    sysLogFailuresOf([&] {
+        ENGINE_TRY
+            std::vector<char> bytes(size_t(_file->getSize()));
+            _file->seek(0, SEEK_FROM_BEGIN);
+            if (_file->read(bytes.data(), ULong(bytes.size())) != ULong(bytes.size()))
+                throw String("Savegame " + _name + " can't be read again.");
+            _file.reset();
+            cFileManager* files = cFileManager::getInstance();
+            files->writeWholeFile(aside, bytes.data(), ULong(bytes.size()));
+            files->deleteFile(_name);
+        ENGINE_CATCH("void keepSaveAside(SaveFile _file, const String& _name, const String& _failure)")
+    });
+}
 
 } // namespace
 
@@ -92,7 +119,7 @@ Bool cGame::loadGame()
         const String name = getSaveFileName();
         if (!files || name.empty() || !files->isExist(name))
             return false;
-        std::unique_ptr<iFile, FileCloser> file(files->open(name));
+        SaveFile file(files->open(name));
         if (!file)
             return false;
         String failure;
@@ -105,6 +132,10 @@ Bool cGame::loadGame()
             failure = _failure;
         } catch (const char* _failure) {
             failure = _failure ? _failure : "";
+        }
+        if (failure.find(kBoardOfAnotherSize) != String::npos) {
+            keepSaveAside(std::move(file), name, failure);
+            return false;
         }
         sysLog("Savegame corrupted: " + failure);
         file.reset();

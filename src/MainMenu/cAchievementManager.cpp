@@ -12,6 +12,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/iResource.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -158,7 +159,9 @@ void cAchievementManager::openAchievement(const eAchievement& _achiev)
             return;
         cPlayer::getInstance()->setAchieveTaked(UInt(_achiev), true);
         opened[_achiev] = true;
-        cPlayer::save();
+        // The flag stands in memory whatever becomes of the save; a full or
+        // read-only disk is logged and the next save writes it again.
+        sysLogFailuresOf([] { cPlayer::save(); });
         popup->show(_achiev);
     ENGINE_CATCH("void cAchievementManager::openAchievement( const eAchievement& _achiev )")
 }

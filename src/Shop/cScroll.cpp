@@ -1,5 +1,7 @@
 #include "Shop/cScroll.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
 #include "Effects/cAnimatedControl.h"
@@ -98,9 +100,10 @@ void cScroll::loadXML(iXML* xml_doc)
     ENGINE_TRY
         cDialog::loadXML(xml_doc);
         const iXML& root = *xml_doc;
-        fromString(root[L"ScaleScrollSpeed"], scaleDuration);
-        fromString(root[L"OpenScrollSpeed"], openSpeed);
-        fromString(root[L"FadeOffTime"], fadeOffTime);
+        // The rolls' phases end on these: none may be endless, and the fade divides by its time.
+        DocumentNumbers::readWithin(xml_doc, L"ScaleScrollSpeed", scaleDuration, 0.0f, 10.0f, "Scroll");
+        DocumentNumbers::readWithin(xml_doc, L"OpenScrollSpeed", openSpeed, 1.0f, 100000.0f, "Scroll");
+        DocumentNumbers::readWithin(xml_doc, L"FadeOffTime", fadeOffTime, 0.01f, 10.0f, "Scroll");
         fromString(root[L"LeftScrollStartOffset"], leftStartOffset);
         fromString(root[L"RightScrollStartOffset"], rightStartOffset);
         for (UInt i = 0; i < kBuildButtons; ++i) {

@@ -1,5 +1,7 @@
 #include "Shop/cShop.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
@@ -132,11 +134,10 @@ void cShop::loadXML(iXML* xml_doc)
         UI::loadFromChild(xml_doc, "PyramidPlaceButton2", placeButtons[1]);
         UI::loadFromChild(xml_doc, "PyramidPlaceButton3", placeButtons[2]);
         UI::loadFromChild(xml_doc, "CalendarPlaceButton", placeButtons[3]);
-        const iXML& node = *xml_doc;
-        fromString(node[L"FlyscoreTime"], flyscoreTime);
-        fromString(node[L"IdolAnimSpeed"], idolSpeed);
-        fromString(node[L"IdolAnimAmplitude"], idolAmplitude);
-        fromString(node[L"MaxHousesInGroup"], maxHousesInGroup);
+        DocumentNumbers::readWithin(xml_doc, L"FlyscoreTime", flyscoreTime, 0.0f, 10.0f, "Shop");
+        DocumentNumbers::readWithin(xml_doc, L"IdolAnimSpeed", idolSpeed, 0.0f, 100.0f, "Shop");
+        DocumentNumbers::readWithin(xml_doc, L"IdolAnimAmplitude", idolAmplitude, -100.0f, 100.0f, "Shop");
+        DocumentNumbers::readWithin(xml_doc, L"MaxHousesInGroup", maxHousesInGroup, 0u, 100u, "Shop");
         for (UInt c = 0; c < kElements; ++c) {
             iXML* element = nullptr;
             if (xml_doc->get(numbered("Element", c + 1, "Button"), element) && element)

@@ -93,15 +93,26 @@ void saveBoardRecord(cCellTable& _table, iFile* _file)
     ENGINE_CATCH("void saveBoardRecord( cCellTable& _table, iFile* _file )")
 }
 
+const char* const kBoardOfAnotherSize = "Board record of another size";
+
 void loadBoardRecord(cCellTable& _table, iFile* _file, const std::vector<cBasicItem::eItemColor>& _availableColors)
 {
     ENGINE_TRY
         const UInt rows = _table.getRows();
         const UInt cols = _table.getCols();
-        if (readCount(_file) != rows)
-            throw String("Rows count not valid!");
-        if (readCount(_file) != cols)
-            throw String("Columns count not valid!");
+        const UInt savedRows = readCount(_file);
+        const UInt savedCols = readCount(_file);
+        if (savedRows != rows || savedCols != cols) {
+            // A whole record of another grid was written before the board document
+            // changed: it is not damaged, and a board that fits can still use it.
+            const ULong here = _file->seek(0, SEEK_FROM_CURRENT);
+            const ULongLong entries = ULongLong(savedRows) * savedCols;
+            if (entries != 0 && _file->getSize() >= here && ULongLong(_file->getSize() - here) == entries * 4)
+                throw String(kBoardOfAnotherSize) + " (" + std::to_string(savedCols) + " x "
+                    + std::to_string(savedRows) + ", the board is " + std::to_string(cols) + " x "
+                    + std::to_string(rows) + ")!";
+            throw String(savedRows != rows ? "Rows count not valid!" : "Columns count not valid!");
+        }
 
         // The scratch table frees the records read so far if an entry is refused.
         cCellTable scratch;

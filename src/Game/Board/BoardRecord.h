@@ -21,5 +21,9 @@ void saveBoardRecord(cCellTable& _table, Engine::iFile* _file);
 // record ends early, an entry is out of range, or a piece's colour has no level-0
 // prototype (is not in `_availableColors`): a save that cannot be rebuilt is
 // treated as corrupted rather than half loaded.
+// A whole record whose counts differ from the table's is refused with a text
+// that begins with this, so that the save can be kept rather than deleted.
+extern const char* const kBoardOfAnotherSize;
+
 void loadBoardRecord(cCellTable& _table, Engine::iFile* _file,
                      const std::vector<cBasicItem::eItemColor>& _availableColors);

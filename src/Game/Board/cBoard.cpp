@@ -1,5 +1,7 @@
 #include "Game/Board/cBoard.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "Game/Board/BoardRecord.h"
 #include "Game/Board/Effects/cFlyTextEffect.h"
 #include "Game/Board/Effects/cScaleEffect.h"
@@ -28,6 +30,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
+#include "engine/util/Conversions.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -41,6 +44,11 @@ void readAttribute(iXML* _node, const wchar_t* _name, T& _value)
     fromString((*_node)[_name], _value);
 }
 
+// The longest side of the grid: every cell is a view with its pieces.
+constexpr UInt kMaxSide = 32;
+// The longest wait, in seconds, the board's timers take from the document.
+constexpr Float kMaxPeriod = 600.0f;
+
 // cols and rows have no default: a grid of an unknown size cannot be built.
 UInt readRequiredCount(iXML* _node, const wchar_t* _name, const char* _missing)
 {
@@ -48,6 +56,7 @@ UInt readRequiredCount(iXML* _node, const wchar_t* _name, const char* _missing)
     readAttribute(_node, _name, value);
     if (value == 0)
         throw String(_missing);
+    DocumentNumbers::refuseOutside(value, 1, kMaxSide, wideToNarrow(_name));
     return value;
 }
 
@@ -123,11 +132,11 @@ void cBoard::loadXML(iXML* xml_doc)
         if (!xml_doc)
             throw String("Board document not found!");
         cBorder::loadXML(xml_doc);
-        readAttribute(xml_doc, L"ShowingTime", ShowingTime);
+        DocumentNumbers::readWithin(xml_doc, L"ShowingTime", ShowingTime, 0.0f, 10.0f, "Board");
         readAttribute(xml_doc, L"diagonal", diagonal);
         readAttribute(xml_doc, L"AutoMatchEnable", AutoMatchEnable);
-        readAttribute(xml_doc, L"AutoMatchPeriod", AutoMatchPeriod);
-        readAttribute(xml_doc, L"MoveHintPeriod", MoveHintPeriod);
+        DocumentNumbers::readWithin(xml_doc, L"AutoMatchPeriod", AutoMatchPeriod, 0.0f, kMaxPeriod, "Board");
+        DocumentNumbers::readWithin(xml_doc, L"MoveHintPeriod", MoveHintPeriod, 0.0f, kMaxPeriod, "Board");
         readAttribute(xml_doc, L"ExitPanelOffset", ExitPanelOffset);
         readAttribute(xml_doc, L"CrystalPullMatches", CrystalPullMatches);
         readAttribute(xml_doc, L"CrystalPullRandFactor", CrystalPullRandFactor);
@@ -135,7 +144,7 @@ void cBoard::loadXML(iXML* xml_doc)
         readAttribute(xml_doc, L"delta", delta);
         const UInt fileCols = readRequiredCount(xml_doc, L"cols", "cols not found!");
         const UInt fileRows = readRequiredCount(xml_doc, L"rows", "rows not found!");
-        readAttribute(xml_doc, L"CalFallDelay", CalFallDelay);
+        DocumentNumbers::readWithin(xml_doc, L"CalFallDelay", CalFallDelay, 0.0f, 1.0f, "Board");
 
         if (diagonal) {
             bindOffsets[0] = Vector2(-delta.x * 0.5f, -delta.y * 0.5f);

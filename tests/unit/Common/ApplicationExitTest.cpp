@@ -29,6 +29,15 @@ namespace {
 using namespace Engine;
 
 std::vector<std::string> events;
+// Makes every save fail as on a full or read-only disk, after noting it.
+bool savesFail = false;
+
+void noteSave(const char* _what)
+{
+    events.push_back(_what);
+    if (savesFail)
+        throw cString(std::string(_what) + " can't be written. No space left on device");
+}
 
 class ExitLogic : public UiTest::CursorLogic {
 public:
@@ -38,7 +47,7 @@ public:
 class CountingSettings : public cSettings {
 public:
     using cSettings::cSettings;
-    void save() override { events.push_back("settings"); }
+    void save() override { noteSave("settings"); }
 };
 
 // The level view noting each change of its enabling and who asked for it.
@@ -93,6 +102,7 @@ protected:
     {
         DialogFixture::SetUp();
         events.clear();
+        savesFail = false;
         board = Board();
         buyTime = nullptr;
         putData("application.xml", "<Application/>");
@@ -111,13 +121,14 @@ protected:
         cApplication::buyTimeDialogHook = &findBuyTime;
         cProfile::initFunc = nullptr;
         new cPlayer(L"Ann");
-        cPlayer::saveGameHook = [] { events.push_back("player"); };
+        cPlayer::saveGameHook = [] { noteSave("player"); };
     }
     void TearDown() override
     {
         cApplication::boardHook = nullptr;
         cApplication::buyTimeDialogHook = nullptr;
         cPlayer::saveGameHook = nullptr;
+        savesFail = false;
         delete cPlayer::getInstance();
         if (cProfile::exists())
             delete cProfile::getInstance();
@@ -244,6 +255,26 @@ TEST_F(ApplicationExitTest, YesSavesThePlayerAndPostsTheExit)
     logic->close();
     frame(1.0f);
     EXPECT_TRUE(exitDialogs().empty()) << "after Yes a close asks nothing more";
+}
+
+TEST_F(ApplicationExitTest, FailedSavesOnYesOrOnAFocusLossAreLoggedAndTheGameGoesOn)
+{
+    FakeGame* game = levelOnScreen();
+    savesFail = true;
+    EXPECT_NO_THROW(loseFocus());
+    frame(1.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"settings", "player", "pause menu", "disable level"}))
+        << "the player is saved after the settings failed, and the pause still opens";
+    EXPECT_FALSE(game->isUIEnabled());
+    EXPECT_NE(syslog().find("settings can't be written"), std::string::npos) << syslog();
+    EXPECT_NE(syslog().find("player can't be written"), std::string::npos) << syslog();
+    cGameMenu::getInstance()->close();
+
+    events.clear();
+    ASSERT_NE(askToExit(), nullptr);
+    key(KEY_RETURN);
+    EXPECT_EQ(events, (std::vector<std::string>{"disable level", "player", "exit"}))
+        << "Yes still ends the game";
 }
 
 TEST_F(ApplicationExitTest, AViewDeletedWhileTheQuestionIsOpenIsNotEnabled)

@@ -224,6 +224,9 @@ TEST_F(BoardTest, DocumentsThatCannotMakeABoardAreRefused)
         {"delta=\"120,120\" rows=\"2\"", proto("CellProto", 40), "cols not found!"},
         {"delta=\"120,120\" cols=\"2\" rows=\"0\"", proto("CellProto", 40), "rows not found!"},
         {"delta=\"120,120\" cols=\"2\" rows=\"2\"", proto("CellProto3", 40), "CellProto0or CellProto not found!"},
+        // A grid that would take minutes to build, or more memory than there is.
+        {"delta=\"120,120\" cols=\"60000\" rows=\"2\"", proto("CellProto", 40), "cols is above 32!"},
+        {"delta=\"120,120\" cols=\"2\" rows=\"4000000000\"", proto("CellProto", 40), "rows is above 32!"},
     };
     for (const Case& c : cases) {
         putBoard(c.root, c.children);

@@ -401,6 +401,34 @@ TEST_F(FinishLevelPanelTest, ALayoutWithoutSpeedsStillEnds)
     EXPECT_EQ(panel->getScoresText()->getValue(), 2350u);
 }
 
+TEST_F(FinishLevelPanelTest, HugeTimesAndCrawlingSpeedsStillEndWithinAMinute)
+{
+    const char* layouts[] = {
+        "<FinishLevelPanel ScoresTime=\"1e30\" StarsTime=\"1e30\" TimeTime=\"1e30\"/>",
+        "<FinishLevelPanel ScoresTime=\"nan\" StarsTime=\"-5\" TimeTime=\"inf\"/>",
+        "<FinishLevelPanel ScoresTime=\"0\" StarsSpeed=\"1e-30\" ScoresSpeed=\"1e-30\" TimeSpeed=\"1e-30\"/>",
+        "<FinishLevelPanel ScoresTime=\"0\" StarsSpeed=\"-3\" ScoresSpeed=\"nan\" TimeSpeed=\"-inf\"/>",
+    };
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        if (layout != layouts[0]) {
+            TearDown();
+            SetUp();
+        }
+        putData("game/damaged.xml", layout);
+        levelOf();
+        ending(75, 75);
+        panel->loadXML(resources->getXML("game/damaged.xml"));
+        panel->show();
+        panel->enable();
+        panel->startAnimation();
+        // 1200 frames of 0.05 s: a minute of play.
+        runToEnd(panel, 1200);
+        EXPECT_TRUE(panel->isFinished());
+        EXPECT_EQ(panel->getScoresText()->getValue(), 2350u);
+    }
+}
+
 TEST_F(FinishLevelPanelTest, StartTimeZeroGivesNoBonusRate)
 {
     levelOf("0");

@@ -131,8 +131,9 @@ TEST_F(SaveGameTest, ARefusedFileIsLoggedDeletedAndAFreshLevelStartsWithNothingQ
         {"more crystals than the bar", record(2, 0, 150, 42.5f), "Opened crystals count not valid!"},
         {"progress past the next crystal", record(0, 0, 600, 42.5f), "Progress of level not valid!"},
         {"progress past the maximum", record(1, 0, 1200, 42.5f), "Progress of level not valid!"},
-        {"rows", record(0, 0, 150, 42.5f, 7, 8), "Rows count not valid!"},
-        {"columns", record(0, 0, 150, 42.5f, 8, 9), "Columns count not valid!"},
+        {"rows, and a record cut short", record(0, 0, 150, 42.5f, 7, 8).substr(0, 24 + 4 * 55), "Rows count not valid!"},
+        {"columns, and a record too long", record(0, 0, 150, 42.5f, 8, 9) + "x", "Columns count not valid!"},
+        {"no cells", record(0, 0, 150, 42.5f, 0, 8), "Rows count not valid!"},
         {"a short file", record(0, 0, 150, 42.5f).substr(0, 100), ""},
         {"a cell of colour 7", record(0, 0, 150, 42.5f, 8, 8, bytes({7, 0, 0, 0})), ""},
         {"a cell of level 3", record(0, 0, 150, 42.5f, 8, 8, bytes({1, 3, 0, 0})), ""},
@@ -158,6 +159,34 @@ TEST_F(SaveGameTest, ARefusedFileIsLoggedDeletedAndAFreshLevelStartsWithNothingQ
         EXPECT_EQ(game->getProgressBar()->getNextCrystalIndex(), 0u);
         EXPECT_FLOAT_EQ(game->getTimeBar()->getTime(), 120.0f);
         // The fresh level's plan fills every cell once; nothing of the refused file is left queued.
+        EXPECT_EQ(board()->poolTotalSize(), board()->getCellCount());
+    }
+}
+
+TEST_F(SaveGameTest, AWholeSaveOfAnotherBoardSizeIsRefusedAndKeptAside)
+{
+    const struct {
+        const char* what;
+        unsigned rows, cols;
+    } cases[] = {{"9 x 9", 9, 9}, {"7 x 7", 7, 7}, {"8 rows of 9", 8, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        begin();
+        const std::string file = record(0, 0, 150, 42.5f, c.rows, c.cols, bytes({2, 0, 0, 0}));
+        putSave(file);
+        cGame* game = level(true);
+        game->startGame(true);
+        const std::string log = syslog();
+        EXPECT_EQ(log.find("Savegame corrupted"), std::string::npos) << log;
+        EXPECT_NE(log.find("Savegame of another board size kept as"), std::string::npos) << log;
+        EXPECT_FALSE(game->isSaveGameExist()) << "the level does not offer it again";
+        std::ifstream in(saveFile().string() + ".othersize", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), file) << "kept byte for byte";
+        EXPECT_FLOAT_EQ(game->getProgressBar()->getProgress(), 0.0f) << "a fresh level starts";
         EXPECT_EQ(board()->poolTotalSize(), board()->getCellCount());
     }
 }

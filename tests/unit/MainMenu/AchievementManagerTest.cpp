@@ -126,6 +126,26 @@ TEST_F(AchievementManagerTest, OpeningStoresTheFlagSavesTheProfileAndShowsThePop
     EXPECT_TRUE(player().isAchieveTaked(ACHIEVE_CRAZY_FROG)) << "the profile was saved with the flag";
 }
 
+TEST_F(AchievementManagerTest, AFailedSaveIsLoggedTheAchievementStillOpensAndTheNextSaveWritesIt)
+{
+    startWithPlayer();
+    cPlayer::save();
+    // A folder where the profile file goes: every save fails, as on a full disk.
+    std::filesystem::remove(user / "profiles/00000001.xml");
+    std::filesystem::create_directories(user / "profiles/00000001.xml");
+    reach(ACHIEVE_CRAZY_FROG);
+    EXPECT_NO_THROW(check());
+    EXPECT_TRUE(popup().isVisible());
+    EXPECT_TRUE(player().isAchieveTaked(ACHIEVE_CRAZY_FROG));
+    EXPECT_NE(syslog().find("void cPlayer::save()"), std::string::npos) << syslog();
+
+    std::filesystem::remove(user / "profiles/00000001.xml");
+    cPlayer::save();
+    delete cPlayer::getInstance();
+    new cPlayer(L"Ann");
+    EXPECT_TRUE(player().isAchieveTaked(ACHIEVE_CRAZY_FROG)) << "the next save wrote the flag";
+}
+
 TEST_F(AchievementManagerTest, AtMostOneOpensAFrameAndTheNextWaitsForThePopup)
 {
     startWithPlayer();

@@ -116,6 +116,31 @@ TEST_F(ScrollTest, TheLayoutNeedsEveryColourLevelAndStep)
     }
 }
 
+TEST_F(ScrollTest, DamagedTimesAndSpeedsKeepTheirDefaultsSoTheScrollStillOpensAndCloses)
+{
+    // Each of these kept the scroll busy for ever, or divided by nothing.
+    for (const char* damaged : {"0", "-1", "nan", "1e30"}) {
+        SCOPED_TRACE(damaged);
+        std::string xml = scrollXml();
+        for (const char* name : {"ScaleScrollSpeed=\"0.4\"", "OpenScrollSpeed=\"100\"", "FadeOffTime=\"0.5\""}) {
+            const std::string attribute(name);
+            xml.replace(xml.find(attribute), attribute.size(),
+                        attribute.substr(0, attribute.find('=')) + "=\"" + damaged + "\"");
+        }
+        cScroll& scroll = makeScroll(xml);
+        EXPECT_FLOAT_EQ(scroll.getScaleDuration(), std::string(damaged) == "0" ? 0.0f : 0.3f) << "0 grows at once";
+        EXPECT_FLOAT_EQ(scroll.getOpenSpeed(), 2000.0f);
+        EXPECT_FLOAT_EQ(scroll.getFadeOffTime(), 0.3f);
+        if (std::string(damaged) == "-1" || std::string(damaged) == "1e30")
+            EXPECT_NE(syslog().find("Scroll: ScaleScrollSpeed " + std::string(damaged) + " refused"), std::string::npos)
+                << syslog();
+        delete &scroll;
+        cScavenger::freeAll();
+        logic.reset();
+        stop();
+    }
+}
+
 TEST_F(ScrollTest, TheLayoutFillsTheStepsAndHidesTheOpenParts)
 {
     cScroll& scroll = makeScroll();

@@ -1,5 +1,7 @@
 #include "Game/Board/Items/cItem.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "Common/cBalance.h"
 #include "Common/cPlayer.h"
 #include "Common/cResizeSinusTask.h"
@@ -165,8 +167,13 @@ cPyroEffect* cItem::attachEffect(const String& _name)
 void cItem::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
-        cBasicItem::setColor(eItemColor(parsed<UInt>(xml_doc, L"ItemColor", cBasicItem::getColor())));
-        setLevel(eItemLevel(parsed<UInt>(xml_doc, L"ItemLevel", getLevel())));
+        // Colours and levels index the prototypes and the upgrades.
+        UInt color = cBasicItem::getColor();
+        DocumentNumbers::readWithin(xml_doc, L"ItemColor", color, UInt(COLOR_0), UInt(COLOR_ANY), "Item");
+        cBasicItem::setColor(eItemColor(color));
+        UInt level = getLevel();
+        DocumentNumbers::readWithin(xml_doc, L"ItemLevel", level, UInt(LEVEL_0), UInt(LEVEL_2), "Item");
+        setLevel(eItemLevel(level));
         setMulticolor(parsed<Bool>(xml_doc, L"ItemMulticolor", isMulticolor()));
         setAutoMatch(parsed<Bool>(xml_doc, L"Automachable", isAutoMatch()));
 

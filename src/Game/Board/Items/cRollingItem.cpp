@@ -1,5 +1,7 @@
 #include "Game/Board/Items/cRollingItem.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "Common/cBalance.h"
 #include "Game/Board/Items/Prizes/cPrize.h"
 
@@ -16,17 +18,6 @@ namespace {
 
 constexpr Float kPi = 3.1415927f;
 
-// A positive value of the attribute, or the current one with a note in the log:
-// the strip length and the restore speed divide by these.
-Float positive(iXML* _node, const wchar_t* _name, Float _current)
-{
-    Float read = _current;
-    fromString((*_node)[_name], read);
-    if (read > 0.0f)
-        return read;
-    sysLogf("Item: %ls %g refused, %g kept", _name, Double(read), Double(_current));
-    return _current;
-}
 
 } // namespace
 
@@ -76,8 +67,10 @@ void cRollingItem::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
         cItem::loadXML(xml_doc);
-        diameter = positive(xml_doc, L"diameter", diameter);
-        restoreFrontTime = positive(xml_doc, L"RestoreFrontTime", restoreFrontTime);
+        // The strip length and the restore speed divide by these; a huge one keeps
+        // a piece rolling or turning for ever.
+        DocumentNumbers::readWithin(xml_doc, L"diameter", diameter, 1.0f, 1000.0f, "Item");
+        DocumentNumbers::readWithin(xml_doc, L"RestoreFrontTime", restoreFrontTime, 0.01f, 10.0f, "Item");
         loadFace(xml_doc, "Vertical", verticalFace);
         loadFace(xml_doc, "Horizontal", horizontalFace);
     ENGINE_CATCH("void cRollingItem::loadXML( iXML* xml_doc )")

@@ -1,5 +1,7 @@
 #include "Game/Board/Matches/cDragonMatch.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
 #include "Game/Board/Items/cItem.h"
@@ -40,7 +42,7 @@ void cDragonMatch::setBodyMatch(const cMatchGraph& _graph)
 void cDragonMatch::loadXML(iXML* _node)
 {
     ENGINE_TRY
-        fromString((*_node)[L"MatchTime"], matchTime);
+        DocumentNumbers::readWithin(_node, L"MatchTime", matchTime, 0.0f, 10.0f, "DragonMatch");
     ENGINE_CATCH("void cDragonMatch::loadXML( iXML* _node )")
 }
 

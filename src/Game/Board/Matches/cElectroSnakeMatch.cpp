@@ -1,5 +1,7 @@
 #include "Game/Board/Matches/cElectroSnakeMatch.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "Effects/cEffectsManager.h"
 #include "Game/Board/Effects/cScaleEffect.h"
 #include "Game/Board/Items/cItem.h"
@@ -43,9 +45,8 @@ void cElectroSnakeMatch::setLevel(const UInt& _level) { level = _level; }
 void cElectroSnakeMatch::loadXML(iXML* _node)
 {
     ENGINE_TRY
-        const iXML& xml = *_node;
-        fromString(xml[L"TimePerItem"], timePerItem);
-        fromString(xml[L"MatchTime"], matchTime);
+        DocumentNumbers::readWithin(_node, L"TimePerItem", timePerItem, 0.0f, 2.0f, "ElectroSnakeMatch");
+        DocumentNumbers::readWithin(_node, L"MatchTime", matchTime, 0.0f, 10.0f, "ElectroSnakeMatch");
     ENGINE_CATCH("void cElectroSnakeMatch::loadXML( iXML* _node )")
 }
 

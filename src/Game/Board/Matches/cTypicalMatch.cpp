@@ -1,5 +1,7 @@
 #include "Game/Board/Matches/cTypicalMatch.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
@@ -57,6 +59,13 @@ void attach(cView* _effect, cView* _board)
 
 } // namespace
 
+namespace {
+
+constexpr Float kMaxMatchTime = 10.0f;
+constexpr UInt kMaxCoreCount = 16;
+
+} // namespace
+
 cTypicalMatch::cTypicalMatch() = default;
 
 cTypicalMatch::cTypicalMatch(const cTypicalMatch& _prototype)
@@ -73,8 +82,9 @@ void cTypicalMatch::loadXML(iXML* _node)
 {
     ENGINE_TRY
         const iXML& xml = *_node;
-        fromString(xml[L"MatchTime"], matchTime);
-        parseUInt(xml[L"CoreCount"], coreCount);
+        // Each core is an effect of its own, made on every match.
+        DocumentNumbers::readWithin(_node, L"MatchTime", matchTime, 0.0f, kMaxMatchTime, "TypicalMatch");
+        DocumentNumbers::readWithin(_node, L"CoreCount", coreCount, 0u, kMaxCoreCount, "TypicalMatch");
         fromString(xml[L"CoreRandom"], coreRandom);
     ENGINE_CATCH("void cTypicalMatch::loadXML(iXML* _node)")
 }

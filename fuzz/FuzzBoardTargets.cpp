@@ -1,0 +1,241 @@
+// The fuzz targets of the board's documents and of the save game's board
+// record. Each input builds the board on the project's data with one document
+// replaced, fills it, lets it settle and plays a swap from every cell, so that a
+// document that stalls the board or makes it allocate without end shows up as a
+// time-out or an out-of-memory, not only a crash.
+
+#include "fuzz/FuzzReaders.h"
+#include "fuzz/FuzzWorld.h"
+
+#include "Common/cBalance.h"
+#include "Common/cGameSounds.h"
+#include "Common/cPlayer.h"
+#include "Effects/cEffectsManager.h"
+#include "Game/Board/Items/cItem.h"
+#include "Game/Board/cBoard.h"
+#include "Game/cProgressBar.h"
+#include "Game/cTimeBar.h"
+
+#include "engine/Ui/cPyroEffect.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/config/ProfileProperties.h"
+#include "engine/config/cConstants.h"
+#include "engine/config/cProfile.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/util/Random.h"
+#include "engine/xml/iXML.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+
+using namespace Engine;
+
+namespace {
+
+using Fuzz::FuzzWorld;
+using Fuzz::expectAnyOutcome;
+
+constexpr Float kFrame = 0.05f;
+// Enough game time for the fill to pour in and settle (10 s).
+constexpr int kSettleFrames = 200;
+constexpr int kSwapFrames = 3;
+
+// The documents an input may stand for, chosen by its first byte.
+const char* const kDocuments[] = {
+    "game/board/matches.xml",
+    "game/board/board.xml",
+    "game/board/items/item10.xml",
+    "game/board/items/blockers/blocker2.xml",
+};
+
+Fuzz::FuzzTimer& timer()
+{
+    static Fuzz::FuzzTimer clock;
+    return clock;
+}
+
+void frames(int _count)
+{
+    for (int i = 0; i < _count; ++i)
+        Fuzz::runViewFrame(timer(), kFrame);
+}
+
+std::string shipped(const std::string& _relative)
+{
+    std::ifstream in(std::filesystem::path(SHIPPED_DATA_DIR) / _relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The project's files the board reads, copied once; the documents an input may
+// replace are put back before every input.
+void putBoardData()
+{
+    static const bool done = [] {
+        for (const char* folder : {"game/board", "effects", "particles", "textures/board", "textures/effects", "textures/game", "fonts", "sounds"})
+            for (const auto& entry :
+                 std::filesystem::recursive_directory_iterator(std::filesystem::path(SHIPPED_DATA_DIR) / folder))
+                if (entry.is_regular_file())
+                    FuzzWorld::get().putShipped(
+                        entry.path().lexically_relative(SHIPPED_DATA_DIR).generic_string());
+        for (const char* file : {"balance.xml", "sys/strings.xml", "game/game.xml", "ui/frame.png", "fonts/body.fnt",
+                                 "fonts/body.png"})
+            FuzzWorld::get().putShipped(file);
+        FuzzWorld::get().renderer();
+        return true;
+    }();
+    (void)done;
+    static std::map<std::string, std::string> originals;
+    for (const char* document : kDocuments) {
+        if (!originals.count(document))
+            originals[document] = shipped(document);
+        FuzzWorld::get().putData(document, originals[document]);
+    }
+}
+
+// The services a board asks for, made for one input and taken down after it.
+struct sBoardScope {
+    cConstants constants{"sys/constants.xml"};
+    std::unique_ptr<cView> screen;
+    sBoardScope()
+    {
+        profileProperties().clear();
+        cProfile::initFunc = nullptr;
+        new cEffectsManager();
+        new cBalance();
+        new cGameSounds();
+        new cPlayer(L"Fuzz");
+        seedRandom(1);
+        screen = std::make_unique<cView>(nullptr);
+        screen->show();
+        screen->enable();
+    }
+    ~sBoardScope()
+    {
+        expectAnyOutcome([this] { screen.reset(); });
+        expectAnyOutcome([] { frames(1); });
+        expectAnyOutcome([] {
+            if (cPlayer::exists())
+                delete cPlayer::getInstance();
+        });
+        if (cProfile::exists())
+            delete cProfile::getInstance();
+        delete cGameSounds::getInstance();
+        delete cBalance::getInstance();
+        delete cEffectsManager::getInstance();
+        cScavenger::freeAll();
+        cPyroEffect::freeFileCache();
+        cProfile::initFunc = nullptr;
+        profileProperties().clear();
+    }
+};
+
+Bool settled(cBoard& _board)
+{
+    for (cBasicCell* cell : _board.getCells())
+        if (!cell->getItem())
+            return false;
+    for (cItem* item : cBoard::getItemRegistry())
+        if (!item->isIdle())
+            return false;
+    return true;
+}
+
+void settle(cBoard& _board)
+{
+    for (int i = 0; i < kSettleFrames && !settled(_board); ++i)
+        frames(1);
+}
+
+// A swap of every cell's piece with its right-hand and lower neighbours.
+void swapEverywhere(cBoard& _board)
+{
+    const UInt cols = _board.getCols();
+    const UInt rows = _board.getRows();
+    for (UInt c = 0; c < cols; ++c)
+        for (UInt r = 0; r < rows; ++r)
+            for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, std::pair<UInt, UInt>{0, 1}}) {
+                if (c + dc >= cols || r + dr >= rows)
+                    continue;
+                auto* first = dynamic_cast<cItem*>(_board.getCell(c, r)->getItem());
+                auto* second = dynamic_cast<cItem*>(_board.getCell(c + dc, r + dr)->getItem());
+                if (!first || !second)
+                    continue;
+                expectAnyOutcome([&] {
+                    _board.selectFirst(*first);
+                    _board.selectSecond(*second);
+                });
+                frames(kSwapFrames);
+            }
+}
+
+// A board made, filled by its plan, settled and played; `_record`, when given,
+// is read as the board's part of a save game first.
+void playBoard(const std::string* _record)
+{
+    Fuzz::readWithManagers([_record] {
+        sBoardScope scope;
+        cBoard* board = new cBoard(scope.screen.get());
+        board->show();
+        board->enable();
+        if (_record) {
+            FuzzWorld::get().putUser("profiles/fuzz.save", *_record);
+            // The order of the save game: the progress bar's record, the time bar's, the board's.
+            iXML* level = cResourceManager::getInstance()->getXML("game/game.xml");
+            iXML* node = nullptr;
+            cProgressBar* progress = new cProgressBar(scope.screen.get());
+            if (level->get("ProgressBar", node))
+                progress->loadXML(node);
+            cTimeBar* time = new cTimeBar(scope.screen.get());
+            if (level->get("TimeBar", node))
+                time->loadXML(node);
+            std::unique_ptr<iFile> file(cFileManager::getInstance()->open("profiles/fuzz.save"));
+            progress->load(file.get());
+            time->load(file.get());
+            board->load(file.get());
+            file->close();
+            frames(2);
+            board->fillLoad();
+        } else {
+            board->fillRandom(true);
+        }
+        board->starting();
+        settle(*board);
+        board->playing();
+        swapEverywhere(*board);
+        settle(*board);
+    });
+    cScavenger::freeAll();
+    FuzzWorld::get().forgetDrawing();
+}
+
+// The first byte chooses the document (matches, board, an item, a blocker),
+// the rest is its text.
+int boardDocument(const std::string& bytes)
+{
+    if (bytes.empty())
+        return 0;
+    putBoardData();
+    const size_t kinds = sizeof(kDocuments) / sizeof(kDocuments[0]);
+    FuzzWorld::get().putData(kDocuments[Byte(bytes[0]) % kinds], bytes.substr(1));
+    playBoard(nullptr);
+    return 0;
+}
+
+// A save game (the progress bar's, the time bar's and the board's records), read
+// over the shipped level documents, then the board filled from it and played.
+int boardRecord(const std::string& bytes)
+{
+    putBoardData();
+    playBoard(&bytes);
+    return 0;
+}
+
+const Fuzz::ReaderList readers{
+    {"board", &boardDocument},
+    {"board_record", &boardRecord},
+};
+
+} // namespace

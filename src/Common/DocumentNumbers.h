@@ -1,0 +1,46 @@
+#pragma once
+// Numbers read from the game's documents within bounds. A count, size, time or
+// speed sets how long a screen waits or how much is made, and every document
+// may come from the user folder: a value outside its bounds (or one that is no
+// number) must neither stall a screen nor allocate without end.
+//
+// `readWithin` keeps the caller's default for such a value and says so in
+// "syslog"; `refuseOutside` is for a value that has no sound default (the size
+// of the grid) and ends the load with a message.
+
+#include "engine/util/Types.h"
+#include "engine/xml/iXML.h"
+
+namespace DocumentNumbers {
+
+// Writes "<where>: <name> <text> refused (outside <min>..<max>), <default> kept" to "syslog".
+void logRefused(const Engine::String& _where, const wchar_t* _name, const Engine::WString& _text, Engine::Double _min,
+                Engine::Double _max, Engine::Double _default);
+
+// Throws "<what> is above <max>!" or "<what> is below <min>!".
+void refuseOutside(Engine::Double _value, Engine::Double _min, Engine::Double _max, const Engine::String& _what);
+
+void parse(const Engine::WString& _text, Engine::UInt& _value);
+void parse(const Engine::WString& _text, Engine::Int& _value);
+void parse(const Engine::WString& _text, Engine::Float& _value);
+
+// Reads the attribute into `_value` when it holds a number within [_min, _max].
+// An absent or unreadable attribute keeps the value silently, as every reader
+// of the documents does; a number outside keeps it with a line in "syslog".
+template <class T>
+T& readWithin(Engine::iXML* _node, const wchar_t* _name, T& _value, T _min, T _max, const Engine::String& _where)
+{
+    const Engine::WString& text = (*_node)[_name];
+    if (text.empty())
+        return _value;
+    T read = _value;
+    parse(text, read);
+    // Written so that a NaN fails it.
+    if (read >= _min && read <= _max)
+        _value = read;
+    else
+        logRefused(_where, _name, text, Engine::Double(_min), Engine::Double(_max), Engine::Double(_value));
+    return _value;
+}
+
+} // namespace DocumentNumbers
