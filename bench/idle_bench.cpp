@@ -119,10 +119,10 @@ public:
                     settle(now);
             break;
         case 4:
-            if (cGame* game = cGame::getInstance()) {
-                game->openPauseMenu();
-                settle(now);
-            }
+            // As the Escape key opens it.
+            if (!waiting)
+                cGame::OnEscape(nullptr);
+            settle(now);
             break;
         case 1:
         case 3:

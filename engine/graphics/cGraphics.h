@@ -141,6 +141,8 @@ public:
     // whole into the back buffer.
     void setPictureKept(Bool _kept);
     Bool isPictureKept() const { return pictureKept; }
+    // How much of the last frame was drawn.
+    cFrameDiff::eRedraw getLastRedraw() const { return lastRedraw; }
     // Applies the window or full-screen mode of the settings and rebuilds the
     // batch buffers; a device that refuses the new parameters is tried again at
     // the next frame.
@@ -306,6 +308,7 @@ protected:
     Bool pictureKept = false;
     cFrameDiff frameDiff;
     sDrawFrame drawList;
+    cFrameDiff::eRedraw lastRedraw = cFrameDiff::REDRAW_ALL;
 
     std::unique_ptr<cSysFont> sysFont;
     // The device is new or reset and the face not made for it yet.

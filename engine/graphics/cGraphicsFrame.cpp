@@ -85,6 +85,7 @@ cFrameDiff::eRedraw cGraphics::compareFrame(sPixelRect& _dirty)
 void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dirty)
 {
     ENGINE_TRY
+        lastRedraw = _redraw;
         if (_redraw == cFrameDiff::REDRAW_NONE) {
             triangles = 0;
             return;
@@ -106,6 +107,8 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dir
         m_device->endScene();
         if (part)
             m_device->setScissor(false, 0, 0, 0, 0);
+        else
+            lastRedraw = cFrameDiff::REDRAW_ALL;
         presented = false;
         if (context.presentFirstFrameAtOnce && !anyFrameEnded)
             presented = m_device->present() == DR_OK;
