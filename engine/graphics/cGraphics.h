@@ -96,7 +96,7 @@ public:
     const Matrix4x4& getScreenMatrix() const override { return screenMatrix; }
     const Matrix4x4& getProjectionMatrix() const override { return projection; }
     void invalidatePyroChunks() override;
-    void redrawAll() override { frameDiff.forget(); }
+    void redrawAll() override;
 
     // iDeviceResources.
     Long getResource(UInt _count, Platform::iIndexBuffer*& _res, eResourceLoadType _load_type) override;
@@ -309,6 +309,9 @@ protected:
     cFrameDiff frameDiff;
     sDrawFrame drawList;
     cFrameDiff::eRedraw lastRedraw = cFrameDiff::REDRAW_ALL;
+    // The window system asked for the picture: the next frame is presented when
+    // it ends, not when a next one begins (a paused game draws no next one).
+    Bool presentAtOnce = false;
 
     std::unique_ptr<cSysFont> sysFont;
     // The device is new or reset and the face not made for it yet.

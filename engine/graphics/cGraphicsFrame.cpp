@@ -63,6 +63,12 @@ sDrawRun cGraphics::drawRun(const sChunk& _chunk)
     return run;
 }
 
+void cGraphics::redrawAll()
+{
+    frameDiff.forget();
+    presentAtOnce = true;
+}
+
 cFrameDiff::eRedraw cGraphics::compareFrame(sPixelRect& _dirty)
 {
     if (!pictureKept)
@@ -110,8 +116,9 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dir
         else
             lastRedraw = cFrameDiff::REDRAW_ALL;
         presented = false;
-        if (context.presentFirstFrameAtOnce && !anyFrameEnded)
+        if ((context.presentFirstFrameAtOnce && !anyFrameEnded) || presentAtOnce)
             presented = m_device->present() == DR_OK;
+        presentAtOnce = false;
     ENGINE_CATCH("void cGraphics::composeFrame()")
 }
 

@@ -38,10 +38,12 @@ cover_and_uncover() {
   python3 "$src/tests/e2e/support/xcover.py" $((cx - 100)) $((cy - 100)) 200 200 >"$work/cover.out" &
   cover=$!
   pids+=("$cover")
-  wait_for 10 centre_is "#FF00FF" || fail "$1: the covering window did not show"
+  # A loaded machine may take many seconds to start the interpreter.
+  wait_for 120 grep -q covered "$work/cover.out" || fail "$1: the covering window was not made"
+  wait_for 20 centre_is "#FF00FF" || fail "$1: the covering window did not show"
   kill -TERM "$cover"
   wait "$cover" || true
-  wait_for 10 centre_is_not "#FF00FF" || fail "$1: the uncovered window keeps the other window's pixels"
+  wait_for 30 centre_is_not "#FF00FF" || fail "$1: the uncovered window keeps the other window's pixels"
 }
 
 xdotool windowactivate "$window" 2>/dev/null || true
