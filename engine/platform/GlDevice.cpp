@@ -317,10 +317,12 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
     if (depthStencil) {
         const sViewport r = scissored(state.viewport);
         const sViewport& p = pendingClearViewport;
-        // A waiting clear that the new one covers whole is simply replaced.
+        // A waiting clear is merged into the new one where they cover the same
+        // rectangle, and simply replaced where the new one covers it whole and clears all it clears.
+        const Bool same = r.x == p.x && r.y == p.y && r.width == p.width && r.height == p.height;
         const Bool covered = r.x <= p.x && r.y <= p.y && r.x + r.width >= p.x + p.width &&
-                             r.y + r.height >= p.y + p.height;
-        if (pendingClear && !covered)
+                             r.y + r.height >= p.y + p.height && (pendingClear & ~depthStencil) == 0;
+        if (pendingClear && !same && !covered)
             sendPendingClear();
         pendingClearViewport = r;
         pendingClear |= depthStencil;
