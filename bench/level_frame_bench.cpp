@@ -26,6 +26,7 @@
 #include "engine/Ui/cView.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/cLogic.h"
+#include "engine/graphics/cGraphics.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 
@@ -118,6 +119,17 @@ int moves = 0;
 int framesPlaying = 0;
 sSamples level;
 sSamples raw;
+// Frames drawn whole every time, as before the renderer kept its picture: the
+// cascade alternates blocks of these with blocks of the kept picture.
+constexpr int kPathBlock = 40;
+sSamples wholeFrames;
+
+void keepPicture(Bool _kept)
+{
+    if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
+        if (graphics->isPictureKept() != _kept)
+            graphics->setPictureKept(_kept);
+}
 size_t capturedTriangles = 0;
 size_t capturedDraws = 0;
 double capturedScreens = 0.0;
@@ -212,9 +224,12 @@ private:
             Bench::sRawScene scene = Bench::endGlCapture(captureCounts);
             replay(scene);
         } else if (frame > kWarmUpFrames && wasPlaying) {
-            level.wall.push_back(w);
-            level.cpu.push_back(c);
+            sSamples& samples = wholePath ? wholeFrames : level;
+            samples.wall.push_back(w);
+            samples.cpu.push_back(c);
         }
+        wholePath = (frame / kPathBlock) % 2 == 1;
+        keepPicture(!wholePath);
         residentPeak = std::max(residentPeak, residentKilobytes());
         if (frame >= cascadeFrames + kWarmUpFrames) {
             phase = 4;
@@ -272,6 +287,7 @@ private:
     int frame = 0;
     bool capturing = false;
     bool wasPlaying = false;
+    bool wholePath = false;
     double wall = 0.0;
     double cpu = 0.0;
 };
@@ -320,6 +336,12 @@ void print()
                     capturedScreens / double(captures), captureCounts.skipped, captureCounts.draws);
     std::printf("  ratio project / raw: %.2f median, %.2f p95 (goal at most 2)   p95 %s 4.2 ms (goal under)\n",
                 wallMedian / rawMedian, wallP95 / rawP95, wallP95 * ms < 4.2 ? "under" : "over");
+    if (!wholeFrames.wall.empty())
+        std::printf("  kept picture against frames drawn whole (alternating blocks of %d frames, %zu and %zu "
+                    "frames): wall %.2f median, %.2f p95; CPU %.2f median (goal at most 1)\n",
+                    kPathBlock, level.wall.size(), wholeFrames.wall.size(),
+                    wallMedian / percentile(wholeFrames.wall, 0.5), wallP95 / percentile(wholeFrames.wall, 0.95),
+                    percentile(level.cpu, 0.5) / percentile(wholeFrames.cpu, 0.5));
     std::printf("level start: starting the level to its first drawn frame %.1f ms (the loader screen and every "
                 "first load included)\n",
                 firstFrame * ms);

@@ -293,6 +293,7 @@ void cGraphics::setupDevice()
         Matrix4x4 viewProjection;
         multiplyMatrix(viewProjection, view, projection);
         viewProjectionT = transposed(viewProjection);
+        setPictureKept(true);
         initPyro();
     ENGINE_CATCH("void cGraphics::setupDevice()")
 }
@@ -346,6 +347,12 @@ void cGraphics::screenToGame(const Vector2& _in, Vector2& _out) const
     }
     _out.x = (_in.x - fit.offsetX) / fit.scaleX;
     _out.y = (_in.y - fit.offsetY) / fit.scaleY;
+}
+
+void cGraphics::setPictureKept(Bool _kept)
+{
+    pictureKept = m_device->keepPicture(_kept);
+    frameDiff.forget();
 }
 
 void cGraphics::setReserveSpriteCount(UInt _count)

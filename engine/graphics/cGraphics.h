@@ -9,6 +9,7 @@
 // requestReset (it happens at the next beginRender).
 
 #include "engine/graphics/ScreenLayout.h"
+#include "engine/graphics/cFrameDiff.h"
 #include "engine/graphics/cMask.h"
 #include "engine/graphics/decoders/DecodedImage.h"
 #include "engine/graphics/iConfigValues.h"
@@ -95,6 +96,7 @@ public:
     const Matrix4x4& getScreenMatrix() const override { return screenMatrix; }
     const Matrix4x4& getProjectionMatrix() const override { return projection; }
     void invalidatePyroChunks() override;
+    void redrawAll() override;
 
     // iDeviceResources.
     Long getResource(UInt _count, Platform::iIndexBuffer*& _res, eResourceLoadType _load_type) override;
@@ -134,6 +136,13 @@ public:
     void saveGraphicsParameters();
     void prepareD3DParameters();
     void setupDevice();
+    // Frames composed in a picture the device keeps, drawn only where they
+    // changed (on by default where the device can); off, every frame is drawn
+    // whole into the back buffer.
+    void setPictureKept(Bool _kept);
+    Bool isPictureKept() const { return pictureKept; }
+    // How much of the last frame was drawn.
+    cFrameDiff::eRedraw getLastRedraw() const { return lastRedraw; }
     // Applies the window or full-screen mode of the settings and rebuilds the
     // batch buffers; a device that refuses the new parameters is tried again at
     // the next frame.
@@ -206,6 +215,16 @@ protected:
     // into the arrays, where the frame goes on, and sends nothing.
     void unlockBatch(Bool _keep);
     void writeIntoArrays();
+
+    // What of the closed frame must be drawn: compared with the last frame drawn
+    // where the device keeps its picture, else all of it.
+    cFrameDiff::eRedraw compareFrame(sPixelRect& _dirty);
+    sDrawRun drawRun(const sChunk& _chunk);
+    // Draws the frame, or the part of it that changed, into the back buffer (or
+    // nothing at all when nothing changed).
+    void composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dirty);
+    // Text is drawn over the frame without being in its list.
+    Bool overlayShown() const;
 
     void applyChunkStates(const sChunk& _chunk);
     void drawChunkGeometry(const sChunk& _chunk);
@@ -284,6 +303,15 @@ protected:
     // screen: those that only draw are left out (0: none).
     UInt coverChunk = 0;
     Platform::iDeviceTexture* boundTexture = nullptr;
+    // The device keeps the composed picture between frames, so a frame may draw
+    // only what changed, or nothing.
+    Bool pictureKept = false;
+    cFrameDiff frameDiff;
+    sDrawFrame drawList;
+    cFrameDiff::eRedraw lastRedraw = cFrameDiff::REDRAW_ALL;
+    // The window system asked for the picture: the next frame is presented when
+    // it ends, not when a next one begins (a paused game draws no next one).
+    Bool presentAtOnce = false;
 
     std::unique_ptr<cSysFont> sysFont;
     // The device is new or reset and the face not made for it yet.

@@ -245,23 +245,12 @@ void cGraphics::endRender()
     ENGINE_TRY
         if (!inFrame)
             return;
-        uploadBatch();
         closeChunk();
-
-        m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, overlayTriangles ? 0xFF000000 : backColor,
-                        0.0f, 0);
-        m_device->beginScene();
-        renderScene();
-        deviceWasReset = false;
-        setRenderState(RS_STENCILENABLE, 0);
-
-        drawOverlay();
-        triangles = 0;
-
-        m_device->endScene();
-        presented = false;
-        if (context.presentFirstFrameAtOnce && !anyFrameEnded)
-            presented = m_device->present() == DR_OK;
+        // Compared while the frame's vertices are still where it wrote them.
+        sPixelRect dirty;
+        const cFrameDiff::eRedraw redraw = compareFrame(dirty);
+        uploadBatch();
+        composeFrame(redraw, dirty);
         anyFrameEnded = true;
         inFrame = false;
         m_output_vertex_counter = 0;

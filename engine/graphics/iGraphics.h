@@ -170,6 +170,9 @@ public:
     virtual const Matrix4x4& getProjectionMatrix() const = 0;
     // Every particle effect queued in this frame is placed again when drawn.
     virtual void invalidatePyroChunks() = 0;
+    // The next frame is drawn and presented whole, even where its draw list
+    // equals the last one (the window's picture was lost or covered).
+    virtual void redrawAll() {}
 };
 
 } // namespace Engine

@@ -52,6 +52,14 @@ public:
     virtual void setColor(Float _r, Float _g, Float _b, Float _a) = 0;
     virtual void clearParticles() = 0;
     virtual UInt getEmitterCount() const = 0;
+    // Where render() would draw now, in the drawing space (left, top, right,
+    // bottom), and whether it would draw anything; false when the effect cannot tell.
+    virtual Bool getBounds(Float (&_box)[4], Bool& _drawn)
+    {
+        (void)_box;
+        _drawn = true;
+        return false;
+    }
 };
 
 class iParticleEmitter {

@@ -230,6 +230,29 @@ void cPyroEmitterInstance::drawLayer(cPyroDevice& _device, const sLayer& _layer)
     _device.drawQuads(vertices, runTexture ? runTexture->texture : nullptr, additive);
 }
 
+Bool cPyroEmitterInstance::getBounds(Float (&_box)[4], Bool& _drawn)
+{
+    _drawn = false;
+    if (!content->device)
+        return true;
+    _box[0] = _box[1] = 1.0e30f;
+    _box[2] = _box[3] = -1.0e30f;
+    for (const sLayer& layer : layers) {
+        scratch.clear();
+        for (const sPyroParticle& p : layer.particles)
+            addQuad(scratch, layer, p, nullptr);
+        for (const sPyroVertex& v : scratch) {
+            _box[0] = std::min(_box[0], v.x);
+            _box[1] = std::min(_box[1], v.y);
+            _box[2] = std::max(_box[2], v.x);
+            _box[3] = std::max(_box[3], v.y);
+            _drawn = true;
+        }
+    }
+    scratch.clear();
+    return true;
+}
+
 void cPyroEmitterInstance::render()
 {
     cPyroDevice* device = content->device;

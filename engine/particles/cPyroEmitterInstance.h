@@ -43,6 +43,8 @@ public:
     void setColor(Float _r, Float _g, Float _b, Float _a) override;
     void clearParticles() override;
     UInt getEmitterCount() const override { return 1; }
+    // The corners of every live particle's quad, as render() would place them.
+    Bool getBounds(Float (&_box)[4], Bool& _drawn) override;
 
     UInt getParticleCount() const;
     UInt getLayerCount() const { return UInt(layers.size()); }

@@ -75,6 +75,7 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
 
 GlDevice::~GlDevice()
 {
+    releasePictureTarget();
     state.releaseObjects();
     for (auto& block : stateBlocks)
         block.second->releaseObjects();
@@ -152,6 +153,8 @@ void GlDevice::restoreDefaults()
         glDisable(GL_LIGHT0 + i);
     glViewport(0, 0, GLsizei(backBufferWidth), GLsizei(backBufferHeight));
     glDepthRange(0.0, 1.0);
+    scissorOn = false;
+    glDisable(GL_SCISSOR_TEST);
     transformsDirty = true;
     lightsDirty = true;
 }
@@ -167,9 +170,14 @@ Long GlDevice::reset(const sPresentParameters& _parameters)
     if (backBufferWidth != oldWidth || backBufferHeight != oldHeight) {
         // The window changed size (a mode switch); some drivers take the new size
         // of the back buffer only at a swap, so show one black frame now.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        if (pictureFramebuffer && !createPictureTarget())
+            releasePictureTarget();
+        if (pictureFramebuffer)
+            glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
     }
     return DR_OK;
 }
@@ -178,8 +186,106 @@ Long GlDevice::present()
 {
     if (inScene)
         return DR_INVALIDCALL;
+    if (pictureFramebuffer) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, GLint(pictureWidth), GLint(pictureHeight), 0, 0, GLint(pictureWidth),
+                          GLint(pictureHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        SDL_GL_SwapWindow(window);
+        glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
+        sendScissor();
+        return DR_OK;
+    }
     SDL_GL_SwapWindow(window);
     return DR_OK;
+}
+
+Bool GlDevice::keepPicture(Bool on)
+{
+    if (inScene)
+        return false;
+    if (!on) {
+        releasePictureTarget();
+        return false;
+    }
+    if (pictureFramebuffer && pictureWidth == backBufferWidth && pictureHeight == backBufferHeight)
+        return true;
+    if (createPictureTarget())
+        return true;
+    releasePictureTarget();
+    return false;
+}
+
+Bool GlDevice::createPictureTarget()
+{
+    releasePictureTarget();
+    if (!SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") || !backBufferWidth || !backBufferHeight)
+        return false;
+    glGenFramebuffers(1, &pictureFramebuffer);
+    glGenRenderbuffers(1, &pictureColor);
+    glGenRenderbuffers(1, &pictureDepthStencil);
+    // Without alpha, like the window's own buffer: read-backs see the same bytes.
+    glBindRenderbuffer(GL_RENDERBUFFER, pictureColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, GLsizei(backBufferWidth), GLsizei(backBufferHeight));
+    glBindRenderbuffer(GL_RENDERBUFFER, pictureDepthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(backBufferWidth), GLsizei(backBufferHeight));
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pictureColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, pictureDepthStencil);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    pictureWidth = backBufferWidth;
+    pictureHeight = backBufferHeight;
+    // A new target starts black, as a cleared back buffer would.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    sendScissor();
+    return true;
+}
+
+void GlDevice::releasePictureTarget()
+{
+    if (!pictureFramebuffer && !pictureColor && !pictureDepthStencil)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (pictureFramebuffer)
+        glDeleteFramebuffers(1, &pictureFramebuffer);
+    if (pictureColor)
+        glDeleteRenderbuffers(1, &pictureColor);
+    if (pictureDepthStencil)
+        glDeleteRenderbuffers(1, &pictureDepthStencil);
+    pictureFramebuffer = pictureColor = pictureDepthStencil = 0;
+    pictureWidth = pictureHeight = 0;
+}
+
+Long GlDevice::setScissor(Bool enable, UInt x, UInt y, UInt width, UInt height)
+{
+    if (enable && (width == 0 || height == 0 || x + width > backBufferWidth || y + height > backBufferHeight))
+        return DR_INVALIDCALL;
+    scissorOn = enable;
+    scissorX = x;
+    scissorY = y;
+    scissorWidth = width;
+    scissorHeight = height;
+    sendScissor();
+    return DR_OK;
+}
+
+void GlDevice::sendScissor()
+{
+    if (!scissorOn) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(scissorX), GLint(backBufferHeight - scissorY - scissorHeight), GLsizei(scissorWidth),
+              GLsizei(scissorHeight));
 }
 
 Long GlDevice::beginScene()
@@ -209,11 +315,16 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
     // pays for every pixel it clears.
     const ULong depthStencil = flags & (CLEAR_ZBUFFER | CLEAR_STENCIL);
     if (depthStencil) {
-        const sViewport& v = state.viewport;
+        const sViewport r = scissored(state.viewport);
         const sViewport& p = pendingClearViewport;
-        if (pendingClear && (p.x != v.x || p.y != v.y || p.width != v.width || p.height != v.height))
+        // A waiting clear is merged into the new one where they cover the same
+        // rectangle, and simply replaced where the new one covers it whole and clears all it clears.
+        const Bool same = r.x == p.x && r.y == p.y && r.width == p.width && r.height == p.height;
+        const Bool covered = r.x <= p.x && r.y <= p.y && r.x + r.width >= p.x + p.width &&
+                             r.y + r.height >= p.y + p.height && (pendingClear & ~depthStencil) == 0;
+        if (pendingClear && !same && !covered)
             sendPendingClear();
-        pendingClearViewport = v;
+        pendingClearViewport = r;
         pendingClear |= depthStencil;
         if (flags & CLEAR_ZBUFFER)
             pendingClearZ = z;
@@ -221,8 +332,24 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
             pendingClearStencil = stencil;
     }
     if (flags & CLEAR_TARGET)
-        sendClear(CLEAR_TARGET, argb, 0.0f, 0, state.viewport);
+        sendClear(CLEAR_TARGET, argb, 0.0f, 0, scissored(state.viewport));
     return DR_OK;
+}
+
+sViewport GlDevice::scissored(const sViewport& _viewport) const
+{
+    sViewport r = _viewport;
+    if (!scissorOn)
+        return r;
+    const ULong left = std::max<ULong>(r.x, scissorX);
+    const ULong top = std::max<ULong>(r.y, scissorY);
+    const ULong right = std::min<ULong>(r.x + r.width, scissorX + scissorWidth);
+    const ULong bottom = std::min<ULong>(r.y + r.height, scissorY + scissorHeight);
+    r.x = left;
+    r.y = top;
+    r.width = right > left ? right - left : 0;
+    r.height = bottom > top ? bottom - top : 0;
+    return r;
 }
 
 void GlDevice::sendPendingClear()
@@ -252,10 +379,12 @@ void GlDevice::sendClear(ULong flags, ULong argb, Float z, ULong stencil, const 
         glStencilMask(0xFF);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(v.x), GLint(backBufferHeight - v.y - v.height), GLsizei(v.width), GLsizei(v.height));
-    glClear(mask);
-    glDisable(GL_SCISSOR_TEST);
+    if (v.width && v.height) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(v.x), GLint(backBufferHeight - v.y - v.height), GLsizei(v.width), GLsizei(v.height));
+        glClear(mask);
+    }
+    sendScissor();
     // The write masks belong to the states; put them back.
     glDepthMask(state.renderStates[RS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glStencilMask(GLuint(state.renderStates[RS_STENCILWRITEMASK]));
@@ -374,7 +503,7 @@ Long GlDevice::readBackBuffer(Int x, Int y, Int width, Int height, std::vector<B
         return DR_INVALIDCALL;
     const size_t row = size_t(width) * 4;
     std::vector<Byte> bottomUp(row * size_t(height));
-    glReadBuffer(GL_BACK);
+    glReadBuffer(pictureFramebuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     glReadPixels(x, GLint(backBufferHeight) - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE,
                  bottomUp.data());
     pixels.resize(bottomUp.size());

@@ -85,6 +85,11 @@ public:
     Long deleteStateBlock(ULong token) override;
 
     Long readBackBuffer(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
+    Bool keepPicture(Bool on) override;
+    Long setScissor(Bool enable, UInt x, UInt y, UInt width, UInt height) override;
+    ULong textureWrites() const override { return texturePixelWrites; }
+    // For the textures.
+    void countTextureWrite() { ++texturePixelWrites; }
 
     // OpenGL state calls made so far; unchanged states add nothing.
     ULong glStateCalls() const { return stateCalls; }
@@ -125,7 +130,14 @@ private:
     void sendBlendedArrays(const sFvfLayout& layout, UInt base);
     void setClientArray(unsigned int array, Bool on, Bool& enabled);
     void sendClear(ULong flags, ULong argb, Float z, ULong stencil, const sViewport& viewport);
+    // The kept picture's framebuffer at the back buffer's size; false where OpenGL offers none.
+    Bool createPictureTarget();
+    void releasePictureTarget();
+    // The scissor in force (the frame's, or none) sent again after a clear of its own.
+    void sendScissor();
     void sendPendingClear();
+    // The viewport's rectangle within the scissor in force.
+    sViewport scissored(const sViewport& viewport) const;
     // The alpha test is sent at draw time, and only where it can change the picture.
     Bool alphaTestChangesThePicture() const;
     void counted(ULong calls = 1) { stateCalls += calls; }
@@ -184,6 +196,15 @@ private:
     sViewport pendingClearViewport;
     // Draws with a base vertex are offered (else the arrays are shifted instead).
     Bool baseVertexDraws = false;
+    // The kept picture: a framebuffer with colour and depth-stencil storage (0: none).
+    unsigned int pictureFramebuffer = 0;
+    unsigned int pictureColor = 0;
+    unsigned int pictureDepthStencil = 0;
+    UInt pictureWidth = 0;
+    UInt pictureHeight = 0;
+    Bool scissorOn = false;
+    UInt scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;
+    ULong texturePixelWrites = 0;
 };
 
 } // namespace Platform

@@ -73,6 +73,7 @@ Long GlTexture::unlockRect(UInt level)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE,
                         memory.data());
         device->restoreTextureBinding();
+        device->countTextureWrite();
     }
     return DR_OK;
 }

@@ -132,6 +132,10 @@ void cSdlMessagePump::translate(const SDL_Event& _event)
             minimized.erase(_event.window.windowID);
             queue(eWindowMessage::SYSCOMMAND, SYSCOMMAND_MAXIMIZE);
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            queue(eWindowMessage::PAINT);
+            break;
         default:
             break;
         }

@@ -129,6 +129,27 @@ public:
 
     // Pixels of the back buffer, rows top to bottom, bytes blue, green, red, alpha.
     virtual Long readBackBuffer(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) = 0;
+
+    // Asks that frames be composed in a target of the device's own, of the back
+    // buffer's size, which keeps its pixels from frame to frame and through
+    // resets of the same size; present then shows that target, and read-backs
+    // read it. False where the device has no such target (the back buffer's
+    // pixels are then unknown after a present).
+    virtual Bool keepPicture(Bool on)
+    {
+        (void)on;
+        return false;
+    }
+    // Draws and clears reach only this rectangle (back-buffer pixels, y down)
+    // until a call with `enable` false.
+    virtual Long setScissor(Bool enable, UInt x, UInt y, UInt width, UInt height)
+    {
+        (void)enable, (void)x, (void)y, (void)width, (void)height;
+        return DR_INVALIDCALL;
+    }
+    // Grows whenever a texture's pixels are written: the same draws may then
+    // give a different picture.
+    virtual ULong textureWrites() const { return 0; }
 };
 
 } // namespace Platform

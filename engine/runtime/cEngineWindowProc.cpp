@@ -96,6 +96,15 @@ void onActivateApp(iWindow* _window, Int _active)
     ENGINE_CATCH("ACTIV_AP")
 }
 
+// Shown again whole at the next draw frame, paused or not.
+void repaint()
+{
+    if (iGraphics* graphics = iGraphics::getInstance())
+        graphics->redrawAll();
+    if (cLogic* logic = cLogic::getInstance())
+        logic->requestRedraw();
+}
+
 void onClose(iMessagePump* _pump)
 {
     ENGINE_TRY
@@ -112,6 +121,7 @@ void onSysCommand(iWindow* _window, Int _command)
     case SYSCOMMAND_RESTORE:
         setMinimized(false);
         cEngine::pauseSound(false);
+        repaint();
         break;
     case SYSCOMMAND_MINIMIZE:
         setMinimized(true);
@@ -165,6 +175,9 @@ void cEngine::WndProc(iWindow* _window, iMessagePump* _pump, const sWindowMessag
             if (cGestureManager* gestures = cGestureManager::getInstance())
                 gestures->onMouseWheel(Vector2(Float(_message.x), Float(_message.y)),
                                        Float(_message.param) / Float(kWheelDelta));
+            break;
+        case eWindowMessage::PAINT:
+            repaint();
             break;
         case eWindowMessage::QUIT:
             break;

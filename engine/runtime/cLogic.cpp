@@ -141,7 +141,8 @@ void cLogic::process()
             sound->process();
 
         ENGINE_TRY
-            if (!windowMinimized() && (!paused || keepRunning))
+            // A paused game still shows its last picture when the window system asks.
+            if (!windowMinimized() && (!paused || keepRunning || redrawPending))
                 drawProcess();
         ENGINE_CATCH("cLogic::process() >> draw")
 

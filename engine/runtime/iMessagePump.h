@@ -22,6 +22,9 @@ enum class eWindowMessage : Int {
     MOUSEWHEEL,
     // The program's own quit message; param: the exit code.
     QUIT,
+    // The window system lost the window's picture (it was covered, or changed
+    // size) and asks for it again.
+    PAINT,
 };
 
 enum eSysCommand : Int {

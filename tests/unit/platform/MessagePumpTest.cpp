@@ -70,7 +70,7 @@ SDL_Event mouseMotion()
 std::string describe(const sWindowMessage& m)
 {
     static const char* const names[] = {"ACTIVATE", "ACTIVATEAPP", "CLOSE", "SYSCOMMAND",
-                                        "SYSKEYDOWN", "MOUSEWHEEL", "QUIT"};
+                                        "SYSKEYDOWN", "MOUSEWHEEL", "QUIT", "PAINT"};
     std::string text = names[static_cast<int>(m.message)];
     text += " " + std::to_string(m.param);
     if (m.message == eWindowMessage::MOUSEWHEEL)
@@ -154,9 +154,10 @@ TEST_F(MessagePump, EachEventBecomesTheMessagesTheWindowProcedureHandles)
         {"wheel back", {wheel(-1.0f, 0, 7)}, {"MOUSEWHEEL -120 at 0,7"}},
         {"high-resolution wheel", {wheel(0.25f, 1, 2)}, {"MOUSEWHEEL 30 at 1,2"}},
         {"flipped wheel", {wheel(1.0f, 1, 2, SDL_MOUSEWHEEL_FLIPPED)}, {"MOUSEWHEEL -120 at 1,2"}},
-        {"nothing for the window procedure",
-         {mouseMotion(), windowEvent(SDL_WINDOWEVENT_MOVED), windowEvent(SDL_WINDOWEVENT_EXPOSED)},
-         {}},
+        // The window's picture was lost: uncovered, or of a new size.
+        {"exposed", {windowEvent(SDL_WINDOWEVENT_EXPOSED)}, {"PAINT 0"}},
+        {"size changed", {windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)}, {"PAINT 0"}},
+        {"nothing for the window procedure", {mouseMotion(), windowEvent(SDL_WINDOWEVENT_MOVED)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,259 @@
+// What a still screen costs: the CPU time of the whole process (every thread,
+// the software rasterizer's included) over a span on three screens a player
+// leaves alone: the main menu, a level with no input, the pause menu over the
+// level; beside a minimal SDL2 + OpenGL program clearing and presenting 60
+// times a second over the same span, in the same run. The game runs on its own
+// clock, paced as a player would see it. Needs a display (xvfb-run works).
+//
+// BENCH_IDLE_SECONDS sets the span (default 30); BENCH_IDLE_FULL=1 draws every
+// frame whole, as the renderer did before it kept its picture.
+
+#include "BenchTools.h"
+
+#include "Common/cApplication.h"
+#include "Common/cModule.h"
+#include "Common/cPlayer.h"
+#include "Game/Board/Items/cBasicItem.h"
+#include "Game/Board/cBoard.h"
+#include "Game/Board/cCell.h"
+#include "Game/cGame.h"
+#include "Game/cGameModule.h"
+#include "MainMenu/cMenuModule.h"
+#include "main/GameCallbacks.h"
+
+#include "engine/Ui/cView.h"
+#include "engine/graphics/cGraphics.h"
+#include "engine/runtime/cEngine.h"
+#include "engine/runtime/cLogic.h"
+#include "engine/util/ErrorCallStack.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace Engine;
+
+namespace {
+
+// Time for a screen's entrance (slides, fades) to end before it is measured.
+constexpr double kSettleSeconds = 4.0;
+
+double span = 30.0;
+bool fullFrames = false;
+
+double cpuNow()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The minimal program's CPU time over the span, or a negative number when it could not run.
+double minimalProgram()
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1.0;
+    if (child == 0) {
+        execl(BENCH_MINIMAL, BENCH_MINIMAL, "idle", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const double until = Bench::nowSeconds() + span;
+    while (Bench::nowSeconds() < until)
+        usleep(100000);
+    kill(child, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) * 1e-6 +
+           double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6;
+}
+
+Bool boardStill(cBoard& _board)
+{
+    if (_board.poolTotalSize() != 0)
+        return false;
+    for (UInt r = 0; r < _board.getRows(); ++r)
+        for (UInt c = 0; c < _board.getCols(); ++c) {
+            const cBasicItem* item = _board.getCell(c, r)->getItem();
+            if (!item || !item->isIdle())
+                return false;
+        }
+    return true;
+}
+
+struct sIdle {
+    const char* screen;
+    double cpu = -1.0;
+    double frames = 0.0;
+};
+
+sIdle screens[] = {{"main menu"}, {"level, no input"}, {"pause menu"}};
+
+// Walks the screens from inside the frame, once per frame, before the drawing.
+class cDriver : public cView {
+public:
+    cDriver() : cView(nullptr) {}
+
+    void process() override
+    {
+        cView::process();
+        const double now = Bench::nowSeconds();
+        switch (phase) {
+        case 0:
+            if (cMenuModule* menu = cMenuModule::getInstance())
+                if (menu->getStatus() == MODULE_RUNNING)
+                    settle(now);
+            break;
+        case 2:
+            if (cBoard* board = cBoard::getInstance())
+                if (board->isPlaying() && boardStill(*board))
+                    settle(now);
+            break;
+        case 4:
+            // As the Escape key opens it.
+            if (!waiting)
+                cGame::OnEscape(nullptr);
+            settle(now);
+            break;
+        case 1:
+        case 3:
+        case 5:
+            measure(now);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    void settle(double _now)
+    {
+        if (!waiting) {
+            waiting = true;
+            start = _now;
+            return;
+        }
+        if (_now - start < kSettleSeconds)
+            return;
+        waiting = false;
+        ++phase;
+        start = _now;
+        cpu = cpuNow();
+        frames = 0;
+    }
+
+    void measure(double _now)
+    {
+        ++frames;
+        if (_now - start < span)
+            return;
+        sIdle& screen = screens[phase / 2];
+        screen.cpu = cpuNow() - cpu;
+        screen.frames = double(frames) / (_now - start);
+        ++phase;
+        if (phase == 2)
+            cApplication::getInstance()->startModule(cGameModule::getInstance());
+        else if (phase == 6)
+            cLogic::getInstance()->exit();
+    }
+
+    int phase = 0;
+    bool waiting = false;
+    double start = 0.0;
+    double cpu = 0.0;
+    int frames = 0;
+};
+
+std::unique_ptr<cDriver> driver;
+
+Bool start(void* _data)
+{
+    if (!initializeAll(_data))
+        return false;
+    if (fullFrames)
+        if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
+            graphics->setPictureKept(false);
+    if (!cPlayer::exists())
+        new cPlayer(L"Bench");
+    cApplication::getInstance()->startModule(cMenuModule::getInstance());
+    driver = std::make_unique<cDriver>();
+    driver->show();
+    driver->enable();
+    return true;
+}
+
+Bool stop(void* _data)
+{
+    driver.reset();
+    return releaseAll(_data);
+}
+
+void print(double _minimal)
+{
+    std::printf("idle: CPU time of the process over %.0f s on a still screen%s\n", span,
+                fullFrames ? " (every frame drawn whole)" : "");
+    std::printf("  minimal SDL2 + OpenGL program, 60 presents/s   %6.2f s (%5.1f %% of a core)\n", _minimal,
+                100.0 * _minimal / span);
+    const double goals[] = {1.0, 0.3, 0.3};
+    for (size_t i = 0; i < sizeof(screens) / sizeof(screens[0]); ++i) {
+        const sIdle& s = screens[i];
+        if (s.cpu < 0.0) {
+            std::printf("  %-16s not reached\n", s.screen);
+            continue;
+        }
+        const double ratio = _minimal > 0.0 ? s.cpu / _minimal : 0.0;
+        std::printf("  %-16s %6.2f s (%5.1f %% of a core, %4.1f frames/s)   ratio to minimal %.2f (goal at most "
+                    "%.1f: %s)\n",
+                    s.screen, s.cpu, 100.0 * s.cpu / span, s.frames, ratio, goals[i],
+                    ratio <= goals[i] ? "met" : "missed");
+    }
+}
+
+} // namespace
+
+int main()
+{
+    if (!std::getenv("DISPLAY")) {
+        std::printf("idle: no display (run under xvfb-run)\n");
+        return 0;
+    }
+    if (const char* seconds = std::getenv("BENCH_IDLE_SECONDS"))
+        span = std::max(1.0, std::atof(seconds));
+    fullFrames = std::getenv("BENCH_IDLE_FULL") && std::string(std::getenv("BENCH_IDLE_FULL")) == "1";
+    const double minimal = minimalProgram();
+    const std::string scratch = Bench::makeScratch("idle");
+    if (chdir(scratch.c_str()) != 0)
+        return 1;
+    setenv("XDG_DATA_HOME", (scratch + "/appdata").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
+    setenv("CI", "1", 1);
+    int status = 0;
+    try {
+        ENGINE_TRY
+            sContext context;
+            context.initCallback = &start;
+            context.releaseCallback = &stop;
+            context.dataFolder = BENCH_DATA;
+            cEngine engine(context);
+            engine.process();
+        ENGINE_CATCH("idle_bench")
+    } catch (const cString&) {
+        std::fprintf(stderr, "%s\n", getErrorCallStack().c_str());
+        status = 1;
+    }
+    if (status == 0)
+        print(minimal);
+    if (chdir("/") != 0)
+        return 1;
+    Bench::removeScratch(scratch);
+    return status;
+}

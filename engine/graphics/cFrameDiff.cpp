@@ -1,0 +1,247 @@
+#include "engine/graphics/cFrameDiff.h"
+
+#include "engine/graphics/iGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Engine {
+
+namespace {
+
+// Pixels added around a primitive's corners: a pixel whose centre lies within
+// half a pixel of an edge, and what linear filtering may bleed there, are inside.
+constexpr Float kTriangleMargin = 1.0f;
+// Lines and points have a width of their own.
+constexpr Float kThinMargin = 4.0f;
+
+// Gathers vertex positions into a rectangle; false once one is not a number.
+class cBounds {
+public:
+    explicit cBounds(Float _margin) : margin(_margin) {}
+
+    Bool add(const Byte* _vertex)
+    {
+        Float xy[2];
+        std::memcpy(xy, _vertex, sizeof(xy));
+        if (!std::isfinite(xy[0]) || !std::isfinite(xy[1]))
+            return false;
+        left = std::min(left, xy[0]);
+        right = std::max(right, xy[0]);
+        top = std::min(top, xy[1]);
+        bottom = std::max(bottom, xy[1]);
+        return true;
+    }
+
+    void addTo(sPixelRect& _dirty) const
+    {
+        if (left > right)
+            return;
+        // Far outside any screen, kept within an Int.
+        const auto clamp = [](Float _v) { return std::min(std::max(_v, -1.0e6f), 1.0e6f); };
+        sPixelRect r;
+        r.left = Int(std::floor(clamp(left - margin)));
+        r.top = Int(std::floor(clamp(top - margin)));
+        r.right = Int(std::ceil(clamp(right + margin))) + 1;
+        r.bottom = Int(std::ceil(clamp(bottom + margin))) + 1;
+        _dirty.add(r);
+    }
+
+private:
+    Float margin;
+    Float left = 1.0e30f;
+    Float top = 1.0e30f;
+    Float right = -1.0e30f;
+    Float bottom = -1.0e30f;
+};
+
+Bool isTriangleList(ULong _primitive_type)
+{
+    return _primitive_type == 0 || _primitive_type == Platform::PT_TRIANGLELIST;
+}
+
+} // namespace
+
+void sPixelRect::add(const sPixelRect& _other)
+{
+    if (_other.empty())
+        return;
+    if (empty()) {
+        *this = _other;
+        return;
+    }
+    left = std::min(left, _other.left);
+    top = std::min(top, _other.top);
+    right = std::max(right, _other.right);
+    bottom = std::max(bottom, _other.bottom);
+}
+
+void sPixelRect::clip(const sPixelRect& _other)
+{
+    left = std::max(left, _other.left);
+    top = std::max(top, _other.top);
+    right = std::min(right, _other.right);
+    bottom = std::min(bottom, _other.bottom);
+    if (empty())
+        *this = sPixelRect();
+}
+
+void cFrameDiff::setScreen(Int _width, Int _height)
+{
+    if (_width != width || _height != height)
+        kept = false;
+    width = _width;
+    height = _height;
+}
+
+Bool cFrameDiff::sameShape(const sDrawRun& _old, const sDrawRun& _new) const
+{
+    return _old.texture == _new.texture && _old.renderType == _new.renderType && _old.alphaRef == _new.alphaRef &&
+           _old.primitiveType == _new.primitiveType && _old.vertexCount == _new.vertexCount &&
+           _old.indexCount == _new.indexCount && _old.drawer == _new.drawer;
+}
+
+Bool cFrameDiff::addRun(const sDrawRun& _run, const Byte* _vertices, UInt _vertex_count, sPixelRect& _dirty) const
+{
+    if (_run.drawer) {
+        if (!_run.boundsKnown)
+            return false;
+        _dirty.add(_run.bounds);
+        return true;
+    }
+    if (size_t(_run.firstVertex) + _run.vertexCount > _vertex_count)
+        return false;
+    cBounds bounds(isTriangleList(_run.primitiveType) ? kTriangleMargin : kThinMargin);
+    const Byte* vertex = _vertices + size_t(_run.firstVertex) * stride;
+    for (UInt i = 0; i < _run.vertexCount; ++i, vertex += stride)
+        if (!bounds.add(vertex))
+            return false;
+    bounds.addTo(_dirty);
+    return true;
+}
+
+Bool cFrameDiff::addChanges(const sDrawRun& _old, const sDrawRun& _new, const sDrawFrame& _frame,
+                            sPixelRect& _dirty) const
+{
+    if (_new.drawer) {
+        if (!_old.boundsKnown || !_new.boundsKnown)
+            return false;
+        if (_old.changing || _new.changing || std::memcmp(&_old.bounds, &_new.bounds, sizeof(sPixelRect)) != 0) {
+            _dirty.add(_old.bounds);
+            _dirty.add(_new.bounds);
+        }
+        return true;
+    }
+    if (size_t(_old.firstVertex) + _old.vertexCount > vertices.size() / stride ||
+        size_t(_new.firstVertex) + _new.vertexCount > _frame.vertexCount ||
+        size_t(_old.firstIndex) + _old.indexCount > indices.size() ||
+        size_t(_new.firstIndex) + _new.indexCount > _frame.indexCount)
+        return false;
+    const Byte* oldVertices = vertices.data() + size_t(_old.firstVertex) * stride;
+    const Byte* newVertices = _frame.vertices + size_t(_new.firstVertex) * stride;
+    const UInt16* oldIndices = indices.data() + _old.firstIndex;
+    const UInt16* newIndices = _frame.indices + _new.firstIndex;
+    const size_t vertexBytes = size_t(_new.vertexCount) * stride;
+    if (std::memcmp(oldVertices, newVertices, vertexBytes) == 0 &&
+        std::memcmp(oldIndices, newIndices, size_t(_new.indexCount) * sizeof(UInt16)) == 0)
+        return true;
+    if (!isTriangleList(_new.primitiveType)) {
+        return addRun(_old, vertices.data(), UInt(vertices.size() / stride), _dirty) &&
+               addRun(_new, _frame.vertices, _frame.vertexCount, _dirty);
+    }
+    // Triangle by triangle: a sprite that moved marks where it was and where it is.
+    for (UInt t = 0; t + 3 <= _new.indexCount; t += 3) {
+        Bool same = true;
+        for (UInt k = 0; k < 3 && same; ++k) {
+            const UInt a = oldIndices[t + k];
+            const UInt b = newIndices[t + k];
+            if (a >= _old.vertexCount || b >= _new.vertexCount)
+                return false;
+            same = a == b && std::memcmp(oldVertices + size_t(a) * stride, newVertices + size_t(b) * stride,
+                                         stride) == 0;
+        }
+        if (same)
+            continue;
+        cBounds was(kTriangleMargin);
+        cBounds is(kTriangleMargin);
+        for (UInt k = 0; k < 3; ++k)
+            if (!was.add(oldVertices + size_t(oldIndices[t + k]) * stride) ||
+                !is.add(newVertices + size_t(newIndices[t + k]) * stride))
+                return false;
+        was.addTo(_dirty);
+        is.addTo(_dirty);
+    }
+    return true;
+}
+
+cFrameDiff::eRedraw cFrameDiff::compare(const sDrawFrame& _frame, sPixelRect& _dirty)
+{
+    const Bool usable = _frame.vertexStride >= 2 * sizeof(Float) && (!_frame.vertexCount || _frame.vertices) &&
+                        (!_frame.indexCount || _frame.indices);
+    const eRedraw redraw = (kept && usable) ? differences(_frame, _dirty) : REDRAW_ALL;
+    if (redraw == REDRAW_ALL)
+        _dirty = sPixelRect{0, 0, width, height};
+    if (usable)
+        keep(_frame);
+    else
+        kept = false;
+    return redraw;
+}
+
+cFrameDiff::eRedraw cFrameDiff::differences(const sDrawFrame& _frame, sPixelRect& _dirty) const
+{
+    if (_frame.stamp != stamp || _frame.vertexStride != stride)
+        return REDRAW_ALL;
+    const std::vector<sDrawRun>& before = runs;
+    const std::vector<sDrawRun>& after = _frame.runs;
+    for (const std::vector<sDrawRun>* list : {&before, &after})
+        for (const sDrawRun& run : *list)
+            if (run.opaque)
+                return REDRAW_ALL;
+
+    size_t head = 0;
+    const size_t shorter = std::min(before.size(), after.size());
+    while (head < shorter && sameShape(before[head], after[head]))
+        ++head;
+    size_t tail = 0;
+    while (tail < shorter - head && sameShape(before[before.size() - 1 - tail], after[after.size() - 1 - tail]))
+        ++tail;
+
+    sPixelRect dirty;
+    for (size_t i = 0; i < head; ++i)
+        if (!addChanges(before[i], after[i], _frame, dirty))
+            return REDRAW_ALL;
+    for (size_t i = 1; i <= tail; ++i)
+        if (!addChanges(before[before.size() - i], after[after.size() - i], _frame, dirty))
+            return REDRAW_ALL;
+    // Runs in between: all they covered and cover. A stencil clear reaches the
+    // whole screen, so one there changes what any later masked run shows.
+    for (size_t i = head; i < before.size() - tail; ++i)
+        if ((before[i].renderType & RT_MASK_CLEAR) ||
+            !addRun(before[i], vertices.data(), UInt(vertices.size() / stride), dirty))
+            return REDRAW_ALL;
+    for (size_t i = head; i < after.size() - tail; ++i)
+        if ((after[i].renderType & RT_MASK_CLEAR) || !addRun(after[i], _frame.vertices, _frame.vertexCount, dirty))
+            return REDRAW_ALL;
+    dirty.clip(sPixelRect{0, 0, width, height});
+    if (dirty.empty())
+        return REDRAW_NONE;
+    if (Float(dirty.area()) > largeShare * Float(Long(width) * height))
+        return REDRAW_ALL;
+    _dirty = dirty;
+    return REDRAW_PART;
+}
+
+void cFrameDiff::keep(const sDrawFrame& _frame)
+{
+    // assign reuses the vectors' room: a frame allocates nothing once they are grown.
+    runs.assign(_frame.runs.begin(), _frame.runs.end());
+    vertices.assign(_frame.vertices, _frame.vertices + size_t(_frame.vertexCount) * _frame.vertexStride);
+    indices.assign(_frame.indices, _frame.indices + _frame.indexCount);
+    stride = _frame.vertexStride;
+    stamp = _frame.stamp;
+    kept = true;
+}
+
+} // namespace Engine

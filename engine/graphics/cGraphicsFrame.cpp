@@ -1,0 +1,125 @@
+// How much of a closed frame is drawn: where the device keeps the composed
+// picture, a frame whose draw list equals the last one's draws and presents
+// nothing, and one that changed a little draws again only the changed
+// rectangle, scissored; the rest of the picture is kept from before.
+
+#include "engine/graphics/cGraphics.h"
+
+#include "engine/particles/ParticleKit.h"
+#include "engine/util/ErrorCallStack.h"
+
+#include <cmath>
+
+namespace Engine {
+
+using namespace Platform;
+
+namespace {
+
+// Particle quads are placed without the half-pixel shift of sprites.
+constexpr Float kParticleMargin = 2.0f;
+
+} // namespace
+
+Bool cGraphics::overlayShown() const
+{
+    return overlayFps || overlayTriangles || overlayCursorPos || overlayTextureMemory || !sysText.empty();
+}
+
+sDrawRun cGraphics::drawRun(const sChunk& _chunk)
+{
+    sDrawRun run;
+    run.texture = _chunk.texture;
+    run.renderType = _chunk.renderType;
+    run.alphaRef = _chunk.alphaRef;
+    run.primitiveType = _chunk.primitiveType;
+    run.firstVertex = _chunk.minVertexIndex;
+    run.vertexCount = _chunk.vertexCount;
+    run.firstIndex = _chunk.startIndex;
+    const Bool triangles = !_chunk.primitiveType || _chunk.primitiveType == PT_TRIANGLELIST;
+    run.indexCount = triangles ? _chunk.primitiveCount * 3 : _chunk.vertexCount;
+    // A mesh's pixels, and a shader's placing of the vertices, are not in the list.
+    run.opaque = _chunk.unit != nullptr || _chunk.shader != 0;
+    if (sPyroData* data = _chunk.pyroData) {
+        run.drawer = data;
+        run.vertexCount = run.indexCount = 0;
+        iParticleEffect* effect = data->effect;
+        if (!effect)
+            return run;
+        // Placed now rather than when drawn, so that the bounds are where it will be drawn.
+        if (deviceWasReset || data->dirty || data->lastFullscreen != fullscreen)
+            placePyroEffect(*data);
+        Float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        Bool drawn = false;
+        run.boundsKnown = effect->getBounds(box, drawn) && std::isfinite(box[0] + box[1] + box[2] + box[3]);
+        run.changing = drawn;
+        if (run.boundsKnown && drawn) {
+            const auto side = [](Float _v) { return Int(std::min(std::max(_v, -1.0e6f), 1.0e6f)); };
+            run.bounds = sPixelRect{side(std::floor(box[0] - kParticleMargin)), side(std::floor(box[1] - kParticleMargin)),
+                                    side(std::ceil(box[2] + kParticleMargin)) + 1,
+                                    side(std::ceil(box[3] + kParticleMargin)) + 1};
+        }
+    }
+    return run;
+}
+
+void cGraphics::redrawAll()
+{
+    frameDiff.forget();
+    presentAtOnce = true;
+}
+
+cFrameDiff::eRedraw cGraphics::compareFrame(sPixelRect& _dirty)
+{
+    if (!pictureKept)
+        return cFrameDiff::REDRAW_ALL;
+    drawList.runs.clear();
+    for (const sChunk& chunk : chunks)
+        drawList.runs.push_back(drawRun(chunk));
+    drawList.vertices = reinterpret_cast<const Byte*>(vertexOut);
+    drawList.vertexStride = UInt(sizeof(sBatchVertex));
+    drawList.vertexCount = m_output_vertex_counter;
+    drawList.indices = indexOut;
+    drawList.indexCount = indexCounter;
+    drawList.stamp = m_device->textureWrites();
+    frameDiff.setScreen(Int(presentParameters.backBufferWidth), Int(presentParameters.backBufferHeight));
+    if (deviceWasReset || wireframe || overlayShown())
+        frameDiff.forget();
+    return frameDiff.compare(drawList, _dirty);
+}
+
+void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dirty)
+{
+    ENGINE_TRY
+        lastRedraw = _redraw;
+        if (_redraw == cFrameDiff::REDRAW_NONE) {
+            triangles = 0;
+            return;
+        }
+        const Bool part = _redraw == cFrameDiff::REDRAW_PART &&
+                          m_device->setScissor(true, UInt(_dirty.left), UInt(_dirty.top),
+                                               UInt(_dirty.right - _dirty.left),
+                                               UInt(_dirty.bottom - _dirty.top)) == DR_OK;
+        m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, overlayTriangles ? 0xFF000000 : backColor,
+                        0.0f, 0);
+        m_device->beginScene();
+        renderScene();
+        deviceWasReset = false;
+        setRenderState(RS_STENCILENABLE, 0);
+
+        drawOverlay();
+        triangles = 0;
+
+        m_device->endScene();
+        if (part)
+            m_device->setScissor(false, 0, 0, 0, 0);
+        else
+            lastRedraw = cFrameDiff::REDRAW_ALL;
+        presented = false;
+        if ((context.presentFirstFrameAtOnce && !anyFrameEnded) || presentAtOnce)
+            presented = m_device->present() == DR_OK;
+        presentAtOnce = false;
+    ENGINE_CATCH("void cGraphics::composeFrame()")
+}
+
+} // namespace Engine

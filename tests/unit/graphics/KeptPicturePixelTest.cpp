@@ -1,0 +1,208 @@
+// The renderer keeping its picture and drawing only what changed, in a real
+// window: over a scripted run of frames shaped like the game's (a menu with a
+// blinking caret and moving flares, a level with a masked board, a cascade and
+// shadows, a fade, a dialog sliding in, a shop scrolling), every picture equals,
+// byte for byte, the same frame drawn whole. Skipped where there is no display.
+
+#include "unit/support/HiddenGlWindow.h"
+#include "unit/support/WindowGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace Engine;
+using namespace Engine::Platform;
+using namespace TestSupport;
+
+namespace {
+
+cTexture* const kNoTexture = nullptr;
+
+class KeptPicture : public ::testing::Test, protected WindowGraphics {
+public:
+    static HiddenGlWindow display;
+
+    static void SetUpTestSuite() { display.open("kept picture test"); }
+    static void TearDownTestSuite() { display.close(); }
+
+    void SetUp() override
+    {
+        if (!display.get())
+            GTEST_SKIP() << "no display";
+        startGraphics(display.get());
+        if (!graphics->isPictureKept())
+            GTEST_SKIP() << "the context offers no framebuffer objects";
+    }
+
+    void TearDown() override { stopGraphics(); }
+
+    void quad(Float x0, Float y0, Float x1, Float y1, ULong color, ULong renderType = 0)
+    {
+        graphics->render(solidQuad(x0, y0, x1, y1, color), kNoTexture, renderType, 0);
+    }
+
+    // A quad whose corners differ in colour, so that any misplaced pixel shows.
+    void shaded(Float x0, Float y0, Float x1, Float y1, ULong top, ULong bottom, ULong renderType = 0)
+    {
+        iGraphics::sSprite s = solidQuad(x0, y0, x1, y1, top);
+        s.corners[2].color = bottom;
+        s.corners[3].color = bottom;
+        graphics->render(s, kNoTexture, renderType, 0);
+    }
+
+    std::vector<Byte> picture()
+    {
+        std::vector<Byte> p;
+        EXPECT_EQ(DR_OK, graphics->getDevice()->readBackBuffer(0, 0, HiddenGlWindow::kWidth,
+                                                               HiddenGlWindow::kHeight, p));
+        return p;
+    }
+
+    std::vector<Byte> frame(const std::function<void()>& _draw)
+    {
+        graphics->beginRender();
+        _draw();
+        graphics->endRender();
+        return picture();
+    }
+};
+
+HiddenGlWindow KeptPicture::display;
+
+// The frames of the run, by number.
+struct sScript {
+    KeptPicture* t;
+
+    void menu(int _i) const
+    {
+        t->shaded(0, 0, 800, 600, 0xFF203050, 0xFF102030, RT_OPAQUE);
+        for (int b = 0; b < 4; ++b)
+            t->shaded(300, Float(200 + 60 * b), 500, Float(250 + 60 * b), 0xFFC08040, 0xFF804020);
+        // A caret that blinks, and flares that drift and pulse.
+        if ((_i / 3) % 2 == 0)
+            t->quad(420, 210, 423, 240, 0xFFFFFFFF);
+        for (int f = 0; f < 3; ++f) {
+            const Float x = Float(100 + 200 * f + 3 * _i);
+            const ULong alpha = ULong(0x40 + 0x10 * ((_i + f) % 8)) << 24;
+            t->quad(x, 100, x + 17.5f, 117.5f, alpha | 0xFFFF80, RT_LINEAR);
+        }
+    }
+
+    void level(int _i) const
+    {
+        t->shaded(0, 0, 800, 600, 0xFF305020, 0xFF204010, RT_OPAQUE);
+        // The board's mask, then tiles seen only through it.
+        t->quad(200, 100, 600, 500, 0xFFFFFFFF, RT_MASK_WRITE | RT_MASK_CLEAR | RT_INVISIBLE);
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                // A column falls: its tiles move down, the top ones come in from above the board.
+                const Float fall = (c == 3 && _i < 12) ? Float(_i * 4 - 48) : 0.0f;
+                // A match vanishes for some frames.
+                if (r == 5 && c >= 5 && _i >= 4 && _i < 8)
+                    continue;
+                const Float x = Float(200 + 50 * c);
+                const Float y = Float(100 + 50 * r) + fall;
+                const ULong color = 0xFF000000 | ULong((r * 37 + c * 91) & 0xFF) << 16 | ULong((c * 53) & 0xFF) << 8 | 0x80;
+                t->shaded(x + 2, y + 2, x + 48, y + 48, color, color ^ 0x00404040, RT_MASK_TEST);
+            }
+        // A shadow multiplied over the side panel, which pulses.
+        t->quad(20, 100, 180, Float(300 + (_i % 4) * 10), 0x80606060, RT_MULTIPLY);
+        // The score, a few changing digits.
+        for (int d = 0; d < 4; ++d)
+            if ((_i >> d) & 1)
+                t->quad(Float(30 + 20 * d), 40, Float(45 + 20 * d), 70, 0xFFFFFF00);
+    }
+
+    void fade(int _i) const
+    {
+        level(12);
+        t->quad(0, 0, 800, 600, ULong(0x20 * (_i + 1)) << 24);
+    }
+
+    void dialog(int _i) const
+    {
+        level(12);
+        t->quad(0, 0, 800, 600, 0x60000000);
+        // Slides in from the top, a few pixels a frame, then rests; a button lights.
+        const Float y = Float(std::min(_i, 6) * 5 + 150);
+        t->shaded(250, y, 550, y + 250, 0xFFE0D0B0, 0xFFA09070);
+        t->quad(320, y + 180, 480, y + 220, _i == 9 ? 0xFFFFE080 : 0xFFC0A060);
+    }
+
+    void shop(int _i) const
+    {
+        // A scroll over the whole screen, then still houses with one flag waving.
+        const Float scroll = _i < 3 ? Float(_i * 40) : 120.0f;
+        t->shaded(0, 0, 800, 600, 0xFF6080A0, 0xFF405060, RT_OPAQUE);
+        for (int h = 0; h < 6; ++h) {
+            const Float x = Float(60 + 120 * h) - scroll;
+            t->shaded(x, 300, x + 100, 450, 0xFFB06040, 0xFF703020);
+        }
+        t->quad(Float(400 + (_i % 3)), 260, Float(430 + (_i % 3)), 280, 0xFFFF2020, RT_LINEAR);
+    }
+};
+
+} // namespace
+
+TEST_F(KeptPicture, EveryFrameEqualsTheSameFrameDrawnWhole)
+{
+    const sScript script{this};
+    struct sScreen {
+        const char* name;
+        void (sScript::*draw)(int) const;
+        int frames;
+    };
+    const sScreen screens[] = {{"menu", &sScript::menu, 12},   {"level", &sScript::level, 14},
+                               {"fade", &sScript::fade, 4},    {"dialog", &sScript::dialog, 12},
+                               {"shop", &sScript::shop, 8}};
+    int parts = 0;
+    int nothing = 0;
+    for (const sScreen& screen : screens)
+        for (int i = 0; i < screen.frames; ++i) {
+            const auto draw = [&] { (script.*screen.draw)(i); };
+            const std::vector<Byte> kept = frame(draw);
+            parts += graphics->getLastRedraw() == cFrameDiff::REDRAW_PART;
+            nothing += graphics->getLastRedraw() == cFrameDiff::REDRAW_NONE;
+            graphics->redrawAll();
+            const std::vector<Byte> whole = frame(draw);
+            ASSERT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
+            ASSERT_TRUE(kept == whole) << screen.name << " frame " << i;
+        }
+    // The run went through the partial and the empty paths, not only whole frames.
+    EXPECT_GT(parts, 20);
+    EXPECT_GT(nothing, 0);
+}
+
+TEST_F(KeptPicture, AStillFrameDrawsAndPresentsNothingButKeepsItsPicture)
+{
+    const auto draw = [&] {
+        quad(0, 0, 800, 600, 0xFF102030, RT_OPAQUE);
+        quad(100, 100, 200, 200, 0xFFFF0000);
+    };
+    const std::vector<Byte> first = frame(draw);
+    EXPECT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
+    const std::vector<Byte> second = frame(draw);
+    EXPECT_EQ(cFrameDiff::REDRAW_NONE, graphics->getLastRedraw());
+    EXPECT_TRUE(first == second);
+    EXPECT_TRUE(nearRgb(pixel(150, 150), 0xFF0000));
+
+    // A frame after a reset of the device is drawn whole.
+    graphics->requestReset(true);
+    frame(draw);
+    EXPECT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
+    EXPECT_TRUE(nearRgb(pixel(150, 150), 0xFF0000));
+}
+
+TEST_F(KeptPicture, WithoutTheKeptPictureEveryFrameIsDrawnWhole)
+{
+    graphics->setPictureKept(false);
+    const auto draw = [&] { quad(100, 100, 200, 200, 0xFF00FF00); };
+    for (int i = 0; i < 2; ++i) {
+        frame(draw);
+        EXPECT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
+        EXPECT_TRUE(nearRgb(pixel(150, 150), 0x00FF00));
+    }
+}
