@@ -90,7 +90,6 @@ public:
     Engine::cAnimButton* getMenuButton() const { return menuButton; }
     Engine::cAnimButton* getPhotoButton() const { return photoButton; }
     Engine::cAnimButton* getPhotoPicture() const { return photoPicture; }
-    Engine::cButtonPrototype* getHeartsButton() const { return heartsButton; }
     cCurrencyText* getStarsText() const { return starsText; }
     cCurrencyText* getScoresText() const { return scoresText; }
     Engine::cBorder* getTooltip() const { return tooltip; }

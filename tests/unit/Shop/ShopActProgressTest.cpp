@@ -418,7 +418,6 @@ TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->confirmByEnter);
     EXPECT_TRUE(locked(shop));
-    EXPECT_FALSE(shop.getHeartsButton() && shop.getHeartsButton()->isEnabled()) << "Play waits for the OK";
     EXPECT_FALSE(links().character->isEnabled());
 
     cYesNo::onYes(panel->getYesButton());
