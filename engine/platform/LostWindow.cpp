@@ -12,6 +12,8 @@ namespace {
 volatile ::Window watched = 0;
 volatile bool lost = false;
 bool reported = false;
+bool released = false;
+Display* watchedDisplay = nullptr;
 XErrorHandler previousHandler = nullptr;
 
 int onXError(Display* _display, XErrorEvent* _error)
@@ -36,8 +38,10 @@ void watchForLoss(SDL_Window* _window)
     if (!_window || !SDL_GetWindowWMInfo(_window, &info) || info.subsystem != SDL_SYSWM_X11)
         return;
     watched = info.info.x11.window;
+    watchedDisplay = info.info.x11.display;
     lost = false;
     reported = false;
+    released = false;
     static const XErrorHandler previous = XSetErrorHandler(&onXError);
     previousHandler = previous;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -46,10 +50,42 @@ void watchForLoss(SDL_Window* _window)
 #endif
 }
 
-void stopWatching()
+void destroyWatched(SDL_Window* _window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    Display* display = nullptr;
+    if (_window && SDL_GetWindowWMInfo(_window, &info) && info.subsystem == SDL_SYSWM_X11)
+        display = info.info.x11.display;
     SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+    SDL_DestroyWindow(_window);
+    if (display)
+        XSync(display, False);
+#else
+    SDL_DestroyWindow(_window);
+#endif
+}
+
+bool windowGone(SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (watched == 0 || !watchedDisplay)
+        return false;
+    if (!lost) {
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry(watchedDisplay, watched, &root, &x, &y, &width, &height, &border, &depth);
+    }
+    if (lost && !released) {
+        released = true;
+        SDL_GL_MakeCurrent(_window, nullptr);
+    }
+    return lost;
+#else
+    (void)_window;
+    return false;
 #endif
 }
 

@@ -71,8 +71,7 @@ cSdlWindow::cSdlWindow(const WString& _title, Int _width, Int _height)
 
 cSdlWindow::~cSdlWindow()
 {
-    stopWatching();
-    SDL_DestroyWindow(window);
+    destroyWatched(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
