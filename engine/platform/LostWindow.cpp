@@ -24,6 +24,11 @@ int onXError(Display* _display, XErrorEvent* _error)
         lost = true;
         return 0;
     }
+    // SDL asks about windows around ours too (the frame, the parent) that go
+    // with it: a request for a window that no longer exists did nothing, and
+    // that is all it means.
+    if (_error->error_code == BadWindow || _error->error_code == BadDrawable)
+        return 0;
     return previousHandler ? previousHandler(_display, _error) : 0;
 }
 #endif
@@ -50,9 +55,11 @@ void watchForLoss(SDL_Window* _window)
 #endif
 }
 
-void destroyWatched(SDL_Window* _window)
+bool destroyWatched(SDL_Window* _window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
+    if (windowGone(_window))
+        return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     Display* display = nullptr;
@@ -65,6 +72,7 @@ void destroyWatched(SDL_Window* _window)
 #else
     SDL_DestroyWindow(_window);
 #endif
+    return true;
 }
 
 bool windowGone(SDL_Window* _window)

@@ -14,8 +14,10 @@ namespace Platform {
 void watchForLoss(SDL_Window* _window);
 // Destroys the window and takes the server's answers while the watch still
 // listens: SDL puts Xlib's own handler back when video ends, and an error
-// about a window already gone would then end the process.
-void destroyWatched(SDL_Window* _window);
+// about a window already gone would then end the process. A window lost
+// from outside is left alone (SDL would wait for ever for its unmapping),
+// and so is video: false then, and the process's end closes the connection.
+bool destroyWatched(SDL_Window* _window);
 // Asks the server whether the window is still there (a round trip) and, the
 // first time it is not, releases the drawing context: a software renderer
 // that asked a vanished window for its size would draw with garbage and

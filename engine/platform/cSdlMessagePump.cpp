@@ -61,6 +61,9 @@ Bool cSdlMessagePump::peekMessage(sWindowMessage& _message)
         if (takeLoss(event))
             queue(eWindowMessage::QUIT, 0);
     }
+    // The loss may also have been found by a frame asking for the window.
+    if (pending.empty() && takeLoss(SDL_Event{}))
+        queue(eWindowMessage::QUIT, 0);
     if (pending.empty())
         return false;
     _message = pending.front();

@@ -71,8 +71,8 @@ cSdlWindow::cSdlWindow(const WString& _title, Int _width, Int _height)
 
 cSdlWindow::~cSdlWindow()
 {
-    destroyWatched(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (destroyWatched(window))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void cSdlWindow::show() { SdlRenderWindow::show(); }
