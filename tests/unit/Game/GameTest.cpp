@@ -208,37 +208,40 @@ TEST_F(GameTest, EscapeOpensThePauseMenuOnlyInPlayAndLeavesWithTheScreen)
     EXPECT_FALSE(menu->isVisible()) << "no handler is left behind";
 }
 
-TEST_F(GameTest, TheMenuButtonOpensNoPauseMenuOverTheLeaveOrTheExitQuestion)
+TEST_F(GameTest, TheMenuButtonOpensNoPauseMenuOverTheExitOrTheLeaveQuestion)
 {
     putData("ui/yesnoexit.xml", TextTest::shipped("ui/yesnoexit.xml"));
-    const char* const questionsAsked[] = {"leave", "exit"};
-    for (const char* asked : questionsAsked) {
-        SCOPED_TRACE(asked);
-        begin();
-        cGameMenu* menu = new cGameMenu(nullptr);
-        cGame* game = level(true);
-        game->startGame(false);
-        cGame::OnCounterFinish(game);
-        frame(1.0f);
-        frame(1.0f);
-        ASSERT_TRUE(board()->isEnabled());
-        if (asked == questionsAsked[0]) {
-            cGame::OnButton(game->getMenuButton());
-            frame(1.0f);
-            cGameMenu::onButton(menu->getExitButton());
-        } else {
-            cApplication::onAppFinish();
-        }
-        frame(1.0f);
-        ASSERT_EQ(questions().size(), 1u);
-        cGame::OnButton(game->getMenuButton());
-        frame(1.0f);
-        EXPECT_FALSE(menu->isVisible()) << "the question holds the level, not a pause menu";
-        EXPECT_FALSE(game->isUIEnabled());
-        TearDown();
-        std::filesystem::remove_all(user);
-        SetUp();
-    }
+    begin();
+    cGameMenu* menu = new cGameMenu(nullptr);
+    cGame* game = level(true);
+    game->startGame(false);
+    cGame::OnCounterFinish(game);
+    frame(1.0f);
+    frame(1.0f);
+    ASSERT_TRUE(board()->isEnabled());
+
+    cApplication::onAppFinish();
+    frame(1.0f);
+    ASSERT_EQ(questions().size(), 1u);
+    cGame::OnButton(game->getMenuButton());
+    frame(1.0f);
+    EXPECT_FALSE(menu->isVisible()) << "the exit question holds the level, not a pause menu";
+    key(KEY_ESCAPE);
+    frame(1.0f);
+    frame(1.0f);
+    ASSERT_TRUE(game->isUIEnabled());
+
+    cGame::OnButton(game->getMenuButton());
+    frame(1.0f);
+    ASSERT_TRUE(menu->isVisible()) << "in play the button pauses";
+    cGameMenu::onButton(menu->getExitButton());
+    frame(1.0f);
+    ASSERT_EQ(questions().size(), 1u);
+    ASSERT_FALSE(menu->isVisible());
+    cGame::OnButton(game->getMenuButton());
+    frame(1.0f);
+    EXPECT_FALSE(menu->isVisible()) << "the leave question holds the level, not a pause menu";
+    EXPECT_FALSE(game->isUIEnabled());
 }
 
 } // namespace
