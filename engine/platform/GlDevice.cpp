@@ -3,6 +3,7 @@
 #include "engine/platform/GlDeviceShared.h"
 #include "engine/platform/GlHeaders.h"
 #include "engine/platform/GlObjects.h"
+#include "engine/platform/LostWindow.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <SDL.h>
@@ -186,6 +187,8 @@ Long GlDevice::present()
 {
     if (inScene)
         return DR_INVALIDCALL;
+    if (windowGone(window))
+        return DR_OK;
     if (pictureFramebuffer) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
@@ -310,6 +313,9 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
 {
     if (!(flags & (CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL)))
         return DR_INVALIDCALL;
+    // The frame's first call: a window destroyed from outside is drawn no more.
+    if (windowGone(window))
+        return DR_OK;
     // Depth and stencil are cleared when a draw first tests them: they are seen
     // by nothing else, most 2D frames never test them, and a software renderer
     // pays for every pixel it clears.

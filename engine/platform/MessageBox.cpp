@@ -29,6 +29,10 @@ void endHelper(int)
     if (helperGroup > 0)
         ::kill(-helperGroup, SIGKILL);
 }
+
+// In the box's process: SDL draws the box in a child of its own, which the
+// game's end would not reach; the whole group goes instead.
+void endBoxGroup(int) { ::kill(0, SIGKILL); }
 } // namespace
 
 bool canShowMessageBox()
@@ -50,7 +54,11 @@ void showWarningMessageBox(const String& title, const String& text)
     }
     if (helper == 0) {
         ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        struct sigaction orphaned {};
+        orphaned.sa_handler = &endBoxGroup;
+        sigemptyset(&orphaned.sa_mask);
+        ::sigaction(SIGTERM, &orphaned, nullptr);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(0);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, utf8Title.c_str(), utf8Text.c_str(), nullptr);

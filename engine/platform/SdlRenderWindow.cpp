@@ -98,20 +98,27 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
         SDL_RestoreWindow(window);
     measureFrame();
-    // A plain borderless window over the whole display: the display mode stays,
-    // and it needs nothing of a window manager.
+    placedWidth = width;
+    placedHeight = height;
+    // A window manager that frames the window also places it: a borderless
+    // window asked to the display's corner keeps its frame's offset and ends
+    // up shifted by the title bar. Its full-screen state covers the display.
+    if (frameTop > 0 && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        return;
+    // Without one, a plain borderless window over the whole display: the
+    // display mode stays.
     SDL_Rect bounds{0, 0, 0, 0};
     SDL_GetDisplayBounds(displayIndex(), &bounds);
     SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, width, height);
-    placedWidth = width;
-    placedHeight = height;
 }
 
 void SdlRenderWindow::placeWindowed(Int clientLeft, Int clientTop, Int width, Int height)
 {
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
+        SDL_SetWindowFullscreen(window, 0);
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
         SDL_RestoreWindow(window);
     SDL_SetWindowBordered(window, SDL_TRUE);

@@ -1,5 +1,6 @@
 #include "engine/platform/cSdlMessagePump.h"
 
+#include "engine/platform/LostWindow.h"
 #include "engine/platform/SdlInput.h"
 
 #include <SDL.h>
@@ -55,7 +56,14 @@ Bool cSdlMessagePump::peekMessage(sWindowMessage& _message)
     while (pending.empty() && SDL_PollEvent(&event)) {
         handleInputEvent(event);
         translate(event);
+        // A window destroyed from outside cannot ask the player anything: it
+        // ends the game as a quit does, which saves the player and the level.
+        if (takeLoss(event))
+            queue(eWindowMessage::QUIT, 0);
     }
+    // The loss may also have been found by a frame asking for the window.
+    if (pending.empty() && takeLoss(SDL_Event{}))
+        queue(eWindowMessage::QUIT, 0);
     if (pending.empty())
         return false;
     _message = pending.front();

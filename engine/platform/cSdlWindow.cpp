@@ -1,6 +1,7 @@
 #include "engine/platform/cSdlWindow.h"
 
 #include "engine/platform/GlDevice.h"
+#include "engine/platform/LostWindow.h"
 #include "engine/platform/Utf8.h"
 
 #include <SDL.h>
@@ -65,12 +66,13 @@ SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
 cSdlWindow::cSdlWindow(const WString& _title, Int _width, Int _height)
     : SdlRenderWindow(createSdlWindow(_title, _width, _height))
 {
+    watchForLoss(window);
 }
 
 cSdlWindow::~cSdlWindow()
 {
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (destroyWatched(window))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void cSdlWindow::show() { SdlRenderWindow::show(); }

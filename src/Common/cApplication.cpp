@@ -15,6 +15,7 @@
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
+#include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cBack.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cYesNo.h"
@@ -35,6 +36,9 @@ namespace {
 cView* lastCurrentView = nullptr;
 
 const Float kFadeTime = 0.5f;
+
+// Visible with its parents and enabled: open in front of the player.
+Bool isOpen(const cView* _view) { return _view && _view->isVisible() && _view->isEnabled(); }
 
 } // namespace
 
@@ -214,13 +218,6 @@ cView* cApplication::getLastCurrentView()
     return lastCurrentView;
 }
 
-namespace {
-
-// Visible with its parents and enabled: open in front of the player.
-Bool isOpen(const cView* _view) { return _view && _view->isVisible() && _view->isEnabled(); }
-
-} // namespace
-
 void cApplication::onAppFinish()
 {
     ENGINE_TRY
@@ -254,6 +251,14 @@ void cApplication::holdCurrentView()
         exitConfirming = true;
         viewWasEnabled = false;
         lastCurrentView = nullptr;
+        // Copied first: disabling a view changes the set it came from.
+        heldQuestions.clear();
+        const UI::VIEW_SET enabledViews = UI::getProcess();
+        for (cView* view : enabledViews)
+            if (dynamic_cast<cYesNo*>(view) && !view->getParent() && isOpen(view))
+                heldQuestions.push_back(view);
+        for (cView* question : heldQuestions)
+            question->disable();
         if (cView* view = getCurrentView()) {
             viewWasEnabled = view->isEnabled();
             view->disable();
@@ -284,6 +289,13 @@ void cApplication::onExitCancel(cView* _panel)
         if (application && application->viewWasEnabled) {
             if (cView* view = getLastCurrentView())
                 view->enable();
+        }
+        // Given back after the screen: a question keeps its owner disabled.
+        if (application) {
+            for (cView* question : application->heldQuestions)
+                if (cView::isValid(question) && question != _panel)
+                    question->enable();
+            application->heldQuestions.clear();
         }
         if (cGame* game = cGame::getInstance())
             game->setupEnabling(true, _panel);

@@ -9,6 +9,8 @@
 #include "engine/util/Vector.h"
 #include "engine/util/cSingleton.h"
 
+#include <vector>
+
 class cDialog;
 
 namespace Engine {
@@ -49,8 +51,10 @@ public:
     // The close callback of the frame logic (and the main menu's exit button):
     // asks whether to quit; a request while the question is open is ignored.
     static void onAppFinish();
-    // Marks the exit question pending and disables the screen in front,
-    // remembering whether it was enabled, so that `onExitCancel` gives it back.
+    // Marks the exit question pending and disables the screen in front and
+    // every question open on its own (the Continue question, an unlock panel),
+    // remembering them, so that `onExitCancel` gives them back. A question
+    // left enabled would take the same keys and clicks as the exit question.
     void holdCurrentView();
     // Set while the exit question, or a message answered through
     // `onExitCancel`, is open.
@@ -74,6 +78,7 @@ private:
     cModule* currentModule = nullptr;
     Engine::Bool exitConfirming = false;
     Engine::Bool viewWasEnabled = false;
+    std::vector<Engine::cView*> heldQuestions;
     cFadeEffect* loaderScreen = nullptr;
     cFadeEffect::sParams fadeInParams;
     cFadeEffect::sParams fadeOutParams;

@@ -424,23 +424,30 @@ void cGame::OnButton(cView* _sender)
                     menu->close();
                 return;
             }
-            game->openPauseMenu();
+            // Over the leave or the exit question the level is held by that
+            // question; a pause menu there would resume play under it.
+            if (game->mayPause())
+                game->openPauseMenu();
         } else if (_sender == game->buyStepsButton) {
             game->openBuyStepsPanel();
         }
     ENGINE_CATCH("void cGame::OnButton( cView * _sender )")
 }
 
+Bool cGame::mayPause()
+{
+    if (!isUIEnabled() || !menuButton->isEnabled())
+        return false;
+    cBoard* board = cBoard::getInstance();
+    return board && board->isEnabled();
+}
+
 void cGame::OnEscape(cView*)
 {
     ENGINE_TRY
         cGame* game = getInstance();
-        if (!game || !game->isUIEnabled() || !game->menuButton->isEnabled())
-            return;
-        cBoard* board = cBoard::getInstance();
-        if (!board || !board->isEnabled())
-            return;
-        game->openPauseMenu();
+        if (game && game->mayPause())
+            game->openPauseMenu();
     ENGINE_CATCH("void cGame::OnEscape( UInt _control, cView * _view )")
 }
 

@@ -128,6 +128,9 @@ public:
     Engine::cPyroEffect* getCrystalTextEffect() const { return crystalTextEffect; }
 
 private:
+    // In play with the level enabled and the board at home: what Escape and
+    // the menu button ask before they open the pause menu.
+    Engine::Bool mayPause();
     void openPauseMenu();
     void bindEscape();
     void unbindEscape();

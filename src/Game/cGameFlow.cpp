@@ -165,8 +165,8 @@ void cGame::finishGame()
         buyStepsButton->disable();
         menuButton->disable();
         progressBar->playFullEffect();
-        if (isSaveGameExist())
-            deleteSaveGame();
+        // The save stays until the finish panel has recorded the win: a level
+        // ended meanwhile (a kill, a crash) is continued, not lost.
     ENGINE_CATCH("void cGame::finishGame()")
 }
 
@@ -184,5 +184,7 @@ void cGame::OnFinishBoard(void* _data)
         game->finishPanel->show();
         game->finishPanel->enable();
         game->finishPanel->startAnimation();
+        if (game->isSaveGameExist())
+            game->deleteSaveGame();
     ENGINE_CATCH("void cGame::OnFinishBoard( void * _data )")
 }

@@ -280,12 +280,14 @@ void cShop::resetShop()
             currentPyramid->showStagesTo(last);
             // A profile whose last built stage is ahead of its stage has nothing to build.
             stagesToBuild = current > last ? current - last : 0;
+            finaleOwed = player && last >= currentPyramid->getStagesCount() && !player->isActComplete(act);
         } else {
             if (character)
                 character->hide();
             nibiruShadow->hide();
             unbrokenCalendar->show();
             currentPyramid = nullptr;
+            finaleOwed = false;
         }
         if (cShopLinks::updateTutorial)
             cShopLinks::updateTutorial();

@@ -84,13 +84,14 @@ public:
     cUnbrokenCalendar* getUnbrokenCalendar() const { return unbrokenCalendar; }
     Engine::UInt getStagesToBuild() const { return stagesToBuild; }
     void setStagesToBuild(Engine::UInt _stages) { stagesToBuild = _stages; }
+    Engine::Bool isFinaleOwed() const { return finaleOwed; }
+    void setFinaleOwed(Engine::Bool _owed) { finaleOwed = _owed; }
     Engine::cView* getUpgradePanel() const { return upgradePanel; }
     void setUpgradePanel(Engine::cView* _panel) { upgradePanel = _panel; }
     Engine::cBack* getControlsLayer() const { return controlsLayer; }
     Engine::cAnimButton* getMenuButton() const { return menuButton; }
     Engine::cAnimButton* getPhotoButton() const { return photoButton; }
     Engine::cAnimButton* getPhotoPicture() const { return photoPicture; }
-    Engine::cButtonPrototype* getHeartsButton() const { return heartsButton; }
     cCurrencyText* getStarsText() const { return starsText; }
     cCurrencyText* getScoresText() const { return scoresText; }
     Engine::cBorder* getTooltip() const { return tooltip; }
@@ -151,6 +152,10 @@ protected:
     Engine::Float idolTime = 0.0f;
     Engine::Float idolAmplitude = 3.0f;
     Engine::UInt stagesToBuild = 0;
+    // Every stage of the current building recorded, its act still open: the
+    // last build was saved when it began and the game ended before its end
+    // report (a quit, a lost focus). The shop runs the finale on entering.
+    Engine::Bool finaleOwed = false;
     Engine::Float flyscoreTime = 2.0f;
     Engine::cView* upgradePanel = nullptr;
     Engine::UInt groupedHouses = 0;

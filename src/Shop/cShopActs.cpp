@@ -152,8 +152,15 @@ void cShopActs::processActs()
         if (!shop || !player)
             return;
         iPyramid* building = shop->getCurrentPyramid();
+        if (!building)
+            return;
+        if (shop->isFinaleOwed()) {
+            shop->setFinaleOwed(false);
+            onBuildStage(building, building->getStagesCount());
+            return;
+        }
         const UInt next = player->getLastPyramidStage() + 1;
-        if (!building || shop->getStagesToBuild() == 0 || next >= building->getStatesCount())
+        if (shop->getStagesToBuild() == 0 || next >= building->getStatesCount())
             return;
         shop->setStagesToBuild(0);
         shop->lockAllButtons();

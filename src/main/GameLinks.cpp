@@ -110,8 +110,7 @@ Bool boardState(Bool& _playing, Vector2& _exitPanelOffset)
     if (!board)
         return false;
     _playing = board->isPlaying();
-    // The board's layout gives the question's place relative to the board's centre.
-    _exitPanelOffset = board->getPosition() + board->getExitPanelOffset();
+    _exitPanelOffset = board->getExitPanelPosition();
     return true;
 }
 

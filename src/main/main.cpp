@@ -3,13 +3,12 @@
 // stderr and a message box) and the process ends with exit code 1, without the
 // end callback and without deleting the engine.
 
+#include "main/CommandLine.h"
 #include "main/GameCallbacks.h"
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
-
-#include <cstring>
 
 using namespace Engine;
 
@@ -24,14 +23,10 @@ namespace {
 // The data folder; "-pyro_off" clears the particle switch on the way.
 const char* readCommandLine(int argc, char** argv)
 {
-    const char* folder = "Data";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-data") == 0 && i + 1 < argc)
-            folder = argv[++i];
-        else if (std::strcmp(argv[i], "-pyro_off") == 0)
-            cPyroEffect::particlesOn() = false;
-    }
-    return folder;
+    const CommandLine::sOptions options = CommandLine::read(argc, argv);
+    if (options.particlesOff)
+        cPyroEffect::particlesOn() = false;
+    return options.dataFolder;
 }
 
 void runEngine(int argc, char** argv)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The fatal report's message box goes away with the game: a termination signal
-# while it is open ends the game and leaves no box on the screen.
+# while it is open ends the game and leaves no box on the screen, and so does a
+# kill, which the game cannot answer.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -20,4 +21,11 @@ wait_exit "$game" 10
 box_gone() { ! box_shown; }
 wait_for 5 box_gone || fail "the message box stays after the game ended"
 grep -q "constants.xml" error.log || fail "error.log does not hold the failure"
-echo "the message box goes with the game"
+
+env -u CI "$exe" -data "$(data_arg "$work/empty")" &
+game=$!
+pids+=($game)
+wait_for 15 box_shown || fail "the second start shows no message box"
+kill -KILL "$game"
+wait_for 5 box_gone || fail "the message box outlives the killed game"
+echo "the message box goes with the game, whether it ends or is killed"

@@ -4,7 +4,11 @@
 # the opening story (Next, then Skip), a level won by matching swaps, the
 # finish panel, the shop with one house bought, the next level, the window
 # closed mid-level (Yes) and a second start that continues the saved level,
-# and at the end the exit question answered Yes.
+# and at the end the exit question answered Yes. On the way the exit question
+# is asked and answered No where it used to go wrong: over the pause menu (it
+# must show, not sit over the slid-out board), over the Continue question (the
+# save and the question stay), and while the continued board slides in (play
+# must still start).
 #
 # Where to click comes from the layout documents in data/; a matching swap
 # comes from the board as the save game records it (a lost focus pauses the
@@ -43,6 +47,17 @@ click_on() {
   local x y
   read -r x y < <(at "$1" "$2")
   click_at "$x" "$y"
+}
+
+# The exit question over a level sits over the board's resting place; this
+# point is inside its frame and outside the pause menu's.
+frame=$(convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- |
+  grep -o '#[0-9A-F]\{6\}' | head -n1)
+pixel() { import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+question_over_level() { [ "$(pixel 630 370)" = "$frame" ]; }
+ask_to_quit() {
+  xdotool windowfocus --sync "$window"
+  python3 "$src/tests/e2e/support/xclose.py" "$window"
 }
 
 # Screenshots: numbered in the order the screens were passed.
@@ -171,6 +186,14 @@ previous=$story
 
 wait_for 30 level_plays || fail "no level plays after the story"
 keep level 190,70,480,480 0.3
+# The exit question over the pause menu, whose board has slid out of sight.
+xdotool key Escape
+keep paused 0,0,800,600 0.1
+ask_to_quit
+wait_for 10 question_over_level || fail "the exit question over the pause menu is not on screen (at 630,370: $(pixel 630 370))"
+xdotool key Escape
+wait_for 10 eval '! question_over_level' || fail "the exit question stayed after No"
+resume
 play_level
 sleep 4
 keep finish 140,60,520,460 0.3
@@ -231,7 +254,9 @@ save=$(save_path)
 [ -n "$save" ] || fail "no save game after closing mid-level"
 cp "$save" "$work/closed.save"
 
-# The second start continues the saved level with the same board.
+# The second start continues the saved level with the same board. Its board
+# comes in slowly, so that the window can be closed while it does.
+sed -i 's/ShowingTime="[0-9.]*"/ShowingTime="3"/' "$board_doc"
 start_game -data "$(data_arg "$work/data")"
 game=$!
 wait_for 15 has_visible_window "$title" "$game" || fail "no window on the second start"
@@ -241,12 +266,25 @@ sleep 1
 click_at 400 300
 keep menu-again 0,0,800,600 0.3
 click_on mainmenu/mainmenu.xml PlayButton
-# A saved level may be offered first: Yes continues it.
-if ! wait_for 8 level_plays; then
-  keep continue 0,0,800,600 0.1
-  click_on ui/yesnocontinue.xml YesButton
-  wait_for 30 level_plays || fail "no level after Play on the second start"
-fi
+# The saved level is offered first. The exit question, asked over it and
+# answered No, leaves the Continue question and the save as they were.
+keep continue 160,180,480,240 0.1
+continue=$previous
+ask_to_quit
+# The words change from the Continue question's to the exit question's.
+keep exit-over-continue 200,205,400,110 0.02
+xdotool key Escape
+keep continue-again 200,205,400,110 0.02
+[ -n "$(save_path)" ] || fail "No to the exit question over the Continue question deleted the saved level"
+awk -v a="$("$python" "$play" changed "$continue" "$previous" 0,0,800,600)" 'BEGIN {exit !(a < 0.02)}' ||
+  fail "after No the screen is not the Continue question again"
+click_on ui/yesnocontinue.xml YesButton
+# Closed while the continued board slides in; after No the level still starts.
+wait_for 20 changed_from_previous 190,70,480,480 0.3 || fail "no level after Yes to the Continue question"
+ask_to_quit
+wait_for 10 question_over_level || fail "no exit question over the arriving level"
+xdotool key Escape
+wait_for 30 level_plays || fail "the level did not start after No to the exit question during its start"
 keep continued 0,0,800,600 0.3
 board() { "$python" "$play" board "$1"; }
 [ "$(board "$(save_path)")" = "$(board "$work/closed.save")" ] ||

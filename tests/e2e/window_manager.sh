@@ -2,8 +2,9 @@
 # Under a window manager the window can be maximised but keeps its size when
 # dragged; minimised it stops making frames and only waits for messages (about
 # a hundred wake-ups a second, where paused frames would give twice that);
-# maximising switches to full screen over the whole display, and the setting
-# stays for the next start.
+# maximising switches to full screen over the whole display, from its corner
+# (not shifted by the title bar), and the setting stays for the next start,
+# saved on the way out when the window is destroyed from outside.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -40,11 +41,16 @@ wait_for 5 has_visible_window "$title" "$game" || fail "the window did not come 
 screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
 python3 "$src/tests/e2e/support/xmessage.py" maximize "$window"
 wait_for 10 size_is "$screen" || fail "maximising gave $(size), not full screen $screen"
+place() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([-0-9]*,[-0-9]*\).*/\1/p'; }
+# The window manager may tell the place a moment after the size.
+wait_for 5 eval '[ "$(place)" = 0,0 ]' || fail "full screen sits at $(place), not at the display's corner"
 
-kill -TERM "$game"
+# Destroyed from outside (a window manager's kill): the game cannot ask, so it
+# ends as a quit answered Yes does, saving on the way.
+xdotool windowclose "$window"
 wait_exit "$game" 10
-[ "$status" -eq 0 ] || fail "exit code $status"
+[ "$status" -eq 0 ] || fail "exit code $status after the window was destroyed"
 folder=$(sed -n 's/.*app_directory="\([^"]*\)".*/\1/p' "$src/data/sys/constants.xml" | head -n1)
 settings="$XDG_DATA_HOME/$folder/sys/settings.xml"
 iconv -f UTF-16 -t UTF-8 "$settings" | grep -q 'fullscreen="1"' || fail "full screen was not kept in $settings"
-echo "maximising switches to full screen; a dragged size goes back"
+echo "maximising switches to full screen at the corner; a dragged size goes back; a destroyed window ends the game with its settings saved"

@@ -81,6 +81,12 @@ public:
     Engine::Vector2 getCellSize() const;
     const Engine::Vector2& getBindOffset(const eCellDirection& _direction) const;
     const Engine::Vector2& getExitPanelOffset() const { return ExitPanelOffset; }
+    // Where the exit question goes over the level: the offset from the board's
+    // resting place, wherever a slide has taken the board meanwhile.
+    Engine::Vector2 getExitPanelPosition() const
+    {
+        return (homePosition.x == -1.0f ? getPosition() : homePosition) + ExitPanelOffset;
+    }
     const Engine::Float& getMoveHintPeriod() const { return MoveHintPeriod; }
     const Engine::Float& getShowingTime() const { return ShowingTime; }
     const std::vector<eItemColor>& getAvailableColors() const { return availableColors; }
@@ -204,6 +210,9 @@ protected:
     Engine::Float CalFallDelay = 0.05f;
     // The running slide or fade, owned by the animation list; none when idle.
     cSlideTask* slideTask = nullptr;
+    // Set by the fade-in until play starts: a slide that replaces the fade-in
+    // (the level paused in its first half-second) starts play when it comes back.
+    Engine::Bool startOnArrival = false;
 
     static inline Engine::Bool diagonal = false;
     static inline std::vector<cItem*> itemRegistry;

@@ -88,6 +88,7 @@ void cBoard::fadeBoard(const Bool& _showing)
         if (_showing == showing)
             return;
         showing = _showing;
+        startOnArrival = _showing;
         slideTask = startSlide(this, this, _showing, _showing ? &cBoard::onFadedOn : &cBoard::onFadedOff);
         disable();
         show();
@@ -133,8 +134,14 @@ void cBoard::onSlidedUp(void*)
 void cBoard::onSlidedDown(void*)
 {
     ENGINE_TRY
-        if (endTransition(true))
-            levelPlaying();
+        cBoard* board = endTransition(true);
+        if (!board)
+            return;
+        if (board->startOnArrival) {
+            board->startOnArrival = false;
+            board->starting();
+        }
+        levelPlaying();
     ENGINE_CATCH("void cBoard::onSlidedDown(void* _data)")
 }
 
@@ -142,6 +149,7 @@ void cBoard::onFadedOn(void*)
 {
     ENGINE_TRY
         if (cBoard* board = endTransition(true)) {
+            board->startOnArrival = false;
             board->starting();
             levelPlaying();
         }

@@ -402,7 +402,7 @@ std::string cDriver::where() const
             if (_b)
                 out << ", " << _name << " " << _b->isVisible() << _b->isEnabled() << _b->isLocked();
         };
-        state("hearts", screen->getHeartsButton());
+        state("hearts", cHeartsButton::getInstance());
         for (UInt k = 0; k < cShop::kPlaceButtons; ++k)
             state("place", screen->getPlaceButton(k));
         for (UInt c = 0; c < cShop::kElements; ++c)
@@ -528,7 +528,7 @@ void cDriver::shop()
             cLogic::getInstance()->exit();
             return;
         }
-        if (press(screen->getHeartsButton())) {
+        if (press(cHeartsButton::getInstance())) {
             startLevel();
             return;
         }

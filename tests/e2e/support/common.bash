@@ -2,6 +2,10 @@
 # (where the logs go), a private application-data and runtime folder, a private
 # X display, and polling helpers that never wait longer than they must.
 
+# The system's interpreter: a python3 found first on PATH may be a slow wrapper
+# (or one without the modules the helpers use), and the waits count its start-up.
+python3() { /usr/bin/python3 "$@"; }
+
 e2e_setup() {
   exe=$1
   src=$2
@@ -168,8 +172,9 @@ expect_events() {
 # again every second until process $2 ends, since the Yes answer is held back
 # a moment after the question shows. A window without the focus takes no keys.
 close_and_confirm() {
-  local deadline=$((SECONDS + 10))
   python3 "$src/tests/e2e/support/xclose.py" "$1"
+  # Counted from the close: the close itself may take long on a loaded machine.
+  local deadline=$((SECONDS + 10))
   until process_ended "$2" || [ $SECONDS -ge $deadline ]; do
     sleep 1
     xdotool windowfocus --sync "$1" key Return 2>/dev/null || true

@@ -141,6 +141,46 @@ TEST_F(BoardSlideTest, AFadeInStartsPlayAndAFadeOutLeavesTheBoardHidden)
     EXPECT_EQ(playing, 1);
 }
 
+TEST_F(BoardSlideTest, ASlideThatInterruptsTheFadeInStartsPlayWhenTheBoardComesBack)
+{
+    board->fadeBoard(true);
+    frame(0.1f);
+    ASSERT_TRUE(board->isAnimated());
+    // The exit question in the level's first half-second: out, then back on No.
+    board->slideBoard(false);
+    run();
+    EXPECT_EQ(board->starts, 0) << "not while the board is away";
+    EXPECT_FALSE(board->isVisible());
+    board->slideBoard(true);
+    run();
+    EXPECT_EQ(board->starts, 1);
+    EXPECT_EQ(playing, 1);
+    EXPECT_TRUE(board->isEnabled());
+
+    // Once started, a later pause and resume does not start the level again.
+    board->slideBoard(false);
+    run();
+    board->slideBoard(true);
+    run();
+    EXPECT_EQ(board->starts, 1);
+    EXPECT_EQ(playing, 2);
+}
+
+TEST_F(BoardSlideTest, TheExitQuestionsPlaceIsTakenFromTheRestingBoardWhereverItSlid)
+{
+    const Vector2 place = home + board->getExitPanelOffset();
+    EXPECT_EQ(board->getExitPanelPosition(), place) << "before any slide";
+    board->slideBoard(true);
+    frame(0.1f);
+    ASSERT_NE(board->getPosition(), home);
+    EXPECT_EQ(board->getExitPanelPosition(), place) << "midway";
+    run();
+    board->slideBoard(false);
+    run();
+    ASSERT_LT(board->getPosition().y, home.y - 100.0f) << "out above the screen";
+    EXPECT_EQ(board->getExitPanelPosition(), place) << "slid out behind the pause menu";
+}
+
 TEST_F(BoardSlideTest, OnlyAChangeOfDirectionStartsASlide)
 {
     board->slideBoard(false);

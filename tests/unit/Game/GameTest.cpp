@@ -94,7 +94,7 @@ TEST_F(GameTest, ScoresFollowTheBarWhichHoldsAtItsCrystal)
     EXPECT_EQ(game->getTotalScore(), 557) << "a new player has no scores of his own";
 }
 
-TEST_F(GameTest, AFullBarFinishesTheLevelAndDeletesItsSave)
+TEST_F(GameTest, AFullBarFinishesTheLevelWhoseSaveGoesOnlyOnceTheWinIsRecorded)
 {
     begin();
     cGame* game = level();
@@ -112,6 +112,10 @@ TEST_F(GameTest, AFullBarFinishesTheLevelAndDeletesItsSave)
     EXPECT_FALSE(game->getTimeBar()->isRunning());
     EXPECT_FALSE(game->getBuyStepsButton()->isEnabled());
     EXPECT_FALSE(game->getMenuButton()->isEnabled());
+    EXPECT_TRUE(std::filesystem::exists(saveFile())) << "kept until the win is recorded";
+    const UInt levels = cPlayer::getInstance()->getLevelsComplete();
+    cGame::OnFinishBoard(game);
+    EXPECT_EQ(cPlayer::getInstance()->getLevelsComplete(), levels + 1) << "the win is recorded";
     EXPECT_FALSE(std::filesystem::exists(saveFile())) << "a finished level is never continued";
 }
 
@@ -202,6 +206,42 @@ TEST_F(GameTest, EscapeOpensThePauseMenuOnlyInPlayAndLeavesWithTheScreen)
     delete game;
     key(KEY_ESCAPE);
     EXPECT_FALSE(menu->isVisible()) << "no handler is left behind";
+}
+
+TEST_F(GameTest, TheMenuButtonOpensNoPauseMenuOverTheExitOrTheLeaveQuestion)
+{
+    putData("ui/yesnoexit.xml", TextTest::shipped("ui/yesnoexit.xml"));
+    begin();
+    cGameMenu* menu = new cGameMenu(nullptr);
+    cGame* game = level(true);
+    game->startGame(false);
+    cGame::OnCounterFinish(game);
+    frame(1.0f);
+    frame(1.0f);
+    ASSERT_TRUE(board()->isEnabled());
+
+    cApplication::onAppFinish();
+    frame(1.0f);
+    ASSERT_EQ(questions().size(), 1u);
+    cGame::OnButton(game->getMenuButton());
+    frame(1.0f);
+    EXPECT_FALSE(menu->isVisible()) << "the exit question holds the level, not a pause menu";
+    key(KEY_ESCAPE);
+    frame(1.0f);
+    frame(1.0f);
+    ASSERT_TRUE(game->isUIEnabled());
+
+    cGame::OnButton(game->getMenuButton());
+    frame(1.0f);
+    ASSERT_TRUE(menu->isVisible()) << "in play the button pauses";
+    cGameMenu::onButton(menu->getExitButton());
+    frame(1.0f);
+    ASSERT_EQ(questions().size(), 1u);
+    ASSERT_FALSE(menu->isVisible());
+    cGame::OnButton(game->getMenuButton());
+    frame(1.0f);
+    EXPECT_FALSE(menu->isVisible()) << "the leave question holds the level, not a pause menu";
+    EXPECT_FALSE(game->isUIEnabled());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "MainMenu/cCredits.h"
 #include "MainMenu/cMoreGames.h"
 
+#include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 
@@ -141,6 +142,51 @@ TEST_F(MainMenuTest, TheContinueQuestionLeadsToTheLevelOrDeletesTheSaveForTheSho
         EXPECT_EQ(save.exists, c.deletes == 0);
         settle();
         EXPECT_TRUE(questions().empty());
+        TearDown();
+        std::filesystem::remove_all(user);
+        SetUp();
+    }
+}
+
+TEST_F(MainMenuTest, NoToTheExitQuestionOverTheContinueQuestionLeavesTheContinueQuestionAndTheSave)
+{
+    // The exit question opens where the Continue question is, so the No of
+    // either answers at the same key and the same place on screen.
+    const char* const answers[] = {"Escape", "the No button"};
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        cMainMenu* menu = menuFor(1);
+        save.exists = true;
+        cMainMenu::onClick(menu->getPlayButton());
+        settle();
+        ASSERT_EQ(questionText(), L"Continue the level you left?");
+        cYesNo* resume = questions().front();
+        cApplication::onAppFinish();
+        settle();
+        cYesNo* exit = nullptr;
+        for (cYesNo* question : questions())
+            exit = question == resume ? exit : question;
+        ASSERT_NE(exit, nullptr);
+        if (answer == answers[0]) {
+            key(KEY_ESCAPE);
+        } else {
+            pointAt(exit->getNoButton()->getPosition());
+            frame();
+            cButtonPrototype::click(nullptr);
+            cButtonPrototype::unclick(nullptr);
+            frame();
+        }
+        settle();
+        EXPECT_FALSE(cApplication::getInstance()->isExitPending());
+        EXPECT_EQ(save.deletes, 0);
+        EXPECT_TRUE(save.exists);
+        EXPECT_EQ(currentModule(), cMenuModule::getInstance()) << "the shop did not open";
+        EXPECT_EQ(questionText(), L"Continue the level you left?") << "the player is back at the question";
+
+        key(KEY_ESCAPE);
+        settle();
+        EXPECT_EQ(save.deletes, 1) << "the Continue question answers again";
+        EXPECT_EQ(currentModule(), cShopModule::getInstance());
         TearDown();
         std::filesystem::remove_all(user);
         SetUp();

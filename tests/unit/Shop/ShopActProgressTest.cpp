@@ -239,6 +239,29 @@ TEST_F(ShopActProgressTest, ACompletedPyramidCompletesTheActAndAnnouncesTheNewEl
     EXPECT_EQ(FakePanel::current(), nullptr) << "faded out and deleted";
 }
 
+TEST_F(ShopActProgressTest, ALastStageSavedWhenItsBuildBeganRunsTheFinaleOnTheNextEntry)
+{
+    // The game ended during the last stage's build: all three stages are
+    // recorded, the act is not complete.
+    putEffects(finaleEffects());
+    cShop& shop = enter(0, 3, 3);
+    cPlayer& player = *cPlayer::getInstance();
+    ASSERT_FALSE(player.isActComplete(0));
+    EXPECT_EQ(shop.getCurrentPyramid()->getBuiltStages(), 3u) << "shown whole at once";
+    run(30);
+    EXPECT_TRUE(acts().reports.empty()) << "nothing is built again";
+    EXPECT_TRUE(player.isActComplete(0));
+    EXPECT_EQ(player.getCurrentAct(), 1u);
+    EXPECT_EQ(player.getLastPyramidStage(), 0u);
+    ASSERT_NE(acts().animEnd, nullptr);
+    acts().animEnd(nullptr);
+    run(10);
+    EXPECT_EQ(acts().panelActs, std::vector<Int>{1}) << "the next element is announced";
+    run(30);
+    EXPECT_EQ(player.getCurrentAct(), 1u) << "once";
+    EXPECT_EQ(acts().queued.size(), 1u);
+}
+
 TEST_F(ShopActProgressTest, TheFinaleGoesOnWhenItsEffectsOrTheCharacterCannotCallBack)
 {
     const std::map<std::string, std::string> variants[] = {
@@ -453,7 +476,6 @@ TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->confirmByEnter);
     EXPECT_TRUE(locked(shop));
-    EXPECT_FALSE(shop.getHeartsButton() && shop.getHeartsButton()->isEnabled()) << "Play waits for the OK";
     EXPECT_FALSE(links().character->isEnabled());
 
     cYesNo::onYes(panel->getYesButton());

@@ -321,16 +321,15 @@ TEST_F(ShopTest, TheTooltipFadesInOverTheCharacterAndOutFasterOnlyWhileTheShopTa
 TEST_F(ShopTest, TheMenuButtonLeavesForTheMenuAndTheHeartsButtonPlaysOn)
 {
     startShop();
-    cButtonPrototype* hearts = nullptr;
+    static cButtonPrototype* hearts = nullptr;
+    hearts = nullptr;
     cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
-        static cButtonPrototype* button = nullptr;
-        if (!cView::isValid(button))
-            button = new cButtonPrototype(_layer);
-        button->setParent(_layer);
-        return button;
+        if (!cView::isValid(hearts))
+            hearts = new cButtonPrototype(_layer);
+        hearts->setParent(_layer);
+        return hearts;
     };
     cShop& shop = makeShop();
-    hearts = shop.getHeartsButton();
     ASSERT_NE(hearts, nullptr);
     EXPECT_EQ(hearts->getParent(), shop.getControlsLayer());
     EXPECT_EQ(hearts->getUnclickHandler(), &cShop::onButtonClick);

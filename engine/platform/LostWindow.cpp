@@ -1,0 +1,119 @@
+#include "engine/platform/LostWindow.h"
+
+#include <SDL_syswm.h>
+
+namespace Engine {
+namespace Platform {
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Read by the error handler, which may not call into Xlib or SDL.
+volatile ::Window watched = 0;
+volatile bool lost = false;
+bool reported = false;
+bool released = false;
+Display* watchedDisplay = nullptr;
+XErrorHandler previousHandler = nullptr;
+
+int onXError(Display* _display, XErrorEvent* _error)
+{
+    // A request for the lost window (drawing, its deletion) fails after the
+    // loss; the game goes on to its end instead of being ended unsaved.
+    if (watched != 0 && _error->resourceid == watched) {
+        lost = true;
+        return 0;
+    }
+    // SDL asks about windows around ours too (the frame, the parent) that go
+    // with it: a request for a window that no longer exists did nothing, and
+    // that is all it means.
+    if (_error->error_code == BadWindow || _error->error_code == BadDrawable)
+        return 0;
+    return previousHandler ? previousHandler(_display, _error) : 0;
+}
+#endif
+
+} // namespace
+
+void watchForLoss(SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!_window || !SDL_GetWindowWMInfo(_window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    watched = info.info.x11.window;
+    watchedDisplay = info.info.x11.display;
+    lost = false;
+    reported = false;
+    released = false;
+    static const XErrorHandler previous = XSetErrorHandler(&onXError);
+    previousHandler = previous;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#else
+    (void)_window;
+#endif
+}
+
+bool destroyWatched(SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (windowGone(_window))
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    Display* display = nullptr;
+    if (_window && SDL_GetWindowWMInfo(_window, &info) && info.subsystem == SDL_SYSWM_X11)
+        display = info.info.x11.display;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+    SDL_DestroyWindow(_window);
+    if (display)
+        XSync(display, False);
+#else
+    SDL_DestroyWindow(_window);
+#endif
+    return true;
+}
+
+bool windowGone(SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (watched == 0 || !watchedDisplay)
+        return false;
+    if (!lost) {
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry(watchedDisplay, watched, &root, &x, &y, &width, &height, &border, &depth);
+    }
+    if (lost && !released) {
+        released = true;
+        SDL_GL_MakeCurrent(_window, nullptr);
+    }
+    return lost;
+#else
+    (void)_window;
+    return false;
+#endif
+}
+
+bool takeLoss(const SDL_Event& _event)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (_event.type == SDL_SYSWMEVENT && _event.syswm.msg && _event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = _event.syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && watched != 0 && x.xdestroywindow.window == watched)
+            lost = true;
+    }
+    if (!lost || reported)
+        return false;
+    reported = true;
+    return true;
+#else
+    (void)_event;
+    return false;
+#endif
+}
+
+} // namespace Platform
+} // namespace Engine

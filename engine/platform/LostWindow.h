@@ -1,0 +1,31 @@
+#pragma once
+// A window taken away from outside (a window manager's kill, a client that
+// destroys it): on X11 the next request for it fails with an X error, which
+// Xlib's own handler answers by ending the process at once, unsaved. The
+// watch turns the loss into a flag the message pump reads as a quit.
+
+#include <SDL.h>
+
+namespace Engine {
+namespace Platform {
+
+// Remembers the window and, on X11, answers the server's errors about it and
+// asks SDL for the raw event that tells of its destruction.
+void watchForLoss(SDL_Window* _window);
+// Destroys the window and takes the server's answers while the watch still
+// listens: SDL puts Xlib's own handler back when video ends, and an error
+// about a window already gone would then end the process. A window lost
+// from outside is left alone (SDL would wait for ever for its unmapping),
+// and so is video: false then, and the process's end closes the connection.
+bool destroyWatched(SDL_Window* _window);
+// Asks the server whether the window is still there (a round trip) and, the
+// first time it is not, releases the drawing context: a software renderer
+// that asked a vanished window for its size would draw with garbage and
+// crash. Drawing after that does nothing. Called before a frame touches the window.
+bool windowGone(SDL_Window* _window);
+// True once, after the window was destroyed from outside (seen in `_event`
+// or in a refused request).
+bool takeLoss(const SDL_Event& _event);
+
+} // namespace Platform
+} // namespace Engine
