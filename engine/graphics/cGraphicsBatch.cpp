@@ -127,6 +127,8 @@ void cGraphics::beginRender()
         current = sChunk();
         chunks.clear();
         coverChunk = 0;
+        // Full screen, the fit scales and shifts pixel centres off whole numbers.
+        cullingFrame = overdrawCulling && !fullscreen;
         m_output_vertex_counter = 0;
         indexCounter = 0;
         // Without batch buffers (the device refused both pools) the frame is skipped
@@ -245,8 +247,9 @@ void cGraphics::endRender()
     ENGINE_TRY
         if (!inFrame)
             return;
-        uploadBatch();
         closeChunk();
+        cullHidden();
+        uploadBatch();
 
         m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, overlayTriangles ? 0xFF000000 : backColor,
                         0.0f, 0);
@@ -312,6 +315,7 @@ void cGraphics::setChunkState(const sTextureBinding& _texture, ULong _render_typ
     current.shader = _shader;
     current.shaderConstants = _constants;
     current.primitiveType = _primitive_type;
+    current.opaqueQuads = true;
 }
 
 void cGraphics::mapForScreen(Float& _x, Float& _y) const
@@ -392,6 +396,7 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
         }
     ENGINE_CATCH("if ( m_output_vertex_counter && ())")
 
+    current.opaqueQuads = false;
     reserveBatch(n, n);
     const UInt first = m_output_vertex_counter;
     const UInt base = current.minVertexIndex;
@@ -438,6 +443,8 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     // The current chunk is the next to be closed, at index chunks.size().
     if ((_render_type & RT_OPAQUE) && !shader && coversScreen(_sprite, _render_type))
         coverChunk = UInt(chunks.size());
+    if (cullingFrame && !noteSprite(_sprite, _texture, _render_type, _alpha_ref, shader))
+        return;
 
     const sCorner(&c)[4] = _sprite.corners;
     reserveBatch(vertexCount, 6 * n * n);
@@ -507,6 +514,7 @@ sTextureBinding cGraphics::textureBinding(cTexture* _texture)
         binding.texture = _texture->atlas->texture;
         binding.uScale = _texture->atlas->uScale;
         binding.vScale = _texture->atlas->vScale;
+        binding.alpha = &_texture->atlas->alpha;
     }
     return binding;
 }
