@@ -129,6 +129,9 @@ void cGraphics::beginRender()
         coverChunk = 0;
         // Full screen, the fit scales and shifts pixel centres off whole numbers.
         cullingFrame = overdrawCulling && !fullscreen;
+        // A frame left open leaves its notes behind.
+        occlusion.clear();
+        quadPlaces.clear();
         m_output_vertex_counter = 0;
         indexCounter = 0;
         // Without batch buffers (the device refused both pools) the frame is skipped
