@@ -10,6 +10,10 @@ namespace {
 // Rasterizers place vertices on a grid of sub-pixels (1/256 pixel or finer):
 // edges this close to a pixel centre are taken both ways.
 constexpr Float kEdgeSlack = 1.0f / 64.0f;
+// Bounds on the work of a frame of very many quads: past this many covers no
+// more are kept, and a quad near more than this many is left as it is.
+constexpr size_t kMostCovers = 512;
+constexpr size_t kMostNear = 160;
 
 // The first whole number at or right of `_edge`: the first pixel centre an edge admits.
 Int firstCentre(Float _edge)
@@ -114,7 +118,7 @@ void cOcclusion::resolve(sResult& _result)
                 if (c.x0 <= reach.x0 && c.y0 <= reach.y0 && c.x1 >= reach.x1 && c.y1 >= reach.y1)
                     hidden = true;
             }
-            if (!hidden && !near.empty() && (q.cuttable || near.size() > 1)) {
+            if (!hidden && !near.empty() && near.size() <= kMostNear && (q.cuttable || near.size() > 1)) {
                 uncovered(reach, near, parts);
                 hidden = parts.empty();
                 if (!hidden && q.cuttable && q.removable && reach.area() >= kCutArea) {
@@ -133,7 +137,7 @@ void cOcclusion::resolve(sResult& _result)
         }
         if (q.opaque) {
             const sPixels c = covered(q);
-            if (!c.empty())
+            if (!c.empty() && covers.size() < kMostCovers)
                 covers.push_back(c);
         }
     }
