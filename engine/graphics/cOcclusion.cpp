@@ -13,7 +13,7 @@ constexpr Float kEdgeSlack = 1.0f / 64.0f;
 // Bounds on the work of a frame of very many quads: past this many covers no
 // more are kept, and a quad near more than this many is left as it is.
 constexpr size_t kMostCovers = 512;
-constexpr size_t kMostNear = 160;
+constexpr size_t kMostNear = 96;
 
 // The first whole number at or right of `_edge`: the first pixel centre an edge admits.
 Int firstCentre(Float _edge)
