@@ -26,6 +26,23 @@ Byte alphaOf(ULong _color)
 
 } // namespace
 
+cQuadLook::sQuad cGraphics::sampling(const sSprite& _sprite) const
+{
+    const sCorner(&c)[4] = _sprite.corners;
+    cQuadLook::sQuad quad;
+    quad.left = c[0].x;
+    quad.top = c[0].y;
+    quad.right = c[1].x;
+    quad.bottom = c[2].y;
+    mapForScreen(quad.left, quad.top);
+    mapForScreen(quad.right, quad.bottom);
+    quad.u0 = _sprite.u0;
+    quad.v0 = _sprite.v0;
+    quad.u1 = _sprite.u1;
+    quad.v1 = _sprite.v1;
+    return quad;
+}
+
 cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                                        Byte _alpha_ref) const
 {
@@ -51,18 +68,7 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
     if (_texture.texture) {
         if (!_texture.alpha || !upright(_sprite))
             return cQuadLook::LOOK_UNKNOWN;
-        const sCorner(&c)[4] = _sprite.corners;
-        cQuadLook::sQuad quad;
-        quad.left = c[0].x;
-        quad.top = c[0].y;
-        quad.right = c[1].x;
-        quad.bottom = c[2].y;
-        mapForScreen(quad.left, quad.top);
-        mapForScreen(quad.right, quad.bottom);
-        quad.u0 = _sprite.u0;
-        quad.v0 = _sprite.v0;
-        quad.u1 = _sprite.u1;
-        quad.v1 = _sprite.v1;
+        cQuadLook::sQuad quad = sampling(_sprite);
         quad.linear = (_render_type & (RT_LINEAR | RT_ANISOTROPIC)) != 0 || fullscreen;
         quad.wraps = (_render_type & RT_TILE) != 0;
         quad.fillsTexture = _texture.uScale == 1.0f && _texture.vScale == 1.0f;
@@ -79,6 +85,16 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
     if (texels == cQuadLook::LOOK_OPAQUE && least == 0xFF && alphaRef < 0xFF && !masked)
         return cQuadLook::LOOK_OPAQUE;
     return cQuadLook::LOOK_UNKNOWN;
+}
+
+Bool cGraphics::samplesAlike(const sSprite& _sprite, const sTextureBinding& _texture) const
+{
+    // With no texture every sample is the same white.
+    if (!_texture.texture)
+        return true;
+    if (!_texture.alpha || !_texture.alpha->known())
+        return false;
+    return cQuadLook::texelCentred(sampling(_sprite), _texture.alpha->getWidth(), _texture.alpha->getHeight());
 }
 
 Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
@@ -111,7 +127,8 @@ Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _textu
     quad.removable = !(_render_type & RT_MASK_WRITE);
     // One colour: the parts' triangles interpolate it as the whole quad's did.
     quad.cuttable = quad.removable && c[0].color == c[1].color && c[0].color == c[2].color &&
-                    c[0].color == c[3].color && cOcclusion::touched(quad).area() >= cOcclusion::kCutArea;
+                    c[0].color == c[3].color && cOcclusion::touched(quad).area() >= cOcclusion::kCutArea &&
+                    samplesAlike(_sprite, _texture);
     sQuadPlace place;
     place.chunk = UInt(chunks.size());
     place.firstIndex = indexCounter;

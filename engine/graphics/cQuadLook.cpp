@@ -63,6 +63,21 @@ Bool cQuadLook::footprint(Float _a, Float _b, Float _t0, Float _t1, UInt _size, 
     return true;
 }
 
+Bool cQuadLook::texelCentred(const sQuad& _quad, UInt _width, UInt _height)
+{
+    auto axis = [](Float _a, Float _b, Float _t0, Float _t1) {
+        const double span = double(_b) - double(_a);
+        const double texels = double(_t1) - double(_t0);
+        if (span == 0.0 || std::abs(std::abs(texels) - std::abs(span)) > 1e-3)
+            return false;
+        const double first = std::ceil(std::min(double(_a), double(_b)) - kEdgeSlack);
+        const double s = double(_t0) + (first - double(_a)) * texels / span;
+        return std::abs(s - std::floor(s) - 0.5) < 1e-3;
+    };
+    return axis(_quad.left, _quad.right, _quad.u0 * Float(_width), _quad.u1 * Float(_width)) &&
+           axis(_quad.top, _quad.bottom, _quad.v0 * Float(_height), _quad.v1 * Float(_height));
+}
+
 cQuadLook::eLook cQuadLook::texels(const sQuad& _quad, const cAlphaCoverage& _alpha)
 {
     if (!_alpha.known())

@@ -31,6 +31,12 @@ public:
 
     static eLook texels(const sQuad& _quad, const cAlphaCoverage& _alpha);
 
+    // Every pixel centre samples a texel centre of an image `_width` × `_height`
+    // (one texel a pixel, edges aligned): the sampled texels then do not hang
+    // on the last bit of an interpolated coordinate, so drawing the quad in
+    // parts samples exactly what the whole quad did.
+    static Bool texelCentred(const sQuad& _quad, UInt _width, UInt _height);
+
     // The texels [_first, _last] the pixel centres between the edges `_a`,
     // `_b` sample, where the texel coordinates are `_t0`, `_t1`. False when
     // they are not known to lie inside the `_size` texels.

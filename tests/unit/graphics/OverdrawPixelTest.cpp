@@ -45,8 +45,9 @@ public:
             GTEST_SKIP() << "no display";
         startGraphics(display.get());
         ASSERT_FALSE(graphics->isFullscreen());
-        // The sky: opaque, in bands.
+        // The sky: opaque, in bands; one to be stretched, one as large as the screen.
         make(sky, 64, 64, [](UInt x, UInt y) { return 0xFF000000u | ((y * 4) << 16) | ((x * 4) << 8) | 0x60; });
+        make(wideSky, 800, 600, [](UInt x, UInt y) { return 0xFF000000u | ((y % 251) << 16) | ((x % 253) << 8) | 0x40; });
         // The frame: opaque border 22 texels wide, clear middle.
         make(frame, 72, 72, [](UInt x, UInt y) {
             const Bool border = x < 22 || y < 22 || x >= 50 || y >= 50;
@@ -72,7 +73,7 @@ public:
 
     void TearDown() override
     {
-        for (sTestTexture* t : {&sky, &frame, &cells, &piece})
+        for (sTestTexture* t : {&sky, &wideSky, &frame, &cells, &piece})
             if (t->texture)
                 t->texture->release();
         stopGraphics();
@@ -132,7 +133,9 @@ public:
     void scene(int _step)
     {
         graphics->beginRender();
-        draw(sprite(0, 0, 800, 600, 0, 0, 1, 1), sky, 0);
+        // Stretched, its pixel centres fall on texel edges: a cut would sample
+        // other texels there. One to one, it is cut around the board.
+        draw(sprite(0, 0, 800, 600, 0, 0, 1, 1), _step % 2 ? sky : wideSky, _step % 2 ? 0 : RT_LINEAR);
         nineSlice(170, 50, 520);
         const Float c = 1.0f / 126.0f;
         const Float r = 1.0f / 64.0f;
@@ -170,6 +173,7 @@ public:
     }
 
     sTestTexture sky;
+    sTestTexture wideSky;
     sTestTexture frame;
     sTestTexture cells;
     sTestTexture piece;
