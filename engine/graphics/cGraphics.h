@@ -210,10 +210,6 @@ protected:
                                 Byte _alpha_ref) const;
     // Leaves out the noted quads that later opaque ones hide, and cuts large ones to what shows.
     void cullHidden();
-    // Cut into parts, the quad samples its texture as it did whole.
-    Bool samplesAlike(const sSprite& _sprite, const sTextureBinding& _texture) const;
-    // An upright sprite's edges on the screen and the image fractions at them.
-    cQuadLook::sQuad sampling(const sSprite& _sprite) const;
     void writeParts(sChunk& _chunk, UInt _quad, const std::vector<cOcclusion::sPixels>& _parts);
     // The chunk's stencil write draws the same as its picture: one pass does both.
     Bool writesMaskWithPicture(const sChunk& _chunk) const;

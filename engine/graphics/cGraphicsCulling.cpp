@@ -24,24 +24,32 @@ Byte alphaOf(ULong _color)
     return Byte(_color >> 24);
 }
 
-} // namespace
-
-cQuadLook::sQuad cGraphics::sampling(const sSprite& _sprite) const
+// An upright sprite's edges on the screen (as given) and the image fractions at them.
+cQuadLook::sQuad sampling(const iGraphics::sSprite& _sprite, Float _left, Float _top, Float _right, Float _bottom)
 {
-    const sCorner(&c)[4] = _sprite.corners;
     cQuadLook::sQuad quad;
-    quad.left = c[0].x;
-    quad.top = c[0].y;
-    quad.right = c[1].x;
-    quad.bottom = c[2].y;
-    mapForScreen(quad.left, quad.top);
-    mapForScreen(quad.right, quad.bottom);
+    quad.left = _left;
+    quad.top = _top;
+    quad.right = _right;
+    quad.bottom = _bottom;
     quad.u0 = _sprite.u0;
     quad.v0 = _sprite.v0;
     quad.u1 = _sprite.u1;
     quad.v1 = _sprite.v1;
     return quad;
 }
+
+// Cut into parts, the quad samples its texture as it did whole.
+Bool samplesAlike(const cQuadLook::sQuad& _quad, const sTextureBinding& _texture)
+{
+    // With no texture every sample is the same white.
+    if (!_texture.texture)
+        return true;
+    return _texture.alpha && _texture.alpha->known() &&
+           cQuadLook::texelCentred(_quad, _texture.alpha->getWidth(), _texture.alpha->getHeight());
+}
+
+} // namespace
 
 cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                                        Byte _alpha_ref) const
@@ -68,7 +76,11 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
     if (_texture.texture) {
         if (!_texture.alpha || !upright(_sprite))
             return cQuadLook::LOOK_UNKNOWN;
-        cQuadLook::sQuad quad = sampling(_sprite);
+        const sCorner(&c)[4] = _sprite.corners;
+        Float left = c[0].x, top = c[0].y, right = c[1].x, bottom = c[2].y;
+        mapForScreen(left, top);
+        mapForScreen(right, bottom);
+        cQuadLook::sQuad quad = sampling(_sprite, left, top, right, bottom);
         quad.linear = (_render_type & (RT_LINEAR | RT_ANISOTROPIC)) != 0 || fullscreen;
         quad.wraps = (_render_type & RT_TILE) != 0;
         quad.fillsTexture = _texture.uScale == 1.0f && _texture.vScale == 1.0f;
@@ -85,16 +97,6 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
     if (texels == cQuadLook::LOOK_OPAQUE && least == 0xFF && alphaRef < 0xFF && !masked)
         return cQuadLook::LOOK_OPAQUE;
     return cQuadLook::LOOK_UNKNOWN;
-}
-
-Bool cGraphics::samplesAlike(const sSprite& _sprite, const sTextureBinding& _texture) const
-{
-    // With no texture every sample is the same white.
-    if (!_texture.texture)
-        return true;
-    if (!_texture.alpha || !_texture.alpha->known())
-        return false;
-    return cQuadLook::texelCentred(sampling(_sprite), _texture.alpha->getWidth(), _texture.alpha->getHeight());
 }
 
 Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
@@ -128,7 +130,11 @@ Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _textu
     // One colour: the parts' triangles interpolate it as the whole quad's did.
     quad.cuttable = quad.removable && c[0].color == c[1].color && c[0].color == c[2].color &&
                     c[0].color == c[3].color && cOcclusion::touched(quad).area() >= cOcclusion::kCutArea &&
-                    samplesAlike(_sprite, _texture);
+                    samplesAlike(sampling(_sprite, c[0].x < c[1].x ? quad.left : quad.right,
+                                                   c[0].y < c[2].y ? quad.top : quad.bottom,
+                                                   c[0].x < c[1].x ? quad.right : quad.left,
+                                                   c[0].y < c[2].y ? quad.bottom : quad.top),
+                                          _texture);
     sQuadPlace place;
     place.chunk = UInt(chunks.size());
     place.firstIndex = indexCounter;
