@@ -3,11 +3,15 @@
 // whenever the board rests, the board's own possible-move search picks a swap
 // and the bench makes it, so matches, falls and their particle effects keep
 // going. Frames run unpaced: the frame clock advances 1/60 s a frame whatever
-// the real time, so every run plays the same game. Prints the time of a frame
-// (wall and process CPU, median and 95th percentile) beside the raw GL loop
-// drawing the same triangles, captured from every eighth frame; then the time
-// from starting the level to its first frame and the resident memory during
-// the level. Needs a display (xvfb-run works).
+// the real time, so every run plays the same game. Frames take turns between
+// the renderer's two paths: the new one, which leaves out what is hidden or
+// transparent and writes the cells' stencil with their picture, and today's,
+// which draws everything; both see the same cascade. Prints the time of a
+// frame of each path (wall and process CPU, median and 95th percentile) and
+// the screens of pixels a frame rasterizes on each, beside the raw GL loop
+// drawing the same triangles, captured from two neighbouring frames of every
+// eight; then the time from starting the level to its first frame and the
+// resident memory during the level. Needs a display (xvfb-run works).
 //
 // BENCH_FRAMES sets the number of cascade frames (default 600).
 
@@ -24,9 +28,9 @@
 #include "main/GameCallbacks.h"
 
 #include "engine/Ui/cView.h"
+#include "engine/graphics/cGraphics.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/cLogic.h"
-#include "engine/graphics/cGraphics.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 
@@ -117,22 +121,19 @@ long residentAtStart = 0;
 long residentPeak = 0;
 int moves = 0;
 int framesPlaying = 0;
-sSamples level;
-sSamples raw;
-// Frames drawn whole every time, as before the renderer kept its picture: the
-// cascade alternates blocks of these with blocks of the kept picture.
-constexpr int kPathBlock = 40;
-sSamples wholeFrames;
-
-void keepPicture(Bool _kept)
-{
-    if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
-        if (graphics->isPictureKept() != _kept)
-            graphics->setPictureKept(_kept);
-}
-size_t capturedTriangles = 0;
-size_t capturedDraws = 0;
-double capturedScreens = 0.0;
+// By path: 1 the new one, 0 today's.
+struct sPath {
+    sSamples frames;
+    sSamples raw;
+    size_t triangles = 0;
+    size_t draws = 0;
+    double screens = 0.0;
+    int captures = 0;
+};
+// 2: the new path with the kept picture, redrawing only what changed. It runs in
+// blocks of frames (a picture kept every other frame would never be reused).
+sPath paths[3];
+constexpr int kKeptBlock = 40;
 
 // The area the scene's triangles cover, in whole screens (clip space is 2 × 2).
 double coveredScreens(const Bench::sRawScene& _scene)
@@ -148,6 +149,21 @@ double coveredScreens(const Bench::sRawScene& _scene)
 }
 Bench::sCaptureCounts captureCounts;
 int captures = 0;
+
+void useNewPath(bool _on)
+{
+    if (iGraphics::exists())
+        if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
+            graphics->setOverdrawCulling(_on);
+}
+
+void keepPicture(bool _kept)
+{
+    if (iGraphics::exists())
+        if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
+            if (graphics->isPictureKept() != _kept)
+                graphics->setPictureKept(_kept);
+}
 std::unique_ptr<cSteppingClock> steppingClock;
 std::unique_ptr<Bench::RawGlLoop> rawLoop;
 
@@ -222,14 +238,11 @@ private:
             // This frame's time holds the capture: it is not counted.
             capturing = false;
             Bench::sRawScene scene = Bench::endGlCapture(captureCounts);
-            replay(scene);
+            replay(scene, paths[newPath]);
         } else if (frame > kWarmUpFrames && wasPlaying) {
-            sSamples& samples = wholePath ? wholeFrames : level;
-            samples.wall.push_back(w);
-            samples.cpu.push_back(c);
+            paths[newPath].frames.wall.push_back(w);
+            paths[newPath].frames.cpu.push_back(c);
         }
-        wholePath = (frame / kPathBlock) % 2 == 1;
-        keepPicture(!wholePath);
         residentPeak = std::max(residentPeak, residentKilobytes());
         if (frame >= cascadeFrames + kWarmUpFrames) {
             phase = 4;
@@ -253,7 +266,11 @@ private:
         }
         // The timer may skip the drawing of a frame it finds too fast: every frame is drawn here.
         cTimer::getInstance()->setDrawFrame(true);
-        if (wasPlaying && frame > kWarmUpFrames && frame % kCaptureEvery == 0) {
+        const bool keptBlock = (frame / kKeptBlock) % 2 == 1;
+        newPath = keptBlock ? 2 : (newPath == 1 ? 0 : 1);
+        useNewPath(newPath != 0);
+        keepPicture(keptBlock);
+        if (!keptBlock && wasPlaying && frame > kWarmUpFrames && frame % kCaptureEvery < 2) {
             capturing = true;
             Bench::beginGlCapture();
         }
@@ -261,7 +278,7 @@ private:
     }
 
     // The raw loop draws the captured frame in its own context, sharing the game's textures.
-    void replay(const Bench::sRawScene& _scene)
+    void replay(const Bench::sRawScene& _scene, sPath& _path)
     {
         SDL_Window* window = SDL_GL_GetCurrentWindow();
         SDL_GLContext game = SDL_GL_GetCurrentContext();
@@ -273,21 +290,22 @@ private:
         const double w = Bench::nowSeconds();
         const double c = cpuNow();
         rawLoop->frame(_scene);
-        raw.wall.push_back(Bench::nowSeconds() - w);
-        raw.cpu.push_back(cpuNow() - c);
+        _path.raw.wall.push_back(Bench::nowSeconds() - w);
+        _path.raw.cpu.push_back(cpuNow() - c);
         SDL_GL_MakeCurrent(window, game);
         Bench::setGlTracking(true);
         ++captures;
-        capturedTriangles += _scene.indices.size() / 3;
-        capturedDraws += _scene.draws.size();
-        capturedScreens += coveredScreens(_scene);
+        ++_path.captures;
+        _path.triangles += _scene.indices.size() / 3;
+        _path.draws += _scene.draws.size();
+        _path.screens += coveredScreens(_scene);
     }
 
     int phase = 0;
     int frame = 0;
     bool capturing = false;
     bool wasPlaying = false;
-    bool wholePath = false;
+    int newPath = 1;
     double wall = 0.0;
     double cpu = 0.0;
 };
@@ -315,33 +333,50 @@ Bool stop(void* _data)
     return releaseAll(_data);
 }
 
+void printPath(const char* _name, const sPath& _path)
+{
+    const double ms = 1e3;
+    std::printf("  %-8s wall %7.3f ms median, %7.3f ms p95   CPU %7.3f ms median, %7.3f ms p95   (%zu frames)\n",
+                _name, percentile(_path.frames.wall, 0.5) * ms, percentile(_path.frames.wall, 0.95) * ms,
+                percentile(_path.frames.cpu, 0.5) * ms, percentile(_path.frames.cpu, 0.95) * ms,
+                _path.frames.wall.size());
+    if (!_path.captures)
+        return;
+    std::printf("    raw GL loop, same triangles  wall %7.3f ms median, %7.3f ms p95   CPU %7.3f ms median, %7.3f ms "
+                "p95\n",
+                percentile(_path.raw.wall, 0.5) * ms, percentile(_path.raw.wall, 0.95) * ms,
+                percentile(_path.raw.cpu, 0.5) * ms, percentile(_path.raw.cpu, 0.95) * ms);
+    std::printf("    a captured frame: %zu triangles in %zu draws rasterizing %.2f screens on average (%d captured)\n",
+                _path.triangles / size_t(_path.captures), _path.draws / size_t(_path.captures),
+                _path.screens / double(_path.captures), _path.captures);
+}
+
 void print()
 {
     const double ms = 1e3;
-    const double wallMedian = percentile(level.wall, 0.5);
-    const double wallP95 = percentile(level.wall, 0.95);
-    const double rawMedian = percentile(raw.wall, 0.5);
-    const double rawP95 = percentile(raw.wall, 0.95);
-    std::printf("level frame: %zu frames of a board in play in a cascade (%d moves, board playing in %d of %d frames), %d captured\n",
-                level.wall.size(), moves, framesPlaying, cascadeFrames + kWarmUpFrames, captures);
-    std::printf("  project  wall %7.3f ms median, %7.3f ms p95   CPU %7.3f ms median, %7.3f ms p95\n",
-                wallMedian * ms, wallP95 * ms, percentile(level.cpu, 0.5) * ms, percentile(level.cpu, 0.95) * ms);
-    std::printf("  raw GL loop, same triangles  wall %7.3f ms median, %7.3f ms p95   CPU %7.3f ms median, %7.3f "
-                "ms p95\n",
-                rawMedian * ms, rawP95 * ms, percentile(raw.cpu, 0.5) * ms, percentile(raw.cpu, 0.95) * ms);
-    if (captures)
-        std::printf("  a captured frame: %zu triangles in %zu draws covering %.2f screens on average; %u of %u "
-                    "draws not captured\n",
-                    capturedTriangles / size_t(captures), capturedDraws / size_t(captures),
-                    capturedScreens / double(captures), captureCounts.skipped, captureCounts.draws);
-    std::printf("  ratio project / raw: %.2f median, %.2f p95 (goal at most 2)   p95 %s 4.2 ms (goal under)\n",
-                wallMedian / rawMedian, wallP95 / rawP95, wallP95 * ms < 4.2 ? "under" : "over");
-    if (!wholeFrames.wall.empty())
-        std::printf("  kept picture against frames drawn whole (alternating blocks of %d frames, %zu and %zu "
-                    "frames): wall %.2f median, %.2f p95; CPU %.2f median (goal at most 1)\n",
-                    kPathBlock, level.wall.size(), wholeFrames.wall.size(),
-                    wallMedian / percentile(wholeFrames.wall, 0.5), wallP95 / percentile(wholeFrames.wall, 0.95),
-                    percentile(level.cpu, 0.5) / percentile(wholeFrames.cpu, 0.5));
+    const sPath& now = paths[1];
+    const sPath& today = paths[0];
+    std::printf("level frame: %zu frames of a board in play in a cascade (%d moves, board playing in %d of %d frames), "
+                "taking turns between the paths; %d captured, %u of %u draws not captured\n",
+                now.frames.wall.size() + today.frames.wall.size(), moves, framesPlaying,
+                cascadeFrames + kWarmUpFrames, captures, captureCounts.skipped, captureCounts.draws);
+    printPath("new", now);
+    printPath("today's", today);
+    printPath("kept", paths[2]);
+    const double nowMedian = percentile(now.frames.wall, 0.5);
+    const double nowP95 = percentile(now.frames.wall, 0.95);
+    const double screens = now.captures ? now.screens / double(now.captures) : 0.0;
+    std::printf("  new / today's: %.2f median, %.2f p95 (goal at most 0.8)   screens a frame %.2f (goal at most 2.2)\n",
+                nowMedian / percentile(today.frames.wall, 0.5), nowP95 / percentile(today.frames.wall, 0.95), screens);
+    std::printf("  ratio new / its raw GL loop: %.2f median, %.2f p95 (goal at most 1.1)   p95 %s 4.2 ms (goal under)\n",
+                nowMedian / percentile(now.raw.wall, 0.5), nowP95 / percentile(now.raw.wall, 0.95),
+                nowP95 * ms < 4.2 ? "under" : "over");
+    if (!paths[2].frames.wall.empty())
+        std::printf("  kept picture (blocks of %d frames) / today's: %.2f median, %.2f p95; / new drawn whole: %.2f "
+                    "median (goal at most 1)\n",
+                    kKeptBlock, percentile(paths[2].frames.wall, 0.5) / percentile(today.frames.wall, 0.5),
+                    percentile(paths[2].frames.wall, 0.95) / percentile(today.frames.wall, 0.95),
+                    percentile(paths[2].frames.wall, 0.5) / nowMedian);
     std::printf("level start: starting the level to its first drawn frame %.1f ms (the loader screen and every "
                 "first load included)\n",
                 firstFrame * ms);

@@ -11,6 +11,8 @@
 #include "engine/graphics/ScreenLayout.h"
 #include "engine/graphics/cFrameDiff.h"
 #include "engine/graphics/cMask.h"
+#include "engine/graphics/cOcclusion.h"
+#include "engine/graphics/cQuadLook.h"
 #include "engine/graphics/decoders/DecodedImage.h"
 #include "engine/graphics/iConfigValues.h"
 #include "engine/graphics/iDeviceResources.h"
@@ -57,6 +59,8 @@ struct sTextureBinding {
     Platform::iDeviceTexture* texture = nullptr;
     Float uScale = 1.0f;
     Float vScale = 1.0f;
+    // The image's alpha, where it is known.
+    const cAlphaCoverage* alpha = nullptr;
 };
 
 class cSysFont;
@@ -131,6 +135,11 @@ public:
     Platform::iGraphicsDevice* getDevice() const { return m_device.get(); }
     Float getFps() const { return fps; }
     UInt getTriangles() const { return triangles; }
+    // Leaving out what is hidden under later opaque quads or wholly transparent,
+    // and drawing a stencil write and its picture in one pass where that is the
+    // same. On by default; a frame takes the setting it had when it began.
+    void setOverdrawCulling(Bool _on) { overdrawCulling = _on; }
+    Bool getOverdrawCulling() const { return overdrawCulling; }
 
     void getGraphicsParameters();
     void saveGraphicsParameters();
@@ -163,6 +172,8 @@ protected:
         const sUnit* unit = nullptr;
         sPyroData* pyroData = nullptr;
         ULong primitiveType = 0;
+        // Every quad in it is known to draw only full alpha.
+        Bool opaqueQuads = false;
     };
 
     // The 24-byte vertex of the batch buffers.
@@ -201,6 +212,18 @@ protected:
     // Whether a chunk drawn before the covering picture may be left out: it only draws.
     static Bool onlyDraws(const sChunk& _chunk);
     void uploadBatch();
+    // Judges and notes a sprite for the culling; false when it draws nothing and is left out.
+    Bool noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
+                    ULong _shader);
+    cQuadLook::eLook spriteLook(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                                Byte _alpha_ref) const;
+    // Leaves out the noted quads that later opaque ones hide, and cuts large ones to what shows.
+    void cullHidden();
+    void writeParts(sChunk& _chunk, UInt _quad, const std::vector<cOcclusion::sPixels>& _parts);
+    // The chunk's stencil write draws the same as its picture: one pass does both.
+    Bool writesMaskWithPicture(const sChunk& _chunk) const;
+    // The stencil states of a pass that writes 1 wherever it draws.
+    void writeMaskStates();
     // Room for this many more vertices and indices where the frame is written.
     void reserveBatch(UInt _vertices, UInt _indices)
     {
@@ -302,6 +325,17 @@ protected:
     // Chunks before this one lie under an opaque picture that covers the whole
     // screen: those that only draw are left out (0: none).
     UInt coverChunk = 0;
+    Bool overdrawCulling = true;
+    Bool cullingFrame = false;
+    cOcclusion occlusion;
+    cOcclusion::sResult occlusionResult;
+    // Where each noted quad lies in the batch, by its number in `occlusion`.
+    struct sQuadPlace {
+        UInt chunk = 0;
+        UInt firstIndex = 0;
+        UInt firstVertex = 0;
+    };
+    std::vector<sQuadPlace> quadPlaces;
     Platform::iDeviceTexture* boundTexture = nullptr;
     // The device keeps the composed picture between frames, so a frame may draw
     // only what changed, or nothing.

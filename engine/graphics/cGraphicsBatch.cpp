@@ -127,6 +127,11 @@ void cGraphics::beginRender()
         current = sChunk();
         chunks.clear();
         coverChunk = 0;
+        // Full screen, the fit scales and shifts pixel centres off whole numbers.
+        cullingFrame = overdrawCulling && !fullscreen;
+        // A frame left open leaves its notes behind.
+        occlusion.clear();
+        quadPlaces.clear();
         m_output_vertex_counter = 0;
         indexCounter = 0;
         // Without batch buffers (the device refused both pools) the frame is skipped
@@ -246,9 +251,12 @@ void cGraphics::endRender()
         if (!inFrame)
             return;
         closeChunk();
-        // Compared while the frame's vertices are still where it wrote them.
+        // Compared while the frame's vertices are still where it wrote them, before the
+        // culling rewrites its chunks: what is hidden changes no pixel, so the list as
+        // written tells what changed.
         sPixelRect dirty;
         const cFrameDiff::eRedraw redraw = compareFrame(dirty);
+        cullHidden();
         uploadBatch();
         composeFrame(redraw, dirty);
         anyFrameEnded = true;
@@ -301,6 +309,7 @@ void cGraphics::setChunkState(const sTextureBinding& _texture, ULong _render_typ
     current.shader = _shader;
     current.shaderConstants = _constants;
     current.primitiveType = _primitive_type;
+    current.opaqueQuads = true;
 }
 
 void cGraphics::mapForScreen(Float& _x, Float& _y) const
@@ -381,6 +390,7 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
         }
     ENGINE_CATCH("if ( m_output_vertex_counter && ())")
 
+    current.opaqueQuads = false;
     reserveBatch(n, n);
     const UInt first = m_output_vertex_counter;
     const UInt base = current.minVertexIndex;
@@ -427,6 +437,8 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     // The current chunk is the next to be closed, at index chunks.size().
     if ((_render_type & RT_OPAQUE) && !shader && coversScreen(_sprite, _render_type))
         coverChunk = UInt(chunks.size());
+    if (cullingFrame && !noteSprite(_sprite, _texture, _render_type, _alpha_ref, shader))
+        return;
 
     const sCorner(&c)[4] = _sprite.corners;
     reserveBatch(vertexCount, 6 * n * n);
@@ -496,6 +508,7 @@ sTextureBinding cGraphics::textureBinding(cTexture* _texture)
         binding.texture = _texture->atlas->texture;
         binding.uScale = _texture->atlas->uScale;
         binding.vScale = _texture->atlas->vScale;
+        binding.alpha = &_texture->atlas->alpha;
     }
     return binding;
 }

@@ -55,6 +55,18 @@ void cGraphics::setBatchBuffers()
     m_device->setStreamSource(0, m_vertices, UInt(sizeof(sBatchVertex)));
 }
 
+void cGraphics::writeMaskStates()
+{
+    setRenderState(RS_STENCILENABLE, 1);
+    setRenderState(RS_STENCILFUNC, CMP_ALWAYS);
+    setRenderState(RS_STENCILREF, 1);
+    setRenderState(RS_STENCILMASK, 0xFFFFFFFFu);
+    setRenderState(RS_STENCILWRITEMASK, 0xFFFFFFFFu);
+    setRenderState(RS_STENCILFAIL, STENCILOP_KEEP);
+    setRenderState(RS_STENCILZFAIL, STENCILOP_KEEP);
+    setRenderState(RS_STENCILPASS, STENCILOP_REPLACE);
+}
+
 void cGraphics::drawChunkGeometry(const sChunk& _chunk)
 {
     // Indices count from the chunk's first vertex.
@@ -82,16 +94,13 @@ void cGraphics::renderScene()
             if (rt & RT_MASK_CLEAR)
                 m_device->clear(CLEAR_STENCIL, 0, 0.0f, 0);
 
-            if (rt & (RT_MASK_WRITE | RT_MASK_TEST)) {
+            if (writesMaskWithPicture(chunk)) {
+                // The picture's own pass writes the stencil.
+                writeMaskStates();
+                setRenderState(RS_ALPHAREF, 0);
+            } else if (rt & (RT_MASK_WRITE | RT_MASK_TEST)) {
                 if (rt & RT_MASK_WRITE) {
-                    setRenderState(RS_STENCILENABLE, 1);
-                    setRenderState(RS_STENCILFUNC, CMP_ALWAYS);
-                    setRenderState(RS_STENCILREF, 1);
-                    setRenderState(RS_STENCILMASK, 0xFFFFFFFFu);
-                    setRenderState(RS_STENCILWRITEMASK, 0xFFFFFFFFu);
-                    setRenderState(RS_STENCILFAIL, STENCILOP_KEEP);
-                    setRenderState(RS_STENCILZFAIL, STENCILOP_KEEP);
-                    setRenderState(RS_STENCILPASS, STENCILOP_REPLACE);
+                    writeMaskStates();
                     setRenderState(RS_ALPHAREF, kMaskWriteAlphaRef);
                     setRenderState(RS_SRCBLEND, BLEND_ZERO);
                     setRenderState(RS_DESTBLEND, BLEND_ONE);

@@ -119,6 +119,7 @@ void cAtlas::load(const String& name)
         imageHeight = info.height;
         textureWidth = desc.width;
         textureHeight = desc.height;
+        readAlpha(desc.format);
         if (cGraphics* g = graphics())
             g->addTextureMemory(memorySize);
     ENGINE_CATCH("void cAtlas::load(const String& name)")
@@ -134,6 +135,7 @@ void cAtlas::preUpdate()
         memorySize = 0;
         texture->release();
         texture = nullptr;
+        alpha.clear();
     ENGINE_CATCH("void cAtlas::preUpdate()")
 }
 
@@ -145,6 +147,24 @@ void cAtlas::update()
             preUpdate();
         load(getName());
     ENGINE_CATCH("void cAtlas::update()")
+}
+
+void cAtlas::readAlpha(ULong _format)
+{
+    alpha.clear();
+    if (_format == Platform::FMT_X8R8G8B8) {
+        alpha.buildOpaque(imageWidth, imageHeight);
+        return;
+    }
+    // Other formats stay unknown: their quads are drawn as they are.
+    if (_format != Platform::FMT_A8R8G8B8 || imageWidth > textureWidth || imageHeight > textureHeight)
+        return;
+    Platform::sLockedRect locked;
+    if (texture->lockRect(0, locked, Platform::LOCK_READONLY) != Platform::DR_OK)
+        return;
+    if (locked.bits && locked.pitch >= Int(imageWidth * 4))
+        alpha.build(static_cast<const Byte*>(locked.bits), imageWidth, imageHeight, locked.pitch);
+    texture->unlockRect(0);
 }
 
 Bool cAtlas::findFrame(const String& _name, sAtlasFrame& _frame) const

@@ -4,6 +4,7 @@
 // document ("….atlas"), an image path followed by ">null_atlas", or any other
 // image path; the last two have no frames.
 
+#include "engine/graphics/cAlphaCoverage.h"
 #include "engine/platform/iGraphicsDevice.h"
 #include "engine/resources/ResourceReport.h"
 #include "engine/resources/cResource.h"
@@ -65,9 +66,12 @@ public:
     UInt imageWidth = 0;
     UInt imageHeight = 0;
     std::map<String, sAtlasFrame> frames;
+    // The image's alpha, read once when it loads.
+    cAlphaCoverage alpha;
 
 private:
     void readDocument(const String& name);
+    void readAlpha(ULong _format);
 };
 
 } // namespace Engine

@@ -100,13 +100,20 @@ TEST_F(DrawList, PicturesThatDoNotHideTheScreenLeaveEverythingDrawn)
 
 TEST_F(DrawList, AStencilWriteUnderTheCoverIsKept)
 {
-    graphics->beginRender();
-    small(100, RT_MASK_WRITE);
-    small(200);
-    cover();
-    small(300, RT_MASK_TEST);
-    graphics->endRender();
-    // The mask's stencil pass and its own drawing, the picture, the masked sprite;
-    // the plain sprite under the picture is left out.
-    EXPECT_EQ(drawnAt(), (std::vector<Float>{100.0f, 100.0f, 0.0f, 300.0f}));
+    // The mask's stencil pass and its own drawing (one pass where the culling
+    // may join them), the picture, the masked sprite; the plain sprite under
+    // the picture is left out.
+    for (Bool culling : {false, true}) {
+        graphics->setOverdrawCulling(culling);
+        device().draws.clear();
+        graphics->beginRender();
+        small(100, RT_MASK_WRITE);
+        small(200);
+        cover();
+        small(300, RT_MASK_TEST);
+        graphics->endRender();
+        const std::vector<Float> drawn = culling ? std::vector<Float>{100.0f, 0.0f, 300.0f}
+                                                 : std::vector<Float>{100.0f, 100.0f, 0.0f, 300.0f};
+        EXPECT_EQ(drawnAt(), drawn) << (culling ? "culling" : "today's");
+    }
 }

@@ -92,6 +92,9 @@ TEST_F(SceneStates, RenderTypesChooseBlendAlphaFilterAddressAndStencil)
 TEST_F(SceneStates, MaskWriteDrawsIntoTheStencilFirstAndInvisibleDrawsNothingElse)
 {
     make();
+    // The two passes apart: with the culling an opaque picture writes its
+    // stencil itself (OverdrawListTest).
+    graphics->setOverdrawCulling(false);
     struct Case {
         ULong renderType;
         size_t draws;

@@ -210,3 +210,30 @@ TEST_F(Atlases, ShippedTestAtlasAndTextureLoad)
     whole->release();
     stop->release();
 }
+
+TEST_F(Atlases, TheImagesAlphaIsKeptFromItsLoadAndAcrossAReset)
+{
+    // Left half clear, right half opaque, one soft column between.
+    sPixels image = solid(16, 8, 0xFF204060);
+    for (UInt y = 0; y < 8; ++y)
+        for (UInt x = 0; x < 8; ++x)
+            image.argb[size_t(y) * 16 + x] = x == 7 ? 0x80204060 : 0x00000000;
+    putData("ui/half.png", pngFile(image));
+    startAll();
+    cTexture* t = texture("ui/half.png");
+    ASSERT_NE(t, nullptr);
+    cAtlas* atlas = t->atlas;
+    auto check = [&](const char* when) {
+        ASSERT_TRUE(atlas->alpha.known()) << when;
+        EXPECT_FALSE(atlas->alpha.summarize(0, 0, 6, 7).anyVisible) << when;
+        EXPECT_TRUE(atlas->alpha.summarize(6, 0, 7, 7).anyVisible) << when;
+        EXPECT_FALSE(atlas->alpha.summarize(7, 0, 15, 7).allOpaque) << when;
+        EXPECT_TRUE(atlas->alpha.summarize(8, 0, 15, 7).allOpaque) << when;
+    };
+    check("loaded");
+    atlas->preUpdate();
+    EXPECT_FALSE(atlas->alpha.known());
+    atlas->update();
+    check("reloaded");
+    t->release();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What a texture's alpha channel holds, kept from its load so that the
+// batcher can tell, for any rectangle of texels a quad samples, whether the
+// quad draws nothing (all alpha 0) or hides what lies under it (all alpha full).
+
+#include "engine/util/Types.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+class cAlphaCoverage {
+public:
+    struct sSummary {
+        // Some texel has alpha above 0.
+        Bool anyVisible = true;
+        // Every texel has full alpha.
+        Bool allOpaque = false;
+    };
+
+    // From packed ARGB rows (`_pitch` bytes apart) of an image `_width` × `_height`.
+    void build(const Byte* _argb, UInt _width, UInt _height, Int _pitch);
+    // An image without alpha: every texel is opaque.
+    void buildOpaque(UInt _width, UInt _height);
+    void clear();
+    Bool known() const { return width != 0 && height != 0; }
+    UInt getWidth() const { return width; }
+    UInt getHeight() const { return height; }
+
+    // Over the texels [_x0, _x1] × [_y0, _y1], inclusive, inside the image.
+    // Results are kept per rectangle: quads sample the same ones frame after frame.
+    sSummary summarize(UInt _x0, UInt _y0, UInt _x1, UInt _y1) const;
+
+private:
+    UInt width = 0;
+    UInt height = 0;
+    Bool allOpaqueImage = false;
+    // Per texel: bit 0 alpha above 0, bit 1 alpha full.
+    std::vector<Byte> classes;
+    mutable std::unordered_map<unsigned long long, sSummary> cache;
+};
+
+} // namespace Engine

@@ -1,0 +1,74 @@
+#pragma once
+// Which of a frame's quads later opaque quads hide, whole or in part. Quads
+// are added in drawing order; `resolve` walks them from the last drawn back,
+// so each is tested against the opaque ones drawn after it.
+//
+// Pixels are counted in the batch's coordinates, where pixel centres lie on
+// whole numbers and a quad draws the centres on its left and top edges.
+
+#include "engine/util/Types.h"
+
+#include <vector>
+
+namespace Engine {
+
+class cOcclusion {
+public:
+    // Pixels [x0, x1) × [y0, y1).
+    struct sPixels {
+        Int x0 = 0;
+        Int y0 = 0;
+        Int x1 = 0;
+        Int y1 = 0;
+        Bool empty() const { return x0 >= x1 || y0 >= y1; }
+        LongLong area() const { return empty() ? 0 : LongLong(x1 - x0) * LongLong(y1 - y0); }
+    };
+
+    struct sQuad {
+        // The upright rectangle the quad spans.
+        Float left = 0.0f;
+        Float top = 0.0f;
+        Float right = 0.0f;
+        Float bottom = 0.0f;
+        // Its colour hides what was drawn before.
+        Bool opaque = false;
+        // It only draws colour, so leaving it out or cutting it changes nothing else.
+        Bool removable = false;
+        // Cutting it into parts draws the same pixels (one colour, no other quad in its draw).
+        Bool cuttable = false;
+    };
+
+    struct sResult {
+        std::vector<UInt> hidden;
+        // A cuttable quad and the pixels of it that still show.
+        struct sCut {
+            UInt quad = 0;
+            std::vector<sPixels> parts;
+        };
+        std::vector<sCut> cuts;
+    };
+
+    // Quads at least this many pixels are worth cutting into the parts that show.
+    static constexpr LongLong kCutArea = 16384;
+
+    void clear() { quads.clear(); }
+    UInt add(const sQuad& _quad);
+    const sQuad& quad(UInt _index) const { return quads[_index]; }
+    Bool empty() const { return quads.empty(); }
+    void resolve(sResult& _result);
+
+    // Pixels a quad may draw (rounded outwards), and those it surely draws (inwards).
+    static sPixels touched(const sQuad& _quad);
+    static sPixels covered(const sQuad& _quad);
+    // What of `_target` none of `_covers` covers, as few rectangles, top to bottom.
+    static void uncovered(const sPixels& _target, const std::vector<sPixels>& _covers, std::vector<sPixels>& _parts);
+
+private:
+    std::vector<sQuad> quads;
+    // Scratch, kept between frames.
+    std::vector<sPixels> covers;
+    std::vector<sPixels> near;
+    std::vector<sPixels> parts;
+};
+
+} // namespace Engine

@@ -1,0 +1,106 @@
+// Which texels a quad samples, and what its texture's alpha there makes of it.
+
+#include "engine/graphics/cQuadLook.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Engine;
+
+namespace {
+
+// A 72 x 72 frame like a nine-slice's: opaque border 22 texels wide, two
+// clear texels inside it, the middle clear.
+cAlphaCoverage frameAlpha()
+{
+    const UInt side = 72;
+    std::vector<Byte> argb(size_t(side) * side * 4, 0);
+    for (UInt y = 0; y < side; ++y)
+        for (UInt x = 0; x < side; ++x) {
+            const Bool border = x < 22 || y < 22 || x >= side - 22 || y >= side - 22;
+            argb[(size_t(y) * side + x) * 4 + 3] = border ? 0xFF : 0x00;
+        }
+    cAlphaCoverage alpha;
+    alpha.build(argb.data(), side, side, Int(side * 4));
+    return alpha;
+}
+
+} // namespace
+
+TEST(QuadLook, TheTexelsAQuadSamples)
+{
+    struct sCase {
+        const char* name;
+        Float a, b, t0, t1;
+        UInt size;
+        Bool linear, wraps, fills;
+        Bool known;
+        UInt first, last;
+    };
+    const std::vector<sCase> cases = {
+        // 60 pixels over 60 texels, pixel centres on texel centres: exactly those.
+        {"one to one, nearest", 169.5f, 229.5f, 2.0f, 62.0f, 126, false, false, true, true, 2, 61},
+        {"one to one, linear", 169.5f, 229.5f, 2.0f, 62.0f, 126, true, false, true, true, 2, 61},
+        // Stretched, linear filtering reaches the neighbours.
+        {"stretched, linear", 0.5f, 100.5f, 24.0f, 48.0f, 72, true, false, true, true, 23, 48},
+        {"stretched, nearest", 0.5f, 100.5f, 24.0f, 48.0f, 72, false, false, true, true, 24, 47},
+        // A pixel centre on a texel edge may land on either texel.
+        {"on a texel edge, nearest", 0.0f, 100.0f, 24.0f, 48.0f, 72, false, false, true, true, 23, 48},
+        {"mirrored", 229.5f, 169.5f, 2.0f, 62.0f, 126, false, false, true, true, 2, 61},
+        {"clamped at the edge", -0.5f, 19.5f, 0.0f, 10.0f, 10, true, false, true, true, 0, 9},
+        {"wrapping past the edge", -0.5f, 19.5f, 0.0f, 20.0f, 10, false, true, true, true, 0, 9},
+        // Past the image lie the texture's pads, whose alpha is not known.
+        {"past a padded image", -0.5f, 19.5f, 0.0f, 20.0f, 10, false, false, false, false, 0, 0},
+        {"no pixel centre inside", 10.1f, 10.9f, 0.0f, 1.0f, 10, false, false, true, false, 0, 0},
+    };
+    for (const sCase& c : cases) {
+        cQuadLook::sQuad sampling;
+        sampling.linear = c.linear;
+        sampling.wraps = c.wraps;
+        sampling.fillsTexture = c.fills;
+        UInt first = 0, last = 0;
+        const Bool known = cQuadLook::footprint(c.a, c.b, c.t0, c.t1, c.size, sampling, first, last);
+        EXPECT_EQ(known, c.known) << c.name;
+        if (known && c.known) {
+            EXPECT_EQ(first, c.first) << c.name;
+            EXPECT_EQ(last, c.last) << c.name;
+        }
+    }
+}
+
+TEST(QuadLook, ANineSliceMiddleDrawsNothingAndItsBorderHides)
+{
+    const cAlphaCoverage alpha = frameAlpha();
+    struct sCase {
+        const char* name;
+        Float left, top, right, bottom;
+        Float u0, v0, u1, v1;
+        cQuadLook::eLook look;
+    };
+    const Float f = 1.0f / 72.0f;
+    const std::vector<sCase> cases = {
+        // The middle stretched over 472 pixels, linear: still only clear texels.
+        {"middle", 193.5f, 73.5f, 665.5f, 545.5f, 24 * f, 24 * f, 48 * f, 48 * f, cQuadLook::LOOK_NOTHING},
+        {"left edge", 169.5f, 73.5f, 193.5f, 545.5f, 0.0f, 24 * f, 24 * f, 48 * f, cQuadLook::LOOK_UNKNOWN},
+        {"top left corner's opaque part", 169.5f, 49.5f, 191.5f, 71.5f, 0.0f, 0.0f, 22 * f, 22 * f,
+         cQuadLook::LOOK_OPAQUE},
+        // Stretched twice, linear filtering blends in the clear texel next to it.
+        {"corner stretched", 0.0f, 0.0f, 45.0f, 45.0f, 0.0f, 0.0f, 22 * f, 22 * f, cQuadLook::LOOK_UNKNOWN},
+    };
+    for (const sCase& c : cases) {
+        cQuadLook::sQuad q;
+        q.left = c.left;
+        q.top = c.top;
+        q.right = c.right;
+        q.bottom = c.bottom;
+        q.u0 = c.u0;
+        q.v0 = c.v0;
+        q.u1 = c.u1;
+        q.v1 = c.v1;
+        q.linear = true;
+        EXPECT_EQ(cQuadLook::texels(q, alpha), c.look) << c.name;
+    }
+    // An image of unknown alpha tells nothing.
+    EXPECT_EQ(cQuadLook::texels(cQuadLook::sQuad(), cAlphaCoverage()), cQuadLook::LOOK_UNKNOWN);
+}
