@@ -14,7 +14,7 @@ pixel() {
 }
 is_black() { [ "$(pixel "$1" "$2")" = "0 0 0" ]; }
 not_black() { ! is_black "$1" "$2"; }
-region() { import -window "$window" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
+region() { region_sum "$3x$4+$1+$2"; }
 stop_probe() {
   kill "$probe_pid" 2>/dev/null || true
   wait "$probe_pid" 2>/dev/null || true
