@@ -4,6 +4,7 @@
 #include "engine/Ui/LiveCounts.h"
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cControl.h"
+#include "engine/runtime/cSleepingTask.h"
 #include "engine/util/cSingleton.h"
 
 #include <cxxabi.h>
@@ -51,6 +52,7 @@ LeftoverCheck::State LeftoverCheck::take()
     state.absoluteProcess = addresses(Engine::UI::getAbsoluteProcess());
     state.fading = addresses(Engine::UI::getTransparenty());
     state.drawList = addresses(Engine::UI::getDrawList());
+    state.sleepingTasks = addresses(Engine::cSleepingTask::getRegistry());
     state.tasks = Engine::getLiveTaskCount();
     for (const char* name : Engine::liveSingletons())
         state.singletons.insert(readable(name));
@@ -77,6 +79,7 @@ void LeftoverCheck::OnTestEnd(const ::testing::TestInfo& _test)
     report("view(s) in the absolute process set", added(before.absoluteProcess, after.absoluteProcess));
     report("view(s) in the fading set", added(before.fading, after.fading));
     report("control(s) in the draw list", added(before.drawList, after.drawList));
+    report("timed call(s) still waiting", added(before.sleepingTasks, after.sleepingTasks));
     if (after.tasks > before.tasks)
         report("task(s) still alive", after.tasks - before.tasks);
     std::multiset<std::string> singletons = after.singletons;

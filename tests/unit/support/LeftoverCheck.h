@@ -1,7 +1,7 @@
 #pragma once
 // Fails a test loudly when it leaves something behind for the next test in the
 // same process: views alive or in the frame's view sets or draw list, running
-// tasks, single instances, or changed environment variables. The unit tests
+// tasks and timed calls, single instances, or changed environment variables. The unit tests
 // run many to a process (sharded, and in any order), so a leftover would make
 // some later, unrelated test fail or pass by chance.
 
@@ -25,6 +25,7 @@ private:
         std::set<const void*> absoluteProcess;
         std::set<const void*> fading;
         std::set<const void*> drawList;
+        std::set<const void*> sleepingTasks;
         std::size_t tasks = 0;
         std::multiset<std::string> singletons;
         std::map<std::string, std::string> environment;
