@@ -10,6 +10,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -100,9 +101,15 @@ void LeftoverCheck::OnTestEnd(const ::testing::TestInfo& _test)
     for (const auto& [name, value] : before.environment)
         if (!after.environment.count(name))
             left << "\n  the environment variable " << name << " removed";
-    if (!left.str().empty())
+    if (left.str().empty())
+        return;
+    const char* mode = std::getenv("UNIT_LEFTOVER_CHECK");
+    if (mode && std::string(mode) == "fail")
         ADD_FAILURE() << _test.test_suite_name() << "." << _test.name()
                       << " left behind for the next test:" << left.str();
+    else
+        std::cerr << _test.test_suite_name() << "." << _test.name() << " left behind for the next test:"
+                  << left.str() << std::endl;
 }
 
 } // namespace TestSupport

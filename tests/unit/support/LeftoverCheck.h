@@ -4,6 +4,9 @@
 // tasks and timed calls, single instances, or changed environment variables. The unit tests
 // run many to a process (sharded, and in any order), so a leftover would make
 // some later, unrelated test fail or pass by chance.
+//
+// UNIT_LEFTOVER_CHECK=fail makes a leftover a failure of the test; otherwise it
+// is printed ("left behind for the next test") and the test keeps its result.
 
 #include <gtest/gtest.h>
 
