@@ -4,6 +4,7 @@
 #include "engine/Ui/LiveCounts.h"
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cControl.h"
+#include "engine/Ui/cView.h"
 #include "engine/runtime/cSleepingTask.h"
 #include "engine/util/cSingleton.h"
 
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <typeinfo>
 
 extern char** environ;
 
@@ -76,6 +78,10 @@ void LeftoverCheck::OnTestEnd(const ::testing::TestInfo& _test)
             left << "\n  " << _count << " " << _what;
     };
     report("view(s) still alive", added(before.views, after.views));
+    // A live view can say what it is; one only in a set below may be deleted already.
+    for (const void* view : after.views)
+        if (!before.views.count(view))
+            left << " " << readable(typeid(*static_cast<const Engine::cView*>(view)).name());
     report("view(s) in the process set", added(before.process, after.process));
     report("view(s) in the absolute process set", added(before.absoluteProcess, after.absoluteProcess));
     report("view(s) in the fading set", added(before.fading, after.fading));
