@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (unit and end-to-end).
-#   ./test.sh --sanitize   builds into build-sanitize/ with AddressSanitizer and
-#                          UndefinedBehaviorSanitizer and runs the unit tests there.
+#   ./test.sh --sanitize   builds the unit tests into build-sanitize/ with clang,
+#                          AddressSanitizer and UndefinedBehaviorSanitizer
+#                          (scripts/build-checked.sh) and runs them there.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 if [ "${1:-}" = "--sanitize" ]; then
   shift
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON >/dev/null
-  cmake --build build-sanitize -j"$(nproc)"
+  ./scripts/build-checked.sh unit_tests long_run_probe
+  echo "sanitized build: $SECONDS s"
   cd build-sanitize
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -16,6 +17,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
 fi
 ./scripts/build.sh
+echo "build: $SECONDS s"
 cd build
 # End-to-end tests need a display; Xvfb gives one where there is none. It must not
 # reset when its last client leaves: a test connecting during the reset dies of SIGPIPE.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (build-fuzz/) and runs each on its seeds for
+# Builds the fuzz targets in the checked build (build-sanitize/, shared with the
+# sanitized unit run: scripts/build-checked.sh) and runs each on its seeds for
 # a bounded time. New inputs go to a scratch corpus, never into fuzz/corpus.
 #
 #   fuzz/run.sh [-t seconds per target] [-j targets at once] [-w workers per target]
@@ -34,13 +35,11 @@ mkdir -p "$out"
 out=$(realpath "$out")
 root=$PWD
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-  -DBUILD_FUZZERS=ON >/dev/null
-cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-4}" >/dev/null
+CHECKED_BUILD_JOBS="${FUZZ_BUILD_JOBS:-$(nproc)}" scripts/build-checked.sh fuzz_targets >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=($(cd build-fuzz/fuzz && ls fuzz_* | grep -v '^fuzz_make_seeds$' | sed 's/^fuzz_//'))
+  targets=($(cd build-sanitize/fuzz && ls fuzz_* | grep -v '^fuzz_make_seeds$' | sed 's/^fuzz_//'))
 fi
 
 # The scratch worlds (files written and removed for every input, logs) go to
@@ -59,7 +58,7 @@ run_worker() {
   TMPDIR="$scratch_base/$t.$w" \
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  "$root/build-fuzz/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  "$root/build-sanitize/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" "$out/corpus/$t" "$root/fuzz/corpus/$t" \
     >"$out/$t.$w.log" 2>&1
 }

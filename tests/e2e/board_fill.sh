@@ -27,10 +27,13 @@ frame_shown() {
 wait_for 2 frame_shown || fail "the board frame was not drawn"
 import -window "$window" "$work/held.png"
 wait_for 20 grep -qx settled "$work/events" || fail "the board did not fill: $(cat "$work/probe.err")"
-sleep 0.2
-import -window "$window" "$work/settled.png"
-"$python" "$src/tests/e2e/support/check_board_fill.py" "$work/held.png" "$work/settled.png" ||
-  { cp "$work/held.png" "$work/settled.png" "${BOARD_FILL_SCREENSHOTS:-/dev/null}" 2>/dev/null || true
+# The last fall may reach the screen a frame after the probe saw it: look again until it shows.
+settled_looks_right() {
+  import -window "$window" "$work/settled.png" &&
+    "$python" "$src/tests/e2e/support/check_board_fill.py" "$work/held.png" "$work/settled.png" >"$work/check.out" 2>&1
+}
+wait_for 30 settled_looks_right ||
+  { cat "$work/check.out" >&2; cp "$work/held.png" "$work/settled.png" "${BOARD_FILL_SCREENSHOTS:-/dev/null}" 2>/dev/null || true
     fail "pieces show outside the cells"; }
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"

@@ -41,11 +41,13 @@ frame_shown() {
   [ "$(import -window "$window" -crop 1x1+210+260 +repage -depth 8 txt:- 2>/dev/null |
       grep -o '#[0-9A-F]\{6\}' | head -n1)" != "#000000" ]
 }
-wait_for 10 frame_shown || fail "nothing drawn"
-sleep 0.2
-import -window "$window" "$work/screen.png"
-"$python" "$src/tests/e2e/support/check_board.py" "$work/screen.png" "$work/data" ||
-  { cp "$work/screen.png" "${BOARD_SCREENSHOT:-/dev/null}" 2>/dev/null || true; fail "the board does not look as drawn"; }
+wait_for 30 frame_shown || fail "nothing drawn"
+board_looks_right() {
+  import -window "$window" "$work/screen.png" &&
+    "$python" "$src/tests/e2e/support/check_board.py" "$work/screen.png" "$work/data" >"$work/check.out" 2>&1
+}
+wait_for 30 board_looks_right ||
+  { cat "$work/check.out" >&2; cp "$work/screen.png" "${BOARD_SCREENSHOT:-/dev/null}" 2>/dev/null || true; fail "the board does not look as drawn"; }
 [ -z "${BOARD_SCREENSHOT:-}" ] || cp "$work/screen.png" "$BOARD_SCREENSHOT"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"

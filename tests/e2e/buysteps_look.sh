@@ -11,8 +11,9 @@ xdotool mousemove 1 1
 start_probe buy_steps_probe
 # The number in the middle of the time bar at (90, 100).
 number() { import -window "$window" -crop 60x44+60+78 +repage "$work/$1.png"; }
-sleep 1
-number before
+# The number is there once the bar is drawn (not all black).
+number_drawn() { number before && [ "$(convert "$work/before.png" -format '%[fx:maxima]' info:)" != 0 ]; }
+wait_for 30 number_drawn || fail "the time bar's number was not drawn"
 
 xdotool mousemove --window "$window" 320 365
 sleep 0.3
@@ -20,10 +21,13 @@ xdotool click --window "$window" 1
 wait_for 10 grep -qx 'stars 10' "$work/events" || fail "no purchase: $(probe_events)"
 wait_for 10 grep -qx 'steps 8' "$work/events" || fail "the steps did not arrive: $(probe_events)"
 [ "$(probe_events)" = "stars 10 steps 8" ] || fail "events were '$(probe_events)'"
-sleep 0.5
-number after
-changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
-[ "${changed%% *}" -gt 20 ] || fail "the time bar's number looks the same ($changed pixels differ)"
+# The new number reaches the screen a frame or more after the event.
+number_changed() {
+  number after
+  changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+  [ "${changed%% *}" -gt 20 ]
+}
+wait_for 30 number_changed || fail "the time bar's number looks the same ($changed pixels differ)"
 import -window "$window" "$work/panel.png"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"

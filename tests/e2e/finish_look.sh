@@ -15,14 +15,21 @@ suns before
 
 wait_for 20 grep -qx finished "$work/events" || fail "the animation did not end: $(probe_events)"
 [ "$(probe_events)" = "sun 1 sun 2 sun 3 finished" ] || fail "events were '$(probe_events)'"
-sleep 0.5
-suns after
-changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+# The last sun reaches the screen some frames after its event: look until it shows.
+suns_shown() {
+  suns after
+  changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+  [ "${changed%% *}" -gt 3000 ] && gold_middle
+}
+gold_middle() {
+  read -r red blue < <(convert "$work/after.png" -crop 1x1+256+56 +repage -depth 8 txt:- |
+    sed -n 's/.*(\([0-9]*\),[0-9]*,\([0-9]*\).*/\1 \2/p')
+  [ "$red" -gt $((blue + 60)) ]
+}
+wait_for 30 suns_shown || true
 [ "${changed%% *}" -gt 3000 ] || fail "the suns do not show ($changed pixels differ)"
 # The gold sun's middle is gold: much more red than blue.
-read -r red blue < <(convert "$work/after.png" -crop 1x1+256+56 +repage -depth 8 txt:- |
-  sed -n 's/.*(\([0-9]*\),[0-9]*,\([0-9]*\).*/\1 \2/p')
-[ "$red" -gt $((blue + 60)) ] || fail "the gold sun's middle is not gold (red $red, blue $blue)"
+gold_middle || fail "the gold sun's middle is not gold (red $red, blue $blue)"
 import -window "$window" "$work/panel.png"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"

@@ -38,11 +38,13 @@ grep -qx closed "$work/events" || fail "the OK button did not close the tip: $(p
 # The next level starts once the pause after the tip (3 s of game time) has run out.
 wait_for 30 grep -qx none "$work/events" || fail "the tip came again in the next level: $(probe_events)"
 [ "$(grep -c '^shown$' "$work/events")" -eq 1 ] || fail "events: $(probe_events)"
-sleep 0.5
-region "$work/without_tip.png"
-
-differ=$(compare -metric AE "$work/with_tip.png" "$work/without_tip.png" null: 2>&1 || true)
-[ "${differ%% *}" -gt 2000 ] 2>/dev/null || fail "the tip's region barely changed: $differ pixels"
+# The next level's screen comes some frames after its event: look until the tip's region changed.
+tip_gone() {
+  region "$work/without_tip.png"
+  differ=$(compare -metric AE "$work/with_tip.png" "$work/without_tip.png" null: 2>&1 || true)
+  [ "${differ%% *}" -gt 2000 ] 2>/dev/null
+}
+wait_for 30 tip_gone || fail "the tip's region barely changed: $differ pixels"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 wait_exit "$probe_pid" 10

@@ -28,8 +28,10 @@ is_dark() {
 
 start_probe hud_probe -panel progress
 # The progress control spans y 106 .. 494 at x 760; 450 of 900 puts the edge at y 300.
-wait_for 10 is_fill 760 480 || fail "no fill drawn at the bottom of the bar: $(pixel 760 480)"
-sleep 0.2
+wait_for 30 is_fill 760 480 || fail "no fill drawn at the bottom of the bar: $(pixel 760 480)"
+# The rest of the bar may come a frame later: wait for the level's edge, then check in detail.
+level_drawn() { is_fill 760 310 && ! is_fill 760 290; }
+wait_for 30 level_drawn || true
 for y in 310 400 470; do
   is_fill 760 $y || fail "no fill below the level at y $y: $(pixel 760 $y)"
 done

@@ -10,10 +10,14 @@ python=/usr/bin/python3
 
 start_probe item_probe
 wait_for 15 grep -qx settled "$work/events" || fail "the pieces did not come to rest: $(cat "$work/probe.err")"
-sleep 0.2
-import -window "$window" "$work/screen.png"
-PYTHONPATH="$src/tests/e2e/support" "$python" "$src/tests/e2e/support/check_items.py" "$work/screen.png" "$work/data" ||
-  { cp "$work/screen.png" "${ITEM_SCREENSHOT:-/dev/null}" 2>/dev/null || true; fail "the pieces do not rest as drawn"; }
+# The resting pieces may reach the screen a frame after the probe saw them: look again until they show.
+items_look_right() {
+  import -window "$window" "$work/screen.png" &&
+    PYTHONPATH="$src/tests/e2e/support" "$python" "$src/tests/e2e/support/check_items.py" "$work/screen.png" \
+      "$work/data" >"$work/check.out" 2>&1
+}
+wait_for 30 items_look_right ||
+  { cat "$work/check.out" >&2; cp "$work/screen.png" "${ITEM_SCREENSHOT:-/dev/null}" 2>/dev/null || true; fail "the pieces do not rest as drawn"; }
 [ -z "${ITEM_SCREENSHOT:-}" ] || cp "$work/screen.png" "$ITEM_SCREENSHOT"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"

@@ -17,14 +17,16 @@ differ() {
 start_probe level_probe
 shot starting
 wait_for 15 grep -qx counted "$work/events" || fail "the start counter did not hand over: $(probe_events)"
-sleep 1
-shot playing
+# The board's region, 480 x 480 around (430, 310), changes once the counter has gone.
+board_changed() {
+  shot playing
+  board=$(differ starting playing 480x480+190+70)
+  [ "${board%.*}" -gt 500 ]
+}
+wait_for 30 board_changed || fail "the board region did not change after the counter ($board pixels)"
+# Whether the number stays still needs a stretch of time without moves.
 sleep 1
 shot later
-
-# The board's region, 480 x 480 around (430, 310).
-board=$(differ starting playing 480x480+190+70)
-[ "${board%.*}" -gt 500 ] || fail "the board region did not change after the counter ($board pixels)"
 # The time bar's number at (90, 100).
 clock=$(differ playing later 80x50+50+75)
 [ "${clock%.*}" -eq 0 ] || fail "the time bar's number changed within a second ($clock pixels)"

@@ -14,7 +14,7 @@ pixel() {
 }
 is_black() { [ "$(pixel "$1" "$2")" = "0 0 0" ]; }
 not_black() { ! is_black "$1" "$2"; }
-region() { import -window "$window" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
+region() { region_sum "$3x$4+$1+$2"; }
 stop_probe() {
   kill "$probe_pid" 2>/dev/null || true
   wait "$probe_pid" 2>/dev/null || true
@@ -23,11 +23,11 @@ stop_probe() {
 # Credits: the panel covers (140, 300); Escape hides it and asks for the main menu.
 start_probe menu_screens_probe -screen credits
 grep -qx "version Version 1.0" "$work/events" || fail "version line: $(probe_events)"
-wait_for 5 not_black 140 300 ||
+wait_for 20 not_black 140 300 ||
   fail "the credits' panel is not on screen"
 xdotool windowfocus --sync "$window" key Escape
 expect_events "version Version 1.0 menu"
-wait_for 5 is_black 140 300 || fail "the credits stayed on screen after Escape: $(pixel 140 300)"
+wait_for 20 is_black 140 300 || fail "the credits stayed on screen after Escape: $(pixel 140 300)"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
 stop_probe
 echo "credits: version 1.0 shown, Escape went back to the main menu"
@@ -40,10 +40,14 @@ gold_or_grey() {
   read -r r g b <<<"$(pixel "$1" "$2")"
   if [ "$r" -gt $((b + 60)) ]; then echo gold; elif [ $((r - b)) -lt 30 ] && [ $((b - r)) -lt 30 ] && [ "$r" -gt 60 ]; then echo grey; else echo "other($r,$g,$b)"; fi
 }
-first=$(gold_or_grey 164 142)
-third=$(gold_or_grey 164 322)
-[ "$first" = gold ] || fail "the first row's trim is $first, expected gold"
-[ "$third" = grey ] || fail "the third row's trim is $third, expected grey"
+# The rows may not be drawn yet when the probe says it is ready: wait for them.
+rows_drawn() { [ "$(gold_or_grey 164 142)" = gold ] && [ "$(gold_or_grey 164 322)" = grey ]; }
+if ! wait_for 20 rows_drawn; then
+  first=$(gold_or_grey 164 142)
+  third=$(gold_or_grey 164 322)
+  [ "$first" = gold ] || fail "the first row's trim is $first, expected gold"
+  fail "the third row's trim is $third, expected grey"
+fi
 stop_probe
 echo "achievements: taken rows gold, the others grey"
 
@@ -53,9 +57,8 @@ start_probe menu_screens_probe -screen gold
 before=$(region 220 20 360 70)
 xdotool windowfocus --sync "$window" key g
 expect_events "gold popup shown"
-sleep 1.2
-after=$(region 220 20 360 70)
-[ "$before" != "$after" ] || fail "the popup did not show at the top of the window"
+strip_changed() { [ "$(region 220 20 360 70)" != "$before" ]; }
+wait_for 20 strip_changed || fail "the popup did not show at the top of the window"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
 stop_probe
 echo "gold finish: the achievement popup came"

@@ -23,9 +23,7 @@ is_roof() {
   [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]
 }
 # The stars counter's corner of the screen, as a checksum of its pixels.
-counter() {
-  import -window "$window" -crop "120x40+30+540" +repage -depth 8 rgb:- 2>/dev/null | md5sum
-}
+counter() { region_sum 120x40+30+540; }
 click_at() {
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.2
@@ -36,7 +34,7 @@ xdotool mousemove 1 1
 start_probe shop_probe -houses
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 # The counter counts up to the player's stars; wait until it stands still.
-sleep 3
+wait_for 30 region_settled 120x40+30+540 || fail "the stars counter did not come to rest"
 # With stars for an upgrade the shop first says so, its other buttons locked
 # until the tip's OK.
 click_at 280 240

@@ -25,8 +25,10 @@ is_stone() {
 start_probe shop_probe
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 # The loader screen fades out after the switch.
-wait_for 10 is_stone 120 455 || fail "no first course of the first pyramid: $(pixel 120 455)"
-sleep 0.3
+wait_for 30 is_stone 120 455 || fail "no first course of the first pyramid: $(pixel 120 455)"
+# The fade ends a few frames later: wait for the pyramids, then check in detail.
+pyramids_drawn() { is_stone 120 407 && is_stone 310 431 && ! is_stone 310 407; }
+wait_for 30 pyramids_drawn || true
 for y in 455 431 407; do
   is_stone 120 $y || fail "the first pyramid is not complete at y $y: $(pixel 120 $y)"
 done

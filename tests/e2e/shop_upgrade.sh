@@ -34,8 +34,7 @@ click_at() {
 
 start_probe shop_probe
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
-sleep 0.5
-medal_home || fail "no violet medal at the first element: $(pixel 150 90)"
+wait_for 30 medal_home || fail "no violet medal at the first element: $(pixel 150 90)"
 no_parchment || fail "a parchment shows before any click: $(pixel 200 400)"
 before=$(pixel 200 400)
 
@@ -55,9 +54,7 @@ wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
 
 # The stars counter's corner of the screen, as a checksum of its pixels.
-counter() {
-  import -window "$window" -crop "120x40+30+540" +repage -depth 8 rgb:- 2>/dev/null | md5sum
-}
+counter() { region_sum 120x40+30+540; }
 # A violet gem in the first socket of the second level's medal.
 is_gem() {
   local hex r g b
@@ -70,7 +67,7 @@ start_probe shop_probe -houses
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran again: $(cat "$work/probe.err")"
 # The counter counts up to the player's stars; with stars for an upgrade the
 # shop first says so, its other buttons locked until the tip's OK.
-sleep 3
+wait_for 30 region_settled 120x40+30+540 || fail "the stars counter did not come to rest"
 click_at 280 240
 sleep 1
 click_at 150 90

@@ -26,8 +26,10 @@ is_silver() {
 
 start_probe hud_probe -panel time
 # The bar's centre is (90, 100); the rings' band runs from radius 44 to 62 of 64.
-wait_for 10 is_gold 143 100 || fail "no gold ring at three o'clock: $(rgb 143 100)"
-sleep 0.2
+wait_for 30 is_gold 143 100 || fail "no gold ring at three o'clock: $(rgb 143 100)"
+# The rest of the rings may come a frame later: wait for them, then check in detail.
+rings_drawn() { is_gold 127 137 && is_silver 37 100 && is_silver 53 63; }
+wait_for 30 rings_drawn || true
 is_gold 127 137 || fail "no gold ring at half past four: $(rgb 127 137)"
 is_silver 37 100 || fail "no silver ring at nine o'clock: $(rgb 37 100)"
 is_silver 53 63 || fail "no silver ring at half past ten: $(rgb 53 63)"

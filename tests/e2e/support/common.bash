@@ -127,6 +127,20 @@ data_arg() {
   python3 -c 'import os, sys; print(os.path.relpath(sys.argv[1], os.path.dirname(os.path.realpath(sys.argv[2]))))' "$1" "$exe"
 }
 
+# The checksum of the region WxH+X+Y of $window.
+region_sum() {
+  import -window "$window" -crop "$1" +repage -depth 8 rgb:- 2>/dev/null | md5sum
+}
+
+# True when the region WxH+X+Y of $window is drawn (not all black) and the same
+# half a second later: a counter counting up, or a fade, has come to rest.
+region_settled() {
+  local first size=${1%%+*}
+  first=$(region_sum "$1")
+  [ "$first" != "$(head -c $((${size%x*} * ${size#*x} * 3)) /dev/zero | md5sum)" ] &&
+    sleep 0.5 && [ "$(region_sum "$1")" = "$first" ]
+}
+
 # The colour of the pixel at the centre of $window as #RRGGBB. import is
 # ImageMagick's own screen grabber; "txt:" prints the pixel.
 centre_colour() {

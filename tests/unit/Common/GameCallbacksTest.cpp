@@ -14,6 +14,7 @@
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "Logo/cLogoModule.h"
+#include "Logo/cShowLogo.h"
 #include "MainMenu/cMenuLinks.h"
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cShopLinks.h"
@@ -76,6 +77,9 @@ protected:
     {
         callbackStepHook = nullptr;
         delete cGame::getInstance();
+        // The logo module discards its screen only when it stops running; deleted
+        // while it runs (the end callback), it leaves the screen to the process.
+        delete cShowLogo::getInstance();
         // What a failed start left behind.
         releaseAll(nullptr);
         // The links the start made would reach real parts from later tests.

@@ -15,11 +15,11 @@ using namespace ItemTest;
 
 namespace {
 
-class ItemTest : public ItemFixture {};
+class BoardItemTest : public ItemFixture {};
 
 } // namespace
 
-TEST_F(ItemTest, LoadingTakesTheFileTheBalanceDefaultsAndTheChildren)
+TEST_F(BoardItemTest, LoadingTakesTheFileTheBalanceDefaultsAndTheChildren)
 {
     cItem* bare = prototype("Blue");
     EXPECT_FLOAT_EQ(bare->getAccelerationSpeed(), 5000.0f) << "without the balance the constructor's values stay";
@@ -53,7 +53,7 @@ TEST_F(ItemTest, LoadingTakesTheFileTheBalanceDefaultsAndTheChildren)
     EXPECT_EQ(clouded->getHelpCloud()->getActivateData(), clouded);
 }
 
-TEST_F(ItemTest, OverlayEffectsFollowTheUpgradeAndStayWithThePrototype)
+TEST_F(BoardItemTest, OverlayEffectsFollowTheUpgradeAndStayWithThePrototype)
 {
     const struct {
         UInt upgrade;
@@ -74,7 +74,7 @@ TEST_F(ItemTest, OverlayEffectsFollowTheUpgradeAndStayWithThePrototype)
     }
 }
 
-TEST_F(ItemTest, LayersTakeTheirDepthsFromTheItemsColourAndLevel)
+TEST_F(BoardItemTest, LayersTakeTheirDepthsFromTheItemsColourAndLevel)
 {
     cItem* item = prototype("Deep");
     EXPECT_FLOAT_EQ(item->getDeep(), 30.0f) << "the file's depth 10 + 6 x 3 + 2, applied once";
@@ -101,7 +101,7 @@ TEST_F(ItemTest, LayersTakeTheirDepthsFromTheItemsColourAndLevel)
     }
 }
 
-TEST_F(ItemTest, CloneCopiesTheStateButNotThePendingOrOwnedParts)
+TEST_F(BoardItemTest, CloneCopiesTheStateButNotThePendingOrOwnedParts)
 {
     cItem* source = prototype("Plain");
     cItem* cloud = prototype("Cloud");
@@ -149,7 +149,7 @@ TEST_F(ItemTest, CloneCopiesTheStateButNotThePendingOrOwnedParts)
     EXPECT_EQ(cloudCopy->getHelpCloud()->getActivateData(), cloudCopy);
 }
 
-TEST_F(ItemTest, TimedStatesFireOnceTheirTimeHasRun)
+TEST_F(BoardItemTest, TimedStatesFireOnceTheirTimeHasRun)
 {
     table->build(1, 1);
     cItem* proto = prototype("Blue");
@@ -195,7 +195,7 @@ TEST_F(ItemTest, TimedStatesFireOnceTheirTimeHasRun)
     EXPECT_TRUE(item->isDestroyed());
 }
 
-TEST_F(ItemTest, DelayedReplacementFiresNextFrameAndIgnoresASecondArming)
+TEST_F(BoardItemTest, DelayedReplacementFiresNextFrameAndIgnoresASecondArming)
 {
     host = std::make_unique<RecordingHost>();
     table->build(1, 1);
@@ -216,7 +216,7 @@ TEST_F(ItemTest, DelayedReplacementFiresNextFrameAndIgnoresASecondArming)
     EXPECT_FALSE(cView::isValid(item)) << "deleted after the frame of its release";
 }
 
-TEST_F(ItemTest, DestroyScoresLevelsUpOrLeavesTheFallDelayAbove)
+TEST_F(BoardItemTest, DestroyScoresLevelsUpOrLeavesTheFallDelayAbove)
 {
     balance = std::make_unique<cBalance>();
     host = std::make_unique<RecordingHost>();
@@ -275,7 +275,7 @@ TEST_F(ItemTest, DestroyScoresLevelsUpOrLeavesTheFallDelayAbove)
     frame(0.02f);
 }
 
-TEST_F(ItemTest, ReleaseLeavesACellThatHoldsAnotherItem)
+TEST_F(BoardItemTest, ReleaseLeavesACellThatHoldsAnotherItem)
 {
     host = std::make_unique<RecordingHost>();
     table->build(1, 1);
@@ -297,7 +297,7 @@ TEST_F(ItemTest, ReleaseLeavesACellThatHoldsAnotherItem)
     EXPECT_FALSE(cView::isValid(first));
 }
 
-TEST_F(ItemTest, DebugTextListsTheGridStateThenTheItemsOwn)
+TEST_F(BoardItemTest, DebugTextListsTheGridStateThenTheItemsOwn)
 {
     table->build(1, 2);
     cItem* item = place(prototype("Blue"), 0, 0);

@@ -24,7 +24,7 @@ using namespace ShopTest;
 
 namespace {
 
-class ShopTest : public ShopFixture {
+class ShopScreenTest : public ShopFixture {
 protected:
     static std::string stagesShown(const iPyramid* _building)
     {
@@ -57,7 +57,7 @@ iHouse* makeFakeHouse(cView*, UInt _index, iXML* _node)
 
 } // namespace
 
-TEST_F(ShopTest, TheLayoutPlacesTheElementsAtRandomPhasesAndNeedsABuildingPerAct)
+TEST_F(ShopScreenTest, TheLayoutPlacesTheElementsAtRandomPhasesAndNeedsABuildingPerAct)
 {
     startShop();
     seedRandom(1);
@@ -91,7 +91,7 @@ TEST_F(ShopTest, TheLayoutPlacesTheElementsAtRandomPhasesAndNeedsABuildingPerAct
     cScavenger::freeAll();
 }
 
-TEST_F(ShopTest, AnEntryShowsPastActsCompleteTheCurrentBuildingAtItsLastStageAndWhatIsLeftToBuild)
+TEST_F(ShopScreenTest, AnEntryShowsPastActsCompleteTheCurrentBuildingAtItsLastStageAndWhatIsLeftToBuild)
 {
     const struct {
         UInt act, lastStage, stage;
@@ -132,7 +132,7 @@ TEST_F(ShopTest, AnEntryShowsPastActsCompleteTheCurrentBuildingAtItsLastStageAnd
     }
 }
 
-TEST_F(ShopTest, AnEntryShowsTheLastCountsAtOnceClosesTheScrollAndCountsOnToTheCurrentOnes)
+TEST_F(ShopScreenTest, AnEntryShowsTheLastCountsAtOnceClosesTheScrollAndCountsOnToTheCurrentOnes)
 {
     cPlayer& player = startShop();
     cShop& shop = makeShop();
@@ -159,7 +159,7 @@ TEST_F(ShopTest, AnEntryShowsTheLastCountsAtOnceClosesTheScrollAndCountsOnToTheC
     EXPECT_TRUE(userHas("profiles/00000001.xml"));
 }
 
-TEST_F(ShopTest, AnUnavailableElementShowsItsRunningSoulInsteadOfItsButton)
+TEST_F(ShopScreenTest, AnUnavailableElementShowsItsRunningSoulInsteadOfItsButton)
 {
     cPlayer& player = startShop();
     available(player, {0, 3});
@@ -185,7 +185,7 @@ TEST_F(ShopTest, AnUnavailableElementShowsItsRunningSoulInsteadOfItsButton)
     EXPECT_FALSE(shop.getElementSoul(1)->isStarted());
 }
 
-TEST_F(ShopTest, HousesFromTheNodeByIndexGroupUpToTheAvailableElementsAndTheLimit)
+TEST_F(ShopScreenTest, HousesFromTheNodeByIndexGroupUpToTheAvailableElementsAndTheLimit)
 {
     cShopLinks::makeHouse = &makeFakeHouse;
     // Six children, numbered with a gap: House7 lies beyond the count, House2 is missing.
@@ -235,7 +235,7 @@ TEST_F(ShopTest, HousesFromTheNodeByIndexGroupUpToTheAvailableElementsAndTheLimi
     }
 }
 
-TEST_F(ShopTest, BuiltHousesAreCountedByColourLevelAndUpgrade)
+TEST_F(ShopScreenTest, BuiltHousesAreCountedByColourLevelAndUpgrade)
 {
     cShopLinks::makeHouse = &makeFakeHouse;
     houses = "<Houses><House1 c=\"1\" built=\"1\"/><House2 c=\"1\" built=\"1\"/><House3 c=\"1\"/>"
@@ -251,7 +251,7 @@ TEST_F(ShopTest, BuiltHousesAreCountedByColourLevelAndUpgrade)
             << c.color << "/" << c.level << "/" << c.upgrade;
 }
 
-TEST_F(ShopTest, ElementsBobAtTheirPhasesAndTheirShadowsPulse)
+TEST_F(ShopScreenTest, ElementsBobAtTheirPhasesAndTheirShadowsPulse)
 {
     startShop();
     cShop& shop = makeShop();
@@ -266,7 +266,7 @@ TEST_F(ShopTest, ElementsBobAtTheirPhasesAndTheirShadowsPulse)
     }
 }
 
-TEST_F(ShopTest, TheTooltipFadesInOverTheCharacterAndOutFasterOnlyWhileTheShopTakesInput)
+TEST_F(ShopScreenTest, TheTooltipFadesInOverTheCharacterAndOutFasterOnlyWhileTheShopTakesInput)
 {
     startShop();
     cShop& shop = makeShop();
@@ -318,7 +318,7 @@ TEST_F(ShopTest, TheTooltipFadesInOverTheCharacterAndOutFasterOnlyWhileTheShopTa
     EXPECT_FLOAT_EQ(shop.getTooltip()->getAlpha(), 1.0f);
 }
 
-TEST_F(ShopTest, TheMenuButtonLeavesForTheMenuAndTheHeartsButtonPlaysOn)
+TEST_F(ShopScreenTest, TheMenuButtonLeavesForTheMenuAndTheHeartsButtonPlaysOn)
 {
     startShop();
     static cButtonPrototype* hearts = nullptr;

@@ -3,6 +3,7 @@
 
 #include "engine/input/cInput.h"
 #include "engine/platform/SdlInput.h"
+#include "unit/support/LogScratch.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ protected:
     {
         controls.clear();
         moves.clear();
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        environment.set("SDL_VIDEODRIVER", "dummy");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     }
     void TearDown() override
@@ -46,6 +47,8 @@ protected:
         input.reset();
         SDL_Quit();
     }
+    // Restored after the test: a later test in the same process needs a real video driver.
+    TestSupport::ScopedEnvironment environment;
     void start()
     {
         input = std::make_unique<cInput>();

@@ -64,8 +64,9 @@ TEST(ALSound, DeviceBufferAndSourcePlayIntoTheMix)
     std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=mono\n"
                              "frequency=22050\n[wave]\nfile="
                           << mix << "\n";
-    setenv("ALSOFT_CONF", config.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    TestSupport::ScopedEnvironment environment;
+    environment.set("ALSOFT_CONF", config.c_str());
+    environment.set("ALSOFT_DRIVERS", "wave");
 
     auto device = Platform::createSoundOutput();
     device->close(); // closing a closed device does nothing

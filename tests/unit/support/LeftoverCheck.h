@@ -1,0 +1,41 @@
+#pragma once
+// Fails a test loudly when it leaves something behind for the next test in the
+// same process: views alive or in the frame's view sets or draw list, running
+// tasks and timed calls, single instances, or changed environment variables. The unit tests
+// run many to a process (sharded, and in any order), so a leftover would make
+// some later, unrelated test fail or pass by chance.
+//
+// UNIT_LEFTOVER_CHECK=fail makes a leftover a failure of the test; otherwise it
+// is printed ("left behind for the next test") and the test keeps its result.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace TestSupport {
+
+class LeftoverCheck : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo& _test) override;
+    void OnTestEnd(const ::testing::TestInfo& _test) override;
+
+private:
+    struct State {
+        std::set<const void*> views;
+        std::set<const void*> process;
+        std::set<const void*> absoluteProcess;
+        std::set<const void*> fading;
+        std::set<const void*> drawList;
+        std::set<const void*> sleepingTasks;
+        std::size_t tasks = 0;
+        std::multiset<std::string> singletons;
+        std::map<std::string, std::string> environment;
+    };
+    static State take();
+
+    State before;
+};
+
+} // namespace TestSupport
