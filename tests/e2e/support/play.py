@@ -10,6 +10,9 @@
     play.py board SAVE              the board record's cells as hex, row by row
     play.py changed A B BOX         the share of pixels (0..1) that differ between
                                     screenshots A and B inside BOX "x,y,w,h"
+    play.py ink SHOT BOX COLOUR     the share of pixels (0..1) inside BOX of the
+                                    screenshot that are close to COLOUR "#rrggbb":
+                                    a caption or label written in that colour is there
 
 The save game is the level's bars' records followed by the board's: rows and
 columns as 32-bit little-endian counts, then per cell, row by row, the piece's
@@ -112,6 +115,15 @@ def changed(a, b, box):
     return diff.histogram()[255] / float(w * h)
 
 
+def ink(shot, box, colour):
+    from PIL import Image
+    x, y, w, h = (int(v) for v in box.split(","))
+    want = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    pixels = Image.open(shot).convert("RGB").crop((x, y, x + w, y + h)).getdata()
+    near = sum(1 for p in pixels if max(abs(p[i] - want[i]) for i in range(3)) <= 40)
+    return near / float(w * h)
+
+
 def main(argv):
     if argv[0] == "at":
         print("%d %d" % centre(argv[1], argv[2]))
@@ -128,6 +140,8 @@ def main(argv):
         print(" ".join("".join("%02x" % b for b in cell) for row in cells for cell in row))
     elif argv[0] == "changed":
         print("%.4f" % changed(argv[1], argv[2], argv[3]))
+    elif argv[0] == "ink":
+        print("%.4f" % ink(argv[1], argv[2], argv[3]))
     else:
         raise SystemExit(__doc__)
 
