@@ -7,6 +7,7 @@
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cScrollBox.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextLine.h"
 #include "engine/Ui/cYesNo.h"
 #include "engine/config/cSettings.h"
 #include "engine/graphics/iGraphics.h"
@@ -29,16 +30,26 @@ cSoundManager* soundManager()
     return sounds && sounds->isEnabled() ? sounds : nullptr;
 }
 
+// Without an audio output the dialog shows the stored volumes, which the
+// player gets back with a device; 0 would read as "muted".
+Float storedVolume(const char* _name)
+{
+    Float value = 0.0f;
+    if (cSettings* settings = cSettings::getInstance())
+        settings->getPropertyT(kSoundSection, _name, value);
+    return value;
+}
+
 Float soundVolume()
 {
     cSoundManager* sounds = soundManager();
-    return sounds ? sounds->soundVolume : 0.0f;
+    return sounds ? sounds->soundVolume : storedVolume("Sound");
 }
 
 Float musicVolume()
 {
     cSoundManager* sounds = soundManager();
-    return sounds ? sounds->getMusicVolume() : 0.0f;
+    return sounds ? sounds->getMusicVolume() : storedVolume("Music");
 }
 
 Bool isFullscreen()
@@ -72,6 +83,7 @@ cOptions::cOptions(cView* _parent, const String& _path) : cDialog(_parent)
         soundBar = new cProgressFloat(this);
         musicBar = new cProgressFloat(this);
         fullscreenCheck = new cCheckButton(this);
+        noSoundText = new cTextLine(this);
         okButton->setUnclickHandler(&onButtonClick);
         soundSlider->setChangeHandler(&onScrollChange);
         musicSlider->setChangeHandler(&onScrollChange);
@@ -97,6 +109,7 @@ void cOptions::loadXML(iXML* xml_doc)
         UI::loadFromChild(xml_doc, "SoundFloat", soundBar);
         UI::loadFromChild(xml_doc, "MusicFloat", musicBar);
         UI::loadFromChild(xml_doc, "FullscreenCheck", fullscreenCheck);
+        UI::loadFromChild(xml_doc, "NoSoundText", noSoundText);
         placeVolumes();
     ENGINE_CATCH("void cOptions::loadXML(iXML* xml_doc)")
 }
@@ -108,6 +121,10 @@ void cOptions::placeVolumes()
         moveSlider(soundSlider, soundVolume());
         setBar(soundBar, soundVolume());
         setBar(musicBar, musicVolume());
+        if (soundManager())
+            noSoundText->hide();
+        else
+            noSoundText->show();
     ENGINE_CATCH("void cOptions::placeVolumes()")
 }
 

@@ -14,6 +14,7 @@ class cCheckButton;
 class cProgressFloat;
 class cScrollBox;
 class cTextAnimButton;
+class cTextLine;
 } // namespace Engine
 
 class cOptions : public Engine::cSingleton<cOptions>, public cDialog {
@@ -43,6 +44,8 @@ public:
     Engine::cProgressFloat* getSoundBar() const { return soundBar; }
     Engine::cProgressFloat* getMusicBar() const { return musicBar; }
     Engine::cCheckButton* getFullscreenCheck() const { return fullscreenCheck; }
+    // Says that there is no sound device; shown only then.
+    Engine::cTextLine* getNoSoundText() const { return noSoundText; }
 
 private:
     void placeVolumes();
@@ -53,4 +56,5 @@ private:
     Engine::cProgressFloat* soundBar = nullptr;
     Engine::cProgressFloat* musicBar = nullptr;
     Engine::cCheckButton* fullscreenCheck = nullptr;
+    Engine::cTextLine* noSoundText = nullptr;
 };

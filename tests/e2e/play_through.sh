@@ -13,7 +13,8 @@
 # Where to click comes from the layout documents in data/; a matching swap
 # comes from the board as the save game records it (a lost focus pauses the
 # level and writes the save). Every screen passed is kept as a screenshot in
-# play_through/ beside the test, each checked against the one before.
+# play_through/ beside the test, each checked against the one before; the
+# captions and labels a player reads are probed by their colour.
 #
 # Shortened: a level is won at 60 points (a few matches) instead of its
 # thousand or more, in a copy of the default data.
@@ -78,6 +79,15 @@ settled() { still 0,0,800,600 0.5 0.02; }
 # The board's region a second apart differs in less than 1 %: no piece falls
 # or slides (one moved piece is about 3 %), only eyes may blink.
 board_still() { still 190,70,480,480 1 0.01; }
+# shows BOX COLOUR SHARE: at least SHARE of BOX is drawn in COLOUR now.
+shows() { grab && awk -v a="$("$python" "$play" ink "$work/now.png" "$1" "$2")" -v b="$3" 'BEGIN {exit !(a >= b)}'; }
+# written WHAT BOX COLOUR SHARE: waits for a caption or label in BOX, drawn in COLOUR.
+written() {
+  local what=$1
+  shift
+  wait_for 10 shows "$@" ||
+    fail "$what is not written: only $("$python" "$play" ink "$work/now.png" "$1" "$2") of $1 is $2"
+}
 # keep NAME BOX SHARE: waits until the screen changed in BOX by SHARE against
 # the last kept screen, then keeps it as the next numbered screenshot.
 keep() {
@@ -186,6 +196,8 @@ previous=$story
 
 wait_for 30 level_plays || fail "no level plays after the story"
 keep level 190,70,480,480 0.3
+written "the level's score label" 30,228,120,24 "#D8C8FF" 0.03
+written "the moves label" 20,2,140,24 "#D8C8FF" 0.03
 # The exit question over the pause menu, whose board has slid out of sight.
 xdotool key Escape
 keep paused 0,0,800,600 0.1
@@ -197,10 +209,16 @@ resume
 play_level
 sleep 4
 keep finish 140,60,520,460 0.3
+written "the finish panel's title" 200,80,400,50 "#FFE49A" 0.1
+written "the finish panel's score label" 330,262,140,24 "#D8C8FF" 0.03
+written "the finish panel's stars label" 310,332,180,24 "#D8C8FF" 0.03
+written "the Play caption" 600,528,120,36 "#FFFFFF" 0.03
 
 # The finish panel's button moves on to the shop.
 click_on shop/heartsbutton.xml HeartsButton
 keep shop 0,0,800,600 0.3
+read -r mx my < <(at shop/shop.xml MenuButton)
+written "the shop's Menu caption" "$((mx - 40)),$((my - 14)),80,28" "#FFFFFF" 0.03
 # One house bought with the level's stars: the first offered house whose
 # build button shows and whose price the stars pay. Its panel asks the price,
 # Yes buys it and the stars counter changes.
@@ -231,6 +249,16 @@ awk -v a="$(moved 0,0,800,600)" 'BEGIN {exit !(a < 0.1)}' ||
   fail "the shop's Play worked under the upgrade's announcement ($(moved 0,0,800,600) of the screen changed)"
 click_on shop/unlockupgradepanel.xml YesButton
 keep announced 250,150,300,300 0.2
+
+# The white element's medal opens its upgrade scroll: the medal stands in its
+# slot above the scroll and Back says what it does; Back closes the scroll.
+click_on shop/shop.xml Element2Button
+keep scroll 100,60,600,440 0.3
+written "the scroll's medal" 370,60,60,60 "#F0B429" 0.05
+read -r bx by < <(at shop/scroll.xml BackButton)
+written "the scroll's Back caption" "$((bx - 45)),$((by - 14)),90,28" "#FFFFFF" 0.03
+click_at "$bx" "$by"
+keep shop-again 100,60,600,440 0.3
 
 # The shop's button plays the next level.
 xdotool mousemove --window "$window" 5 5

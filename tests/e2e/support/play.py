@@ -15,6 +15,9 @@
                                     edge): where the plain colour of the panel
                                     picture GROUND covers a good part of a panel's
                                     area; nothing when no panel shows
+    play.py ink SHOT BOX COLOUR     the share of pixels (0..1) inside BOX of the
+                                    screenshot that are close to COLOUR "#rrggbb":
+                                    a caption or label written in that colour is there
 
 The save game is the level's bars' records followed by the board's: rows and
 columns as 32-bit little-endian counts, then per cell, row by row, the piece's
@@ -142,6 +145,15 @@ def tip_panel(shot, ground):
     return (xs[trim] + xs[-1 - trim]) // 2, ys[-1 - trim]
 
 
+def ink(shot, box, colour):
+    from PIL import Image
+    x, y, w, h = (int(v) for v in box.split(","))
+    want = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    pixels = Image.open(shot).convert("RGB").crop((x, y, x + w, y + h)).getdata()
+    near = sum(1 for p in pixels if max(abs(p[i] - want[i]) for i in range(3)) <= 40)
+    return near / float(w * h)
+
+
 def main(argv):
     if argv[0] == "at":
         print("%d %d" % centre(argv[1], argv[2]))
@@ -162,6 +174,8 @@ def main(argv):
         found = tip_panel(argv[1], argv[2])
         if found:
             print("%d %d" % found)
+    elif argv[0] == "ink":
+        print("%.4f" % ink(argv[1], argv[2], argv[3]))
     else:
         raise SystemExit(__doc__)
 

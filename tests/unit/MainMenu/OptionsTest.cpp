@@ -3,6 +3,7 @@
 // settings; opening shows volumes changed elsewhere; the full-screen box stores
 // its choice and follows the graphics; a window that does not fit the desktop
 // keeps the game full screen without a pending change or a wrong setting.
+// Without a sound device the dialog shows the stored volumes and says so.
 
 #include "unit/MainMenu/MenuFixture.h"
 
@@ -10,6 +11,7 @@
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cScrollBox.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextLine.h"
 
 using namespace MenuTest;
 
@@ -127,6 +129,7 @@ TEST_F(OptionsTest, OpeningShowsTheVolumesAsTheyAreNow)
     EXPECT_FLOAT_EQ(options->getMusicSlider()->value, 0.6f);
     EXPECT_FLOAT_EQ(options->getSoundBar()->progressCurrentValue, 0.4f);
     EXPECT_FLOAT_EQ(options->getMusicBar()->progressCurrentValue, 0.6f);
+    EXPECT_FALSE(options->getNoSoundText()->isVisible()) << "a sound device is there";
 }
 
 TEST_F(OptionsTest, WithoutAudioOutputClosingKeepsTheStoredVolumes)
@@ -135,6 +138,11 @@ TEST_F(OptionsTest, WithoutAudioOutputClosingKeepsTheStoredVolumes)
     putData("sys/settings.xml",
             "<?xml version=\"1.0\"?>\n<main><Sound Sound=\"0.3\" Music=\"0.7\"/></main>\n");
     cOptions* options = openOptions();
+    // The stored volumes show, and a line says why nothing sounds: 0 would read as muted.
+    EXPECT_FLOAT_EQ(options->getSoundSlider()->value, 0.3f);
+    EXPECT_FLOAT_EQ(options->getMusicBar()->progressCurrentValue, 0.7f);
+    EXPECT_TRUE(options->getNoSoundText()->isVisible());
+    EXPECT_FALSE(options->getNoSoundText()->getText().empty());
     cOptions::onScrollChange(options->getSoundSlider(), 0.9f);
     EXPECT_FLOAT_EQ(options->getSoundBar()->progressCurrentValue, 0.9f);
     cOptions::onButtonClick(options->getOkButton());
