@@ -14,7 +14,14 @@
 // waits too long is a hang. It prints "level N" as each level ends, "passed"
 // at the end, and any fault as "FAIL ..." (exit code 1); with LONG_RUN_TRACE
 // set, every phase and module change too.
-// Usage: long_run_probe -data FOLDER -user FOLDER [-levels N] [-seed S] [-no-memory-check]
+//
+// With -player it is a headless player that tries each level for real: it swaps
+// the first move the board's search offers until the level is won (or until
+// three times its moves are gone), and prints a line per level: the moves it
+// used, the level's budget of moves and how much of the score came in after
+// its own swap's matches (the cascades). tools/balance_table.py gathers those
+// lines over many seeds into the table of data/README.md.
+// Usage: long_run_probe -data FOLDER -user FOLDER [-levels N] [-seed S] [-no-memory-check] [-player]
 
 #include "Comics/cComics.h"
 #include "Comics/cComicsModule.h"
@@ -27,6 +34,7 @@
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "Game/cProgressBar.h"
+#include "Game/cTimeBar.h"
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cHeartsButton.h"
 #include "Shop/cScroll.h"
@@ -72,6 +80,7 @@ namespace {
 UInt levels = 300;
 UInt seed = 1;
 Bool memoryCheck = true;
+Bool playLevels = false;
 const WString kPlayerName = L"LongRun";
 
 // Real moves a level gets before its progress is filled.
@@ -288,6 +297,10 @@ public:
 
 private:
     void play(cGame* _game);
+    // The headless player's own move; false once it gives the level up.
+    Bool playerMove(cGame* _game, cBoard* _board);
+    void countScore(cGame* _game);
+    void reportLevel(Bool _won);
     void shop();
     void enterPhase(ePhase _phase)
     {
@@ -307,6 +320,9 @@ private:
     void startLevel()
     {
         moves = 0;
+        budget = -1.0f;
+        ownScore = cascadeScore = 0.0;
+        awaitingOwn = false;
         saved = false;
         enterPhase(ePhase::PLAY);
     }
@@ -319,6 +335,13 @@ private:
     UInt level = 0;
     int moves = 0;
     Bool saved = false;
+    // The headless player's record of the level: its moves when it began, the
+    // score of its own swaps' matches and of everything that followed them.
+    Float budget = -1.0f;
+    double ownScore = 0.0, cascadeScore = 0.0;
+    Float lastProgress = 0.0f;
+    Bool awaitingOwn = false;
+    Bool reported = false;
     std::string savedBoard;
     UInt shopColor = 0;
     Bool haveBaseline = false;
@@ -358,8 +381,11 @@ void cDriver::frame()
     switch (phase) {
     case ePhase::PLAY:
     case ePhase::FINISH:
-        if (running(cGameModule::getInstance()) && game)
+        if (running(cGameModule::getInstance()) && game) {
+            if (playLevels && phase == ePhase::PLAY)
+                countScore(game);
             play(game);
+        }
         break;
     case ePhase::TO_MENU:
         if (running(cMenuModule::getInstance())) {
@@ -432,6 +458,8 @@ void cDriver::play(cGame* _game)
 {
     cFinishLevelPanel* panel = _game->getFinishPanel();
     if (panel->isVisible()) {
+        if (playLevels && !reported)
+            reportLevel(phase == ePhase::PLAY);
         // The panel records the level when its count-up ends.
         if (panel->isFinished()) {
             panel->saveAndContinue();
@@ -457,6 +485,11 @@ void cDriver::play(cGame* _game)
         enterPhase(ePhase::TO_MENU);
         return;
     }
+    if (playLevels) {
+        if (!playerMove(_game, board))
+            enterPhase(ePhase::FINISH);
+        return;
+    }
     if (moves < kMovesPerLevel) {
         cBasicItem::sPossibleMove move;
         if (board->getPossibleMove(move)) {
@@ -473,6 +506,55 @@ void cDriver::play(cGame* _game)
         return;
     }
     enterPhase(ePhase::FINISH);
+}
+
+Bool cDriver::playerMove(cGame* _game, cBoard* _board)
+{
+    if (budget < 0.0f) {
+        budget = _game->getTimeBar()->getTime();
+        lastProgress = _game->getProgressBar()->getProgress();
+        reported = false;
+    }
+    if (Float(moves) >= 3.0f * budget)
+        return false;
+    cBasicItem::sPossibleMove move;
+    cItem* first = _board->getPossibleMove(move) ? dynamic_cast<cItem*>(move.first) : nullptr;
+    cItem* second = first ? dynamic_cast<cItem*>(move.second) : nullptr;
+    if (!second)
+        return false;
+    _board->select(*first);
+    _board->select(*second);
+    ++moves;
+    awaitingOwn = true;
+    phaseFrames = 0;
+    stillFrames = 0;
+    return true;
+}
+
+// A swap's own matches are scored together in the first frame that scores
+// after it; whatever scores in later frames came down on its own.
+void cDriver::countScore(cGame* _game)
+{
+    const Float progress = _game->getProgressBar()->getProgress();
+    const Float gained = progress - lastProgress;
+    lastProgress = progress;
+    if (budget < 0.0f || gained <= 0.0f)
+        return;
+    if (awaitingOwn)
+        ownScore += gained;
+    else
+        cascadeScore += gained;
+    awaitingOwn = false;
+}
+
+void cDriver::reportLevel(Bool _won)
+{
+    reported = true;
+    const double total = ownScore + cascadeScore;
+    std::printf("player level %u act %u stage %u moves %d budget %.0f won %d cascade %.3f\n", level + 1,
+                cPlayer::getInstance()->getCurrentAct(), cPlayer::getInstance()->getCurrentStage(), moves,
+                double(budget), _won && Float(moves) <= budget ? 1 : 0, total > 0.0 ? cascadeScore / total : 0.0);
+    std::fflush(stdout);
 }
 
 void cDriver::shop()
@@ -659,6 +741,8 @@ int main(int argc, char** argv)
             seed = UInt(std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "-no-memory-check") == 0)
             memoryCheck = false;
+        else if (std::strcmp(argv[i], "-player") == 0)
+            playLevels = true;
     }
     // A fresh user folder: no profile, settings or save game of an earlier run.
     if (user) {
