@@ -14,7 +14,14 @@
 // waits too long is a hang. It prints "level N" as each level ends, "passed"
 // at the end, and any fault as "FAIL ..." (exit code 1); with LONG_RUN_TRACE
 // set, every phase and module change too.
-// Usage: long_run_probe -data FOLDER -user FOLDER [-levels N] [-seed S] [-no-memory-check]
+//
+// With -player it is a headless player that tries each level for real: it swaps
+// the first move the board's search offers until the level is won (or until
+// three times its moves are gone), and prints a line per level: the moves it
+// used, the level's budget of moves and how much of the score came in after
+// its own swap's matches (the cascades). tools/balance_table.py gathers those
+// lines over many seeds into the table of data/README.md.
+// Usage: long_run_probe -data FOLDER -user FOLDER [-levels N] [-seed S] [-no-memory-check] [-player]
 
 #include "Comics/cComics.h"
 #include "Comics/cComicsModule.h"
@@ -27,13 +34,20 @@
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "Game/cProgressBar.h"
+#include "Game/cTimeBar.h"
+#include "MainMenu/cAchievementManager.h"
+#include "MainMenu/cMainMenu.h"
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cHeartsButton.h"
+#include "Shop/cHouse.h"
+#include "Shop/cHousePanel.h"
 #include "Shop/cScroll.h"
 #include "Shop/cShop.h"
+#include "Shop/cUpgradeMedal.h"
 #include "Shop/cShopModule.h"
 #include "Shop/cUnlockUpgradePanel.h"
 #include "Tutorial/cTutorials.h"
+#include "Common/cBalance.h"
 #include "Common/cAnimatedObject.h"
 #include "main/GameCallbacks.h"
 
@@ -72,10 +86,14 @@ namespace {
 UInt levels = 300;
 UInt seed = 1;
 Bool memoryCheck = true;
+Bool playLevels = false;
+Bool requireStory = false;
 const WString kPlayerName = L"LongRun";
 
 // Real moves a level gets before its progress is filled.
 constexpr int kMovesPerLevel = 3;
+// Frames the headless player waits for a plain move before it gives a level up.
+constexpr int kNoMoveFrames = 400;
 // Frames the shop may keep its element buttons locked before the run plays on.
 constexpr int kShopWaitFrames = 60;
 // Frames a board stays still before the run acts on it.
@@ -222,10 +240,12 @@ sCounts liveCounts()
     for (const cView* view : getLiveViews())
         if (!dynamic_cast<const cMultilineText*>(view->getParent()))
             ++views;
+    // A medal moves while its colour has a step the stars can pay for: that
+    // follows the stars, not what earlier visits left.
     size_t animating = 0;
     for (const cView* view : getLiveViews())
         if (auto* animated = dynamic_cast<cAnimatedObject*>(const_cast<cView*>(view)))
-            animating += animated->isAnimated() ? 1 : 0;
+            animating += animated->isAnimated() && !dynamic_cast<const cUpgradeMedal*>(view) ? 1 : 0;
     return {views, getLiveTaskCount(), animating};
 }
 
@@ -280,7 +300,7 @@ std::string boardColours(cBoard* _board)
     return cells;
 }
 
-enum class ePhase { PLAY, FINISH, TO_MENU, CONTINUE, SHOP_ENTER, SHOP_PICK, SHOP_SCROLL, SHOP_BUY, SHOP_LEAVE, DONE };
+enum class ePhase { NEW_PLAYER, PLAY, FINISH, TO_MENU, CONTINUE, SHOP_ENTER, SHOP_PICK, SHOP_HOUSE, SHOP_SCROLL, SHOP_BUY, SHOP_LEAVE, DONE };
 
 class cDriver {
 public:
@@ -288,6 +308,10 @@ public:
 
 private:
     void play(cGame* _game);
+    // The headless player's own move; false once it gives the level up.
+    Bool playerMove(cGame* _game, cBoard* _board);
+    void countScore(cGame* _game);
+    void reportLevel(Bool _won);
     void shop();
     void enterPhase(ePhase _phase)
     {
@@ -307,22 +331,39 @@ private:
     void startLevel()
     {
         moves = 0;
+        budget = -1.0f;
+        ownScore = cascadeScore = 0.0;
+        awaitingOwn = false;
         saved = false;
         enterPhase(ePhase::PLAY);
     }
     std::string where() const;
     void checkMemory();
 
-    ePhase phase = ePhase::PLAY;
+    // Whether the story ended as it should: in the menu after the closing comics.
+    void checkEnding();
+
+    ePhase phase = ePhase::NEW_PLAYER;
     int phaseFrames = 0;
     int stillFrames = 0;
     UInt level = 0;
     int moves = 0;
     Bool saved = false;
+    // The headless player's record of the level: its moves when it began, the
+    // score of its own swaps' matches and of everything that followed them.
+    Float budget = -1.0f;
+    double ownScore = 0.0, cascadeScore = 0.0;
+    Float lastProgress = 0.0f;
+    Bool awaitingOwn = false;
+    Bool reported = false;
     std::string savedBoard;
     UInt shopColor = 0;
+    // The colours tried at this shop visit.
+    UInt shopTried = 0;
+    ULong roundStars = 0;
     Bool haveBaseline = false;
     UInt baselineAct = UInt(-1);
+    UInt baselineHouses = 0;
     sCounts baseline;
     std::vector<double> resident;
     std::set<const cView*> answered;
@@ -355,11 +396,31 @@ void cDriver::frame()
             press(unlock->getNoButton());
     }
     cGame* game = cGame::getInstance();
+    // A new player's Play leads through the opening comics; after the closing
+    // ones the story ends in the menu.
+    if (running(cMenuModule::getInstance()) && cMainMenu::getInstance() && cMainMenu::getInstance()->isEnabled()) {
+        if (phase == ePhase::NEW_PLAYER) {
+            if (pressable(cMainMenu::getInstance()->getPlayButton())) {
+                press(cMainMenu::getInstance()->getPlayButton());
+                startLevel();
+            }
+            return;
+        }
+        if (cPlayer::getInstance()->getComicsState() == 2 && phase != ePhase::TO_MENU && phase != ePhase::DONE) {
+            checkEnding();
+            return;
+        }
+    }
     switch (phase) {
+    case ePhase::NEW_PLAYER:
+        break;
     case ePhase::PLAY:
     case ePhase::FINISH:
-        if (running(cGameModule::getInstance()) && game)
+        if (running(cGameModule::getInstance()) && game) {
+            if (playLevels && phase == ePhase::PLAY)
+                countScore(game);
             play(game);
+        }
         break;
     case ePhase::TO_MENU:
         if (running(cMenuModule::getInstance())) {
@@ -417,13 +478,15 @@ std::string cDriver::where() const
         out << ", game enabled " << game->isEnabled() << " finish panel " << game->getFinishPanel()->isVisible();
     if (cBoard* board = cBoard::getInstance())
     {
-        size_t busy = 0, empty = 0;
-        for (cItem* item : cBoard::getItemRegistry())
+        size_t busy = 0, empty = 0, waiting = 0;
+        for (cItem* item : cBoard::getItemRegistry()) {
             busy += item->isIdle() ? 0 : 1;
+            waiting += item->canShowTutorial() ? 0 : 1;
+        }
         for (cBasicCell* cell : board->getCells())
             empty += cell->getItem() ? 0 : 1;
         out << ", board playing " << board->isPlaying() << " enabled " << board->isEnabled() << " pool "
-            << board->poolTotalSize() << " busy items " << busy << " empty cells " << empty;
+            << board->poolTotalSize() << " busy items " << busy << " empty cells " << empty << " not at rest " << waiting;
     }
     return out.str();
 }
@@ -432,6 +495,8 @@ void cDriver::play(cGame* _game)
 {
     cFinishLevelPanel* panel = _game->getFinishPanel();
     if (panel->isVisible()) {
+        if (playLevels && !reported)
+            reportLevel(phase == ePhase::PLAY);
         // The panel records the level when its count-up ends.
         if (panel->isFinished()) {
             panel->saveAndContinue();
@@ -457,6 +522,11 @@ void cDriver::play(cGame* _game)
         enterPhase(ePhase::TO_MENU);
         return;
     }
+    if (playLevels) {
+        if (!playerMove(_game, board))
+            enterPhase(ePhase::FINISH);
+        return;
+    }
     if (moves < kMovesPerLevel) {
         cBasicItem::sPossibleMove move;
         if (board->getPossibleMove(move)) {
@@ -475,6 +545,60 @@ void cDriver::play(cGame* _game)
     enterPhase(ePhase::FINISH);
 }
 
+Bool cDriver::playerMove(cGame* _game, cBoard* _board)
+{
+    if (budget < 0.0f) {
+        budget = _game->getTimeBar()->getTime();
+        lastProgress = _game->getProgressBar()->getProgress();
+        reported = false;
+    }
+    if (Float(moves) >= 3.0f * budget)
+        return false;
+    cBasicItem::sPossibleMove move;
+    const Bool found = _board->getPossibleMove(move);
+    if (std::getenv("LONG_RUN_TRACE") && phaseFrames == 300)
+        std::printf("no move: found %d %s %s\n", int(found), move.first ? typeid(*move.first).name() : "-", move.second ? typeid(*move.second).name() : "-");
+    cItem* first = found ? dynamic_cast<cItem*>(move.first) : nullptr;
+    cItem* second = first ? dynamic_cast<cItem*>(move.second) : nullptr;
+    // With no plain move the board clears room by itself, unless a special
+    // piece is left that only a drag can use: the player then gives up.
+    if (!second)
+        return phaseFrames < kNoMoveFrames;
+    _board->select(*first);
+    _board->select(*second);
+    ++moves;
+    awaitingOwn = true;
+    phaseFrames = 0;
+    stillFrames = 0;
+    return true;
+}
+
+// A swap's own matches are scored together in the first frame that scores
+// after it; whatever scores in later frames came down on its own.
+void cDriver::countScore(cGame* _game)
+{
+    const Float progress = _game->getProgressBar()->getProgress();
+    const Float gained = progress - lastProgress;
+    lastProgress = progress;
+    if (budget < 0.0f || gained <= 0.0f)
+        return;
+    if (awaitingOwn)
+        ownScore += gained;
+    else
+        cascadeScore += gained;
+    awaitingOwn = false;
+}
+
+void cDriver::reportLevel(Bool _won)
+{
+    reported = true;
+    const double total = ownScore + cascadeScore;
+    std::printf("player level %u act %u stage %u moves %d budget %.0f won %d cascade %.3f\n", level + 1,
+                cPlayer::getInstance()->getCurrentAct(), cPlayer::getInstance()->getCurrentStage(), moves,
+                double(budget), _won && Float(moves) <= budget ? 1 : 0, total > 0.0 ? cascadeScore / total : 0.0);
+    std::fflush(stdout);
+}
+
 void cDriver::shop()
 {
     cShop* screen = cShop::getInstance();
@@ -483,23 +607,49 @@ void cDriver::shop()
     cScroll* scroll = dynamic_cast<cScroll*>(iScroll::getInstance());
     switch (phase) {
     case ePhase::SHOP_ENTER:
+        shopTried = 0;
+        roundStars = cPlayer::getInstance()->getStars();
         checkShopVisit();
         enterPhase(ePhase::SHOP_PICK);
         return;
     case ePhase::SHOP_PICK: {
+        // Every house it can pay for is built first: houses unlock upgrade steps.
+        for (iHouse* house : screen->getHouses())
+            if (auto* built = dynamic_cast<cHouse*>(house))
+                if (!built->isBuilded() && built->getStarsCost() <= cPlayer::getInstance()->getStars()
+                    && press(built->getBuildButton())) {
+                    enterPhase(ePhase::SHOP_HOUSE);
+                    return;
+                }
         // The shop counts the level's stars in first; its buttons unlock after.
+        // Then each colour in turn offers its cheapest step once a visit.
         std::vector<UInt> colours;
         for (UInt c = 0; c < cShop::kElements; ++c)
-            if (pressable(screen->getElementButton(c)))
+            if (!(shopTried & (1u << c)) && pressable(screen->getElementButton(c)))
                 colours.push_back(c);
+        if (colours.empty() && shopTried != 0 && cPlayer::getInstance()->getStars() < roundStars) {
+            // Something was bought: another round, while the stars last.
+            shopTried = 0;
+            roundStars = cPlayer::getInstance()->getStars();
+            return;
+        }
         if (colours.empty() || !scroll) {
-            if (phaseFrames > kShopWaitFrames)
+            if (shopTried != 0 || phaseFrames > kShopWaitFrames)
                 enterPhase(ePhase::SHOP_LEAVE);
             return;
         }
         shopColor = colours[size_t(nextRandom()) % colours.size()];
+        shopTried |= 1u << shopColor;
         press(screen->getElementButton(shopColor));
         enterPhase(ePhase::SHOP_SCROLL);
+        return;
+    }
+    case ePhase::SHOP_HOUSE: {
+        cHousePanel* panel = cHousePanel::getInstance();
+        if (panel && panel->isVisible() && panel->isEnabled() && press(panel->getYesButton()))
+            enterPhase(ePhase::SHOP_PICK);
+        else if (phaseFrames > kShopWaitFrames)
+            enterPhase(ePhase::SHOP_PICK);
         return;
     }
     case ePhase::SHOP_SCROLL:
@@ -516,13 +666,15 @@ void cDriver::shop()
         if (scroll->isBusy() || !scroll->isEnabled())
             return;
         if (press(scroll->getBackButton()))
-            enterPhase(ePhase::SHOP_LEAVE);
+            enterPhase(ePhase::SHOP_PICK);
         return;
     case ePhase::SHOP_LEAVE:
         if (scroll && (scroll->isBusy() || scroll->isVisible()))
             return;
         if (level >= levels) {
-            checkMemory();
+            // The headless player reports its levels; the long run must end the story first.
+            if (requireStory)
+                fail("the story did not end within " + std::to_string(levels) + " levels");
             say("passed");
             enterPhase(ePhase::DONE);
             cLogic::getInstance()->exit();
@@ -541,6 +693,35 @@ void cDriver::shop()
     default:
         return;
     }
+}
+
+void cDriver::checkEnding()
+{
+    const cPlayer* player = cPlayer::getInstance();
+    const cBalance* balance = cBalance::getInstance();
+    if (!player->isStoryComplete())
+        fail("the menu came back after the closing comics with the story not complete");
+    std::string missing;
+    for (UInt c = 0; c < cShop::kElements; ++c)
+        for (UInt l = 0; l < 3; ++l)
+            if (!player->isItemAvailable(c, l) || player->getItemUpgrade(c, l) < balance->getMaxUpgrade(c, l))
+                missing += " colour " + std::to_string(c) + " level " + std::to_string(l) + " at step "
+                           + std::to_string(player->getItemUpgrade(c, l)) + " of "
+                           + std::to_string(balance->getMaxUpgrade(c, l)) + (player->isItemAvailable(c, l) ? "" : " (not there)");
+    // Not yet a failure: the stars of a story's worth of levels do not buy every step today.
+    if (!missing.empty())
+        std::printf("NOTE the story ended with steps left:%s\n", missing.c_str());
+    // Those that progress alone earns; the others ask for particular feats.
+    cAchievementManager* achievements = cAchievementManager::getInstance();
+    achievements->checkAchievements();
+    for (eAchievement progress : {ACHIEVE_UNLOCK_X_ELEMENTS, ACHIEVE_COMPLETE_GAME})
+        if (!achievements->isAchievementOpened(progress))
+            fail("the story ended without achievement " + std::to_string(int(progress)));
+    checkMemory();
+    std::printf("story ended after %u levels\n", level);
+    say("passed");
+    enterPhase(ePhase::DONE);
+    cLogic::getInstance()->exit();
 }
 
 void cDriver::checkShopVisit()
@@ -562,9 +743,15 @@ void cDriver::checkShopVisit()
     std::printf("counts %s\n", now.text().c_str());
     // The shop shows each act's own characters: its views are compared within
     // an act, from the act's second visit on. No task is ever left running in it.
+    // A house built shows itself from then on: the shop is compared afresh too.
+    UInt built = 0;
+    if (cShop* screen = cShop::getInstance())
+        for (const iHouse* house : screen->getHouses())
+            built += house->isBuilded() ? 1 : 0;
     const UInt act = cPlayer::getInstance()->getCurrentAct();
-    if (act != baselineAct) {
+    if (act != baselineAct || built != baselineHouses) {
         baselineAct = act;
+        baselineHouses = built;
         haveBaseline = false;
     } else if (!haveBaseline) {
         if (std::getenv("LONG_RUN_TRACE"))
@@ -624,12 +811,16 @@ Bool start(void* _data)
     iEngine* engine = cSingleton<iEngine>::getInstance();
     gameFrameHook = engine->frameHook;
     engine->frameHook = &frameHook;
+    // The tips wait for clicks the run does not make: they are the player's own
+    // record, saved, so that the tutorial reads them as it reads any player's.
     cPlayer* player = new cPlayer(kPlayerName);
-    // The tips wait for clicks the run does not make.
     for (UInt i = 0; i < 48; ++i)
         player->setTutorialShowed(i, true);
+    cPlayer::save();
+    delete player;
+    new cPlayer(kPlayerName);
     driver = new cDriver();
-    cApplication::getInstance()->startModule(cGameModule::getInstance());
+    cApplication::getInstance()->startModule(cMenuModule::getInstance());
     say("ready");
     return true;
 }
@@ -659,6 +850,10 @@ int main(int argc, char** argv)
             seed = UInt(std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "-no-memory-check") == 0)
             memoryCheck = false;
+        else if (std::strcmp(argv[i], "-player") == 0)
+            playLevels = true;
+        else if (std::strcmp(argv[i], "-story") == 0)
+            requireStory = true;
     }
     // A fresh user folder: no profile, settings or save game of an earlier run.
     if (user) {

@@ -1,5 +1,5 @@
 // The shipped houses and shop character: every house belongs to an upgrade that
-// its houses can unlock, and the character has both groups with the animations
+// its houses can unlock, every upgrade step that asks for houses has them, and the character has both groups with the animations
 // the shop plays, made of keyframes that end.
 
 #include "unit/Shop/ShopFixture.h"
@@ -60,7 +60,7 @@ protected:
 
 } // namespace
 
-TEST_F(ShopHousesDataTest, EveryHouseCountsTowardsAnUpgradeItsHousesCanUnlock)
+TEST_F(ShopHousesDataTest, EveryHouseServesAStepAndEveryGatedStepHasItsHouses)
 {
     cShop& shop = makeShop();
     ASSERT_GE(shop.getHouses().size(), 6u);
@@ -83,6 +83,20 @@ TEST_F(ShopHousesDataTest, EveryHouseCountsTowardsAnUpgradeItsHousesCanUnlock)
         EXPECT_GT(need, 0u) << "its houses would announce nothing";
         EXPECT_GE(count, need) << "too few houses to unlock it";
     }
+    // The other way: a step that waits for houses the shop never offers stays locked for good.
+    UInt gated = 0;
+    for (UInt color = 0; color < cShop::kElements; ++color)
+        for (UInt level = 0; level < 3; ++level)
+            for (UInt number = 0; number <= balance->getMaxUpgrade(color, level); ++number) {
+                const UInt need = balance->getUpgrade(color, level, number).NeedHouseCount;
+                if (need == 0)
+                    continue;
+                ++gated;
+                const auto found = houses.find({color, level, number});
+                EXPECT_GE(found == houses.end() ? 0u : found->second, need)
+                    << "step " << color << "/" << level << "/" << number << " has too few houses in the shop";
+            }
+    EXPECT_GT(gated, 0u);
 }
 
 TEST_F(ShopHousesDataTest, TheCharacterHasBothGroupsWithKeyframesThatEnd)
