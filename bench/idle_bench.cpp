@@ -9,6 +9,7 @@
 // frame whole, as the renderer did before it kept its picture.
 
 #include "BenchTools.h"
+#include "GameRun.h"
 
 #include "Common/cApplication.h"
 #include "Common/cModule.h"
@@ -47,13 +48,6 @@ constexpr double kSettleSeconds = 4.0;
 
 double span = 30.0;
 bool fullFrames = false;
-
-double cpuNow()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // The minimal program's CPU time over the span, or a negative number when it could not run.
 double minimalProgram()
@@ -147,7 +141,7 @@ private:
         waiting = false;
         ++phase;
         start = _now;
-        cpu = cpuNow();
+        cpu = Bench::cpuNow();
         frames = 0;
     }
 
@@ -157,7 +151,7 @@ private:
         if (_now - start < span)
             return;
         sIdle& screen = screens[phase / 2];
-        screen.cpu = cpuNow() - cpu;
+        screen.cpu = Bench::cpuNow() - cpu;
         screen.frames = double(frames) / (_now - start);
         ++phase;
         if (phase == 2)
@@ -230,30 +224,8 @@ int main()
         span = std::max(1.0, std::atof(seconds));
     fullFrames = std::getenv("BENCH_IDLE_FULL") && std::string(std::getenv("BENCH_IDLE_FULL")) == "1";
     const double minimal = minimalProgram();
-    const std::string scratch = Bench::makeScratch("idle");
-    if (chdir(scratch.c_str()) != 0)
-        return 1;
-    setenv("XDG_DATA_HOME", (scratch + "/appdata").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
-    setenv("CI", "1", 1);
-    int status = 0;
-    try {
-        ENGINE_TRY
-            sContext context;
-            context.initCallback = &start;
-            context.releaseCallback = &stop;
-            context.dataFolder = BENCH_DATA;
-            cEngine engine(context);
-            engine.process();
-        ENGINE_CATCH("idle_bench")
-    } catch (const cString&) {
-        std::fprintf(stderr, "%s\n", getErrorCallStack().c_str());
-        status = 1;
-    }
+    const int status = Bench::runGame("idle", BENCH_DATA, &start, &stop);
     if (status == 0)
         print(minimal);
-    if (chdir("/") != 0)
-        return 1;
-    Bench::removeScratch(scratch);
     return status;
 }

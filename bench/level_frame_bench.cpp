@@ -16,6 +16,7 @@
 // BENCH_FRAMES sets the number of cascade frames (default 600).
 
 #include "BenchTools.h"
+#include "GameRun.h"
 #include "GlFrameCapture.h"
 #include "RawGlLoop.h"
 
@@ -54,13 +55,6 @@ namespace {
 
 constexpr int kCaptureEvery = 8;
 constexpr int kWarmUpFrames = 30;
-
-double cpuNow()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 long residentKilobytes()
 {
@@ -226,13 +220,13 @@ private:
     void stamp()
     {
         wall = Bench::nowSeconds();
-        cpu = cpuNow();
+        cpu = Bench::cpuNow();
     }
 
     void cascade(cBoard* _board)
     {
         const double w = Bench::nowSeconds() - wall;
-        const double c = cpuNow() - cpu;
+        const double c = Bench::cpuNow() - cpu;
         ++frame;
         if (capturing) {
             // This frame's time holds the capture: it is not counted.
@@ -288,10 +282,10 @@ private:
         rawLoop->setIndices(_scene);
         rawLoop->frame(_scene);
         const double w = Bench::nowSeconds();
-        const double c = cpuNow();
+        const double c = Bench::cpuNow();
         rawLoop->frame(_scene);
         _path.raw.wall.push_back(Bench::nowSeconds() - w);
-        _path.raw.cpu.push_back(cpuNow() - c);
+        _path.raw.cpu.push_back(Bench::cpuNow() - c);
         SDL_GL_MakeCurrent(window, game);
         Bench::setGlTracking(true);
         ++captures;
@@ -394,30 +388,8 @@ int main()
     }
     if (const char* frames = std::getenv("BENCH_FRAMES"))
         cascadeFrames = std::max(kCaptureEvery * 2, std::atoi(frames));
-    const std::string scratch = Bench::makeScratch("level");
-    if (chdir(scratch.c_str()) != 0)
-        return 1;
-    setenv("XDG_DATA_HOME", (scratch + "/appdata").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
-    setenv("CI", "1", 1);
-    int status = 0;
-    try {
-        ENGINE_TRY
-            sContext context;
-            context.initCallback = &start;
-            context.releaseCallback = &stop;
-            context.dataFolder = BENCH_DATA;
-            cEngine engine(context);
-            engine.process();
-        ENGINE_CATCH("level_frame_bench")
-    } catch (const cString&) {
-        std::fprintf(stderr, "%s\n", getErrorCallStack().c_str());
-        status = 1;
-    }
+    const int status = Bench::runGame("level", BENCH_DATA, &start, &stop);
     if (status == 0)
         print();
-    if (chdir("/") != 0)
-        return 1;
-    Bench::removeScratch(scratch);
     return status;
 }

@@ -51,24 +51,6 @@ const char* const kDocuments[] = {
     "game/board/items/blockers/blocker2.xml",
 };
 
-Fuzz::FuzzTimer& timer()
-{
-    static Fuzz::FuzzTimer clock;
-    return clock;
-}
-
-void frames(int _count)
-{
-    for (int i = 0; i < _count; ++i)
-        Fuzz::runViewFrame(timer(), kFrame);
-}
-
-std::string shipped(const std::string& _relative)
-{
-    std::ifstream in(std::filesystem::path(SHIPPED_DATA_DIR) / _relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The project's files the board reads, copied once; the documents an input may
 // replace are put back before every input.
 void putBoardData()
@@ -90,7 +72,7 @@ void putBoardData()
     static std::map<std::string, std::string> originals;
     for (const char* document : kDocuments) {
         if (!originals.count(document))
-            originals[document] = shipped(document);
+            originals[document] = Fuzz::shippedBytes(document);
         FuzzWorld::get().putData(document, originals[document]);
     }
 }
@@ -115,7 +97,7 @@ struct sBoardScope {
     ~sBoardScope()
     {
         expectAnyOutcome([this] { screen.reset(); });
-        expectAnyOutcome([] { frames(1); });
+        expectAnyOutcome([] { Fuzz::runFrames(1, kFrame); });
         expectAnyOutcome([] {
             if (cPlayer::exists())
                 delete cPlayer::getInstance();
@@ -146,7 +128,7 @@ Bool settled(cBoard& _board)
 void settle(cBoard& _board)
 {
     for (int i = 0; i < kSettleFrames && !settled(_board); ++i)
-        frames(1);
+        Fuzz::runFrames(1, kFrame);
 }
 
 // A swap of every cell's piece with its right-hand and lower neighbours.
@@ -167,7 +149,7 @@ void swapEverywhere(cBoard& _board)
                     _board.selectFirst(*first);
                     _board.selectSecond(*second);
                 });
-                frames(kSwapFrames);
+                Fuzz::runFrames(kSwapFrames, kFrame);
             }
 }
 
@@ -196,7 +178,7 @@ void playBoard(const std::string* _record)
             time->load(file.get());
             board->load(file.get());
             file->close();
-            frames(2);
+            Fuzz::runFrames(2, kFrame);
             board->fillLoad();
         } else {
             board->fillRandom(true);

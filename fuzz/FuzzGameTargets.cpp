@@ -48,19 +48,6 @@ using Fuzz::readWithManagers;
 
 constexpr Float kFrame = 0.05f;
 
-Fuzz::FuzzTimer& timer()
-{
-    static Fuzz::FuzzTimer clock;
-    return clock;
-}
-
-// A few frames of the views, each ended by the deferred deletions.
-void frames(int _count)
-{
-    for (int i = 0; i < _count; ++i)
-        Fuzz::runViewFrame(timer(), kFrame);
-}
-
 // The player "Fuzz" made anew over the world's constants, with the values of a
 // new player or those of the property file in the user folder.
 struct sPlayerScope {
@@ -203,7 +190,7 @@ void runEffect(cEffectsManager& _registry, const String& _id)
     if (!effect)
         return;
     effect->cView::show();
-    frames(3);
+    Fuzz::runFrames(3, kFrame);
     delete effect;
 }
 
@@ -338,7 +325,7 @@ int layout(const std::string& bytes)
             dialog->show();
             for (int i = 0; i < 3; ++i) {
                 cButtonPrototype::Process();
-                frames(1);
+                Fuzz::runFrames(1, kFrame);
             }
             deleteDialog(dialog);
         });
@@ -347,7 +334,7 @@ int layout(const std::string& bytes)
             dialog->show();
             dialog->enable();
             cButtonPrototype::Process();
-            frames(2);
+            Fuzz::runFrames(2, kFrame);
             deleteDialog(dialog);
         });
         expectAnyOutcome([&] {
@@ -361,7 +348,7 @@ int layout(const std::string& bytes)
             tree->enable();
             for (int i = 0; i < 3; ++i) {
                 cButtonPrototype::Process();
-                frames(1);
+                Fuzz::runFrames(1, kFrame);
             }
         });
         cScavenger::freeAll();

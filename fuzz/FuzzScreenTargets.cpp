@@ -54,24 +54,6 @@ const char* const kDocuments[] = {
 };
 constexpr size_t kKinds = sizeof(kDocuments) / sizeof(kDocuments[0]);
 
-Fuzz::FuzzTimer& timer()
-{
-    static Fuzz::FuzzTimer clock;
-    return clock;
-}
-
-void frames(int _count)
-{
-    for (int i = 0; i < _count; ++i)
-        Fuzz::runViewFrame(timer(), kFrame);
-}
-
-std::string shipped(const std::string& _relative)
-{
-    std::ifstream in(std::filesystem::path(SHIPPED_DATA_DIR) / _relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The project's data copied once (but its constants: the world has its own);
 // the documents an input may replace are put back before every input.
 void putScreenData()
@@ -89,7 +71,7 @@ void putScreenData()
     static std::map<std::string, std::string> originals;
     for (const char* document : kDocuments) {
         if (!originals.count(document))
-            originals[document] = shipped(document);
+            originals[document] = Fuzz::shippedBytes(document);
         FuzzWorld::get().putData(document, originals[document]);
     }
 }
@@ -123,7 +105,7 @@ struct sScreenScope {
     ~sScreenScope()
     {
         expectAnyOutcome([this] { screen.reset(); });
-        expectAnyOutcome([] { frames(1); });
+        expectAnyOutcome([] { Fuzz::runFrames(1, kFrame); });
         cScavenger::freeAll();
         expectAnyOutcome([] {
             if (cPlayer::exists())
@@ -156,7 +138,7 @@ void runShop(sScreenScope&)
         shop->show();
         shop->enable();
         shop->showShop();
-        frames(40);
+        Fuzz::runFrames(40, kFrame);
     });
     deleteView(shop);
 }
@@ -167,9 +149,9 @@ void runScroll(sScreenScope&)
     for (UInt color = 0; color < 6; ++color)
         expectAnyOutcome([scroll, color] {
             scroll->showModal(color);
-            frames(30);
+            Fuzz::runFrames(30, kFrame);
             scroll->close();
-            frames(20);
+            Fuzz::runFrames(20, kFrame);
         });
     deleteView(scroll);
 }
@@ -181,7 +163,7 @@ void runTutorial(sScreenScope& _scope)
         expectAnyOutcome([&] {
             tutorials->tryShowTip(eTip(tip), _scope.screen.get(), true, Int(tip % 2), nullptr, Vector2(400, 300),
                                   cRect());
-            frames(3);
+            Fuzz::runFrames(3, kFrame);
             tutorials->process();
             tutorials->clear();
         });
@@ -197,14 +179,14 @@ void runComics(sScreenScope&)
             comics->enable();
             comics->startComics();
             for (int i = 0; i < 40; ++i) {
-                frames(1);
+                Fuzz::runFrames(1, kFrame);
                 if (!cView::isValid(comics))
                     return;
                 if (i % 10 == 9)
                     cComics::onNext(comics);
             }
             cComics::onSkip(comics);
-            frames(30);
+            Fuzz::runFrames(30, kFrame);
         });
         deleteView(comics);
     }
@@ -219,7 +201,7 @@ void runAchievements(sScreenScope&)
     for (int i = 0; i < 4; ++i)
         expectAnyOutcome([&] {
             manager->checkAchievements();
-            frames(5);
+            Fuzz::runFrames(5, kFrame);
             manager->hideAchievements();
         });
 }
@@ -233,7 +215,7 @@ void runSounds(sScreenScope&)
             sounds->playComboMatch(i);
         sounds->playElementMove();
         sounds->stopMusic();
-        frames(5);
+        Fuzz::runFrames(5, kFrame);
     });
 }
 

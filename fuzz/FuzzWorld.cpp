@@ -186,6 +186,19 @@ void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds)
     FuzzWorld::get().forgetDrawing();
 }
 
+void runFrames(int _count, Engine::Float _seconds)
+{
+    static FuzzTimer clock;
+    for (int i = 0; i < _count; ++i)
+        runViewFrame(clock, _seconds);
+}
+
+std::string shippedBytes(const std::string& _relative)
+{
+    std::ifstream in(std::filesystem::path(SHIPPED_DATA_DIR) / _relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void readWithManagers(const std::function<void()>& read)
 {
     {

@@ -84,6 +84,11 @@ public:
 // One frame of the views as the game runs it: the process passes, the drawing
 // of the controls on the renderer, then the deferred deletions.
 void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds);
+// `_count` such frames of `_seconds` each, on one clock the process keeps.
+void runFrames(int _count, Engine::Float _seconds);
+
+// A file of the project's data folder as bytes (empty when it cannot be read).
+std::string shippedBytes(const std::string& _relative);
 
 inline std::string bytesOf(const std::uint8_t* data, std::size_t size)
 {

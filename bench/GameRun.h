@@ -1,0 +1,17 @@
+#pragma once
+// Runs the real game for a benchmark: in a scratch folder of its own (logs and
+// the user folder land there), with the game's own start and end callbacks
+// wrapped by the benchmark's.
+
+#include "engine/util/Types.h"
+
+namespace Bench {
+
+// The process's CPU time in seconds.
+double cpuNow();
+
+// Runs the engine on `_data` with the two callbacks in a scratch folder named by
+// `_tag`; returns 0 when the engine ran to its end, else 1 (the error printed).
+int runGame(const char* _tag, const char* _data, Engine::Bool (*_start)(void*), Engine::Bool (*_stop)(void*));
+
+} // namespace Bench
