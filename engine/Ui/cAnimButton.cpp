@@ -28,6 +28,10 @@ void cAnimButton::loadXML(iXML* xml_doc)
         fromString((*xml_doc)[L"frame_hover"], frameHover);
         fromString((*xml_doc)[L"frame_disabled"], frameDisabled);
         playAnimation = false;
+        // A button's picture is stretched to the button's size: sampled point by
+        // point its rounded corners would come out in steps.
+        if (!(renderType & (RT_LINEAR | RT_ANISOTROPIC)))
+            renderType |= RT_LINEAR;
         // The enabling during the load may have set the state before the frames were read.
         const eButtonState now = isEnabled() ? BS_NORMAL : BS_DISABLED;
         setStatePicture(now);
