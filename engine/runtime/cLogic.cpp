@@ -141,8 +141,9 @@ void cLogic::process()
             sound->process();
 
         ENGINE_TRY
-            // A paused game still shows its last picture when the window system asks.
-            if (!windowMinimized() && (!paused || keepRunning || redrawPending))
+            // A paused game still shows its last picture when the window system asks;
+            // a minimised one has nothing to show it on.
+            if (!windowMinimized() && (!paused || keepRunning || (redrawPending && !minimized)))
                 drawProcess();
         ENGINE_CATCH("cLogic::process() >> draw")
 
