@@ -65,6 +65,27 @@ ask_to_quit() {
 count=0
 previous=
 grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
+# "x bottom" of a tutorial tip's panel on screen now; nothing when none shows.
+tip_now() { grab && "$python" "$play" tip "$work/now.png" data/tutorial/tip_ground.png; }
+tip_gone() { [ -z "$(tip_now)" ]; }
+# Closes the tip of layout $1 by its OK button when one shows within $2 seconds
+# (the screen under it takes no clicks until then); fails when none showed.
+close_tip() {
+  local tx tbottom gy gh oy ok_y attempt
+  wait_for "$2" eval '[ -n "$(tip_now)" ]' || return 1
+  read -r tx tbottom < <(tip_now)
+  read -r _ gy < <(at "$1" TipTextGround)
+  IFS=, read -r _ gh < <("$python" "$play" attr "data/$1" TipTextGround size)
+  read -r _ oy < <(at "$1" OkButton)
+  ok_y=$((tbottom - (gy + gh / 2 - oy)))
+  for attempt in 1 2 3 4 5; do
+    xdotool mousemove --window "$window" "$((tx - 40))" "$((ok_y - 40))"
+    sleep 0.3
+    click_at "$tx" "$ok_y"
+    wait_for 5 tip_gone && return 0
+  done
+  fail "the tip's OK button at $tx,$ok_y did not close it"
+}
 # Share of the box "x,y,w,h" that differs between the last kept screen and now.
 moved() { "$python" "$play" changed "$previous" "$work/now.png" "$1"; }
 # Waits until at least $2 of the box $1 differs from the last kept screen.
@@ -217,6 +238,10 @@ written "the Play caption" 600,528,120,36 "#FFFFFF" 0.03
 # The finish panel's button moves on to the shop.
 click_on shop/heartsbutton.xml HeartsButton
 keep shop 0,0,800,600 0.3
+# The level's stars pay for an upgrade, and the shop's tip says so first.
+if close_tip tutorial/selecttipshop.xml 5; then
+  keep shop-open 0,0,800,600 0.05
+fi
 read -r mx my < <(at shop/shop.xml MenuButton)
 written "the shop's Menu caption" "$((mx - 40)),$((my - 14)),80,28" "#FFFFFF" 0.03
 # One house bought with the level's stars: the first offered house whose
@@ -310,7 +335,10 @@ click_on ui/yesnocontinue.xml YesButton
 # Closed while the continued board slides in; after No the level still starts.
 wait_for 20 changed_from_previous 190,70,480,480 0.3 || fail "no level after Yes to the Continue question"
 ask_to_quit
-wait_for 10 question_over_level || fail "no exit question over the arriving level"
+# While the continued level is still arriving the question may stand where the
+# menu's does, in the screen's middle: on screen either way.
+question_shown() { question_over_level || [ "$(pixel 400 370)" = "$frame" ]; }
+wait_for 10 question_shown || { grab; cp "$work/now.png" "$out/failed.png"; fail "no exit question over the arriving level"; }
 xdotool key Escape
 wait_for 30 level_plays || fail "the level did not start after No to the exit question during its start"
 keep continued 0,0,800,600 0.3
