@@ -13,8 +13,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   cd build-sanitize
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # Without a display the tests that need a window skip themselves.
-  exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
+  # Without a display the tests that need a window skip themselves. The test that
+  # runs the transport with every descriptor taken stays in the normal run only:
+  # clang's check of a virtual call opens a pipe the first time it meets a type,
+  # and with no descriptor left it reports the call as one on a broken object.
+  exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" \
+    -E '^SockTransitionTest\.ARequestWithoutAFreeDescriptorStillEndsInTime$' "$@"
 fi
 ./scripts/build.sh
 echo "build: $SECONDS s"
