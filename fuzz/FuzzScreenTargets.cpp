@@ -204,6 +204,9 @@ void runAchievements(sScreenScope&)
             Fuzz::runFrames(5, kFrame);
             manager->hideAchievements();
         });
+    // The popup's views go to the deferred deletion with the manager: a frame frees them.
+    manager.reset();
+    Fuzz::runFrames(1, kFrame);
 }
 
 void runSounds(sScreenScope&)

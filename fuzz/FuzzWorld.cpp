@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 FuzzWorld& FuzzWorld::get()
 {
+    // The world's single instances (its renderer is made later, on first use) leave
+    // the list of live ones as they go at exit: that list must outlive the world.
+    Engine::liveSingletons();
     static FuzzWorld world;
     return world;
 }

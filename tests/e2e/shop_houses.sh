@@ -37,8 +37,16 @@ wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: 
 wait_for 30 region_settled 120x40+30+540 || fail "the stars counter did not come to rest"
 # With stars for an upgrade the shop first says so, its other buttons locked
 # until the tip's OK.
-click_at 280 240
-sleep 1
+# The tip stands by the medal it points at; its OK sits 23 pixels above the
+# panel's lower edge (tutorial/selecttipshop.xml).
+tip_now() {
+  import -window "$window" "$work/tip.png" 2>/dev/null &&
+    python3 "$src/tests/e2e/support/play.py" tip "$work/tip.png" "$src/data/tutorial/tip_ground.png"
+}
+wait_for 10 eval '[ -n "$(tip_now)" ]' || fail "no upgrade tip in the shop"
+read -r tx tbottom < <(tip_now)
+click_at "$tx" "$((tbottom - 23))"
+wait_for 10 eval '[ -z "$(tip_now)" ]' || fail "the upgrade tip's OK at $tx,$((tbottom - 23)) did not close it"
 before=$(counter)
 is_roof && fail "the monument shows before it is built: $(pixel 200 300)"
 import -window "$window" "$work/before.png" 2>/dev/null || true
@@ -48,11 +56,18 @@ click_at 200 374
 sleep 0.5
 import -window "$window" "$work/panel.png" 2>/dev/null || true
 click_at 330 335
-wait_for 10 is_roof || fail "no monument after paying: $(pixel 200 300)"
+# Each colour has a roof of its own shape: the monument's place changes where
+# nothing stood.
+built() {
+  import -window "$window" "$work/now.png" 2>/dev/null &&
+    awk -v a="$(python3 "$src/tests/e2e/support/play.py" changed "$work/before.png" "$work/now.png" 160,250,80,80)" \
+      'BEGIN {exit !(a > 0.2)}'
+}
+wait_for 10 built || { cp "$work/now.png" /tmp/shop_houses_failed.png; fail "no monument after paying"; }
 # Built, it stands for good: a selected one would blink away.
 for _ in 1 2 3 4 5; do
   sleep 0.3
-  is_roof || fail "the monument does not stay: $(pixel 200 300)"
+  built || fail "the monument does not stay"
 done
 [ "$(counter)" != "$before" ] || fail "the stars counter did not change"
 import -window "$window" "$work/after.png" 2>/dev/null || true

@@ -33,6 +33,7 @@ public:
         if (!display.get())
             GTEST_SKIP() << "no display";
         startGraphics(display.get());
+        graphics->setPictureKept(true);
         if (!graphics->isPictureKept())
             GTEST_SKIP() << "the context offers no framebuffer objects";
     }
