@@ -6,6 +6,7 @@
 #include "engine/graphics/cGraphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -16,6 +17,10 @@ namespace {
 Bool upright(const iGraphics::sSprite& _sprite)
 {
     const iGraphics::sCorner(&c)[4] = _sprite.corners;
+    // A broken quad (a damaged document's coordinates) is drawn as it is, never measured.
+    for (Float v : {c[0].x, c[0].y, c[1].x, c[2].y, _sprite.u0, _sprite.v0, _sprite.u1, _sprite.v1})
+        if (!std::isfinite(v) || std::fabs(v) > 1.0e7f)
+            return false;
     return c[0].x == c[2].x && c[1].x == c[3].x && c[0].y == c[1].y && c[2].y == c[3].y;
 }
 

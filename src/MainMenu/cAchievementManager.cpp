@@ -74,7 +74,6 @@ const eAchievement cAchievementManager::checkOrder[ACHIEVE_COUNT] = {
 cAchievementManager::cAchievementManager() : records(ACHIEVE_COUNT), opened(ACHIEVE_COUNT, false)
 {
     ENGINE_TRY
-        popup = new cAchievementPopup(nullptr);
         iXML* document = cResourceManager::getInstance()->getXML(kDocument);
         loadXML(document);
         // The manager keeps nothing of the document.
@@ -82,6 +81,9 @@ cAchievementManager::cAchievementManager() : records(ACHIEVE_COUNT), opened(ACHI
             resource->release();
         cPlayer::updateAchievementsHook = &onPlayerChanged;
         updateAchivementsState();
+        // Made last: a document that fails above leaves no popup behind, since a
+        // constructor that throws runs no destructor.
+        popup = new cAchievementPopup(nullptr);
     ENGINE_CATCH("cAchievementManager::cAchievementManager()")
 }
 
