@@ -173,9 +173,8 @@ Bool start(void* _data)
 {
     if (!initializeAll(_data))
         return false;
-    if (fullFrames)
-        if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
-            graphics->setPictureKept(false);
+    if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
+        graphics->setPictureKept(!fullFrames);
     if (!cPlayer::exists())
         new cPlayer(L"Bench");
     cApplication::getInstance()->startModule(cMenuModule::getInstance());
