@@ -46,10 +46,12 @@ FuzzWorld::FuzzWorld()
         << "<?xml version=\"1.0\"?>\n<main>\n  <game app_directory=\"Studio\\Game\" profiles=\"profiles\"/>\n"
            "  <Time MinFps=\"15\"/>\n</main>\n";
     // The targets run in the working folder, so the logs land there. The world
-    // goes when the process ends normally.
+    // goes when the process ends normally; the handler, registered while the world
+    // is being made, runs after the world itself is gone, so it keeps its own copy.
+    static const fs::path* const made = new fs::path(root);
     std::atexit([] {
         std::error_code ignored;
-        fs::remove_all(get().root, ignored);
+        fs::remove_all(*made, ignored);
     });
 }
 
