@@ -274,6 +274,24 @@ Bool press(cButtonPrototype* _button)
 
 Bool running(cModule* _module) { return _module && _module->getStatus() == MODULE_RUNNING; }
 
+// The upgrade steps of a colour in play that are still to buy, as text; empty
+// when every step is bought or the colour is not in play yet.
+std::string stepsLeft(UInt _color)
+{
+    const cPlayer* player = cPlayer::getInstance();
+    const cBalance* balance = cBalance::getInstance();
+    if (!player->isItemAvailable(_color, 0))
+        return player->isStoryComplete() ? " colour " + std::to_string(_color) + " (not in play)" : "";
+    std::string left;
+    for (UInt l = 0; l < 3; ++l)
+        if (!player->isItemAvailable(_color, l) || player->getItemUpgrade(_color, l) < balance->getMaxUpgrade(_color, l))
+            left += " colour " + std::to_string(_color) + " level " + std::to_string(l) + " at step "
+                    + std::to_string(player->getItemUpgrade(_color, l)) + " of "
+                    + std::to_string(balance->getMaxUpgrade(_color, l))
+                    + (player->isItemAvailable(_color, l) ? "" : " (not there)");
+    return left;
+}
+
 // The board is waiting for the player: full, every piece at rest. (A column's
 // pool may keep planned pieces that the next refill takes.)
 Bool boardStill(cBoard* _board)
@@ -613,6 +631,9 @@ void cDriver::shop()
         enterPhase(ePhase::SHOP_PICK);
         return;
     case ePhase::SHOP_PICK: {
+        // The scroll just closed still holds the shop's buttons for a moment.
+        if (scroll && (scroll->isBusy() || scroll->isVisible()))
+            return;
         // Every house it can pay for is built first: houses unlock upgrade steps.
         for (iHouse* house : screen->getHouses())
             if (auto* built = dynamic_cast<cHouse*>(house))
@@ -621,21 +642,29 @@ void cDriver::shop()
                     enterPhase(ePhase::SHOP_HOUSE);
                     return;
                 }
-        // The shop counts the level's stars in first; its buttons unlock after.
-        // Then each colour in turn offers its cheapest step once a visit.
+        // Each colour with a step left offers its cheapest step once a round;
+        // the shop counts the level's stars in first and unlocks its buttons after.
         std::vector<UInt> colours;
-        for (UInt c = 0; c < cShop::kElements; ++c)
-            if (!(shopTried & (1u << c)) && pressable(screen->getElementButton(c)))
+        Bool waiting = false;
+        for (UInt c = 0; c < cShop::kElements; ++c) {
+            if ((shopTried & (1u << c)) || stepsLeft(c).empty())
+                continue;
+            if (pressable(screen->getElementButton(c)))
                 colours.push_back(c);
-        if (colours.empty() && shopTried != 0 && cPlayer::getInstance()->getStars() < roundStars) {
+            else
+                waiting = true;
+        }
+        if (colours.empty() && waiting && phaseFrames <= kShopWaitFrames && scroll)
+            return;
+        if (colours.empty() && cPlayer::getInstance()->getStars() < roundStars) {
             // Something was bought: another round, while the stars last.
             shopTried = 0;
             roundStars = cPlayer::getInstance()->getStars();
+            phaseFrames = 0;
             return;
         }
         if (colours.empty() || !scroll) {
-            if (shopTried != 0 || phaseFrames > kShopWaitFrames)
-                enterPhase(ePhase::SHOP_LEAVE);
+            enterPhase(ePhase::SHOP_LEAVE);
             return;
         }
         shopColor = colours[size_t(nextRandom()) % colours.size()];
@@ -698,23 +727,17 @@ void cDriver::shop()
 void cDriver::checkEnding()
 {
     const cPlayer* player = cPlayer::getInstance();
-    const cBalance* balance = cBalance::getInstance();
     if (!player->isStoryComplete())
         fail("the menu came back after the closing comics with the story not complete");
     std::string missing;
     for (UInt c = 0; c < cShop::kElements; ++c)
-        for (UInt l = 0; l < 3; ++l)
-            if (!player->isItemAvailable(c, l) || player->getItemUpgrade(c, l) < balance->getMaxUpgrade(c, l))
-                missing += " colour " + std::to_string(c) + " level " + std::to_string(l) + " at step "
-                           + std::to_string(player->getItemUpgrade(c, l)) + " of "
-                           + std::to_string(balance->getMaxUpgrade(c, l)) + (player->isItemAvailable(c, l) ? "" : " (not there)");
-    // Not yet a failure: the stars of a story's worth of levels do not buy every step today.
+        missing += stepsLeft(c);
     if (!missing.empty())
-        std::printf("NOTE the story ended with steps left:%s\n", missing.c_str());
+        fail("the story ended with upgrade steps left:" + missing);
     // Those that progress alone earns; the others ask for particular feats.
     cAchievementManager* achievements = cAchievementManager::getInstance();
     achievements->checkAchievements();
-    for (eAchievement progress : {ACHIEVE_UNLOCK_X_ELEMENTS, ACHIEVE_COMPLETE_GAME})
+    for (eAchievement progress : {ACHIEVE_UNLOCK_X_ELEMENTS, ACHIEVE_UPGRADE_ALL, ACHIEVE_COMPLETE_GAME})
         if (!achievements->isAchievementOpened(progress))
             fail("the story ended without achievement " + std::to_string(int(progress)));
     checkMemory();
