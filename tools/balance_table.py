@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the first levels with the headless player over many seeds and prints,
 per level, the moves used, the win rate and the share of the score that came
-from cascades, as a Markdown table, then the win rate of each act.
+from cascades, as a Markdown table, then the win rate of each act. The act and
+stage columns give the ones most seeds played the level in.
 
 Usage: tools/balance_table.py [--probe build/tests/long_run_probe] [--data data]
                               [--levels 30] [--seeds 12] [--jobs 4]
@@ -43,19 +44,23 @@ def main():
 
     print("| level | act | stage | moves used (median) | moves given | win rate | score from cascades |")
     print("|---|---|---|---|---|---|---|")
+    # A level's act is the one each seed played it in: the stars of earlier
+    # levels decide when an act ends, so the same level falls in different
+    # acts for different seeds. The act's win rate counts every such play.
     acts = {}
     for index in range(args.levels):
         rows = [run[index] for run in runs]
-        act = rows[0][1]
-        stage = statistics.mode(row[2] for row in rows)
+        act = statistics.mode(row[1] for row in rows)
+        stage = statistics.mode(row[2] for row in rows if row[1] == act)
         wins = sum(row[5] for row in rows)
-        acts.setdefault(act, []).append(wins / len(rows))
+        for row in rows:
+            acts.setdefault(row[1], []).append(row[5])
         print(f"| {index + 1} | {act + 1} | {stage + 1} | {statistics.median(row[3] for row in rows):g} "
               f"| {statistics.median(row[4] for row in rows):g} | {100 * wins // len(rows)} % "
               f"| {round(100 * statistics.mean(row[6] for row in rows))} % |")
     print()
-    for act, rates in sorted(acts.items()):
-        print(f"act {act + 1}: win rate {100 * statistics.mean(rates):.0f} % over {len(rates)} levels")
+    for act, won in sorted(acts.items()):
+        print(f"act {act + 1}: win rate {100 * statistics.mean(won):.0f} % over {len(won)} levels played")
 
 
 if __name__ == "__main__":

@@ -370,6 +370,7 @@ private:
     // The headless player's record of the level: its moves when it began, the
     // score of its own swaps' matches and of everything that followed them.
     Float budget = -1.0f;
+    UInt levelAct = 0, levelStage = 0;
     double ownScore = 0.0, cascadeScore = 0.0;
     Float lastProgress = 0.0f;
     Bool awaitingOwn = false;
@@ -569,6 +570,10 @@ Bool cDriver::playerMove(cGame* _game, cBoard* _board)
         budget = _game->getTimeBar()->getTime();
         lastProgress = _game->getProgressBar()->getProgress();
         reported = false;
+        // The level's rules come from the act and stage it starts in; the
+        // finish panel counts its stars into the next stage before the report.
+        levelAct = cPlayer::getInstance()->getCurrentAct();
+        levelStage = cPlayer::getInstance()->getCurrentStage();
     }
     if (Float(moves) >= 3.0f * budget)
         return false;
@@ -611,8 +616,8 @@ void cDriver::reportLevel(Bool _won)
 {
     reported = true;
     const double total = ownScore + cascadeScore;
-    std::printf("player level %u act %u stage %u moves %d budget %.0f won %d cascade %.3f\n", level + 1,
-                cPlayer::getInstance()->getCurrentAct(), cPlayer::getInstance()->getCurrentStage(), moves,
+    std::printf("player level %u act %u stage %u moves %d budget %.0f won %d cascade %.3f\n", level + 1, levelAct,
+                levelStage, moves,
                 double(budget), _won && Float(moves) <= budget ? 1 : 0, total > 0.0 ? cascadeScore / total : 0.0);
     std::fflush(stdout);
 }
