@@ -1,0 +1,125 @@
+// A shop layout damaged in the user folder: whatever its numbers say (none,
+// below nothing, no number, far too many), the stages earned since the last
+// visit are built and the way out of the shop (the hearts button) can be
+// clicked again within seconds; the project's own layout does so at once.
+
+#include "unit/Shop/DamagedLayout.h"
+#include "unit/Shop/ShopFixture.h"
+
+#include "unit/Game/FakeDeviceResources.h"
+
+#include "Shop/iPyramid.h"
+
+#include "engine/Ui/cAnimButton.h"
+
+#include <filesystem>
+
+using namespace Engine;
+using namespace ShopTest;
+using DamagedLayout::damaged;
+using DamagedLayout::shippedText;
+
+namespace {
+
+// Stands in for the game's hearts button, which the shop takes into its controls layer.
+cButtonPrototype*& hearts()
+{
+    static cButtonPrototype* button = nullptr;
+    return button;
+}
+
+class ShopDamagedLayoutTest : public ShopFixture {
+protected:
+    void SetUp() override
+    {
+        ShopFixture::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path shipped(SHIPPED_DATA_DIR);
+        for (const char* folder : {"shop", "textures/shop", "textures/backgrounds", "ui", "fonts", "particles",
+                                   "effects", "modules"}) {
+            fs::create_directories(data / folder);
+            fs::copy(shipped / folder, data / folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+        textures = std::make_unique<HudTest::FakeDeviceResources>();
+        cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
+            if (!cView::isValid(hearts()))
+                hearts() = new cAnimButton(_layer);
+            hearts()->setParent(_layer);
+            return hearts();
+        };
+    }
+    void TearDown() override
+    {
+        ShopFixture::TearDown();
+        cShopLinks::takeHeartsButton = nullptr;
+        hearts() = nullptr;
+        textures.reset();
+    }
+
+    // The shop entered in that act with that many stages earned since the last visit.
+    cShop& enter(UInt _act, UInt _stage)
+    {
+        startWith("profiles=\"profiles\"", shippedText("balance.xml"));
+        StandIn::install(*resources);
+        logic = std::make_unique<cLogic>();
+        loadBalance();
+        effects = std::make_unique<cEffectsManager>();
+        cPlayer& player = openPlayer(L"Ann");
+        player.setCurrentAct(_act);
+        player.setCurrentStage(_stage);
+        player.setLastPyramidStage(0);
+        cShop& shop = makeShop();
+        shop.resetShop();
+        shop.showShop();
+        return shop;
+    }
+    // The button and every view above it shown and enabled.
+    static bool clickable(const cView* _view)
+    {
+        for (; _view; _view = _view->getParent())
+            if (!_view->isVisible() || !_view->isEnabled())
+                return false;
+        return true;
+    }
+    // Frames of a tenth of a second until the hearts button can be clicked; -1 when it never could.
+    int framesUntilClickable(int _limit)
+    {
+        for (int f = 0; f <= _limit; ++f) {
+            if (cView::isValid(hearts()) && clickable(hearts()) && f > 0)
+                return f;
+            frame(0.1f);
+            cScavenger::freeAll();
+        }
+        return -1;
+    }
+
+    std::unique_ptr<HudTest::FakeDeviceResources> textures;
+};
+
+} // namespace
+
+TEST_F(ShopDamagedLayoutTest, TheWayOutCanBeClickedAfterTheEarnedStagesWhateverTheLayoutsNumbers)
+{
+    const std::string shipped = shippedText("shop/shop.xml");
+    // The project's own layout first; a damaged one may take longer, never more than 15 s.
+    std::vector<std::pair<const char*, int>> cases{{nullptr, 30}};
+    for (const char* number : DamagedLayout::kDamages)
+        cases.emplace_back(number, 150);
+    for (const auto& c : cases) {
+        // The first act builds stages falling under gravity, the last one stages moving into place.
+        for (UInt act : {0u, 3u}) {
+            SCOPED_TRACE(std::string(c.first ? c.first : "shipped") + ", act " + std::to_string(act));
+            putData("shop/shop.xml", c.first ? damaged(shipped, c.first) : shipped);
+            cShop& shop = enter(act, 2);
+            ASSERT_TRUE(cView::isValid(hearts()));
+            const int frames = framesUntilClickable(c.second);
+            EXPECT_GE(frames, 0) << "the hearts button stayed locked";
+            if (!c.first)
+                EXPECT_GT(frames, 1) << "locked while it builds";
+            EXPECT_EQ(shop.getCurrentPyramid()->getBuiltStages(), 2u);
+            TearDown();
+            SetUp();
+        }
+    }
+}
