@@ -3,7 +3,7 @@
 // visit are built and the way out of the shop (the hearts button) can be
 // clicked again within seconds; the project's own layout does so at once.
 
-#include "unit/Shop/DamagedLayout.h"
+#include "unit/Common/DamagedNumbers.h"
 #include "unit/Shop/ShopFixture.h"
 
 #include "unit/Game/FakeDeviceResources.h"
@@ -16,8 +16,8 @@
 
 using namespace Engine;
 using namespace ShopTest;
-using DamagedLayout::damaged;
-using DamagedLayout::shippedText;
+using DamagedNumbers::damaged;
+using DamagedNumbers::shippedText;
 
 namespace {
 
@@ -28,7 +28,7 @@ cButtonPrototype*& hearts()
     return button;
 }
 
-class ShopDamagedLayoutTest : public ShopFixture {
+class ShopDamagedNumbersTest : public ShopFixture {
 protected:
     void SetUp() override
     {
@@ -99,12 +99,12 @@ protected:
 
 } // namespace
 
-TEST_F(ShopDamagedLayoutTest, TheWayOutCanBeClickedAfterTheEarnedStagesWhateverTheLayoutsNumbers)
+TEST_F(ShopDamagedNumbersTest, TheWayOutCanBeClickedAfterTheEarnedStagesWhateverTheLayoutsNumbers)
 {
     const std::string shipped = shippedText("shop/shop.xml");
     // The project's own layout first; a damaged one may take longer, never more than 15 s.
     std::vector<std::pair<const char*, int>> cases{{nullptr, 30}};
-    for (const char* number : DamagedLayout::kDamages)
+    for (const char* number : DamagedNumbers::kDamages)
         cases.emplace_back(number, 150);
     for (const auto& c : cases) {
         // The first act builds stages falling under gravity, the last one stages moving into place.

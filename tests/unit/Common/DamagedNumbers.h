@@ -1,5 +1,5 @@
 #pragma once
-// The project's layouts as a hostile user folder would change them: every
+// The documents as a hostile user folder would change them: every
 // number of every attribute that holds only numbers replaced by one value.
 
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace DamagedLayout {
+namespace DamagedNumbers {
 
 inline std::string shippedText(const std::string& _path)
 {
@@ -42,4 +42,4 @@ inline std::string damaged(const std::string& _xml, const std::string& _number)
 // far too many, next to nothing.
 inline const char* const kDamages[] = {"0", "-1", "-500", "nan", "4000000000", "0.0001"};
 
-} // namespace DamagedLayout
+} // namespace DamagedNumbers
