@@ -7,6 +7,7 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Engine;
