@@ -8,11 +8,11 @@
 
 #include "unit/Game/FakeDeviceResources.h"
 
+#include "Shop/cHouse.h"
+#include "Shop/cHousePanel.h"
 #include "Shop/iPyramid.h"
 
 #include "engine/Ui/cAnimButton.h"
-
-#include <filesystem>
 
 using namespace Engine;
 using namespace ShopTest;
@@ -33,15 +33,10 @@ protected:
     void SetUp() override
     {
         ShopFixture::SetUp();
-        namespace fs = std::filesystem;
-        const fs::path shipped(SHIPPED_DATA_DIR);
-        for (const char* folder : {"shop", "textures/shop", "textures/backgrounds", "ui", "fonts", "particles",
-                                   "effects", "modules"}) {
-            fs::create_directories(data / folder);
-            fs::copy(shipped / folder, data / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        putShippedShop();
         textures = std::make_unique<HudTest::FakeDeviceResources>();
+        cShopLinks::makeHouse = &cHouse::make;
+        cShopLinks::makeHousePanel = &cHousePanel::make;
         cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
             if (!cView::isValid(hearts()))
                 hearts() = new cAnimButton(_layer);
@@ -52,6 +47,7 @@ protected:
     void TearDown() override
     {
         ShopFixture::TearDown();
+        cShopLinks::makeHousePanel = nullptr;
         cShopLinks::takeHeartsButton = nullptr;
         hearts() = nullptr;
         textures.reset();
