@@ -20,7 +20,7 @@ inline std::string shippedText(const std::string& _path)
 // The switches (Visible, Enable) keep theirs: they are no count, size, time or speed.
 inline std::string damaged(const std::string& _xml, const std::string& _number)
 {
-    static const std::regex attribute(R"(([A-Za-z_]+)="(-?[0-9.]+(,-?[0-9.]+)*)")");
+    static const std::regex attribute(R"re(([A-Za-z_]+)="(-?[0-9.]+(,-?[0-9.]+)*)")re");
     static const std::regex number(R"(-?[0-9.]+)");
     std::string out;
     auto last = _xml.cbegin();
