@@ -34,7 +34,8 @@ namespace {
 String numbered(const char* _prefix, UInt _number) { return _prefix + std::to_string(_number); }
 
 // The longest a roll takes to unroll, however far its place or slow its speed.
-constexpr Float kLongestUnroll = 10.0f;
+constexpr Float kLongestUnroll = 20.0f;
+constexpr UInt kMostUpgrades = 32;
 
 Float scrollDelta() { return cTimer::exists() ? cTimer::getInstance()->getDelta() : 0.0f; }
 
@@ -189,6 +190,8 @@ void cScroll::loadLevel(sUpgradeLevel& _level, UInt _index, iXML* _node)
     ENGINE_TRY
         _level.maxUpgrade = 0;
         fromString((*_node)[L"MaxUpgrade"], _level.maxUpgrade);
+        // Each step needs a node of its own: a count beyond them would only allocate.
+        DocumentNumbers::refuseOutside(_level.maxUpgrade, 0, kMostUpgrades, "MaxUpgrade");
         _level.upgrades.assign(_level.maxUpgrade + 1, sUpgradeInfo());
         _level.medal = loadMedal(_node, "Button", _index);
         _level.coverMedal = loadMedal(_node, "ButtonDisable", _index);

@@ -324,9 +324,9 @@ TEST_F(ScrollTest, TheShippedLayoutWithDamagedNumbersStillOpensAndClosesOnEveryC
 {
     const std::string shipped = DamagedNumbers::shippedText("shop/scroll.xml");
     auto textures = std::make_unique<HudTest::FakeDeviceResources>();
-    // 15 s at most for each phase, in frames of a tenth of a second.
+    // 25 s at most for each phase (the slower roll's 20 s), in frames of a tenth of a second.
     const auto settles = [this](cScroll& _scroll) {
-        for (int f = 0; f < 150 && _scroll.isBusy(); ++f) {
+        for (int f = 0; f < 250 && _scroll.isBusy(); ++f) {
             step(_scroll, 0.1f);
             cScavenger::freeAll();
         }
@@ -340,7 +340,18 @@ TEST_F(ScrollTest, TheShippedLayoutWithDamagedNumbersStillOpensAndClosesOnEveryC
         StandIn::install(*resources);
         logic = std::make_unique<cLogic>();
         loadBalance();
-        cScroll* scroll = new cScroll(nullptr);
+        cScroll* scroll = nullptr;
+        const std::string failure = TestSupport::failureOf([&] { scroll = new cScroll(nullptr); });
+        if (std::string(number) == "4000000000") {
+            // So many steps would only allocate: the layout is refused with a message.
+            EXPECT_NE(failure.find("MaxUpgrade is above 32!"), std::string::npos) << failure;
+            EXPECT_EQ(scroll, nullptr);
+            cScavenger::freeAll();
+            logic.reset();
+            stop();
+            continue;
+        }
+        ASSERT_NE(scroll, nullptr) << failure;
         for (UInt color = 0; color < cScroll::kColors; ++color) {
             SCOPED_TRACE("colour " + std::to_string(color));
             scroll->showModal(color);

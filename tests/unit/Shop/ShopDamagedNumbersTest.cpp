@@ -8,11 +8,10 @@
 
 #include "unit/Game/FakeDeviceResources.h"
 
+#include "Shop/cHeartsButton.h"
 #include "Shop/cHouse.h"
 #include "Shop/cHousePanel.h"
 #include "Shop/iPyramid.h"
-
-#include "engine/Ui/cAnimButton.h"
 
 using namespace Engine;
 using namespace ShopTest;
@@ -21,12 +20,8 @@ using DamagedNumbers::shippedText;
 
 namespace {
 
-// Stands in for the game's hearts button, which the shop takes into its controls layer.
-cButtonPrototype*& hearts()
-{
-    static cButtonPrototype* button = nullptr;
-    return button;
-}
+// The game's hearts button, which the shop takes into its controls layer.
+cHeartsButton* hearts() { return cHeartsButton::getInstance(); }
 
 class ShopDamagedNumbersTest : public ShopFixture {
 protected:
@@ -38,8 +33,8 @@ protected:
         cShopLinks::makeHouse = &cHouse::make;
         cShopLinks::makeHousePanel = &cHousePanel::make;
         cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
-            if (!cView::isValid(hearts()))
-                hearts() = new cAnimButton(_layer);
+            if (!hearts())
+                return new cHeartsButton(_layer);
             hearts()->setParent(_layer);
             return hearts();
         };
@@ -49,7 +44,6 @@ protected:
         ShopFixture::TearDown();
         cShopLinks::makeHousePanel = nullptr;
         cShopLinks::takeHeartsButton = nullptr;
-        hearts() = nullptr;
         textures.reset();
     }
 
@@ -82,7 +76,7 @@ protected:
     int framesUntilClickable(int _limit)
     {
         for (int f = 0; f <= _limit; ++f) {
-            if (cView::isValid(hearts()) && clickable(hearts()) && f > 0)
+            if (hearts() && clickable(hearts()) && f > 0)
                 return f;
             frame(0.1f);
             cScavenger::freeAll();
@@ -108,7 +102,7 @@ TEST_F(ShopDamagedNumbersTest, TheWayOutCanBeClickedAfterTheEarnedStagesWhatever
             SCOPED_TRACE(std::string(c.first ? c.first : "shipped") + ", act " + std::to_string(act));
             putData("shop/shop.xml", c.first ? damaged(shipped, c.first) : shipped);
             cShop& shop = enter(act, 2);
-            ASSERT_TRUE(cView::isValid(hearts()));
+            ASSERT_NE(hearts(), nullptr);
             const int frames = framesUntilClickable(c.second);
             EXPECT_GE(frames, 0) << "the hearts button stayed locked";
             if (!c.first)
