@@ -17,8 +17,9 @@ inline std::string shippedText(const std::string& _path)
     return text.str();
 }
 
-// The switches (Visible, Enable) keep theirs: they are no count, size, time or speed.
-inline std::string damaged(const std::string& _xml, const std::string& _number)
+// The switches (Visible, Enable) keep theirs: they are no count, size, time or
+// speed. With `_only`, just the attributes of that name are damaged.
+inline std::string damaged(const std::string& _xml, const std::string& _number, const std::string& _only = "")
 {
     static const std::regex attribute(R"re(([A-Za-z_]+)="(-?[0-9.]+(,-?[0-9.]+)*)")re");
     static const std::regex number(R"(-?[0-9.]+)");
@@ -28,7 +29,7 @@ inline std::string damaged(const std::string& _xml, const std::string& _number)
         const std::smatch& m = *it;
         out.append(last, m[0].first);
         const std::string name = m[1].str();
-        if (name == "Visible" || name == "Enable")
+        if (name == "Visible" || name == "Enable" || (!_only.empty() && name != _only))
             out += m[0].str();
         else
             out += name + "=\"" + std::regex_replace(m[2].str(), number, _number) + "\"";

@@ -92,20 +92,30 @@ protected:
 TEST_F(ShopDamagedNumbersTest, TheWayOutCanBeClickedAfterTheEarnedStagesWhateverTheLayoutsNumbers)
 {
     const std::string shipped = shippedText("shop/shop.xml");
-    // The project's own layout first; a damaged one may take longer, never more than 15 s.
-    std::vector<std::pair<const char*, int>> cases{{nullptr, 30}};
+    struct Case {
+        const char* number;
+        const char* only; // the attribute damaged; none: every one
+        int frames;       // at most, at a tenth of a second each
+    };
+    // The project's own layout first; a damaged one may take longer: two stages of
+    // the longest move (10 s each), never more than 25 s.
+    std::vector<Case> cases{{nullptr, "", 30}};
     for (const char* number : DamagedNumbers::kDamages)
-        cases.emplace_back(number, 150);
-    for (const auto& c : cases) {
+        cases.push_back({number, "", 250});
+    // Alone, each of these kept a stage in the air or carried it away for ever.
+    cases.push_back({"0", "Gravity", 250});
+    cases.push_back({"-900", "Gravity", 250});
+    cases.push_back({"-900", "MoveAcceleration", 250});
+    for (const Case& c : cases) {
         // The first act builds stages falling under gravity, the last one stages moving into place.
         for (UInt act : {0u, 3u}) {
-            SCOPED_TRACE(std::string(c.first ? c.first : "shipped") + ", act " + std::to_string(act));
-            putData("shop/shop.xml", c.first ? damaged(shipped, c.first) : shipped);
+            SCOPED_TRACE(std::string(c.number ? c.number : "shipped") + " " + c.only + ", act " + std::to_string(act));
+            putData("shop/shop.xml", c.number ? damaged(shipped, c.number, c.only) : shipped);
             cShop& shop = enter(act, 2);
             ASSERT_NE(hearts(), nullptr);
-            const int frames = framesUntilClickable(c.second);
+            const int frames = framesUntilClickable(c.frames);
             EXPECT_GE(frames, 0) << "the hearts button stayed locked";
-            if (!c.first)
+            if (!c.number)
                 EXPECT_GT(frames, 1) << "locked while it builds";
             EXPECT_EQ(shop.getCurrentPyramid()->getBuiltStages(), 2u);
             TearDown();
