@@ -1,5 +1,7 @@
 #include "Comics/cCameraProperty.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -11,11 +13,10 @@ using namespace Engine;
 void cCameraProperty::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
-        const iXML& node = *xml_doc;
-        fromString(node[L"pos"], centre);
-        fromString(node[L"time"], time);
-        fromString(node[L"scale"], scale);
-        fromString(node[L"movement"], movement);
+        fromString((*xml_doc)[L"pos"], centre);
+        DocumentNumbers::readWithin(xml_doc, L"time", time, 0.0f, kLongestScene, "Comics");
+        DocumentNumbers::readWithin(xml_doc, L"scale", scale, 0.01f, 100.0f, "Comics");
+        fromString((*xml_doc)[L"movement"], movement);
     ENGINE_CATCH("void cCameraProperty::loadXML(iXML* xml_doc)")
 }
 

@@ -22,7 +22,12 @@ public:
     }
     virtual ~cCameraProperty() = default;
 
-    // "pos", "scale", "time" and "movement"; an absent key keeps its value.
+    // The longest a scene of the story, or anything timed in it, may last: the
+    // story goes on by itself and must reach its end.
+    static constexpr Engine::Float kLongestScene = 120.0f;
+
+    // "pos", "scale", "time" and "movement"; an absent key keeps its value, and
+    // so does a time or scale out of bounds.
     virtual void loadXML(Engine::iXML* xml_doc);
 
     // The eased fraction of a way: 0 linear, 1 quadratic, any other value cubic,

@@ -2,6 +2,7 @@
 
 #include "Comics/cComicsPyroItem.h"
 #include "Comics/cComicsText.h"
+#include "Common/DocumentNumbers.h"
 #include "Common/cApplication.h"
 #include "Common/cGameSounds.h"
 
@@ -201,7 +202,8 @@ void cComics::loadScene(iXML* _node, sScene& _scene)
     cCameraProperty closing = _scene.cameras.back();
     closing.time = length;
     _scene.cameras.push_back(closing);
-    fromString((*_node)[L"TimeShowing"], _scene.TimeShowing);
+    DocumentNumbers::readWithin(_node, L"TimeShowing", _scene.TimeShowing, 0.0f, cCameraProperty::kLongestScene,
+                                "Comics");
 }
 
 void cComics::startComics()

@@ -4,6 +4,9 @@
 // "TimeShowing" seconds (0 or less: until the scene ends) and fades out at
 // "SpeedHiding". A fade that reaches 0 hides and disables the item.
 
+#include "Comics/cCameraProperty.h"
+#include "Common/DocumentNumbers.h"
+
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -88,11 +91,12 @@ public:
 protected:
     void loadTiming(Engine::iXML* xml_doc)
     {
-        const Engine::iXML& node = *xml_doc;
-        Engine::fromString(node[L"TimeShow"], TimeShow);
-        Engine::fromString(node[L"TimeShowing"], TimeShowing);
-        Engine::fromString(node[L"SpeedShowing"], SpeedShowing);
-        Engine::fromString(node[L"SpeedHiding"], SpeedHiding);
+        constexpr Engine::Float longest = cCameraProperty::kLongestScene;
+        constexpr Engine::Float fastest = 1000.0f;
+        DocumentNumbers::readWithin(xml_doc, L"TimeShow", TimeShow, 0.0f, longest, "Comics");
+        DocumentNumbers::readWithin(xml_doc, L"TimeShowing", TimeShowing, -longest, longest, "Comics");
+        DocumentNumbers::readWithin(xml_doc, L"SpeedShowing", SpeedShowing, -fastest, fastest, "Comics");
+        DocumentNumbers::readWithin(xml_doc, L"SpeedHiding", SpeedHiding, -fastest, fastest, "Comics");
         SpeedShowing = std::fabs(SpeedShowing);
         SpeedHiding = -std::fabs(SpeedHiding);
     }

@@ -1,10 +1,17 @@
 #include "Common/cAccelerationMoveTask.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "engine/util/ErrorCallStack.h"
-#include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
 using namespace Engine;
+
+namespace {
+
+constexpr Float kMostAcceleration = 1.0e7f;
+
+} // namespace
 
 cAccelerationMoveTask::cAccelerationMoveTask(cControl* _target) : cMoveTask(_target) {}
 
@@ -17,9 +24,8 @@ void cAccelerationMoveTask::start()
 {
     ENGINE_TRY
         cMoveTask::start();
-        Vector2 direction = to - from;
-        direction.normalize();
-        accelerationVector = direction * acceleration;
+        const Bool sound = acceleration >= -kMostAcceleration && acceleration <= kMostAcceleration;
+        accelerationVector = direction * (sound ? acceleration : 0.0f);
     ENGINE_CATCH("void cAccelerationMoveTask::start( )")
 }
 
@@ -35,7 +41,8 @@ void cAccelerationMoveTask::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
         cMoveTask::loadXML(xml_doc);
-        fromString((*xml_doc)[L"MoveAcceleration"], acceleration);
+        DocumentNumbers::readWithin(xml_doc, L"MoveAcceleration", acceleration, -kMostAcceleration, kMostAcceleration,
+                                    "AccelerationMoveTask");
     ENGINE_CATCH("void cAccelerationMoveTask::loadXML( iXML * xml_doc )")
 }
 

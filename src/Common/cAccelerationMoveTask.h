@@ -1,7 +1,8 @@
 #pragma once
 // A move whose speed changes at a constant rate along its line. A positive
-// acceleration ends it before its time; once a negative one has turned the
-// velocity round, the target moves back and the task never ends by itself.
+// acceleration ends it before its time; a negative one slows it down to the
+// pace that still arrives within the longest move, never further: a velocity
+// turned round would carry the target away for ever.
 
 #include "Common/cMoveTask.h"
 

@@ -55,7 +55,8 @@ void cAnimatedObject::startAnimation(cAnimationTask* task)
     ENGINE_TRY
         if (!task)
             return;
-        if (task->delay <= 0.0f)
+        // Written so that a delay that is no number is none: the task starts, never runs unstarted.
+        if (!(task->delay > 0.0f))
             task->start();
         animations.push_back(task);
     ENGINE_CATCH("void cAnimatedObject::startAnimation( cAnimationTask * task )")

@@ -1,5 +1,7 @@
 #include "Common/cGameSounds.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cTimer.h"
@@ -68,9 +70,10 @@ void cGameSounds::loadXML(iXML* xml_doc)
         mainTheme.clear();
         fromString((*xml_doc)[L"MainTheme"], mainTheme);
         matchingDelay = 0.0f;
-        fromString((*xml_doc)[L"matching_deley"], matchingDelay);
+        // A sound delayed for longer would pile up unplayed, one per match.
+        DocumentNumbers::readWithin(xml_doc, L"matching_deley", matchingDelay, 0.0f, 5.0f, "GameSounds");
         comboCycle = 0;
-        parseUInt((*xml_doc)[L"ComboSoundsCycle"], comboCycle);
+        DocumentNumbers::readWithin(xml_doc, L"ComboSoundsCycle", comboCycle, 0u, 100u, "GameSounds");
 
         // Children come by name, then in document order, so the first of a
         // name is the one its name finds.

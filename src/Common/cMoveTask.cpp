@@ -1,13 +1,23 @@
 #include "Common/cMoveTask.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "engine/Ui/cControl.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Engine;
+
+namespace {
+
+// Far beyond any screen, and far from the largest number.
+constexpr Float kFastest = 1.0e7f;
+
+} // namespace
 
 cMoveTask::cMoveTask(cControl* _target) : target(_target) {}
 
@@ -27,12 +37,16 @@ void cMoveTask::start()
         cAnimationTask::start();
         const Vector2 distance = to - from;
         velocity = distance;
+        direction = Vector2();
+        leastSpeed = 0.0f;
         const Float squared = distance.lengthSq();
         if (squared > 0.0f) {
             const Float length = std::sqrt(squared);
             if (time > 0.0f)
                 speed = length / time;
-            velocity = distance / length * speed;
+            direction = distance / length;
+            leastSpeed = length / kLongestMove;
+            velocity = direction * std::min(speed, kFastest);
         }
         target->setPosition(from);
     ENGINE_CATCH("void cMoveTask::start( )")
@@ -42,6 +56,14 @@ Bool cMoveTask::process(const Float dt)
 {
     ENGINE_TRY
         const Vector2 rest = to - target->getPosition();
+        // A place that is no number is never reached: the move ends where it is.
+        if (!std::isfinite(rest.lengthSq()))
+            return true;
+        // Too slow, stopped or turned round (by the speed asked for or by an
+        // acceleration): the move goes on at the pace that still arrives in time.
+        const Float along = velocity.x * direction.x + velocity.y * direction.y;
+        if (!(along >= leastSpeed))
+            velocity = direction * leastSpeed;
         Vector2 step = velocity * dt;
         if (rest.lengthSq() < step.lengthSq())
             step = rest;
@@ -87,7 +109,7 @@ void cMoveTask::loadXML(iXML* xml_doc)
         const iXML& xml = *xml_doc;
         fromString(xml[L"MoveFrom"], from);
         fromString(xml[L"MoveTo"], to);
-        fromString(xml[L"MoveSpeed"], speed);
-        fromString(xml[L"MoveTime"], time);
+        DocumentNumbers::readWithin(xml_doc, L"MoveSpeed", speed, 0.0f, kFastest, "MoveTask");
+        DocumentNumbers::readWithin(xml_doc, L"MoveTime", time, 0.0f, kLongestMove, "MoveTask");
     ENGINE_CATCH("void cMoveTask::loadXML( iXML * xml_doc )")
 }

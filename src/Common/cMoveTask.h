@@ -15,6 +15,10 @@ class iXML;
 
 class cMoveTask : public cAnimationTask {
 public:
+    // The longest move any screen waits for: a slower one (no speed, one
+    // backwards, no number) goes at the pace that arrives then.
+    static constexpr Engine::Float kLongestMove = 10.0f;
+
     explicit cMoveTask(Engine::cControl* _target);
     // Callbacks, delay and settings; the velocity is worked out again at start.
     cMoveTask(const cMoveTask& _task);
@@ -42,5 +46,9 @@ protected:
     Engine::Float speed = 0.0f;
     Engine::Float time = 0.0f;
     Engine::Vector2 velocity;
+    // Along the way; no direction when there is no way to go.
+    Engine::Vector2 direction;
+    // The pace that arrives within the longest move.
+    Engine::Float leastSpeed = 0.0f;
     Engine::cControl* target;
 };

@@ -1,11 +1,21 @@
 #include "Common/cUpDownTask.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "engine/Ui/cControl.h"
 #include "engine/util/ErrorCallStack.h"
-#include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
 using namespace Engine;
+
+namespace {
+
+// The longest hop any screen waits for; one that would last longer lands then.
+constexpr Float kLongestHop = 10.0f;
+// Heights and speeds a document may give, far beyond any screen.
+constexpr Float kReach = 10000.0f;
+
+} // namespace
 
 cUpDownTask::cUpDownTask(cControl* _target) : target(_target) {}
 
@@ -27,7 +37,9 @@ Bool cUpDownTask::process(const Float dt)
     ENGINE_TRY
         elapsed += dt;
         const Float height = startSpeed * elapsed + from - gravity * elapsed * elapsed / 2.0f;
-        if (lastHeight < height || earthLevel < height) {
+        // Without a pull down (none, upwards or no number) the hop would never come back.
+        const Bool flying = lastHeight < height || earthLevel < height;
+        if (flying && gravity > 0.0f && elapsed < kLongestHop) {
             lastHeight = height;
             lift(height);
             return false;
@@ -79,10 +91,9 @@ cUpDownTask* cUpDownTask::setTarget(cControl* _target)
 void cUpDownTask::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
-        const iXML& xml = *xml_doc;
-        fromString(xml[L"From"], from);
-        fromString(xml[L"Gravity"], gravity);
-        fromString(xml[L"StartSpeed"], startSpeed);
-        fromString(xml[L"EarthLevel"], earthLevel);
+        DocumentNumbers::readWithin(xml_doc, L"From", from, -kReach, kReach, "UpDownTask");
+        DocumentNumbers::readWithin(xml_doc, L"Gravity", gravity, 1.0f, 100.0f * kReach, "UpDownTask");
+        DocumentNumbers::readWithin(xml_doc, L"StartSpeed", startSpeed, -kReach, kReach, "UpDownTask");
+        DocumentNumbers::readWithin(xml_doc, L"EarthLevel", earthLevel, -kReach, kReach, "UpDownTask");
     ENGINE_CATCH("void cUpDownTask::loadXML( iXML * xml_doc )")
 }

@@ -1,5 +1,6 @@
 #include "MainMenu/cAchievementPopup.h"
 
+#include "Common/DocumentNumbers.h"
 #include "Common/cGameSounds.h"
 #include "Game/cGame.h"
 #include "MainMenu/cAchievementManager.h"
@@ -17,6 +18,8 @@ using namespace Engine;
 
 namespace {
 const char* const kDocument = "Achivments/AchievementsPopup.xml";
+// The longest each phase of the popup lasts.
+constexpr Engine::Float kLongest = 10.0f;
 }
 
 cAchievementPopup::cAchievementPopup(cView* _parent) : cBorder(nullptr)
@@ -41,9 +44,10 @@ void cAchievementPopup::loadXML(iXML* xml_doc)
     ENGINE_TRY
         cBorder::loadXML(xml_doc);
         const iXML& xml = *xml_doc;
-        fromString(xml[L"time_show"], timeShow);
-        fromString(xml[L"time_display"], timeDisplay);
-        fromString(xml[L"time_showdown"], timeShowdown);
+        // Tips wait while the popup is up: it must go within seconds.
+        DocumentNumbers::readWithin(xml_doc, L"time_show", timeShow, 0.0f, kLongest, "AchievementPopup");
+        DocumentNumbers::readWithin(xml_doc, L"time_display", timeDisplay, 0.0f, kLongest, "AchievementPopup");
+        DocumentNumbers::readWithin(xml_doc, L"time_showdown", timeShowdown, 0.0f, kLongest, "AchievementPopup");
         fromString(xml[L"game_offset"], gameOffset);
         fromString(xml[L"hiding_offset"], hidingOffset);
         UI::loadFromChild(xml_doc, "FieldIcon", iconField);

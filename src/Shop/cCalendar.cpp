@@ -1,9 +1,9 @@
 #include "Shop/cCalendar.h"
 
+#include "Common/DocumentNumbers.h"
 #include "Common/cAccelerationMoveTask.h"
 #include "Common/cUpDownTask.h"
 #include "engine/util/ErrorCallStack.h"
-#include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
 using namespace Engine;
@@ -29,9 +29,7 @@ void cCalendar::cBuildStage::loadXML(iXML* xml_doc)
     ENGINE_TRY
         cAnimatedControl<cPicture>::loadXML(xml_doc);
         homePosition = getPosition();
-        const WString& delay = (*xml_doc)[L"FallDelay"];
-        if (!delay.empty())
-            fromString(delay, fallDelay);
+        DocumentNumbers::readWithin(xml_doc, L"FallDelay", fallDelay, 0.0f, 10.0f, "Calendar");
         iXML* node = nullptr;
         if (xml_doc->get("BuildAnimation", node) && node)
             getBuildMove()->loadXML(node);

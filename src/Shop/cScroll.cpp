@@ -1,7 +1,6 @@
 #include "Shop/cScroll.h"
 
 #include "Common/DocumentNumbers.h"
-
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
 #include "Effects/cAnimatedControl.h"
@@ -25,6 +24,7 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace Engine;
@@ -32,6 +32,10 @@ using namespace Engine;
 namespace {
 
 String numbered(const char* _prefix, UInt _number) { return _prefix + std::to_string(_number); }
+
+// The longest a roll takes to unroll, however far its place or slow its speed.
+constexpr Float kLongestUnroll = 20.0f;
+constexpr UInt kMostUpgrades = 32;
 
 Float scrollDelta() { return cTimer::exists() ? cTimer::getInstance()->getDelta() : 0.0f; }
 
@@ -186,6 +190,8 @@ void cScroll::loadLevel(sUpgradeLevel& _level, UInt _index, iXML* _node)
     ENGINE_TRY
         _level.maxUpgrade = 0;
         fromString((*_node)[L"MaxUpgrade"], _level.maxUpgrade);
+        // Each step needs a node of its own: a count beyond them would only allocate.
+        DocumentNumbers::refuseOutside(_level.maxUpgrade, 0, kMostUpgrades, "MaxUpgrade");
         _level.upgrades.assign(_level.maxUpgrade + 1, sUpgradeInfo());
         _level.medal = loadMedal(_node, "Button", _index);
         _level.coverMedal = loadMedal(_node, "ButtonDisable", _index);
@@ -339,6 +345,8 @@ void cScroll::taskScaleScrollsEnd(void* _data)
         }
         // The left roll unrolls five times slower than the right one.
         scroll->leftRoll.duration /= 0.2f;
+        for (sRoll* roll : {&scroll->rightRoll, &scroll->leftRoll})
+            roll->duration = std::min(roll->duration, kLongestUnroll);
         scroll->scrollBack->progressCurrentValue = 0.0f;
         scroll->scrollBack->progressChanged();
         scroll->scrollBack->show();

@@ -1,5 +1,6 @@
 #include "Tutorial/cBlockingTip.h"
 
+#include "Common/DocumentNumbers.h"
 #include "Tutorial/cTipLinks.h"
 #include "Tutorial/cTutorials.h"
 #include "engine/Ui/MultilineTextBox.h"
@@ -20,6 +21,8 @@ namespace {
 
 const Vector2 kNoTarget(-1.0f, -1.0f);
 const Float kDegrees = 0.0174532924f;
+// Distances far beyond the screen.
+constexpr Float kReach = 10000.0f;
 // Top, left, right, bottom, as the rectangle arrows are kept.
 enum { kTop, kLeft, kRight, kBottom };
 
@@ -66,15 +69,16 @@ void cBlockingTip::loadXML(iXML* xml_doc)
         UI::loadFromChild(xml_doc, "OkButton", okButton);
         UI::loadFromChild(xml_doc, "TipText", text);
         UI::loadFromChild(xml_doc, "SelectArrow", arrow);
-        const iXML& xml = *xml_doc;
-        fromString(xml[L"ArrowAnimSpeed"], arrowAnimSpeed);
-        fromString(xml[L"ArrowAnimDistance"], arrowAnimDistance);
-        fromString(xml[L"RectArrowAnimDistance"], rectArrowAnimDistance);
-        fromString(xml[L"RectArrowAnimSpeed"], rectArrowAnimSpeed);
-        fromString(xml[L"RectArrowOffset"], rectArrowOffset);
-        fromString(xml[L"TipBlockDistance"], tipBlockDistance);
-        fromString(xml[L"ArrowTargetDistance"], arrowTargetDistance);
-        fromString(xml[L"TextBlockDistScale"], textBlockDistScale);
+        DocumentNumbers::readWithin(xml_doc, L"ArrowAnimSpeed", arrowAnimSpeed, 0.0f, 100.0f, "BlockingTip");
+        DocumentNumbers::readWithin(xml_doc, L"ArrowAnimDistance", arrowAnimDistance, -kReach, kReach, "BlockingTip");
+        DocumentNumbers::readWithin(xml_doc, L"RectArrowAnimDistance", rectArrowAnimDistance, -kReach, kReach,
+                                    "BlockingTip");
+        DocumentNumbers::readWithin(xml_doc, L"RectArrowAnimSpeed", rectArrowAnimSpeed, 0.0f, 100.0f, "BlockingTip");
+        DocumentNumbers::readWithin(xml_doc, L"RectArrowOffset", rectArrowOffset, -kReach, kReach, "BlockingTip");
+        DocumentNumbers::readWithin(xml_doc, L"TipBlockDistance", tipBlockDistance, -kReach, kReach, "BlockingTip");
+        DocumentNumbers::readWithin(xml_doc, L"ArrowTargetDistance", arrowTargetDistance, -kReach, kReach,
+                                    "BlockingTip");
+        fromString((*xml_doc)[L"TextBlockDistScale"], textBlockDistScale);
         iXML* arrows = nullptr;
         if (xml_doc->get("SelectRectArrows", arrows)) {
             UI::loadFromChild(arrows, "T", rectArrows[kTop]);

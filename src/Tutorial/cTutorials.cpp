@@ -1,5 +1,6 @@
 #include "Tutorial/cTutorials.h"
 
+#include "Common/DocumentNumbers.h"
 #include "Common/cPlayer.h"
 #include "Game/cLevelLinks.h"
 #include "Tutorial/cBlockingTip.h"
@@ -65,6 +66,9 @@ const char* const cTutorials::tipNames[TIP_COUNT] = {
 namespace {
 
 const char* const kTutorialDocument = "Tutorial/Tutorial.xml";
+// The longest a tip waits or keeps its screen waiting, and distances far beyond the screen.
+constexpr Float kLongestWait = 10.0f;
+constexpr Float kReach = 10000.0f;
 const char* const kViewDocuments[] = {"Tutorial/SelectArrowTip.xml", "Tutorial/SelectTipShop.xml"};
 const Vector2 kNoTarget(-1.0f, -1.0f);
 
@@ -146,12 +150,11 @@ void cTutorials::loadXML(iXML* xml_doc)
         iXML* arrowNode = nullptr;
         if (xml_doc->get("Arrow", arrowNode))
             arrow->loadXML(arrowNode);
-        const iXML& root = *xml_doc;
-        fromString(root[L"ArrowAnimSpeed"], arrowAnimSpeed);
-        fromString(root[L"ArrowAnimDistance"], arrowAnimDistance);
-        fromString(root[L"ArrowTargetDistance"], arrowTargetDistance);
-        fromString(root[L"ArrowShowDelay"], arrowShowDelay);
-        fromString(root[L"ShowDelay"], showDelay);
+        DocumentNumbers::readWithin(xml_doc, L"ArrowAnimSpeed", arrowAnimSpeed, 0.0f, 100.0f, "Tutorials");
+        DocumentNumbers::readWithin(xml_doc, L"ArrowAnimDistance", arrowAnimDistance, -kReach, kReach, "Tutorials");
+        DocumentNumbers::readWithin(xml_doc, L"ArrowTargetDistance", arrowTargetDistance, -kReach, kReach, "Tutorials");
+        DocumentNumbers::readWithin(xml_doc, L"ArrowShowDelay", arrowShowDelay, 0.0f, kLongestWait, "Tutorials");
+        DocumentNumbers::readWithin(xml_doc, L"ShowDelay", showDelay, 0.0f, kLongestWait, "Tutorials");
         iXML* list = nullptr;
         if (!xml_doc->get("Tips", list))
             throw "Tip strings are not found.";
@@ -168,11 +171,12 @@ void cTutorials::loadXML(iXML* xml_doc)
             fromString(xml[L"Offset"], tip.Offset);
             fromString(xml[L"NoAutocomplete"], tip.NoAutocomplete);
             fromString(xml[L"ShowButton"], tip.ShowButton);
-            fromString(xml[L"BlockCloseTimer"], tip.BlockCloseTimer);
+            // A tip that cannot be closed for longer would hold its screen.
+            DocumentNumbers::readWithin(node, L"BlockCloseTimer", tip.BlockCloseTimer, 0.0f, kLongestWait, "Tutorials");
             fromString(xml[L"BlockView"], tip.BlockView);
             fromString(xml[L"ShowArrow"], tip.ShowArrow);
             fromString(xml[L"AutoClose"], tip.AutoClose);
-            fromString(xml[L"Angle"], tip.Angle);
+            DocumentNumbers::readWithin(node, L"Angle", tip.Angle, -360.0f, 360.0f, "Tutorials");
             Bool off = false;
             fromString(xml[L"Off"], off);
             if (off)

@@ -1,7 +1,8 @@
 #include "Tutorial/cVideoTutorial.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "engine/util/ErrorCallStack.h"
-#include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
 #include <cmath>
@@ -9,6 +10,9 @@
 using namespace Engine;
 
 namespace {
+
+// The longest a clip fades or waits.
+constexpr Float kLongest = 10.0f;
 
 // A duration of zero or less would divide by zero in the fades.
 Float positive(Float _seconds) { return _seconds > 0.0f ? _seconds : std::fabs(_seconds) + 0.001f; }
@@ -28,10 +32,9 @@ void cVideoTutorial::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
         cPicture::loadXML(xml_doc);
-        const iXML& xml = *xml_doc;
-        fromString(xml[L"ShowTime"], showTime);
-        fromString(xml[L"HideTime"], hideTime);
-        fromString(xml[L"WaitTime"], waitTime);
+        DocumentNumbers::readWithin(xml_doc, L"ShowTime", showTime, -kLongest, kLongest, "VideoTutorial");
+        DocumentNumbers::readWithin(xml_doc, L"HideTime", hideTime, -kLongest, kLongest, "VideoTutorial");
+        DocumentNumbers::readWithin(xml_doc, L"WaitTime", waitTime, -kLongest, kLongest, "VideoTutorial");
         showTime = positive(showTime);
         hideTime = positive(hideTime);
         waitTime = positive(waitTime);

@@ -3,6 +3,7 @@
 // zoom, the items' fades, Next's fast-forward and scene changes, Skip, and
 // documents without the story asked for.
 
+#include "unit/Common/DamagedNumbers.h"
 #include "unit/Common/ShellFixture.h"
 
 #include "Comics/cComics.h"
@@ -325,6 +326,21 @@ TEST_F(ComicsTest, ASceneEndsOnItsLengthAndTheLastEndsTheStory)
     EXPECT_FLOAT_EQ(screen.getFade()->getDeep(), 900.0f) << "the fade covers the buttons again";
     framesUntil([&] { return cPlayer::getInstance()->getComicsState() == 1; });
     EXPECT_EQ(cPlayer::getInstance()->getComicsState(), 1u);
+}
+
+TEST_F(ComicsTest, DamagedNumbersStillLetTheStoryReachItsEndWithinMinutes)
+{
+    // A scene time that is no number or far too long kept the story on its scene for ever.
+    for (const char* number : DamagedNumbers::kDamages) {
+        SCOPED_TRACE(number);
+        putData("comics/comics.xml", DamagedNumbers::damaged(kDocument, number));
+        openPlayer(L"Ann").setComicsState(0);
+        cComics& screen = play(0);
+        // Three scenes of two minutes at most, in frames of a second.
+        EXPECT_GE(framesUntil([&] { return screen.isEnding(); }, 400, 1.0f), 0);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ComicsTest, SkipDuringFastForwardEndsWithTheNormalSpeed)

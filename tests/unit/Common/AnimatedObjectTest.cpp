@@ -5,6 +5,8 @@
 
 #include "engine/util/ErrorCallStack.h"
 
+#include <cmath>
+
 using namespace AnimationTest;
 using Engine::cString;
 
@@ -46,7 +48,8 @@ TEST_F(AnimatedObjects, DelayCountsDownAndTheFirstStepComesInTheFrameAfterTheSta
         int startFrame; // 0: inside startAnimation
         int firstStepFrame;
     };
-    for (const Case& c : {Case{0.5f, 3, 4}, Case{0.2f, 1, 2}, Case{0.0f, 0, 1}, Case{-1.0f, 0, 1}}) {
+    for (const Case& c : {Case{0.5f, 3, 4}, Case{0.2f, 1, 2}, Case{0.0f, 0, 1}, Case{-1.0f, 0, 1},
+                          Case{NAN, 0, 1}}) {
         SCOPED_TRACE(c.delay);
         journal.clear();
         TestObject object;

@@ -39,6 +39,10 @@ TEST_F(GameSounds, ReadsTheRootKeysWithTheirDefaults)
         {R"(MainTheme="" matching_deley="" ComboSoundsCycle="")", 0.0f, "", 0},
         {R"(MainTheme="  music/theme.wav loud" matching_deley="0.25" ComboSoundsCycle="4")", 0.25f, "music/theme.wav", 4},
         {R"(matching_deley="soon" ComboSoundsCycle="-3")", 0.0f, "", 0},
+        // A delay that long would pile up a sound per match, unplayed.
+        {R"(matching_deley="1e30" ComboSoundsCycle="4000000000")", 0.0f, "", 0},
+        {R"(matching_deley="-1" ComboSoundsCycle="101")", 0.0f, "", 0},
+        {R"(matching_deley="nan")", 0.0f, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);

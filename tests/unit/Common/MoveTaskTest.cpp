@@ -1,5 +1,6 @@
 // Move tasks: straight moves by speed or time, the cut last step, the
-// accelerated, swelling and rolling moves, what they load and what a copy keeps.
+// accelerated, swelling and rolling moves, what they load and what a copy keeps;
+// a move that would not arrive within the longest move still does.
 
 #include "unit/Common/AnimationTaskFixture.h"
 #include "unit/Ui/FakeXML.h"
@@ -10,6 +11,7 @@
 
 #include "engine/Ui/cControl.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace AnimationTest;
@@ -50,7 +52,12 @@ TEST_F(MoveTasks, StraightMoveStepsAtItsSpeedAndEndsOnTheEndPoint)
         {"backwards", {10, 0}, {-10, 0}, 10, 0, 0.75f, 10, {2.5f, -5, -10}, 3},
         {"no distance", {5, 5}, {5, 5}, 10, 0, 1, 10, {5}, 1},
         {"no distance with a time", {5, 5}, {5, 5}, 0, 2, 1, 0, {5}, 1},
-        {"no speed, no time: never ends", {0, 0}, {100, 0}, 0, 0, 1, 0, {0, 0, 0, 0, 0, 0}, 0},
+        // Too slow to arrive within the longest move (10 s): it goes at the pace that does.
+        {"no speed, no time", {0, 0}, {100, 0}, 0, 0, 2.5f, 0, {25, 50, 75, 100}, 4},
+        {"speed away from the end", {0, 0}, {100, 0}, -50, 0, 2.5f, -50, {25, 50, 75, 100}, 4},
+        {"speed no number", {0, 0}, {100, 0}, NAN, 0, 2.5f, NAN, {25, 50, 75, 100}, 4},
+        {"slower than the longest move", {0, 0}, {100, 0}, 1, 0, 2.5f, 1, {25, 50, 75, 100}, 4},
+        {"a time far too long", {0, 0}, {100, 0}, 0, 1000, 2.5f, 0.1f, {25, 50, 75, 100}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +66,10 @@ TEST_F(MoveTasks, StraightMoveStepsAtItsSpeedAndEndsOnTheEndPoint)
         placed.setFrom(c.from)->setTo(c.to)->setSpeed(c.speed)->setTime(c.time);
         placed.start();
         EXPECT_EQ(target.getPosition(), c.from);
-        EXPECT_FLOAT_EQ(placed.getSpeed(), c.speedAfterStart);
+        if (std::isnan(c.speedAfterStart))
+            EXPECT_TRUE(std::isnan(placed.getSpeed()));
+        else
+            EXPECT_FLOAT_EQ(placed.getSpeed(), c.speedAfterStart);
 
         auto* task = new cMoveTask(&target);
         task->setFrom(c.from)->setTo(c.to)->setSpeed(c.speed)->setTime(c.time);
@@ -94,7 +104,9 @@ TEST_F(MoveTasks, AcceleratedMoveChangesItsSpeedAlongTheLine)
     const Case cases[] = {
         {"speeding up ends early", 0, 100, 0.5f, {25, 75, 100}, 3},
         {"no acceleration is a plain move", 50, 0, 0.5f, {25, 50, 75, 100}, 4},
-        {"turned round: moves back and never ends", 100, -400, 0.25f, {0, -25, -75, -150, -250, -375}, 0},
+        // Slowed down to the pace that arrives within the longest move (10 s), never turned round.
+        {"slowed down, never turned round", 100, -400, 0.25f, {2.5f, 5, 7.5f, 10, 12.5f, 15}, 0},
+        {"slowed down to the end", 100, -400, 2.5f, {25, 50, 75, 100}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

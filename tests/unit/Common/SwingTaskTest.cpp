@@ -10,6 +10,7 @@
 
 #include "engine/Ui/cControl.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace AnimationTest;
@@ -220,7 +221,11 @@ TEST_F(SwingTasks, UpDownHopsOnceAndLandsBackAtItsBase)
         {"a throw from the ground", 0, 320, 1280, 0, {30, 40, 30, 0}, 4},
         {"dropped from above", 20, 0, 1280, 0, {10, 0}, 2},
         {"lands on a raised earth level", 0, 320, 1280, 35, {30, 40, 0}, 3},
-        {"no speed, no gravity: stays up", 5, 0, 0, 0, {5, 5, 5, 5, 5, 5}, 0},
+        // Without a pull down the hop would never come back: it lands at once.
+        {"no speed, no gravity", 5, 0, 0, 0, {0}, 1},
+        {"thrown up, no gravity", 0, 320, 0, 0, {0}, 1},
+        {"pulled upwards", 5, 0, -1280, 0, {0}, 1},
+        {"gravity no number", 5, 0, NAN, 0, {0}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +248,11 @@ TEST_F(SwingTasks, UpDownHopsOnceAndLandsBackAtItsBase)
         }
         expectSeries(heights, c.heights);
     }
+    // A hop under the faintest pull lands when the longest hop (10 s) is over.
+    target.setPosition({10, 200});
+    auto* faint = new cUpDownTask(&target);
+    faint->setStartSpeed(320)->setGravity(1);
+    EXPECT_EQ(run(faint, 2.5f, 6, [this] { return target.getPosition(); }).doneFrame, 4);
 }
 
 TEST_F(SwingTasks, UpDownLandingOnARaisedLevelIsSeenBeforeFinishPutsItBack)

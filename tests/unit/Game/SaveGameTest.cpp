@@ -188,6 +188,10 @@ TEST_F(SaveGameTest, AWholeSaveOfAnotherBoardSizeIsRefusedAndKeptAside)
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), file) << "kept byte for byte";
         EXPECT_FLOAT_EQ(game->getProgressBar()->getProgress(), 0.0f) << "a fresh level starts";
         EXPECT_EQ(board()->poolTotalSize(), board()->getCellCount());
+        // The copy kept aside belongs to the profile and goes with it.
+        const std::filesystem::path aside = saveFile().string() + ".othersize";
+        cProfile::getInstance()->deleteProfile(L"Ann");
+        EXPECT_FALSE(std::filesystem::exists(aside));
     }
 }
 

@@ -74,6 +74,22 @@ TEST_F(AchievementPopupTest, SlidesInWithCubicEasingRestsAndSlidesOutLinearly)
     }
 }
 
+TEST_F(AchievementPopupTest, DamagedTimesKeepTheirDefaultsSoThePopupGoesWithinSeconds)
+{
+    // Tips wait while the popup is up: one that stayed would hold them for ever.
+    for (const char* damaged : {"-1", "nan", "1e30", "4000000000"}) {
+        SCOPED_TRACE(damaged);
+        const std::string time = std::string("\"") + damaged + "\"";
+        startPopup("time_show=" + time + " time_display=" + time + " time_showdown=" + time);
+        popup().show(ACHIEVE_CRAZY_FROG);
+        for (int f = 0; f < 300 && popup().isVisible(); ++f)
+            frame(0.1f);
+        EXPECT_FALSE(popup().isVisible());
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(AchievementPopupTest, WithoutAHidingOffsetItComesFromOnePopupHeightAbove)
 {
     startPopup("");

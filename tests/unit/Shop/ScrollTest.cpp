@@ -4,6 +4,7 @@
 
 #include "unit/Common/ShellFixture.h"
 #include "unit/Game/FakeDeviceResources.h"
+#include "unit/Common/DamagedNumbers.h"
 #include "unit/support/FailureText.h"
 
 #include "Shop/cScroll.h"
@@ -83,6 +84,18 @@ protected:
         _scroll.process();
     }
     static Vector2 at(Float _x, Float _y) { return Vector2(_x, _y); }
+    // The project's layout with what it shows, over the test's data folder.
+    void putShipped()
+    {
+        namespace fs = std::filesystem;
+        const fs::path shipped(SHIPPED_DATA_DIR);
+        for (const char* folder : {"shop", "textures/shop", "ui", "fonts", "particles", "tutorial"}) {
+            fs::create_directories(data / folder);
+            fs::copy(shipped / folder, data / folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+        fs::copy_file(shipped / "pixel.png", data / "pixel.png", fs::copy_options::overwrite_existing);
+    }
 };
 
 void expectNear(const Vector2& _actual, const Vector2& _expected, const char* _what)
@@ -280,18 +293,9 @@ TEST_F(ScrollTest, AColourWithoutAMedalFrameCannotOpen)
 
 TEST_F(ScrollTest, TheShippedLayoutCoversTheShippedUpgrades)
 {
-    namespace fs = std::filesystem;
-    const fs::path shipped(SHIPPED_DATA_DIR);
-    for (const char* folder : {"shop", "textures/shop", "ui", "fonts", "particles", "tutorial"}) {
-        fs::create_directories(data / folder);
-        fs::copy(shipped / folder, data / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-    fs::copy_file(shipped / "pixel.png", data / "pixel.png", fs::copy_options::overwrite_existing);
-    std::ifstream in((shipped / "balance.xml").string(), std::ios::binary);
-    std::ostringstream rules;
-    rules << in.rdbuf();
+    putShipped();
     auto textures = std::make_unique<HudTest::FakeDeviceResources>();
-    startWith("profiles=\"profiles\"", rules.str());
+    startWith("profiles=\"profiles\"", DamagedNumbers::shippedText("balance.xml"));
     StandIn::install(*resources);
     cBalance& rulesLoaded = loadBalance();
     cScroll* scroll = new cScroll(nullptr);
@@ -314,4 +318,50 @@ TEST_F(ScrollTest, TheShippedLayoutCoversTheShippedUpgrades)
     delete scroll;
     cScavenger::freeAll();
     textures.reset();
+}
+
+TEST_F(ScrollTest, TheShippedLayoutWithDamagedNumbersStillOpensAndClosesOnEveryColour)
+{
+    const std::string shipped = DamagedNumbers::shippedText("shop/scroll.xml");
+    auto textures = std::make_unique<HudTest::FakeDeviceResources>();
+    // 25 s at most for each phase (the slower roll's 20 s), in frames of a tenth of a second.
+    const auto settles = [this](cScroll& _scroll) {
+        for (int f = 0; f < 250 && _scroll.isBusy(); ++f) {
+            step(_scroll, 0.1f);
+            cScavenger::freeAll();
+        }
+        return !_scroll.isBusy();
+    };
+    for (const char* number : DamagedNumbers::kDamages) {
+        SCOPED_TRACE(number);
+        putShipped();
+        putData("shop/scroll.xml", DamagedNumbers::damaged(shipped, number));
+        startWith("profiles=\"profiles\"", DamagedNumbers::shippedText("balance.xml"));
+        StandIn::install(*resources);
+        logic = std::make_unique<cLogic>();
+        loadBalance();
+        cScroll* scroll = nullptr;
+        const std::string failure = TestSupport::failureOf([&] { scroll = new cScroll(nullptr); });
+        if (std::string(number) == "4000000000") {
+            // So many steps would only allocate: the layout is refused with a message.
+            EXPECT_NE(failure.find("MaxUpgrade is above 32!"), std::string::npos) << failure;
+            EXPECT_EQ(scroll, nullptr);
+            cScavenger::freeAll();
+            logic.reset();
+            stop();
+            continue;
+        }
+        ASSERT_NE(scroll, nullptr) << failure;
+        for (UInt color = 0; color < cScroll::kColors; ++color) {
+            SCOPED_TRACE("colour " + std::to_string(color));
+            scroll->showModal(color);
+            EXPECT_TRUE(settles(*scroll)) << "still opening";
+            scroll->close();
+            EXPECT_TRUE(settles(*scroll)) << "still closing";
+        }
+        delete scroll;
+        cScavenger::freeAll();
+        logic.reset();
+        stop();
+    }
 }

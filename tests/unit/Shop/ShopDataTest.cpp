@@ -12,7 +12,6 @@
 
 #include "engine/Ui/cPyroEffect.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,14 +25,7 @@ protected:
     void SetUp() override
     {
         ShopFixture::SetUp();
-        namespace fs = std::filesystem;
-        const fs::path shipped(SHIPPED_DATA_DIR);
-        for (const char* folder : {"shop", "textures/shop", "textures/backgrounds", "ui", "fonts", "particles",
-                                   "effects", "modules"}) {
-            fs::create_directories(data / folder);
-            fs::copy(shipped / folder, data / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        putShippedShop();
         textures = std::make_unique<HudTest::FakeDeviceResources>();
     }
     void TearDown() override

@@ -13,6 +13,7 @@
 
 #include "engine/Ui/cControl.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,18 @@ protected:
         loadBalance();
         effects = std::make_unique<cEffectsManager>();
         return openPlayer(L"Ann");
+    }
+    // The project's shop documents with everything they show, in the test's data folder.
+    void putShippedShop()
+    {
+        namespace fs = std::filesystem;
+        const fs::path shipped(SHIPPED_DATA_DIR);
+        for (const char* folder : {"shop", "textures/shop", "textures/backgrounds", "ui", "fonts", "particles",
+                                   "effects", "modules"}) {
+            fs::create_directories(data / folder);
+            fs::copy(shipped / folder, data / folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
     }
     cShop& makeShop()
     {

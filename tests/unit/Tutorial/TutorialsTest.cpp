@@ -119,6 +119,25 @@ TEST_F(TutorialsTest, AViewIsConfiguredFromItsTipAndBlocksItsParentOnlyWhenTheTi
     EXPECT_FLOAT_EQ(view(1)->getBlockCloseTimer(), 2.0f);
 }
 
+TEST_F(TutorialsTest, DamagedTimesKeepTheirDefaultsSoNoTipHoldsItsScreen)
+{
+    // A tip that cannot be closed for ever holds its screen; a pause that is no number never ends.
+    for (const char* damaged : {"-1", "nan", "1e30", "4000000000"}) {
+        SCOPED_TRACE(damaged);
+        const std::string time = std::string("\"") + damaged + "\"";
+        start(tutorialXml({{Tip_SHOP, "Text=\"Shop\" ShowButton=\"0\" BlockCloseTimer=" + time}},
+                          "ShowDelay=" + time + " ArrowShowDelay=" + time));
+        EXPECT_FLOAT_EQ(tutorials->getShowDelay(), 3.0f);
+        cView* parent = new cView(root.get());
+        parent->show();
+        parent->enable();
+        ASSERT_TRUE(show(Tip_SHOP, true, 1, kNoTarget, {}, parent));
+        EXPECT_FLOAT_EQ(view(1)->getBlockCloseTimer(), 0.0f);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(TutorialsTest, ATipClosedByThePlayerIsDoneOnlyOnceThePauseHasRunOutAndIsStored)
 {
     start();
