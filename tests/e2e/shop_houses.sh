@@ -2,10 +2,14 @@
 # Building a house in the shop on the default data, by pointer: with every
 # first house built and stars to spend (the upgrade tip closed first), a monument's build button opens the
 # house panel, Yes pays its price (the stars counter changes) and the monument
-# appears where nothing stood.
+# appears where nothing stood. The shop before and after is kept in
+# shop_houses/ beside the test.
 set -euo pipefail
+out="$(pwd)/shop_houses"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
+rm -rf "$out"
+mkdir -p "$out"
 
 command -v xdotool >/dev/null || fail "xdotool is missing"
 pixel() {
@@ -71,6 +75,8 @@ for _ in 1 2 3 4 5; do
 done
 [ "$(counter)" != "$before" ] || fail "the stars counter did not change"
 import -window "$window" "$work/after.png" 2>/dev/null || true
+cp "$work/before.png" "$out/before.png" 2>/dev/null || true
+cp "$work/after.png" "$out/after.png" 2>/dev/null || true
 
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
