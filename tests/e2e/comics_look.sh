@@ -2,10 +2,15 @@
 # The opening story from the shipped data, on the real engine and pointer: the
 # first scene's framed panel shows once the fade from black has cleared, Next
 # after the caption brings the second scene's gem, and Skip fades to black
-# and ends the story.
+# and ends the story. The closing story's first panel shows the finished
+# pyramid of gold blocks. A panel of each story is kept in comics_look/
+# beside the test.
 set -euo pipefail
+out="$(pwd)/comics_look"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
+rm -rf "$out"
+mkdir -p "$out"
 
 pixel() {
   import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
@@ -48,6 +53,7 @@ is_violet 400 260 && fail "the gem shows in the first scene"
 # fills the middle once its fade has passed. A loaded machine runs the game's
 # time slower than the clock's: the waits are long, and end as soon as they can.
 wait_for 20 grep -qx captions "$work/events" || fail "no caption: $(probe_events)"
+import -window "$window" "$out/opening.png" 2>/dev/null || true
 press 710 564
 wait_for 20 grep -qx "scene 1" "$work/events" || fail "Next did not change the scene: $(probe_events)"
 wait_for 10 is_violet 400 260 || fail "no gem after Next: $(pixel 400 260)"
@@ -61,4 +67,14 @@ done
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
-echo "the opening story shows its panels, moves on with Next and fades out with Skip"
+
+# The closing story: its first panel zooms out from the pyramid's top to the
+# whole pyramid, whose lit blocks stand right of the middle, under the caption.
+start_probe comics_probe -kind 1
+wait_for 20 grep -qx captions "$work/events" || fail "no caption in the closing story: $(probe_events)"
+wait_for 20 is_gold 470 300 || fail "no gold pyramid in the closing story: $(pixel 470 300)"
+import -window "$window" "$out/closing.png" 2>/dev/null || true
+python3 "$src/tests/e2e/support/xclose.py" "$window"
+wait_exit "$probe_pid" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing the closing story: $(cat "$work/probe.err")"
+echo "the opening story shows its panels, moves on with Next and fades out with Skip; the closing one shows the pyramid"

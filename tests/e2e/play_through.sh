@@ -3,7 +3,8 @@
 # skipped by a click, a typed name in the new-player dialog, the menu, Play,
 # the opening story (Next, then Skip), a level won by matching swaps, the
 # finish panel, the shop with one house bought, the next level, the window
-# closed mid-level (Yes) and a second start that continues the saved level,
+# closed mid-level (Yes) and a second start that shows the further games and
+# then continues the saved level,
 # and at the end the exit question answered Yes. On the way the exit question
 # is asked and answered No where it used to go wrong: over the pause menu (it
 # must show, not sit over the slid-out board), over the Continue question (the
@@ -318,6 +319,11 @@ xdotool windowfocus --sync "$window"
 sleep 1
 click_at 400 300
 keep menu-again 0,0,800,600 0.3
+# The further games, each with its own title picture, and back to the menu.
+click_on mainmenu/mainmenu.xml MoreGamesButton
+keep more-games 100,40,600,520 0.3
+click_on mainmenu/moregames.xml ReturnButton
+keep menu-back 100,40,600,520 0.3
 click_on mainmenu/mainmenu.xml PlayButton
 # The saved level is offered first. The exit question, asked over it and
 # answered No, leaves the Continue question and the save as they were.

@@ -2,10 +2,14 @@
 # Building a house in the shop on the default data, by pointer: with every
 # first house built and stars to spend (the upgrade tip closed first), a monument's build button opens the
 # house panel, Yes pays its price (the stars counter changes) and the monument
-# appears where nothing stood.
+# appears where nothing stood. The houses offered at first, and the shop before
+# and after the monument, are kept in shop_houses/ beside the test.
 set -euo pipefail
+out="$(pwd)/shop_houses"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
+rm -rf "$out"
+mkdir -p "$out"
 
 command -v xdotool >/dev/null || fail "xdotool is missing"
 pixel() {
@@ -31,6 +35,26 @@ click_at() {
 }
 
 xdotool mousemove 1 1
+# Before any is built the shop offers its houses along the top, each colour
+# under a roof of its own: the first violet, the second white.
+roofs_shown() {
+  local r g b
+  read -r r g b < <(rgb 70 198)
+  [ "$b" -gt 180 ] && [ "$r" -gt 110 ] && [ "$g" -lt 130 ] || return 1
+  read -r r g b < <(rgb 170 200)
+  [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]
+}
+# A user folder of its own: the shop keeps its offer in the player's profile.
+export XDG_DATA_HOME="$work/appdata-offered"
+start_probe shop_probe
+wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
+wait_for 20 roofs_shown || fail "the first houses' roofs are not violet and white: $(pixel 70 198) $(pixel 170 200)"
+import -window "$window" "$out/offered.png" 2>/dev/null || true
+close_and_confirm "$window" "$probe_pid"
+wait_exit "$probe_pid" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing the first shop: $(cat "$work/probe.err")"
+export XDG_DATA_HOME="$work/appdata"
+
 start_probe shop_probe -houses
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 # The counter counts up to the player's stars; wait until it stands still.
@@ -71,6 +95,8 @@ for _ in 1 2 3 4 5; do
 done
 [ "$(counter)" != "$before" ] || fail "the stars counter did not change"
 import -window "$window" "$work/after.png" 2>/dev/null || true
+cp "$work/before.png" "$out/before.png" 2>/dev/null || true
+cp "$work/after.png" "$out/after.png" 2>/dev/null || true
 
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10

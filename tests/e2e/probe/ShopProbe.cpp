@@ -3,8 +3,8 @@
 // of its pyramid built and the first four colours won. It prints "ready" once
 // the switch has begun and "running" once the shop runs. The element buttons
 // open the upgrade scroll, as in the game.
-// With -houses the player also has 60 stars and the six first houses of the
-// default data built, so that the shop offers its monuments.
+// With -houses the player also has 60 stars and every house along the top of
+// the shop (type 0) built, so that the shop offers its monuments.
 // Usage: shop_probe -data FOLDER [-houses]
 
 #include "Common/cApplication.h"
@@ -18,7 +18,10 @@
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
 
+#include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cEngine.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
 
 #include "ProbeMain.h"
 
@@ -41,6 +44,26 @@ void frameHook(void* _data)
     }
 }
 
+// Marks built every house of type 0 in the shop's document: the monuments are
+// offered only once none of those is left.
+void buildFirstHouses(cPlayer* _player)
+{
+    cResourceManager* resources = cResourceManager::getInstance();
+    iXML* shopDoc = resources ? resources->getXML("Shop/Shop.xml") : nullptr;
+    iXML* group = nullptr;
+    if (!shopDoc || !shopDoc->get("Houses", group) || !group)
+        return;
+    for (UInt k = 0; k < group->getNodeCount(); ++k) {
+        iXML* node = nullptr;
+        UInt type = 0;
+        if (group->get("House" + std::to_string(k + 1), node) && node) {
+            fromString((*node)[L"HouseType"], type);
+            if (type == 0)
+                _player->setHouseBuilded(k, true);
+        }
+    }
+}
+
 Bool start(void*)
 {
     new cApplication();
@@ -57,8 +80,7 @@ Bool start(void*)
         player->setItemAvailable(color, 0, color < 4);
     if (withHouses) {
         player->setStars(60);
-        for (UInt house = 0; house < 6; ++house)
-            player->setHouseBuilded(house, true);
+        buildFirstHouses(player);
     }
     new cMenuModule();
     cShopModule* shop = new cShopModule();

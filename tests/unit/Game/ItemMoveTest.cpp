@@ -1,6 +1,7 @@
 // The board item's travels on a headless board whose fall pass the test runs
 // once a frame: falls that chain through empty cells and land once with one
-// sound and one bounce, the fall delay, the accelerated move, and the bounce.
+// sound and one bounce, the fall delay, the accelerated move, and the bounce,
+// which never swings past the board's edge.
 
 #include "unit/Game/ItemFixture.h"
 
@@ -119,8 +120,10 @@ TEST_F(ItemMoveTest, AcceleratedMovesStopExactlyOnTheTarget)
 
 TEST_F(ItemMoveTest, BounceSwingsForwardAboutFifteenUnitsAndEndsOnTheCellCentre)
 {
-    table->build(1, 2);
+    // A cell lies beyond the landing one: the swing goes on over it.
+    table->build(1, 3);
     cItem* item = place(piece(), 0, 0);
+    place(piece(), 0, 2);
     const Float home = centre(0, 1).y;
     Float peak = 0.0f;
     Bool bounced = false;
@@ -136,6 +139,52 @@ TEST_F(ItemMoveTest, BounceSwingsForwardAboutFifteenUnitsAndEndsOnTheCellCentre)
     EXPECT_NEAR(peak, 15.1f, 0.1f);
     EXPECT_EQ(item->getPosition(), centre(0, 1));
     EXPECT_FALSE(item->hasTask());
+}
+
+TEST_F(ItemMoveTest, ABounceAtTheBoardsEdgeReboundsInsteadOfSwingingPastIt)
+{
+    // Pieces draw only inside the board's cells: a swing past the last cell
+    // would show a piece cut off at the edge.
+    const struct {
+        UInt cols, rows, fromCol, fromRow, toCol, toRow;
+        bool cellBeyond;
+    } cases[] = {
+        {1, 2, 0, 0, 0, 1, false}, // a fall into the bottom row
+        {3, 1, 0, 0, 2, 0, false}, // a move into the last column
+        {3, 1, 2, 0, 0, 0, false}, // and into the first
+        {3, 1, 0, 0, 1, 0, true},  // into a middle column the swing goes on
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.fromCol) + "," + std::to_string(c.fromRow) + " to "
+                               + std::to_string(c.toCol) + "," + std::to_string(c.toRow);
+        table->build(c.cols, c.rows);
+        cItem* item = place(piece(), c.fromCol, c.fromRow);
+        const Vector2 home = centre(c.toCol, c.toRow);
+        const Vector2 along = centre(c.toCol, c.toRow) - centre(c.fromCol, c.fromRow);
+        const Float length = std::hypot(along.x, along.y);
+        item->move(cell(c.toCol, c.toRow));
+        Float ahead = 0.0f, back = 0.0f;
+        Bool bounced = false;
+        for (int f = 0; f < 400 && !(bounced && !item->isInertMoving()); ++f) {
+            frame(1.0f / 240.0f);
+            if (!item->isInertMoving())
+                continue;
+            bounced = true;
+            const Vector2 off = item->getPosition() - home;
+            const Float forward = (off.x * along.x + off.y * along.y) / length;
+            ahead = std::max(ahead, forward);
+            back = std::min(back, forward);
+        }
+        ASSERT_TRUE(bounced) << name;
+        if (c.cellBeyond) {
+            EXPECT_NEAR(ahead, 15.1f, 0.1f) << name;
+        } else {
+            EXPECT_LE(ahead, 0.0f) << name << ": past the edge";
+            EXPECT_NEAR(back, -15.1f, 0.1f) << name << ": the same swing, away from the edge";
+        }
+        EXPECT_EQ(item->getPosition(), home) << name;
+        item->release();
+    }
 }
 
 TEST_F(ItemMoveTest, ABounceEndsAtOnceWhenTheCellBelowEmpties)

@@ -30,6 +30,13 @@ Vector2 unitOf(const Vector2& _v)
 
 cItem* itemOf(void* _data) { return static_cast<cItem*>(_data); }
 
+// True when no cell lies beyond the piece's own in that direction: pieces draw
+// only inside the board's cells, so a swing that way would be cut off at the edge.
+Bool atBoardEdge(const cCell* _own, const Vector2& _direction)
+{
+    return _own && !_own->getNeighborCell(cCell::getDirection(_direction));
+}
+
 // Progress after a step of a timed phase; a phase of no length is over at once.
 Float advanced(Float _progress, Float _dt, Float _time)
 {
@@ -140,7 +147,10 @@ void cItem::startInertionMove(const Vector2& _direction)
             const Vector2 u = unitOf(_direction);
             inertionDirection = u;
             inertionPeriod = inertionDuration / inertionWaves;
-            const Float rows[3][3] = {{-u.y, u.x, 0.0f}, {u.x, u.y, 0.0f}, {getPosition().x, getPosition().y, 1.0f}};
+            // At the board's edge the piece rebounds from it rather than swinging past it.
+            const Float swing = atBoardEdge(getCell(), u) ? -1.0f : 1.0f;
+            const Float rows[3][3] = {
+                {-u.y, u.x, 0.0f}, {swing * u.x, swing * u.y, 0.0f}, {getPosition().x, getPosition().y, 1.0f}};
             std::copy(&rows[0][0], &rows[0][0] + 9, &inertionTransform[0][0]);
             inertMoving = true;
             inertionTime = 0.0f;
