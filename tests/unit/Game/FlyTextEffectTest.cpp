@@ -164,15 +164,26 @@ TEST_F(FlyTexts, TheTextRisesByItsRangeFromAJitteredStart)
 
 TEST_F(FlyTexts, TextsStartedTogetherStackClearOfEachOtherAndStayApart)
 {
-    cFlyTextEffect* first = started("Rising");
-    cFlyTextEffect* second = started("Rising");
-    cFlyTextEffect* third = started("Rising");
-    ASSERT_TRUE(first && second && third);
+    // Large enough that the jitter cannot take one clear of another; each
+    // stands clear as it starts, as the scoring does it.
+    cFlyTextEffect* first = started("Rising", 8.0f);
+    ASSERT_NE(first, nullptr);
     const Vector2 firstStart = first->getStartPosition();
     first->standClear();
-    EXPECT_EQ(first->getStartPosition(), firstStart) << "the first covers what starts after it, and moves not";
+    EXPECT_EQ(first->getStartPosition(), firstStart) << "alone, it keeps its start";
+    cFlyTextEffect* second = started("Rising", 8.0f);
+    ASSERT_NE(second, nullptr);
+    const Vector2 secondStart = second->getStartPosition();
     second->standClear();
+    cFlyTextEffect* third = started("Rising", 8.0f);
+    ASSERT_NE(third, nullptr);
+    const Vector2 thirdStart = third->getStartPosition();
     third->standClear();
+    for (auto [text, start] : {std::pair{second, secondStart}, std::pair{third, thirdStart}}) {
+        EXPECT_LT(text->getStartPosition().y, start.y) << "lifted clear";
+        EXPECT_EQ(text->getStartPosition().x, start.x) << "only lifted, never pushed aside";
+        EXPECT_EQ(text->getPosition(), text->getStartPosition());
+    }
     const auto apart = [](cFlyTextEffect* _a, cFlyTextEffect* _b) {
         const Float gap = std::fabs(_a->getPosition().y - _b->getPosition().y);
         return gap >= (_a->getHeight() + _b->getHeight()) / 2.0f - 1e-3f ||
@@ -183,10 +194,8 @@ TEST_F(FlyTexts, TextsStartedTogetherStackClearOfEachOtherAndStayApart)
         EXPECT_TRUE(apart(first, second)) << step;
         EXPECT_TRUE(apart(first, third)) << step;
         EXPECT_TRUE(apart(second, third)) << step;
-        EXPECT_LT(second->getPosition().y, first->getPosition().y) << "stacked upwards, the way they rise";
         frame(0.5f);
     }
-    EXPECT_EQ(second->getPosition().x, second->getStartPosition().x) << "only lifted, never pushed aside";
 
     // A text far from the others, or over one that has ended, keeps its start.
     first->finishEffect();

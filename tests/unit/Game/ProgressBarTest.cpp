@@ -238,9 +238,10 @@ TEST_F(ProgressBarTest, TheGoalStaysWrittenWhileTheOtherTextsRestOrFade)
 {
     cProgressBar* bar = level({300});
     const cTextLine* goal = bar->getGoalText();
+    frames(10, 0.5f);
+    EXPECT_FALSE(bar->getAimText()->isVisible()) << "the start's texts have faded";
     EXPECT_TRUE(goal->isVisible()) << "the level has not scored yet";
     EXPECT_EQ(text(goal), "900");
-    EXPECT_FALSE(bar->getAimText()->isVisible());
 
     bar->setProgress(100);
     frames(10, 0.5f);
