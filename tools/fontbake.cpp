@@ -1,7 +1,7 @@
 // Bakes a TrueType face into the engine's bitmap font: a ".fnt" table and a
 // glyph texture (PNG, white with the coverage as alpha).
 //
-//     fontbake FACE.ttf PIXELS OUT.fnt OUT.png [--pad N] [--range FIRST-LAST]...
+//     fontbake FACE.ttf PIXELS OUT.fnt OUT.png [--pad N] [--outline N] [--range FIRST-LAST]...
 //
 // Ranges are hexadecimal code points (default: printable ASCII, Latin-1,
 // Cyrillic and the common dashes, quotes and the ellipsis); characters the
@@ -9,12 +9,17 @@
 // line, with the baseline at the same row in every cell, as wide as the
 // glyph's advance and widened by the padding on every side; the text layout
 // centres the cell on the line and on the advance, so the padding only has to
-// hold ink that reaches past the advance. The output is the same on every run.
+// hold ink that reaches past the advance. With an outline each glyph is
+// ringed by N pixels of black under its white, so that a tinted text stays
+// legible over a busy picture: the tint colours the white and leaves the black.
+// The output is the same on every run.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,14 +77,15 @@ void chunk(std::string& out, const char* tag, const std::string& body)
     putBigU32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(tagged.data()), uInt(tagged.size()))));
 }
 
-std::string pngBytes(int width, int height, const std::vector<uint8_t>& alpha)
+// `grey` is the brightness of each pixel (white without an outline).
+std::string pngBytes(int width, int height, const std::vector<uint8_t>& alpha, const std::vector<uint8_t>& grey)
 {
     std::string raw;
     raw.reserve(size_t(height) * (1 + 4 * width));
     for (int y = 0; y < height; ++y) {
         raw += char(0);
         for (int x = 0; x < width; ++x) {
-            raw.append(3, char(0xFF));
+            raw.append(3, char(grey[size_t(y) * width + x]));
             raw += char(alpha[size_t(y) * width + x]);
         }
     }
@@ -122,11 +128,14 @@ int main(int argc, char** argv)
     const std::string fntPath = argv[3];
     const std::string pngPath = argv[4];
     int pad = 2;
+    int outline = 0;
     std::vector<std::pair<unsigned, unsigned>> wanted;
     for (int i = 5; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--pad" && i + 1 < argc) {
             pad = std::atoi(argv[++i]);
+        } else if (option == "--outline" && i + 1 < argc) {
+            outline = std::atoi(argv[++i]);
         } else if (option == "--range" && i + 1 < argc) {
             const std::string range = argv[++i];
             const size_t dash = range.find('-');
@@ -138,8 +147,10 @@ int main(int argc, char** argv)
             fail("unknown option " + option);
         }
     }
-    if (pixels <= 0 || pad < 0)
-        fail("the size must be positive and the padding not negative");
+    if (pixels <= 0 || pad < 0 || outline < 0)
+        fail("the size must be positive and the padding and outline not negative");
+    // The ring must fit in the cell with the empty pixel that filtering needs.
+    pad = std::max(pad, outline + 1);
     if (wanted.empty())
         wanted = {{0x20, 0x7E}, {0xA0, 0xFF}, {0x400, 0x45F}, {0x2013, 0x2014}, {0x2018, 0x201E}, {0x2026, 0x2026}};
 
@@ -219,9 +230,32 @@ int main(int argc, char** argv)
         height *= 2;
 
     std::vector<uint8_t> texture(size_t(width) * height, 0);
-    for (const Glyph& g : glyphs)
-        for (int y = 0; y < cellHeight; ++y)
-            std::memcpy(&texture[size_t(g.y + y) * width + g.x], &g.alpha[size_t(y) * g.cellWidth], size_t(g.cellWidth));
+    std::vector<uint8_t> grey(size_t(width) * height, 0xFF);
+    for (const Glyph& g : glyphs) {
+        for (int y = 0; y < cellHeight; ++y) {
+            for (int x = 0; x < g.cellWidth; ++x) {
+                const float ink = g.alpha[size_t(y) * g.cellWidth + x] / 255.0f;
+                // The ring: the strongest ink within the outline's radius, its
+                // edge softened over the last pixel.
+                float ring = 0.0f;
+                for (int dy = -outline; dy <= outline && outline > 0; ++dy) {
+                    for (int dx = -outline; dx <= outline; ++dx) {
+                        const int sx = x + dx, sy = y + dy;
+                        if (sx < 0 || sy < 0 || sx >= g.cellWidth || sy >= cellHeight)
+                            continue;
+                        const float reach = std::min(1.0f, std::max(0.0f, float(outline) + 0.5f -
+                                                                             std::sqrt(float(dx * dx + dy * dy))));
+                        ring = std::max(ring, reach * g.alpha[size_t(sy) * g.cellWidth + sx] / 255.0f);
+                    }
+                }
+                // White ink over the black ring.
+                const float a = ink + ring * (1.0f - ink);
+                const size_t at = size_t(g.y + y) * width + g.x + x;
+                texture[at] = uint8_t(std::lround(a * 255.0f));
+                grey[at] = a > 0.0f ? uint8_t(std::lround(255.0f * ink / a)) : 0xFF;
+            }
+        }
+    }
 
     // Consecutive characters share one range.
     std::string ranges;
@@ -249,7 +283,7 @@ int main(int argc, char** argv)
         putFloat(fnt, float(g.advance) / w);
     }
     writeFile(fntPath, fnt);
-    writeFile(pngPath, pngBytes(width, height, texture));
+    writeFile(pngPath, pngBytes(width, height, texture, grey));
 
     int space = 0;
     for (const Glyph& g : glyphs)

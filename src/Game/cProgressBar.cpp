@@ -44,6 +44,7 @@ cProgressBar::cProgressBar(cView* _parent) : cBack(_parent)
         progress = new cProgressFloat(this);
         aimText = new cTextLine(this);
         progressText = new cTextLine(this);
+        goalText = new cTextLine(this);
         bubbles = oneShot("ProgressBarBurbles");
         if (bubbles) {
             bubbles->setParent(this);
@@ -78,6 +79,7 @@ void cProgressBar::loadXML(iXML* xml_doc)
         aimText->hide();
         UI::loadFromChild(xml_doc, "ProgressText", progressText);
         progressText->hide();
+        UI::loadFromChild(xml_doc, "GoalText", goalText);
         socketProto->hide();
     ENGINE_CATCH("void cProgressBar::loadXML( iXML * xml_doc )")
 }
@@ -128,7 +130,9 @@ void cProgressBar::setMaxProgress(const Float& _value)
     ENGINE_TRY
         progress->progressMaxValue = _value;
         progress->progressChanged();
-        aimText->setText(toWString(HudNumbers::truncated(_value)));
+        const WString target = toWString(HudNumbers::truncated(_value));
+        aimText->setText(target);
+        goalText->setText(target);
     ENGINE_CATCH("void cProgressBar::setMaxProgress( const Float& _value )")
 }
 

@@ -2,7 +2,8 @@
 // The level's goal gauge: a vertical bar that fills from the bottom as the
 // player scores, gated by crystal sockets. The fill stops at the value of the
 // next unopened socket until a collected crystal opens it; a number rides the
-// fill level, another shows the goal, and the crystals play a wave and a flare.
+// fill level, another shows the goal while points come in, a third states the
+// goal at all times, and the crystals play a wave and a flare.
 
 #include "engine/Ui/cBack.h"
 #include "engine/Ui/cButtonPrototype.h"
@@ -90,6 +91,7 @@ public:
     Engine::cProgressFloat* getProgressControl() const { return progress; }
     Engine::cTextLine* getAimText() const { return aimText; }
     Engine::cTextLine* getProgressText() const { return progressText; }
+    Engine::cTextLine* getGoalText() const { return goalText; }
     Engine::cPyroEffect* getBubbles() const { return bubbles; }
     Engine::Float getTextsTimer() const { return textsTimer; }
 
@@ -102,6 +104,9 @@ private:
 
     Engine::cTextLine* progressText = nullptr;
     Engine::cTextLine* aimText = nullptr;
+    // The target as a resting label: the aim text fades with the progress
+    // text, so without it a player who has not scored yet never sees the goal.
+    Engine::cTextLine* goalText = nullptr;
     Engine::Float textsShowTime = 3.0f;
     Engine::Float textsTimer = 0.0f;
     Engine::Float textsHideSpeed = 1.0f;

@@ -131,6 +131,9 @@ void cScroll::loadXML(iXML* xml_doc)
             buyStateNormal.loadXML(state);
         if (xml_doc->get("BuyButtonMax", state) && state)
             buyStateLocked.loadXML(state);
+        hasShortLook = xml_doc->get("BuyButtonShort", state) && state;
+        if (hasShortLook)
+            buyStateShort.loadXML(state);
         buyButtonHome = buyButton->getPosition();
         UI::loadFromChild(xml_doc, "BackButton", backButton);
         UI::loadFromChild(xml_doc, "LeftScroll", leftRoll.view);

@@ -168,6 +168,10 @@ protected:
     Engine::cTextAnimButton* buyButton = nullptr;
     Engine::cState buyStateNormal;
     Engine::cState buyStateLocked;
+    // The look of a step the player may buy but cannot pay yet; without one in
+    // the layout such a step looks as any other that can be bought.
+    Engine::cState buyStateShort;
+    Engine::Bool hasShortLook = false;
     Engine::cMultilineText* infoText = nullptr;
     Engine::cTextLine* captionText = nullptr;
     Engine::cMultilineText* buildButtonText = nullptr;

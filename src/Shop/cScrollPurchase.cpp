@@ -216,7 +216,10 @@ void cScroll::update()
         const Bool missingHouses = step.NeedHouseCount > built;
         const Bool next = (available && upgrade == current + 1) || (!available && previous && upgrade == 0);
         cPicture* lock = lockOf(level.medal, upgrade);
-        showBuyButton(next && !missingHouses ? buyStateNormal : buyStateLocked, step.Price, next && !missingHouses);
+        const Bool buyable = next && !missingHouses;
+        const cPlayer* player = cPlayer::getInstance();
+        const Bool cannotPay = buyable && hasShortLook && player && player->getStars() < step.Price;
+        showBuyButton(buyable ? (cannotPay ? buyStateShort : buyStateNormal) : buyStateLocked, step.Price, buyable);
         if (!missingHouses) {
             if (lock)
                 lock->hide();

@@ -11,6 +11,7 @@
 #include "Game/cCurrencyText.h"
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cCalendar.h"
+#include "Shop/cPhotoView.h"
 #include "Shop/cPyramid.h"
 #include "Shop/cShopActs.h"
 #include "Shop/cShopLinks.h"
@@ -79,7 +80,7 @@ cShop::cShop(cView* _parent) : cBack(_parent)
         unbrokenCalendar = new cUnbrokenCalendar(this);
         photoButton = new cAnimButton(this);
         photoButton->setUnclickHandler(&cShop::onButtonFotoClick);
-        photoPicture = new cAnimButton(this);
+        photoPicture = new cPhotoView(this);
         photoPicture->setUnclickHandler(&cShop::onButtonFotoPictureClick);
         menuButton = new cAnimButton(controlsLayer);
         menuButton->setUnclickHandler(&cShop::onButtonClick);

@@ -18,7 +18,7 @@
 # captions and labels a player reads are probed by their colour.
 #
 # Shortened: a level is won at 60 points (a few matches) instead of its
-# thousand or more, in a copy of the default data.
+# thousand or more, in a copy of the default data whose upgrades cost more.
 set -euo pipefail
 out="$(pwd)/play_through"
 source "$(dirname "$0")/support/common.bash"
@@ -32,6 +32,9 @@ mkdir -p "$out"
 
 cp -r "$src/data" data
 sed -i 's/winScores="[0-9]*"/winScores="60"/g' data/balance.xml
+# Every upgrade step costs more than a few levels earn:
+# the upgrade scroll then shows a price the player cannot pay.
+sed -i 's/\(<Upgrade[0-9][^>]* Price="\)[0-9]*"/\1500"/' data/balance.xml
 board_doc=data/game/board/board.xml
 
 at() { "$python" "$play" at "data/$1" "$2"; }
@@ -218,6 +221,9 @@ previous=$story
 
 wait_for 30 level_plays || fail "no level plays after the story"
 keep level 190,70,480,480 0.3
+# The goal is written at rest, under its label and clear of the board's frame.
+read -r gx gy < <(at game/game.xml ProgressBar/GoalText)
+written "the level's goal" "$((gx - 40)),$((gy - 12)),80,24" "#FFE49A" 0.05
 written "the level's score label" 30,228,120,24 "#D8C8FF" 0.03
 written "the moves label" 20,2,140,24 "#D8C8FF" 0.03
 # The exit question over the pause menu, whose board has slid out of sight.
@@ -281,10 +287,29 @@ keep announced 250,150,300,300 0.2
 click_on shop/shop.xml Element2Button
 keep scroll 100,60,600,440 0.3
 written "the scroll's medal" 370,60,60,60 "#F0B429" 0.05
+# The price the stars do not pay stands on an ember button, not a teal one.
+read -r ux uy < <(at shop/scroll.xml BuyButton)
+written "the scroll's unaffordable price" "$((ux - 60)),$((uy - 8)),120,20" "#5A1824" 0.3
 read -r bx by < <(at shop/scroll.xml BackButton)
 written "the scroll's Back caption" "$((bx - 45)),$((by - 14)),90,28" "#FFFFFF" 0.03
 click_at "$bx" "$by"
 keep shop-again 100,60,600,440 0.3
+shop_again=$previous
+
+# The photo: a framed picture with its caption; Escape puts it away as a click does.
+photo_gone() { grab && awk -v a="$("$python" "$play" changed "$previous" "$work/now.png" 140,75,520,450)" 'BEGIN {exit !(a >= 0.3)}'; }
+click_on shop/shop.xml ButtonPhoto
+keep photo 140,75,520,450 0.3
+read -r px py < <(at shop/shop.xml ButtonPhotoPicture)
+written "the photo's caption" "$((px - 100)),$((py + 170)),200,24" "#FFE49A" 0.05
+xdotool key Escape
+wait_for 10 photo_gone || fail "Escape did not put the photo away"
+previous=$shop_again
+click_on shop/shop.xml ButtonPhoto
+keep photo-again 140,75,520,450 0.3
+click_at "$px" "$py"
+wait_for 10 photo_gone || fail "a click did not put the photo away"
+previous=$shop_again
 
 # The shop's button plays the next level.
 xdotool mousemove --window "$window" 5 5

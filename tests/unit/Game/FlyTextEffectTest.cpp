@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace HudTest;
 
@@ -159,4 +160,55 @@ TEST_F(FlyTexts, TheTextRisesByItsRangeFromAJitteredStart)
         EXPECT_LE(highest[axis], 20.0f) << axis;
         EXPECT_GT(highest[axis] - lowest[axis], 30.0f) << "the offsets spread over the range, axis " << axis;
     }
+}
+
+TEST_F(FlyTexts, TextsStartedTogetherStackClearOfEachOtherAndStayApart)
+{
+    // Large enough that the jitter cannot take one clear of another; each
+    // stands clear as it starts, as the scoring does it.
+    cFlyTextEffect* first = started("Rising", 8.0f);
+    ASSERT_NE(first, nullptr);
+    const Vector2 firstStart = first->getStartPosition();
+    first->standClear();
+    EXPECT_EQ(first->getStartPosition(), firstStart) << "alone, it keeps its start";
+    cFlyTextEffect* second = started("Rising", 8.0f);
+    ASSERT_NE(second, nullptr);
+    const Vector2 secondStart = second->getStartPosition();
+    second->standClear();
+    cFlyTextEffect* third = started("Rising", 8.0f);
+    ASSERT_NE(third, nullptr);
+    const Vector2 thirdStart = third->getStartPosition();
+    third->standClear();
+    for (auto [text, start] : {std::pair{second, secondStart}, std::pair{third, thirdStart}}) {
+        EXPECT_LT(text->getStartPosition().y, start.y) << "lifted clear";
+        EXPECT_EQ(text->getStartPosition().x, start.x) << "only lifted, never pushed aside";
+        EXPECT_EQ(text->getPosition(), text->getStartPosition());
+    }
+    const auto apart = [](cFlyTextEffect* _a, cFlyTextEffect* _b) {
+        const Float gap = std::fabs(_a->getPosition().y - _b->getPosition().y);
+        return gap >= (_a->getHeight() + _b->getHeight()) / 2.0f - 1e-3f ||
+               std::fabs(_a->getPosition().x - _b->getPosition().x) >= (_a->getWidth() + _b->getWidth()) / 2.0f;
+    };
+    ASSERT_GT(first->getHeight(), 0.0f);
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_TRUE(apart(first, second)) << step;
+        EXPECT_TRUE(apart(first, third)) << step;
+        EXPECT_TRUE(apart(second, third)) << step;
+        frame(0.5f);
+    }
+
+    // A text far from the others, or over one that has ended, keeps its start.
+    first->finishEffect();
+    second->finishEffect();
+    third->finishEffect();
+    cFlyTextEffect* alone = started("Rising");
+    const Vector2 aloneStart = alone->getStartPosition();
+    alone->standClear();
+    EXPECT_EQ(alone->getStartPosition(), aloneStart);
+    cFlyTextEffect* elsewhere = registry->createEffect<cFlyTextEffect>("Rising");
+    elsewhere->setParent(screen);
+    elsewhere->startEffect(Vector2(400.0f, 400.0f), L"+10");
+    const Vector2 elsewhereStart = elsewhere->getStartPosition();
+    elsewhere->standClear();
+    EXPECT_EQ(elsewhere->getStartPosition(), elsewhereStart);
 }

@@ -9,6 +9,7 @@
 #include "Game/Board/Effects/cFlyTextEffect.h"
 
 #include "engine/Ui/DrawList.h"
+#include "engine/Ui/cPicture.h"
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/util/Random.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 using namespace Engine;
@@ -39,11 +41,15 @@ public:
         WindowResourceScratch::SetUp();
         if (IsSkipped())
             return;
-        for (const char* name : {"fonts/body.fnt", "fonts/body.png"})
+        for (const char* name : {"fonts/body.fnt", "fonts/body.png", "fonts/score.fnt", "fonts/score.png", "pixel.png"})
             putData(name, shippedFile(name));
+        // The shipped score text under an id of its own, as the game's effects document has it.
+        const std::string effects = shippedFile("effects/effects.xml");
+        std::smatch shipped;
+        std::regex_search(effects, shipped, std::regex("<FlyTextEffect([^>]*)/>"));
         putData("effects/effects.xml", "<Effects><FlyTextEffect Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\""
                                        " SpaceWidth=\"7\" Localized=\"0\" Delay=\"1\" Range=\"60\" FadeDelay=\"0\"/>"
-                                       "</Effects>");
+                                       "<ShippedFlyText" + shipped[1].str() + "/></Effects>");
         startAll();
         registry = std::make_unique<cEffectsManager>();
         root = new cView(nullptr);
@@ -123,4 +129,34 @@ TEST_F(FlyTextPixels, TheTextRisesFadesAndGoes)
         gone = drawFrame(0.1f);
     EXPECT_EQ(gone.brightest, 0) << "ended with its lifetime";
     EXPECT_FALSE(cView::isValid(text));
+}
+
+TEST_F(FlyTextPixels, TheShippedScoreTextReadsOverALightPiece)
+{
+    // A white patch as bright as the pearl piece, under the text.
+    auto* patch = new cPicture(root);
+    patch->setPicture(String("pixel.png"));
+    patch->setSize(Vector2(240.0f, 120.0f));
+    patch->setPosition(Vector2(380.0f, 280.0f));
+    patch->setDeep(20.0f);
+    patch->show();
+    patch->enable();
+    cFlyTextEffect* text = registry->createEffect<cFlyTextEffect>("ShippedFlyText");
+    ASSERT_NE(text, nullptr);
+    text->setParent(root);
+    text->startEffect(Vector2(380.0f, 280.0f), L"+30");
+    UiTest::runFrame(timer, 0.0f);
+    graphics->beginRender();
+    UI::drawControls();
+    graphics->endRender();
+    int dark = 0, gold = 0;
+    for (Int y = 240; y < 320; ++y)
+        for (Int x = 300; x < 460; ++x) {
+            const ULong p = pixel(x, y);
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            dark += r < 60 && g < 60 && b < 60;
+            gold += r > 220 && g > 190 && b < 190;
+        }
+    EXPECT_GT(dark, 60) << "an outline rings the letters";
+    EXPECT_GT(gold, 60) << "the letters themselves are gold";
 }

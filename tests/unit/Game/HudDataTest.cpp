@@ -10,7 +10,12 @@
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cProgressRadial.h"
 
+#include "engine/Ui/cTextLine.h"
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 
 using namespace HudTest;
 
@@ -53,6 +58,28 @@ TEST_F(HudDataTest, ThePanelsLoadFromTheShippedLayout)
     counter->start([](void*) { ++ends; }, nullptr);
     frames(30, 0.125f);
     EXPECT_EQ(ends, 1) << "three numbers of one second";
+}
+
+TEST_F(HudDataTest, TheGoalIsWrittenAtRestClearOfTheBoardFrame)
+{
+    // The board's frame: its right edge from the shipped board document.
+    std::ifstream boardDoc(std::filesystem::path(SHIPPED_DATA_DIR) / "game/board/board.xml");
+    const std::string board((std::istreambuf_iterator<char>(boardDoc)), std::istreambuf_iterator<char>());
+    std::smatch place;
+    ASSERT_TRUE(std::regex_search(board, place, std::regex("<Board[^>]*?position=\"(\\d+),\\d+\"\\s+size=\"(\\d+),")));
+    const Float frameRight = std::stof(place[1]) + std::stof(place[2]) / 2;
+
+    cProgressBar* bar = build<cProgressBar>("ProgressBar");
+    bar->setProgress(0);
+    bar->setMaxProgress(88888);
+    cTextLine* goal = bar->getGoalText();
+    ASSERT_TRUE(goal->isVisible()) << "nothing scored yet";
+    EXPECT_EQ(goal->getText(), L"88888");
+    EXPECT_GT(goal->getWidth(), 0) << "drawn in a font of the data";
+    EXPECT_GT(goal->getPosition().x - goal->getWidth() / 2, frameRight) << "its first digit is not under the frame";
+    EXPECT_LT(goal->getPosition().x + goal->getWidth() / 2, 800) << "its last digit is on screen";
+    frames(20, 0.5f);
+    EXPECT_TRUE(goal->isVisible()) << "it stays when the other texts have faded";
 }
 
 TEST_F(HudDataTest, TheEffectsPlayedOnceEndByThemselves)

@@ -32,6 +32,7 @@ protected:
                  "  </SocketProto>\n"
                  "  <AimText position=\"60,100\" Visible=\"1\" " kFont "/>\n"
                  "  <ProgressText position=\"60,0\" Visible=\"1\" " kFont "/>\n"
+                 "  <GoalText position=\"60,80\" Visible=\"1\" " kFont "/>\n"
                  "</ProgressBar>\n";
     }
 
@@ -231,6 +232,31 @@ TEST_F(ProgressBarTest, TextsShowAtEveryValueAndFadeOut)
     EXPECT_FALSE(bar->getAimText()->isVisible());
     bar->setProgress(0);
     EXPECT_TRUE(bar->getAimText()->isVisible());
+}
+
+TEST_F(ProgressBarTest, TheGoalStaysWrittenWhileTheOtherTextsRestOrFade)
+{
+    cProgressBar* bar = level({300});
+    const cTextLine* goal = bar->getGoalText();
+    frames(10, 0.5f);
+    EXPECT_FALSE(bar->getAimText()->isVisible()) << "the start's texts have faded";
+    EXPECT_TRUE(goal->isVisible()) << "the level has not scored yet";
+    EXPECT_EQ(text(goal), "900");
+
+    bar->setProgress(100);
+    frames(10, 0.5f);
+    EXPECT_FALSE(bar->getAimText()->isVisible()) << "the aim text has faded";
+    EXPECT_TRUE(goal->isVisible());
+    EXPECT_FLOAT_EQ(goal->getAlpha(), 1.0f);
+
+    // The value held at a crystal or cleared by the finish panel leaves it alone.
+    bar->setProgress(500);
+    bar->setProgress(0);
+    frames(10, 0.5f);
+    EXPECT_TRUE(goal->isVisible());
+    bar->setMaxProgress(1234.9f);
+    EXPECT_EQ(text(goal), "1234") << "the integer part, as the aim text";
+    EXPECT_EQ(text(bar->getAimText()), "1234");
 }
 
 TEST_F(ProgressBarTest, TheCrystalSlotTipIsAskedOnlyWhenAllowedAndUseful)

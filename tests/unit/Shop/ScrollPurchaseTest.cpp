@@ -75,11 +75,11 @@ std::string medalXml(const char* _tag, int _level, int _sockets)
 
 // Medals for colours 0 and 1 only, none for colour 1's level 0. Colour 0's
 // level 1 has a socket short of its four steps; the levels 2 have cover medals.
-std::string scrollXml()
+std::string scrollXml(const std::string& _looks = "")
 {
     std::string xml = "<Scroll Enable=\"1\" CloseByMouse=\"0\">"
                       "<BuyButton position=\"500,450\" Enable=\"1\"/>"
-                      "<BuyButtonNormal anim_columns=\"4\"/><BuyButtonMax anim_columns=\"2\"/>"
+                      "<BuyButtonNormal anim_columns=\"4\"/><BuyButtonMax anim_columns=\"2\"/>" + _looks + 
                       "<Lock buttonsPosition=\"100,500\" buttonsStep=\"50,0\" buttonsDeep=\"7\"/>"
                       "<BackButton Visible=\"1\" Enable=\"1\"/><Upgrades>";
     for (int c = 0; c < 6; ++c) {
@@ -120,10 +120,19 @@ iHouse* makeHouse(cView*, UInt _index, iXML* _node)
     return links().houses.back().get();
 }
 
-// The two looks of the buy button differ in their frame grids.
+// The looks of the buy button differ in their frame grids.
 const char* lookOf(const cControl* _control)
 {
-    return _control->getAnimColumns() == 4 ? "normal" : _control->getAnimColumns() == 2 ? "max" : "-";
+    switch (_control->getAnimColumns()) {
+    case 4:
+        return "normal";
+    case 2:
+        return "max";
+    case 3:
+        return "short";
+    default:
+        return "-";
+    }
 }
 
 std::string narrow(const WString& _text) { return std::string(_text.begin(), _text.end()); }
@@ -152,7 +161,7 @@ protected:
         cShopLinks::makeHouse = &makeHouse;
         putData("shop/shop.xml", shopXml());
         TutorialTest::putTutorialData([this](const std::string& _path, const std::string& _xml) { putData(_path, _xml); });
-        putData("shop/scroll.xml", scrollXml());
+        putData("shop/scroll.xml", scrollXml(looks));
         startWith("profiles=\"profiles\"", rules());
         StandIn::install(*resources);
         logic = std::make_unique<cLogic>();
@@ -204,6 +213,8 @@ protected:
     cPlayer* player = nullptr;
     cShop* shop = nullptr;
     cScroll* scroll = nullptr;
+    // Further looks of the buy button in the scroll's layout.
+    std::string looks;
 };
 
 } // namespace
@@ -381,6 +392,51 @@ TEST_F(ScrollPurchaseTest, UnlockingALevelOpensTheNextMedalAndTooFewStarsBuyNoth
     show(0, 0, -1);
     EXPECT_FALSE(scroll->upgradeItem());
     EXPECT_EQ(player->getStars(), 100u);
+}
+
+TEST_F(ScrollPurchaseTest, AStepThePlayerCannotPayLooksSoAndItsClickShowsTheShortStars)
+{
+    looks = "<BuyButtonShort anim_columns=\"3\"/>";
+    start();
+    const struct {
+        Bool available[3];
+        UInt level;
+        ULong stars;
+        const char* look;
+        Bool enabled;
+        const char* why;
+    } cases[] = {
+        {{true, false, false}, 0, 19, "short", true, "one star short of the next step"},
+        {{true, false, false}, 0, 20, "normal", true, "exactly its price"},
+        {{true, false, false}, 1, 0, "short", true, "unlocking the next level, no stars"},
+        {{true, true, false}, 1, 0, "max", true, "waiting for houses: locked whatever the stars"},
+        {{false, false, false}, 2, 0, "max", false, "the level before is closed"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.why);
+        own(0, {item.available[0], item.available[1], item.available[2]}, {0, 0, 0});
+        player->setStars(item.stars);
+        show(0, item.level, -1);
+        cTextAnimButton* button = scroll->getBuyButton();
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(lookOf(button), std::string(item.look));
+        EXPECT_EQ(button->isEnabled(), item.enabled);
+    }
+
+    // The click on the short price buys nothing and the stars counter says why;
+    // once the stars are there the price looks as any other.
+    own(0, {true, false, false}, {0, 0, 0});
+    player->setStars(19);
+    show(0, 0, -1);
+    buy();
+    EXPECT_EQ(player->getStars(), 19u);
+    EXPECT_TRUE(shop->getStarsText()->isAnimated());
+    EXPECT_EQ(lookOf(scroll->getBuyButton()), std::string("short"));
+    player->setStars(60);
+    scroll->update();
+    EXPECT_EQ(lookOf(scroll->getBuyButton()), std::string("normal"));
+    buy();
+    EXPECT_EQ(player->getStars(), 40u);
 }
 
 TEST_F(ScrollPurchaseTest, AStepWaitingForHousesShowsTheLockedTipInsteadOfBuying)

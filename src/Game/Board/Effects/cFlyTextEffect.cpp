@@ -13,6 +13,8 @@ using namespace Engine;
 namespace {
 
 constexpr Float kJitter = 20.0f;
+// A cascade rarely starts more texts at once than this.
+constexpr int kMostLifts = 8;
 
 } // namespace
 
@@ -89,4 +91,34 @@ void cFlyTextEffect::finishEffect()
         hide();
         discard(this);
     ENGINE_CATCH("void cFlyTextEffect::finishEffect()")
+}
+
+Bool cFlyTextEffect::covers(cFlyTextEffect& _other)
+{
+    const Vector2 apart = _other.getPosition() - getPosition();
+    return std::fabs(apart.x) < (getWidth() + _other.getWidth()) / 2.0f &&
+           std::fabs(apart.y) < (getHeight() + _other.getHeight()) / 2.0f;
+}
+
+void cFlyTextEffect::standClear()
+{
+    ENGINE_TRY
+        cView* parent = getParent();
+        if (!parent)
+            return;
+        for (int lift = 0; lift < kMostLifts; ++lift) {
+            cFlyTextEffect* covered = nullptr;
+            for (cView* child : parent->getChildren()) {
+                auto* other = dynamic_cast<cFlyTextEffect*>(child);
+                if (other && other != this && other->isVisible() && covers(*other)) {
+                    covered = other;
+                    break;
+                }
+            }
+            if (!covered)
+                return;
+            startPosition.y = covered->getPosition().y - (covered->getHeight() + getHeight()) / 2.0f;
+            setPosition(startPosition);
+        }
+    ENGINE_CATCH("void cFlyTextEffect::standClear()")
 }

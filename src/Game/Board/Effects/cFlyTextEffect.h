@@ -23,12 +23,18 @@ public:
     // the caller set before is the base the swell grows from.
     virtual void startEffect(Engine::Vector2 pos, Engine::WString text);
     virtual void finishEffect();
+    // Moves the start up, clear of every shown fly text of the same parent that
+    // the text would cover: texts started together stack instead of piling into
+    // one unreadable cluster. All rise alike, so a stack stays apart.
+    void standClear();
 
     Engine::Float getElapsed() const { return elapsed; }
     const Engine::Vector2& getStartPosition() const { return startPosition; }
     Engine::Float getBaseMultiplier() const { return baseMultiplier; }
 
 private:
+    Engine::Bool covers(cFlyTextEffect& _other);
+
     Engine::Float lifetime = 0.0f;
     Engine::Float elapsed = 0.0f;
     Engine::Float rise = 1.0f;

@@ -118,4 +118,5 @@ void cMatcher::showScores(const sScoreText* _text, ULong _scores, const Vector2&
     if (cView* board = host()->getBoardView())
         effect->setParent(board);
     effect->startEffect(_pos, text);
+    effect->standClear();
 }

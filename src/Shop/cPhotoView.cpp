@@ -1,0 +1,78 @@
+#include "Shop/cPhotoView.h"
+
+#include "engine/Ui/XmlChild.h"
+#include "engine/Ui/cPicture.h"
+#include "engine/input/cInput.h"
+#include "engine/util/ErrorCallStack.h"
+
+using namespace Engine;
+
+namespace {
+
+const eControl kEscapeReleased = eControl(CONTROL_KEY_RELEASED + KEY_ESCAPE);
+
+} // namespace
+
+cPhotoView::cPhotoView(cView* _parent) : cAnimButton(_parent)
+{
+    ENGINE_TRY
+        backdrop = new cPicture(this);
+    ENGINE_CATCH("cPhotoView::cPhotoView(cView* _parent)")
+}
+
+cPhotoView::~cPhotoView() noexcept(false)
+{
+    ENGINE_TRY
+        // A binding left behind would call into freed memory on the next Escape.
+        unbindEscape();
+    ENGINE_CATCH("cPhotoView::~cPhotoView()")
+}
+
+void cPhotoView::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        cAnimButton::loadXML(xml_doc);
+        UI::loadFromChild(xml_doc, "Backdrop", backdrop);
+    ENGINE_CATCH("void cPhotoView::loadXML(iXML* xml_doc)")
+}
+
+void cPhotoView::showed()
+{
+    ENGINE_TRY
+        cAnimButton::showed();
+        cInput* input = cInput::getInstance();
+        if (input && !escapeBound) {
+            input->bind(kEscapeReleased, &cPhotoView::onEscape, this);
+            escapeBound = true;
+        }
+    ENGINE_CATCH("void cPhotoView::showed()")
+}
+
+void cPhotoView::hid()
+{
+    ENGINE_TRY
+        cAnimButton::hid();
+        unbindEscape();
+    ENGINE_CATCH("void cPhotoView::hid()")
+}
+
+void cPhotoView::unbindEscape()
+{
+    ENGINE_TRY
+        if (!escapeBound)
+            return;
+        escapeBound = false;
+        if (cInput* input = cInput::getInstance())
+            input->unbind(kEscapeReleased, ControlHandler{&cPhotoView::onEscape, this});
+    ENGINE_CATCH("void cPhotoView::unbindEscape()")
+}
+
+void cPhotoView::onEscape(cView* _self)
+{
+    ENGINE_TRY
+        // The same as a click on the photo: it is put away, nothing else.
+        cPhotoView* photo = static_cast<cPhotoView*>(_self);
+        if (photo->isVisible())
+            photo->hide();
+    ENGINE_CATCH("void cPhotoView::onEscape(cView* _self)")
+}

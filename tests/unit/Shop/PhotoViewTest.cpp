@@ -1,0 +1,114 @@
+// The shop's photo: the frame takes the click that puts it away, Escape puts
+// it away as the click does while it shows and only then, and neither a hidden
+// nor a deleted photo keeps a key bound.
+
+#include "unit/Ui/DialogFixture.h"
+
+#include "Shop/cPhotoView.h"
+
+#include "engine/Ui/cPicture.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/resources/cResourceManager.h"
+
+using namespace Engine;
+
+namespace {
+
+// Counts the Escape bindings that views hold.
+class CountingInput : public cInput {
+public:
+    using cInput::cInput;
+    void bind(eControl _control, fHandler _handler, cView* _view) override
+    {
+        escapes += _control == kEscape ? 1 : 0;
+        cInput::bind(_control, _handler, _view);
+    }
+    void unbind(eControl _control, ControlHandler _handler) override
+    {
+        escapes -= _control == kEscape ? 1 : 0;
+        cInput::unbind(_control, _handler);
+    }
+    static constexpr eControl kEscape = eControl(CONTROL_KEY_RELEASED + KEY_ESCAPE);
+    int escapes = 0;
+};
+
+class PhotoViewTest : public DialogTest::DialogFixture {
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        putData("shop/photo.xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<Photo Picture=\"ui/frame.png\" position=\"400,300\" size=\"520,450\" deep=\"201\" Enable=\"1\">"
+                "<Backdrop Picture=\"ui/frame.png\" position=\"400,275\" size=\"480,360\" deep=\"200\" "
+                "Visible=\"1\" Enable=\"1\"/></Photo>\n");
+        begin();
+        input.reset();
+        auto owned = std::make_unique<InputTest::FakeInputSystem>(false);
+        system = owned.get();
+        auto counting = std::make_unique<CountingInput>(std::move(owned));
+        counter = counting.get();
+        input = std::move(counting);
+    }
+    cPhotoView* photo()
+    {
+        auto* made = new cPhotoView(root.get());
+        made->setUnclickHandler(&putAway);
+        made->loadXML(cResourceManager::getInstance()->getXML("shop/photo.xml"));
+        made->hide();
+        return made;
+    }
+    static void putAway(cView* _sender) { _sender->hide(); }
+    int escapeBindings() const { return counter->escapes; }
+
+    CountingInput* counter = nullptr;
+};
+
+} // namespace
+
+TEST_F(PhotoViewTest, TheBackdropSitsInTheFrameUnderIt)
+{
+    cPhotoView* view = photo();
+    cPicture* backdrop = view->getBackdrop();
+    EXPECT_EQ(backdrop->getParent(), view);
+    EXPECT_EQ(backdrop->getSize(), Vector2(480, 360));
+    EXPECT_LT(backdrop->getDeep(), view->getDeep()) << "the frame's window lets it show through";
+    view->show();
+    EXPECT_TRUE(backdrop->isVisible());
+    view->hide();
+    EXPECT_FALSE(backdrop->isVisible());
+}
+
+TEST_F(PhotoViewTest, EscapeOrAClickPutsItAwayOnlyWhileItShows)
+{
+    cPhotoView* view = photo();
+    EXPECT_EQ(escapeBindings(), 0) << "hidden: Escape belongs to the screen";
+
+    for (int round = 0; round < 2; ++round) {
+        view->show();
+        view->show();
+        EXPECT_EQ(escapeBindings(), 1) << "bound once, however often it is shown";
+        key(KEY_ESCAPE);
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(escapeBindings(), 0);
+    }
+
+    view->show();
+    pointAt(view->getPosition() + Vector2(0, 200)); // the caption band
+    frame();
+    cButtonPrototype::click(nullptr);
+    cButtonPrototype::unclick(nullptr);
+    frame();
+    EXPECT_FALSE(view->isVisible()) << "a click on the frame's caption puts it away";
+    EXPECT_EQ(escapeBindings(), 0);
+}
+
+TEST_F(PhotoViewTest, ADeletedPhotoLeavesNoKeyBound)
+{
+    cPhotoView* view = photo();
+    view->show();
+    ASSERT_EQ(escapeBindings(), 1);
+    delete view;
+    EXPECT_EQ(escapeBindings(), 0);
+    key(KEY_ESCAPE);
+}
