@@ -293,9 +293,7 @@ void cGraphics::setupDevice()
         Matrix4x4 viewProjection;
         multiplyMatrix(viewProjection, view, projection);
         viewProjectionT = transposed(viewProjection);
-        // The kept picture stays off until an uncovered window that is running is
-        // sure to be drawn again; frames are drawn whole meanwhile.
-        setPictureKept(false);
+        setPictureKept(true);
         initPyro();
     ENGINE_CATCH("void cGraphics::setupDevice()")
 }

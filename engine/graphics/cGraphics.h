@@ -346,6 +346,10 @@ protected:
     // The window system asked for the picture: the next frame is presented when
     // it ends, not when a next one begins (a paused game draws no next one).
     Bool presentAtOnce = false;
+    // What the frames composed since the last present changed (empty: the whole picture).
+    sPixelRect unshown;
+    // Shows the composed picture, only the part that changed where the device can.
+    Long presentPicture();
 
     std::unique_ptr<cSysFont> sysFont;
     // The device is new or reset and the face not made for it yet.

@@ -101,7 +101,7 @@ void cGraphics::beginRender()
 {
     ENGINE_TRY
         if (!presented) {
-            if (m_device->present() == DR_DEVICELOST) {
+            if (presentPicture() == DR_DEVICELOST) {
                 if (m_device->testCooperativeLevel() == DR_DEVICENOTRESET) {
                     reset();
                 } else {

@@ -111,15 +111,31 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dir
         triangles = 0;
 
         m_device->endScene();
-        if (part)
+        // A part adds to what is still to show; a whole frame shows everything.
+        const Bool pending = !presented;
+        if (part) {
             m_device->setScissor(false, 0, 0, 0, 0);
-        else
+            if (!pending || !unshown.empty())
+                unshown.add(_dirty);
+        } else {
             lastRedraw = cFrameDiff::REDRAW_ALL;
+            unshown = sPixelRect();
+        }
         presented = false;
         if ((context.presentFirstFrameAtOnce && !anyFrameEnded) || presentAtOnce)
-            presented = m_device->present() == DR_OK;
+            presented = presentPicture() == DR_OK;
         presentAtOnce = false;
     ENGINE_CATCH("void cGraphics::composeFrame()")
+}
+
+Long cGraphics::presentPicture()
+{
+    const sPixelRect part = unshown;
+    unshown = sPixelRect();
+    if (part.empty())
+        return m_device->present();
+    return m_device->presentRect(UInt(part.left), UInt(part.top), UInt(part.right - part.left),
+                                 UInt(part.bottom - part.top));
 }
 
 } // namespace Engine

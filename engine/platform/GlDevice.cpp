@@ -137,6 +137,7 @@ void GlDevice::applyParameters(const sPresentParameters& _parameters)
     const Bool vsync = parameters.presentationInterval == PRESENT_INTERVAL_ONE ||
                        (!parameters.windowed && parameters.swapEffect == SWAPEFFECT_COPY_VSYNC);
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    this->vsync = vsync;
 }
 
 void GlDevice::restoreDefaults()
@@ -175,6 +176,7 @@ Long GlDevice::reset(const sPresentParameters& _parameters)
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        backHoldsPicture = false;
         if (pictureFramebuffer && !createPictureTarget())
             releasePictureTarget();
         if (pictureFramebuffer)
@@ -189,18 +191,41 @@ Long GlDevice::present()
         return DR_INVALIDCALL;
     if (windowGone(window))
         return DR_OK;
-    if (pictureFramebuffer) {
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, GLint(pictureWidth), GLint(pictureHeight), 0, 0, GLint(pictureWidth),
-                          GLint(pictureHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        SDL_GL_SwapWindow(window);
-        glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
-        sendScissor();
-        return DR_OK;
-    }
+    if (pictureFramebuffer)
+        return showPicture(0, 0, pictureWidth, pictureHeight);
     SDL_GL_SwapWindow(window);
+    return DR_OK;
+}
+
+Long GlDevice::presentRect(UInt x, UInt y, UInt width, UInt height)
+{
+    if (!pictureFramebuffer || !backHoldsPicture || !width || !height || x + width > pictureWidth ||
+        y + height > pictureHeight)
+        return present();
+    if (inScene)
+        return DR_INVALIDCALL;
+    if (windowGone(window))
+        return DR_OK;
+    return showPicture(x, y, width, height);
+}
+
+Long GlDevice::showPicture(UInt x, UInt y, UInt width, UInt height)
+{
+    // Waiting for the screen's refresh is the swap's; a copy would tear.
+    if (!vsync)
+        subCopy.find(window);
+    const GLint left = GLint(x);
+    const GLint bottom = GLint(pictureHeight - y - height);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(left, bottom, left + GLint(width), bottom + GLint(height), left, bottom, left + GLint(width),
+                      bottom + GLint(height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    backHoldsPicture = !vsync && subCopy.show(left, bottom, GLint(width), GLint(height));
+    if (!backHoldsPicture)
+        SDL_GL_SwapWindow(window);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
+    sendScissor();
     return DR_OK;
 }
 
@@ -244,6 +269,7 @@ Bool GlDevice::createPictureTarget()
     }
     pictureWidth = backBufferWidth;
     pictureHeight = backBufferHeight;
+    backHoldsPicture = false;
     // A new target starts black, as a cleared back buffer would.
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -9,6 +9,7 @@
 // report a lost device.
 
 #include "engine/platform/DeviceState.h"
+#include "engine/platform/GlSubCopy.h"
 #include "engine/platform/iGraphicsDevice.h"
 
 #include <map>
@@ -43,6 +44,7 @@ public:
     Long reset(const sPresentParameters& parameters) override;
     Long testCooperativeLevel() override { return DR_OK; }
     Long present() override;
+    Long presentRect(UInt x, UInt y, UInt width, UInt height) override;
     Long beginScene() override;
     Long endScene() override;
     Long clear(ULong flags, ULong argb, Float z, ULong stencil) override;
@@ -132,6 +134,8 @@ private:
     void sendClear(ULong flags, ULong argb, Float z, ULong stencil, const sViewport& viewport);
     // The kept picture's framebuffer at the back buffer's size; false where OpenGL offers none.
     Bool createPictureTarget();
+    // Copies the rectangle (y down) of the kept picture to the window's back buffer and shows it.
+    Long showPicture(UInt x, UInt y, UInt width, UInt height);
     void releasePictureTarget();
     // The scissor in force (the frame's, or none) sent again after a clear of its own.
     void sendScissor();
@@ -202,6 +206,11 @@ private:
     unsigned int pictureDepthStencil = 0;
     UInt pictureWidth = 0;
     UInt pictureHeight = 0;
+    // Without a swap the window's back buffer keeps what was last shown, so a
+    // present of part of the kept picture copies only that part, twice.
+    GlSubCopy subCopy;
+    Bool backHoldsPicture = false;
+    Bool vsync = false;
     Bool scissorOn = false;
     UInt scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;
     ULong texturePixelWrites = 0;

@@ -77,6 +77,13 @@ public:
     virtual Long reset(const sPresentParameters& parameters) = 0;
     virtual Long testCooperativeLevel() = 0;
     virtual Long present() = 0;
+    // Shows the rectangle (back-buffer pixels, y down) of a frame whose other
+    // pixels are those last shown; a device that cannot tell shows it all.
+    virtual Long presentRect(UInt x, UInt y, UInt width, UInt height)
+    {
+        (void)x, (void)y, (void)width, (void)height;
+        return present();
+    }
     virtual Long beginScene() = 0;
     virtual Long endScene() = 0;
     // Clears the viewport's rectangle, whatever the write masks in the states say.

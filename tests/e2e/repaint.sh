@@ -35,7 +35,10 @@ wait_for 30 centre_is_not "#000000" || fail "the game shows nothing"
 
 cover_and_uncover() {
   local cover
-  python3 "$src/tests/e2e/support/xcover.py" $((cx - 100)) $((cy - 100)) 200 200 >"$work/cover.out" &
+  # The interpreter itself, not the shell function that wraps it: a function in
+  # the background runs in a subshell, and ending that subshell would leave the
+  # covering window on the screen.
+  /usr/bin/python3 "$src/tests/e2e/support/xcover.py" $((cx - 100)) $((cy - 100)) 200 200 >"$work/cover.out" &
   cover=$!
   pids+=("$cover")
   # A loaded machine may take many seconds to start the interpreter.

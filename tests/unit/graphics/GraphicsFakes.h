@@ -60,6 +60,16 @@ public:
         RecordingDevice::present();
         return presentResult;
     }
+    // A device that keeps the composed picture: partial frames and partial presents.
+    Bool keepsPicture = false;
+    Bool keepPicture(Bool on) override { return keepsPicture && on; }
+    Long setScissor(Bool, UInt, UInt, UInt, UInt) override { return keepsPicture ? DR_OK : DR_INVALIDCALL; }
+    Long presentRect(UInt x, UInt y, UInt width, UInt height) override
+    {
+        if (recordCalls)
+            calls.push_back({"presentRect", {x, y, width, height}});
+        return presentResult;
+    }
     Long reset(const sPresentParameters& p) override
     {
         if (resetResult == DR_OK)

@@ -1,0 +1,87 @@
+// What the renderer shows of a frame: a frame that changed a little shows only
+// the rectangle that changed (the window keeps the rest from before), a still
+// frame shows nothing, and a frame drawn whole (the first, or one the window
+// system asked for) shows everything.
+
+#include "unit/graphics/GraphicsTestFixture.h"
+
+using namespace Engine;
+using namespace Engine::Platform;
+using namespace TestSupport;
+
+namespace {
+
+cTexture* const kNoTexture = nullptr;
+
+class PartPresent : public GraphicsFixture {
+public:
+    void SetUp() override
+    {
+        make();
+        device().keepsPicture = true;
+        graphics->setPictureKept(true);
+        ASSERT_TRUE(graphics->isPictureKept());
+    }
+
+    // A screen-filling backdrop and a small square at `_x`. Returns the presents
+    // the frame's start made: they show the frame before.
+    std::vector<sDeviceCall> frame(Float _x)
+    {
+        device().calls.clear();
+        graphics->beginRender();
+        std::vector<sDeviceCall> shown = device().named("present");
+        for (const sDeviceCall& call : device().named("presentRect"))
+            shown.push_back(call);
+        graphics->render(quad(0, 0, 800, 600, 0xFF102030), kNoTexture, RT_OPAQUE, 0);
+        graphics->render(quad(_x, 100, 50, 50, 0xFFFF0000), kNoTexture, 0, 0);
+        graphics->endRender();
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST_F(PartPresent, OnlyTheChangedRectangleIsShown)
+{
+    frame(100);
+    // The first frame is shown whole.
+    std::vector<sDeviceCall> shown = frame(120);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("present", shown[0].name);
+
+    // The square moved 20 pixels: the rectangle holds where it was and where it is, little more.
+    shown = frame(120);
+    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ("presentRect", shown[0].name);
+    const std::vector<ULong>& r = shown[0].args;
+    EXPECT_LE(r[0], 100u);
+    EXPECT_LE(r[1], 100u);
+    EXPECT_GE(r[0] + r[2], 170u);
+    EXPECT_GE(r[1] + r[3], 150u);
+    EXPECT_LT(r[2] * r[3], 100u * 70u) << "the rectangle reaches far beyond the change";
+}
+
+TEST_F(PartPresent, AStillFrameShowsNothingAndAnAskedForFrameShowsAll)
+{
+    frame(100);
+    frame(100);
+    // The second frame equals the first: nothing was composed, nothing is shown.
+    EXPECT_TRUE(frame(100).empty());
+
+    // The window system asked: the frame is drawn whole and shown whole at once,
+    // although its list equals the last one's.
+    graphics->redrawAll();
+    frame(100);
+    EXPECT_EQ(1u, device().count("present"));
+    EXPECT_EQ(0u, device().count("presentRect"));
+    EXPECT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
+
+    // A device that keeps no picture shows every frame whole.
+    device().keepsPicture = false;
+    graphics->setPictureKept(false);
+    frame(100);
+    frame(120);
+    const std::vector<sDeviceCall> shown = frame(120);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("present", shown[0].name);
+}
