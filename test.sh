@@ -6,6 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+# The unit tests run as a few processes, each a share of them (a process per
+# test spends most of its time starting up): enough shares to keep every core
+# busy while one share runs longer than the others.
+shards=$(($(nproc) * 2))
+[ "$shards" -ge 4 ] || shards=4
+export UNIT_TEST_SHARDS=$shards
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   ./scripts/build-checked.sh unit_tests long_run_probe
@@ -13,12 +19,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   cd build-sanitize
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # Without a display the tests that need a window skip themselves. The test that
-  # runs the transport with every descriptor taken stays in the normal run only:
-  # clang's check of a virtual call opens a pipe the first time it meets a type,
-  # and with no descriptor left it reports the call as one on a broken object.
-  exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" \
-    -E '^SockTransitionTest\.ARequestWithoutAFreeDescriptorStillEndsInTime$' "$@"
+  # Without a display the tests that need a window skip themselves. The shares
+  # leave out the one test that cannot run under the checks (tests/CMakeLists.txt).
+  exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
 fi
 ./scripts/build.sh
 echo "build: $SECONDS s"

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 flags="-O1 -gline-tables-only -DNDEBUG"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
-  -DSANITIZE=ON -DBUILD_FUZZERS=ON >/dev/null
+  -DSANITIZE=ON -DBUILD_FUZZERS=ON -DUNIT_TEST_SHARDS="${UNIT_TEST_SHARDS:-0}" >/dev/null
 targets=()
 [ $# -eq 0 ] || targets=(--target "$@")
 cmake --build build-sanitize -j"${CHECKED_BUILD_JOBS:-$(nproc)}" "${targets[@]}"

@@ -2,5 +2,5 @@
 # Configures and builds in Release into build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DUNIT_TEST_SHARDS="${UNIT_TEST_SHARDS:-0}" >/dev/null
 cmake --build build -j"$(nproc)"

@@ -14,6 +14,9 @@ volatile bool lost = false;
 bool reported = false;
 bool released = false;
 Display* watchedDisplay = nullptr;
+// The window watched: another window (a test's, a tool's) is never asked about,
+// and once the watched one is destroyed its display may be closed with it.
+SDL_Window* watchedWindow = nullptr;
 XErrorHandler previousHandler = nullptr;
 
 int onXError(Display* _display, XErrorEvent* _error)
@@ -44,6 +47,7 @@ void watchForLoss(SDL_Window* _window)
         return;
     watched = info.info.x11.window;
     watchedDisplay = info.info.x11.display;
+    watchedWindow = _window;
     lost = false;
     reported = false;
     released = false;
@@ -58,7 +62,13 @@ void watchForLoss(SDL_Window* _window)
 bool destroyWatched(SDL_Window* _window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (windowGone(_window))
+    const bool gone = windowGone(_window);
+    if (_window == watchedWindow) {
+        watched = 0;
+        watchedDisplay = nullptr;
+        watchedWindow = nullptr;
+    }
+    if (gone)
         return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -78,7 +88,7 @@ bool destroyWatched(SDL_Window* _window)
 bool windowGone(SDL_Window* _window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (watched == 0 || !watchedDisplay)
+    if (watched == 0 || !watchedDisplay || _window != watchedWindow)
         return false;
     if (!lost) {
         ::Window root = 0;

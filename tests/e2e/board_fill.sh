@@ -18,7 +18,7 @@ for doc in blockers/blocker1 blockers/blocker2 blockers/blocker3 blockers/blocke
   echo '<Blocker size="60,60"/>' >"data/game/board/items/$doc.xml"
 done
 start_probe board_probe
-wait_for 10 grep -qx held "$work/events" || fail "the pieces were not held: $(cat "$work/probe.err")"
+wait_for "$draw_limit" grep -qx held "$work/events" || fail "the pieces were not held: $(cat "$work/probe.err")"
 # The frame is drawn with the first frame; the pieces are held for three seconds.
 frame_shown() {
   [ "$(import -window "$window" -crop 1x1+172+300 +repage -depth 8 txt:- 2>/dev/null |
@@ -26,7 +26,7 @@ frame_shown() {
 }
 wait_for 2 frame_shown || fail "the board frame was not drawn"
 import -window "$window" "$work/held.png"
-wait_for 20 grep -qx settled "$work/events" || fail "the board did not fill: $(cat "$work/probe.err")"
+wait_for "$draw_limit" grep -qx settled "$work/events" || fail "the board did not fill: $(cat "$work/probe.err")"
 # The last fall may reach the screen a frame after the probe saw it: look again until it shows.
 settled_looks_right() {
   import -window "$window" "$work/settled.png" &&

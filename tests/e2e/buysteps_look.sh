@@ -18,8 +18,8 @@ wait_for 30 number_drawn || fail "the time bar's number was not drawn"
 xdotool mousemove --window "$window" 320 365
 sleep 0.3
 xdotool click --window "$window" 1
-wait_for 10 grep -qx 'stars 10' "$work/events" || fail "no purchase: $(probe_events)"
-wait_for 10 grep -qx 'steps 8' "$work/events" || fail "the steps did not arrive: $(probe_events)"
+wait_for "$draw_limit" grep -qx 'stars 10' "$work/events" || fail "no purchase: $(probe_events)"
+wait_for "$draw_limit" grep -qx 'steps 8' "$work/events" || fail "the steps did not arrive: $(probe_events)"
 [ "$(probe_events)" = "stars 10 steps 8" ] || fail "events were '$(probe_events)'"
 # The new number reaches the screen a frame or more after the event.
 number_changed() {

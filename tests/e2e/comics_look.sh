@@ -47,19 +47,19 @@ xdotool mousemove 1 1
 start_probe comics_probe -kind 0
 # The panel (520 x 340 around (400, 260)) zooms slowly about its centre: its
 # gold frame crosses the middle row near x 140 in the first seconds.
-wait_for 10 is_gold 142 260 || fail "no panel frame at the left: $(pixel 142 260)"
+wait_for "$draw_limit" is_gold 142 260 || fail "no panel frame at the left: $(pixel 142 260)"
 is_violet 400 260 && fail "the gem shows in the first scene"
 # The caption comes at 1 s; Next after it moves to the second scene, whose gem
 # fills the middle once its fade has passed. A loaded machine runs the game's
 # time slower than the clock's: the waits are long, and end as soon as they can.
-wait_for 20 grep -qx captions "$work/events" || fail "no caption: $(probe_events)"
+wait_for "$draw_limit" grep -qx captions "$work/events" || fail "no caption: $(probe_events)"
 import -window "$window" "$out/opening.png" 2>/dev/null || true
 press 710 564
-wait_for 20 grep -qx "scene 1" "$work/events" || fail "Next did not change the scene: $(probe_events)"
-wait_for 10 is_violet 400 260 || fail "no gem after Next: $(pixel 400 260)"
+wait_for "$draw_limit" grep -qx "scene 1" "$work/events" || fail "Next did not change the scene: $(probe_events)"
+wait_for "$draw_limit" is_violet 400 260 || fail "no gem after Next: $(pixel 400 260)"
 # Skip fades everything, the buttons too, to black and ends the story.
 press 90 564
-wait_for 20 grep -qx finished "$work/events" || fail "the story did not end: $(probe_events)"
+wait_for "$draw_limit" grep -qx finished "$work/events" || fail "the story did not end: $(probe_events)"
 for point in "400 260" "90 564" "710 564"; do
   is_black $point || fail "not black at $point after Skip: $(pixel $point)"
 done

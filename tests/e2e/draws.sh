@@ -14,11 +14,11 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n<Application/>\n' > data/applica
 title=$(window_title)
 start_game -data "$(data_arg "$work/data")"
 game=$!
-wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 
 drawn() { [ "$(centre_colour)" = "#336699" ]; }
-wait_for 10 drawn || fail "the window's centre is $(centre_colour), not the background colour #336699"
+wait_for "$draw_limit" drawn || fail "the window's centre is $(centre_colour), not the background colour #336699"
 
 close_and_confirm "$window" "$game"
 wait_exit "$game" 10

@@ -11,7 +11,7 @@ command -v xdotool >/dev/null || fail "xdotool is missing"
 title=$(window_title)
 start_game
 game=$!
-wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 xdotool windowfocus --sync "$window"
 
@@ -29,14 +29,14 @@ asked() { [ "$(centre_colour)" = "$frame" ]; }
 asked && fail "the window's centre is the question's colour $frame before any close"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"
-wait_for 10 asked || fail "no exit question drawn: the window's centre is $(centre_colour), not $frame"
+wait_for "$draw_limit" asked || fail "no exit question drawn: the window's centre is $(centre_colour), not $frame"
 xdotool key Escape
-wait_for 10 eval '! asked' || fail "the question stayed drawn after Escape"
+wait_for "$draw_limit" eval '! asked' || fail "the question stayed drawn after Escape"
 sleep 1
 process_ended "$game" && fail "the game ended on No"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"
-wait_for 10 asked || fail "the second close asked no question"
+wait_for "$draw_limit" asked || fail "the second close asked no question"
 close_and_confirm "$window" "$game"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status after Yes"

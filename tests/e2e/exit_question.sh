@@ -13,14 +13,14 @@ xdotool windowfocus --sync "$window"
 background=$(sed -n 's/.*back_color="..\([0-9A-Fa-f]*\)".*/#\1/p' "$src/data/sys/constants.xml" | tr a-f A-F)
 cleared() { [ "$(centre_colour)" = "$background" ]; }
 covered() { ! cleared; }
-wait_for 10 cleared || fail "the window's centre is $(centre_colour) before the question, not $background"
+wait_for "$draw_limit" cleared || fail "the window's centre is $(centre_colour) before the question, not $background"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 expect_events asked
-wait_for 10 covered || fail "no dialog drawn over the window's centre"
+wait_for "$draw_limit" covered || fail "no dialog drawn over the window's centre"
 xdotool key Escape
 expect_events asked no
-wait_for 10 cleared || fail "the dialog stayed drawn after No"
+wait_for "$draw_limit" cleared || fail "the dialog stayed drawn after No"
 process_ended "$probe_pid" && fail "the program ended on No"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"

@@ -13,7 +13,7 @@ start_probe finish_level_probe
 suns() { import -window "$window" -crop 292x92+254+139 +repage "$work/$1.png"; }
 suns before
 
-wait_for 20 grep -qx finished "$work/events" || fail "the animation did not end: $(probe_events)"
+wait_for "$draw_limit" grep -qx finished "$work/events" || fail "the animation did not end: $(probe_events)"
 [ "$(probe_events)" = "sun 1 sun 2 sun 3 finished" ] || fail "events were '$(probe_events)'"
 # The last sun reaches the screen some frames after its event: look until it shows.
 suns_shown() {

@@ -15,7 +15,7 @@ region() {
 start_probe tip_probe
 # A window without the focus pauses its frames.
 xdotool windowfocus --sync "$window"
-wait_for 10 grep -qx shown "$work/events" || fail "no tip in the first level: $(probe_events)"
+wait_for "$draw_limit" grep -qx shown "$work/events" || fail "no tip in the first level: $(probe_events)"
 read -r _ ok_x ok_y < <(grep '^ok ' "$work/events")
 sleep 1
 region "$work/with_tip.png"

@@ -17,7 +17,7 @@ start_and_close() {
   rm -f error.log
   start_game "$@"
   local game=$!
-  wait_for 15 has_visible_window "$title" "$game" || fail "$what: no visible window"
+  wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "$what: no visible window"
   close_and_confirm "$(visible_window "$title" "$game")" "$game"
   wait_exit "$game" 10
   [ "$status" -eq 0 ] || fail "$what: exit code $status after closing"

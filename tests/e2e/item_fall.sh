@@ -9,7 +9,7 @@ python=/usr/bin/python3
 "$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
 
 start_probe item_probe
-wait_for 15 grep -qx settled "$work/events" || fail "the pieces did not come to rest: $(cat "$work/probe.err")"
+wait_for "$draw_limit" grep -qx settled "$work/events" || fail "the pieces did not come to rest: $(cat "$work/probe.err")"
 # The resting pieces may reach the screen a frame after the probe saw them: look again until they show.
 items_look_right() {
   import -window "$window" "$work/screen.png" &&

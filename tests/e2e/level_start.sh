@@ -16,7 +16,7 @@ differ() {
 
 start_probe level_probe
 shot starting
-wait_for 15 grep -qx counted "$work/events" || fail "the start counter did not hand over: $(probe_events)"
+wait_for "$draw_limit" grep -qx counted "$work/events" || fail "the start counter did not hand over: $(probe_events)"
 # The board's region, 480 x 480 around (430, 310), changes once the counter has gone.
 board_changed() {
   shot playing

@@ -49,20 +49,20 @@ differs() { awk -v a="$(changed_since "$1" "$2")" -v b="$3" 'BEGIN {exit !(a >= 
 title=$(window_title)
 start_game -data "$(data_arg "$work/data")"
 game=$!
-wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 xdotool windowfocus --sync "$window"
 
 # The logo, skipped by a click.
-wait_for 10 eval '[ "$(centre_colour)" = "#F0B429" ]' || fail "no logo: the centre is $(centre_colour)"
+wait_for "$draw_limit" eval '[ "$(centre_colour)" = "#F0B429" ]' || fail "no logo: the centre is $(centre_colour)"
 grab
 cp "$work/now.png" "$work/logo.png"
 click_at 400 300
 
 # The new-player dialog: a typed name, confirmed by Return. On a busy machine
 # the dialog may not take keys yet when it shows, so the name is typed again.
-wait_for 20 differs "$work/logo.png" 160,180,480,240 0.3 || fail "no new-player dialog after the logo"
-wait_for 10 tip_gone || fail "a tip over the new-player dialog"
+wait_for "$draw_limit" differs "$work/logo.png" 160,180,480,240 0.3 || fail "no new-player dialog after the logo"
+wait_for "$draw_limit" tip_gone || fail "a tip over the new-player dialog"
 grab
 cp "$work/now.png" "$work/name.png"
 read -r ex ey < <(at ui/newuser.xml NameEdit)

@@ -42,7 +42,7 @@ PY
 title=$(window_title)
 start_game
 game=$!
-wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 
 python3 "$src/tests/e2e/support/xcentre.py" "$window" 60 >"$work/colours" &
@@ -52,7 +52,7 @@ xdotool windowfocus --sync "$window"
 # The first time colour $1 shows after line $2 of the watch, or nothing.
 first_time() { tail -n +"$(($2 + 1))" "$work/colours" | awk -v c="$1" '$2 == c {print $1; exit}'; }
 logo_seen() { [ -n "$(first_time "$logo" 0)" ]; }
-wait_for 10 logo_seen || fail "the centre never showed the logo's $logo: $(tr '\n' ' ' <"$work/colours")"
+wait_for "$draw_limit" logo_seen || fail "the centre never showed the logo's $logo: $(tr '\n' ' ' <"$work/colours")"
 at=$(first_time "$logo" 0)
 awk -v t="$at" 'BEGIN {exit !(t <= 1.0)}' || fail "the logo showed only after ${at}s"
 
@@ -61,7 +61,7 @@ mark=$(wc -l <"$work/colours")
   fail "the logo had gone before the key could be sent (a very slow machine?): $(tr '\n' ' ' <"$work/colours")"
 xdotool key space
 menu_came() { [ -n "$(after_key "$mark")" ]; }
-wait_for 10 menu_came || fail "no menu background ($menu_colours) after the key: $(tr '\n' ' ' <"$work/colours")"
+wait_for "$draw_limit" menu_came || fail "no menu background ($menu_colours) after the key: $(tr '\n' ' ' <"$work/colours")"
 [ "$(after_key "$mark")" = "menu" ] ||
   fail "the key went straight to the menu without the loader screen: $(tr '\n' ' ' <"$work/colours")"
 process_ended "$game" && fail "the program ended before the close"

@@ -23,11 +23,11 @@ stop_probe() {
 # Credits: the panel covers (140, 300); Escape hides it and asks for the main menu.
 start_probe menu_screens_probe -screen credits
 grep -qx "version Version 1.0" "$work/events" || fail "version line: $(probe_events)"
-wait_for 20 not_black 140 300 ||
+wait_for "$draw_limit" not_black 140 300 ||
   fail "the credits' panel is not on screen"
 xdotool windowfocus --sync "$window" key Escape
 expect_events "version Version 1.0 menu"
-wait_for 20 is_black 140 300 || fail "the credits stayed on screen after Escape: $(pixel 140 300)"
+wait_for "$draw_limit" is_black 140 300 || fail "the credits stayed on screen after Escape: $(pixel 140 300)"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
 stop_probe
 echo "credits: version 1.0 shown, Escape went back to the main menu"
@@ -40,9 +40,10 @@ gold_or_grey() {
   read -r r g b <<<"$(pixel "$1" "$2")"
   if [ "$r" -gt $((b + 60)) ]; then echo gold; elif [ $((r - b)) -lt 30 ] && [ $((b - r)) -lt 30 ] && [ "$r" -gt 60 ]; then echo grey; else echo "other($r,$g,$b)"; fi
 }
-# The rows may not be drawn yet when the probe says it is ready: wait for them.
+# The rows may not be drawn yet when the probe says it is ready: wait for them,
+# as long as a slow two-core machine may take to load and draw the screen.
 rows_drawn() { [ "$(gold_or_grey 164 142)" = gold ] && [ "$(gold_or_grey 164 322)" = grey ]; }
-if ! wait_for 20 rows_drawn; then
+if ! wait_for "$draw_limit" rows_drawn; then
   first=$(gold_or_grey 164 142)
   third=$(gold_or_grey 164 322)
   [ "$first" = gold ] || fail "the first row's trim is $first, expected gold"
@@ -58,7 +59,7 @@ before=$(region 220 20 360 70)
 xdotool windowfocus --sync "$window" key g
 expect_events "gold popup shown"
 strip_changed() { [ "$(region 220 20 360 70)" != "$before" ]; }
-wait_for 20 strip_changed || fail "the popup did not show at the top of the window"
+wait_for "$draw_limit" strip_changed || fail "the popup did not show at the top of the window"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
 stop_probe
 echo "gold finish: the achievement popup came"

@@ -13,7 +13,7 @@ command -v xdotool >/dev/null || fail "xdotool is missing"
 title=$(window_title)
 start_game
 game=$!
-wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 xdotool windowfocus --sync "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -37,12 +37,12 @@ name_asked() { [ "$(now $panel_x $panel_y)" = "$frame" ]; }
 # A loaded machine may show the window only after the logo has gone; a logo
 # that is seen is skipped with a key.
 logo_or_name() { [ "$(centre_colour)" = "$logo" ] || name_asked; }
-wait_for 20 logo_or_name || fail "neither the logo nor the new-player dialog showed"
+wait_for "$draw_limit" logo_or_name || fail "neither the logo nor the new-player dialog showed"
 if [ "$(centre_colour)" = "$logo" ]; then
   shot logo
   xdotool key space
 fi
-wait_for 20 name_asked || fail "no new-player dialog: ($panel_x, $panel_y) is $(now $panel_x $panel_y), not $frame"
+wait_for "$draw_limit" name_asked || fail "no new-player dialog: ($panel_x, $panel_y) is $(now $panel_x $panel_y), not $frame"
 sleep 1
 shot asked
 teal "$(pixel asked $play_x $play_y)" && fail "Play is usable while the name is asked"
@@ -50,7 +50,7 @@ teal "$(pixel asked $play_x $play_y)" && fail "Play is usable while the name is 
 xdotool type --delay 80 "Zoe"
 xdotool key Return
 menu_usable() { shot now && [ "$(pixel now $panel_x $panel_y)" != "$frame" ] && teal "$(pixel now $play_x $play_y)"; }
-wait_for 10 menu_usable || fail "no enabled menu after the name: Play is $(now $play_x $play_y)"
+wait_for "$draw_limit" menu_usable || fail "no enabled menu after the name: Play is $(now $play_x $play_y)"
 sleep 1
 shot menu
 [ "$(pixel menu 400 300)" != "$logo" ] || fail "the menu's centre is the logo screen's gold"
@@ -70,12 +70,12 @@ letters() {
 # gives the menu back.
 asked() { [ "$(centre_colour)" = "$frame" ]; }
 python3 "$src/tests/e2e/support/xclose.py" "$window"
-wait_for 10 asked || fail "no exit question over the menu: the centre is $(centre_colour)"
+wait_for "$draw_limit" asked || fail "no exit question over the menu: the centre is $(centre_colour)"
 sleep 2
 process_ended "$game" && fail "the game ended while the exit question was open"
 xdotool key Escape
-wait_for 10 eval '! asked' || fail "the exit question stayed after Escape"
-wait_for 10 menu_usable || fail "the menu stayed disabled after No"
+wait_for "$draw_limit" eval '! asked' || fail "the exit question stayed after Escape"
+wait_for "$draw_limit" menu_usable || fail "the menu stayed disabled after No"
 sleep 1
 process_ended "$game" && fail "the game ended on No"
 
@@ -89,11 +89,11 @@ click_at() {
 }
 click_at 400 355
 menu_gone() { ! teal "$(now $play_x $play_y)"; }
-wait_for 10 menu_gone || fail "the menu stayed after Play"
+wait_for "$draw_limit" menu_gone || fail "the menu stayed after Play"
 process_ended "$game" && fail "the game ended on Play"
 # The story's panel frame is gold across the middle row near x 140.
 story_shown() { local c; c=$(now 142 260); (( 16#${c:1:2} > 150 && 16#${c:3:2} > 90 && 16#${c:5:2} < 120 )); }
-wait_for 20 story_shown || fail "no opening story after Play: $(now 142 260)"
+wait_for "$draw_limit" story_shown || fail "no opening story after Play: $(now 142 260)"
 click_at 90 564
 sleep 2
 process_ended "$game" && fail "the game ended on Skip"

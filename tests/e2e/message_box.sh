@@ -12,7 +12,7 @@ env -u CI "$exe" -data "$(data_arg "$work/empty")" &
 game=$!
 pids+=($game)
 box_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Error": '; }
-wait_for 15 box_shown || fail "the fatal report shows no message box"
+wait_for "$draw_limit" box_shown || fail "the fatal report shows no message box"
 kill -0 "$game" || fail "the game ended while its box was open"
 
 kill -TERM "$game"
@@ -25,7 +25,7 @@ grep -q "constants.xml" error.log || fail "error.log does not hold the failure"
 env -u CI "$exe" -data "$(data_arg "$work/empty")" &
 game=$!
 pids+=($game)
-wait_for 15 box_shown || fail "the second start shows no message box"
+wait_for "$draw_limit" box_shown || fail "the second start shows no message box"
 kill -KILL "$game"
 wait_for 5 box_gone || fail "the message box outlives the killed game"
 echo "the message box goes with the game, whether it ends or is killed"

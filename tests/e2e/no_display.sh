@@ -25,5 +25,5 @@ wait_exit "$chosen" 10
 
 title=$(window_title)
 start_game -data "$data"
-wait_for 15 has_visible_window "$title" "$!" || fail "the start with a display shows no window"
+wait_for "$draw_limit" has_visible_window "$title" "$!" || fail "the start with a display shows no window"
 echo "no display: a clear failure; a chosen driver runs"

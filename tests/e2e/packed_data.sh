@@ -20,7 +20,7 @@ PY
 title=$(window_title)
 start_game -data "$folder"
 game=$!
-wait_for 15 has_visible_window "$title" "$game" || fail "no window on the packed data"
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no window on the packed data"
 kill -TERM "$game"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status"

@@ -23,7 +23,7 @@ is_stone() {
 }
 
 start_probe shop_probe
-wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
+wait_for "$draw_limit" grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 # The loader screen fades out after the switch.
 wait_for 30 is_stone 120 455 || fail "no first course of the first pyramid: $(pixel 120 455)"
 # The fade ends a few frames later: wait for the pyramids, then check in detail.

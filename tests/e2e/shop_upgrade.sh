@@ -33,21 +33,21 @@ click_at() {
 }
 
 start_probe shop_probe
-wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
+wait_for "$draw_limit" grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 wait_for 30 medal_home || fail "no violet medal at the first element: $(pixel 150 90)"
 no_parchment || fail "a parchment shows before any click: $(pixel 200 400)"
 before=$(pixel 200 400)
 
 click_at 150 90
-wait_for 10 is_parchment || fail "the scroll did not open after a click on the first element: $(pixel 200 400)"
+wait_for "$draw_limit" is_parchment || fail "the scroll did not open after a click on the first element: $(pixel 200 400)"
 [ "$(pixel 200 400)" != "$before" ] || fail "the screen did not change"
 
 click_at 210 450
-wait_for 10 no_parchment || fail "Back did not roll the scroll up: $(pixel 200 400)"
-wait_for 10 medal_home || fail "the first element did not come back: $(pixel 150 90)"
+wait_for "$draw_limit" no_parchment || fail "Back did not roll the scroll up: $(pixel 200 400)"
+wait_for "$draw_limit" medal_home || fail "the first element did not come back: $(pixel 150 90)"
 
 click_at 150 90
-wait_for 10 is_parchment || fail "the element did not react again after the scroll closed: $(pixel 200 400)"
+wait_for "$draw_limit" is_parchment || fail "the element did not react again after the scroll closed: $(pixel 200 400)"
 
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
@@ -64,22 +64,22 @@ is_gem() {
 }
 xdotool mousemove 1 1
 start_probe shop_probe -houses
-wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran again: $(cat "$work/probe.err")"
+wait_for "$draw_limit" grep -qx running "$work/events" || fail "the shop module never ran again: $(cat "$work/probe.err")"
 # The counter counts up to the player's stars; with stars for an upgrade the
 # shop first says so, its other buttons locked until the tip's OK.
 wait_for 30 region_settled 120x40+30+540 || fail "the stars counter did not come to rest"
 click_at 280 240
 sleep 1
 click_at 150 90
-wait_for 10 is_parchment || fail "the scroll did not open with stars: $(pixel 200 400)"
+wait_for "$draw_limit" is_parchment || fail "the scroll did not open with stars: $(pixel 200 400)"
 sleep 2
 is_gem && fail "a gem shows before the purchase: $(pixel 374 263)"
 before=$(counter)
 click_at 400 212
 sleep 0.5
 click_at 560 400
-wait_for 10 is_gem || fail "no gem after Buy: $(pixel 374 263)"
-wait_for 10 test "$(counter)" != "$before" || fail "the stars counter did not change"
+wait_for "$draw_limit" is_gem || fail "no gem after Buy: $(pixel 374 263)"
+wait_for "$draw_limit" test "$(counter)" != "$before" || fail "the stars counter did not change"
 
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10

@@ -9,7 +9,7 @@ e2e_setup "$@"
 title=$(window_title)
 start_game
 first=$!
-wait_for 15 has_visible_window "$title" "$first" || fail "the first copy shows no window"
+wait_for "$draw_limit" has_visible_window "$title" "$first" || fail "the first copy shows no window"
 
 start=$SECONDS
 start_game

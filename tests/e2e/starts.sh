@@ -12,7 +12,7 @@ title=$(window_title)
 
 start_game
 game=$!
-wait_for 15 has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')

@@ -13,7 +13,7 @@ start_window_manager
 title=$(window_title)
 start_game
 game=$!
-wait_for 15 has_visible_window "$title" "$game" || fail "no window"
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no window"
 window=$(visible_window "$title" "$game")
 
 xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_HORZ ||
@@ -40,7 +40,7 @@ wait_for 5 has_visible_window "$title" "$game" || fail "the window did not come 
 
 screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
 python3 "$src/tests/e2e/support/xmessage.py" maximize "$window"
-wait_for 10 size_is "$screen" || fail "maximising gave $(size), not full screen $screen"
+wait_for "$draw_limit" size_is "$screen" || fail "maximising gave $(size), not full screen $screen"
 place() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([-0-9]*,[-0-9]*\).*/\1/p'; }
 # The window manager may tell the place a moment after the size.
 wait_for 5 eval '[ "$(place)" = 0,0 ]' || fail "full screen sits at $(place), not at the display's corner"

@@ -6,6 +6,11 @@
 # (or one without the modules the helpers use), and the waits count its start-up.
 python3() { /usr/bin/python3 "$@"; }
 
+# How long a check waits for something to show on screen (a colour, a changed
+# region). Only a failing check waits that long, so it is generous: a fresh
+# two-core machine loads and draws a screen many times slower than a warm one.
+draw_limit=${E2E_DRAW_LIMIT:-90}
+
 e2e_setup() {
   exe=$1
   src=$2
@@ -164,10 +169,10 @@ start_probe() {
   probe_pid=$!
   pids+=($probe_pid)
   title=$(window_title)
-  wait_for 15 has_visible_window "$title" "$probe_pid" ||
+  wait_for 60 has_visible_window "$title" "$probe_pid" ||
     fail "no visible window titled '$title': $(cat "$work/probe.err")"
   window=$(visible_window "$title" "$probe_pid")
-  wait_for 10 grep -qx ready "$work/events" || fail "the probe did not start: $(cat "$work/probe.err")"
+  wait_for 60 grep -qx ready "$work/events" || fail "the probe did not start: $(cat "$work/probe.err")"
 }
 
 # The probe's events after "ready" on one line.
@@ -179,7 +184,7 @@ probe_events() {
 expect_events() {
   local want="$*"
   have_events() { [ "$(probe_events)" = "$want" ]; }
-  wait_for 10 have_events || fail "events were '$(probe_events)', expected '$want'"
+  wait_for 30 have_events || fail "events were '$(probe_events)', expected '$want'"
 }
 
 # Closes the game's window $1 and answers its exit question Yes with Return,

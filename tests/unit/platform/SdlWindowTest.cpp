@@ -1,3 +1,4 @@
+#include "engine/platform/LostWindow.h"
 #include "engine/platform/cSdlWindow.h"
 
 #include <SDL.h>
@@ -76,4 +77,20 @@ TEST(SdlWindow, ShowsSizesAndReportsTheDesktop)
 
     window->hide();
     EXPECT_FALSE(SDL_GetWindowFlags(window->getSdlWindow()) & SDL_WINDOW_SHOWN);
+}
+
+// Once the game's window is gone, with the display it was on, another window
+// (a test's own, a tool's) is never looked up on that closed display.
+TEST(SdlWindow, AnotherWindowIsNotAskedAboutAfterTheGamesWindowWentWithItsDisplay)
+{
+    auto window = makeWindow(L"w", 64, 48);
+    if (!window)
+        GTEST_SKIP() << "no display";
+    window.reset();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* other = SDL_CreateWindow("other", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    EXPECT_FALSE(Engine::Platform::windowGone(other));
+    SDL_DestroyWindow(other);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

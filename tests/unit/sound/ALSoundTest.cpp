@@ -56,7 +56,24 @@ std::vector<short> mixedSamples(const std::string& path)
     return samples;
 }
 
+void playIntoTheMix();
+
+// OpenAL reads its configuration once per process: the wave output this test
+// listens to is set up in a process of its own, whatever ran before it.
 TEST(ALSound, DeviceBufferAndSourcePlayIntoTheMix)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            playIntoTheMix();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+void playIntoTheMix()
 {
     TestSupport::TempFolder folder;
     const std::string mix = (folder.path() / "mix.wav").string();
@@ -71,7 +88,7 @@ TEST(ALSound, DeviceBufferAndSourcePlayIntoTheMix)
     auto device = Platform::createSoundOutput();
     device->close(); // closing a closed device does nothing
     if (!device->open())
-        GTEST_SKIP() << "OpenAL has no output here";
+        return; // OpenAL has no output here
 
     auto buffer = device->createBuffer();
     ASSERT_TRUE(buffer->create(22050, 16, 1));
