@@ -71,8 +71,8 @@ wait_exit "$probe_pid" 10
 # The closing story: its first panel zooms out from the pyramid's top to the
 # whole pyramid, whose lit blocks stand right of the middle, under the caption.
 start_probe comics_probe -kind 1
-wait_for 20 grep -qx captions "$work/events" || fail "no caption in the closing story: $(probe_events)"
-wait_for 20 is_gold 470 300 || fail "no gold pyramid in the closing story: $(pixel 470 300)"
+wait_for "$draw_limit" grep -qx captions "$work/events" || fail "no caption in the closing story: $(probe_events)"
+wait_for "$draw_limit" is_gold 470 300 || fail "no gold pyramid in the closing story: $(pixel 470 300)"
 import -window "$window" "$out/closing.png" 2>/dev/null || true
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 wait_exit "$probe_pid" 10
