@@ -45,7 +45,9 @@ game=$!
 wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 
-python3 "$src/tests/e2e/support/xcentre.py" "$window" 60 >"$work/colours" &
+# Started as the program itself, not through the shell function: the id kept
+# is then the watch's own, and the clean-up ends it rather than a subshell.
+/usr/bin/python3 "$src/tests/e2e/support/xcentre.py" "$window" 60 >"$work/colours" &
 pids+=($!)
 xdotool windowfocus --sync "$window"
 
@@ -54,7 +56,10 @@ first_time() { tail -n +"$(($2 + 1))" "$work/colours" | awk -v c="$1" '$2 == c {
 logo_seen() { [ -n "$(first_time "$logo" 0)" ]; }
 wait_for "$draw_limit" logo_seen || fail "the centre never showed the logo's $logo: $(tr '\n' ' ' <"$work/colours")"
 at=$(first_time "$logo" 0)
-awk -v t="$at" 'BEGIN {exit !(t <= 1.0)}' || fail "the logo showed only after ${at}s"
+# A second on a calm machine; a busy two-core one was seen to take 2.2 s to
+# load and draw the first screen, so the check allows four: it is there to
+# catch a logo that waits for the game's loading, which takes far longer.
+awk -v t="$at" 'BEGIN {exit !(t <= 4.0)}' || fail "the logo showed only after ${at}s"
 
 mark=$(wc -l <"$work/colours")
 [ "$(tail -n1 "$work/colours" | awk '{print $2}')" = "$logo" ] ||
