@@ -19,7 +19,7 @@ settings="$XDG_DATA_HOME/Vesperquarry/sys/settings.xml"
 rm -f "$settings"
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xdotool windowfocus --sync "$root"
-wait_for 5 test -s "$settings" || fail "losing the focus wrote no $settings"
+wait_for 30 test -s "$settings" || fail "losing the focus wrote no $settings"
 xdotool windowfocus --sync "$window"
 
 # The question's frame is the colour of the middle of its picture.

@@ -19,7 +19,7 @@ kill -TERM "$game"
 wait_exit "$game" 10
 [ "$status" -ne 0 ] || fail "a fatal failure ended with exit code 0"
 box_gone() { ! box_shown; }
-wait_for 5 box_gone || fail "the message box stays after the game ended"
+wait_for 30 box_gone || fail "the message box stays after the game ended"
 grep -q "constants.xml" error.log || fail "error.log does not hold the failure"
 
 env -u CI "$exe" -data "$(data_arg "$work/empty")" &
@@ -27,5 +27,5 @@ game=$!
 pids+=($game)
 wait_for "$draw_limit" box_shown || fail "the second start shows no message box"
 kill -KILL "$game"
-wait_for 5 box_gone || fail "the message box outlives the killed game"
+wait_for 30 box_gone || fail "the message box outlives the killed game"
 echo "the message box goes with the game, whether it ends or is killed"

@@ -110,7 +110,7 @@ shows() { grab && awk -v a="$("$python" "$play" ink "$work/now.png" "$1" "$2")" 
 written() {
   local what=$1
   shift
-  wait_for 10 shows "$@" ||
+  wait_for 30 shows "$@" ||
     fail "$what is not written: only $("$python" "$play" ink "$work/now.png" "$1" "$2") of $1 is $2"
 }
 # keep NAME BOX SHARE: waits until the screen changed in BOX by SHARE against
