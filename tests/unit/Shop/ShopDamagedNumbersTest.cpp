@@ -4,13 +4,9 @@
 // clicked again within seconds; the project's own layout does so at once.
 
 #include "unit/Common/DamagedNumbers.h"
-#include "unit/Shop/ShopFixture.h"
-
-#include "unit/Game/FakeDeviceResources.h"
+#include "unit/Shop/ShippedHousesFixture.h"
 
 #include "Shop/cHeartsButton.h"
-#include "Shop/cHouse.h"
-#include "Shop/cHousePanel.h"
 #include "Shop/iPyramid.h"
 
 using namespace Engine;
@@ -23,15 +19,11 @@ namespace {
 // The game's hearts button, which the shop takes into its controls layer.
 cHeartsButton* hearts() { return cHeartsButton::getInstance(); }
 
-class ShopDamagedNumbersTest : public ShopFixture {
+class ShopDamagedNumbersTest : public ShippedHousesFixture {
 protected:
     void SetUp() override
     {
-        ShopFixture::SetUp();
-        putShippedShop();
-        textures = std::make_unique<HudTest::FakeDeviceResources>();
-        cShopLinks::makeHouse = &cHouse::make;
-        cShopLinks::makeHousePanel = &cHousePanel::make;
+        ShippedHousesFixture::SetUp();
         cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
             if (!hearts())
                 return new cHeartsButton(_layer);
@@ -41,10 +33,8 @@ protected:
     }
     void TearDown() override
     {
-        ShopFixture::TearDown();
-        cShopLinks::makeHousePanel = nullptr;
         cShopLinks::takeHeartsButton = nullptr;
-        textures.reset();
+        ShippedHousesFixture::TearDown();
     }
 
     // The shop entered in that act with that many stages earned since the last visit.
@@ -83,8 +73,6 @@ protected:
         }
         return -1;
     }
-
-    std::unique_ptr<HudTest::FakeDeviceResources> textures;
 };
 
 } // namespace

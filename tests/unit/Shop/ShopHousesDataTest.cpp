@@ -2,13 +2,9 @@
 // its houses can unlock, every upgrade step that asks for houses has them, and the character has both groups with the animations
 // the shop plays, made of keyframes that end.
 
-#include "unit/Shop/ShopFixture.h"
-
-#include "unit/Game/FakeDeviceResources.h"
+#include "unit/Shop/ShippedHousesFixture.h"
 
 #include "Shop/cEnemy.h"
-#include "Shop/cHouse.h"
-#include "Shop/cHousePanel.h"
 
 #include <fstream>
 #include <map>
@@ -20,15 +16,11 @@ using namespace ShopTest;
 
 namespace {
 
-class ShopHousesDataTest : public ShopFixture {
+class ShopHousesDataTest : public ShippedHousesFixture {
 protected:
     void SetUp() override
     {
-        ShopFixture::SetUp();
-        putShippedShop();
-        textures = std::make_unique<HudTest::FakeDeviceResources>();
-        cShopLinks::makeHouse = &cHouse::make;
-        cShopLinks::makeHousePanel = &cHousePanel::make;
+        ShippedHousesFixture::SetUp();
         std::ifstream in(std::string(SHIPPED_DATA_DIR) + "/balance.xml", std::ios::binary);
         std::ostringstream rules;
         rules << in.rdbuf();
@@ -42,12 +34,8 @@ protected:
     {
         if (cEnemy::exists())
             delete cEnemy::getInstance();
-        cShopLinks::makeHousePanel = nullptr;
-        ShopFixture::TearDown();
-        textures.reset();
+        ShippedHousesFixture::TearDown();
     }
-
-    std::unique_ptr<HudTest::FakeDeviceResources> textures;
 };
 
 } // namespace
