@@ -92,8 +92,13 @@ GlDevice::~GlDevice()
     remaining.swap(objects);
     for (GlObject* object : remaining)
         object->orphan();
-    if (context)
+    if (context) {
+        // Mesa's software rasterizer, torn down while a frame is still being
+        // rasterized by its threads, can wait for a thread that has left: the
+        // process then never ends. The frames in flight finish first.
+        glFinish();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    }
 }
 
 // ---- adapter ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "engine/platform/cSdlWindow.h"
 
 #include "engine/platform/GlDevice.h"
+#include "engine/platform/GlHeaders.h"
 #include "engine/platform/LostWindow.h"
 #include "engine/platform/Utf8.h"
 
@@ -71,6 +72,11 @@ cSdlWindow::cSdlWindow(const WString& _title, Int _width, Int _height)
 
 cSdlWindow::~cSdlWindow()
 {
+    // A context still current here (a start that failed before its device was
+    // released) is closed with the display: its frames in flight finish first,
+    // as the device's own release does.
+    if (SDL_GL_GetCurrentContext())
+        glFinish();
     if (destroyWatched(window))
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
