@@ -66,12 +66,15 @@ wait_for "$draw_limit" tip_gone || fail "a tip over the new-player dialog"
 grab
 cp "$work/now.png" "$work/name.png"
 read -r ex ey < <(at ui/newuser.xml NameEdit)
-for attempt in 1 2 3 4; do
+# Return is pressed only once the name shows: on an empty field it changes the
+# dialog without closing it, which would pass for the close.
+for attempt in 1 2 3 4 5 6; do
   xdotool windowfocus --sync "$window"
   xdotool type --delay 80 "Ada"
-  wait_for 3 differs "$work/name.png" "$((ex - 180)),$((ey - 20)),360,40" 0.01 || true
-  xdotool key Return
-  wait_for 5 differs "$work/name.png" 160,180,480,240 0.3 && break
+  if wait_for 3 differs "$work/name.png" "$((ex - 180)),$((ey - 20)),360,40" 0.01; then
+    xdotool key Return
+    wait_for 5 differs "$work/name.png" 160,180,480,240 0.3 && break
+  fi
   xdotool key --delay 30 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 done
 [ -n "$(find "$XDG_DATA_HOME" -type f | head -n1)" ] || fail "no profile after the name"
