@@ -68,8 +68,11 @@ cp "$work/now.png" "$work/name.png"
 read -r ex ey < <(at ui/newuser.xml NameEdit)
 # Return is pressed only once the name shows: on an empty field it changes the
 # dialog without closing it, which would pass for the close.
+# The logo's click may end on the dialog as it comes and take the keys from its
+# field: the field is clicked first, as a player would.
 for attempt in 1 2 3 4 5 6; do
   xdotool windowfocus --sync "$window"
+  click_at "$ex" "$ey"
   xdotool type --delay 80 "Ada"
   if wait_for 3 differs "$work/name.png" "$((ex - 180)),$((ey - 20)),360,40" 0.01; then
     xdotool key Return
