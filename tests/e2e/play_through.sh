@@ -257,11 +257,15 @@ written "the shop's Menu caption" "$((mx - 40)),$((my - 14)),80,28" "#FFFFFF" 0.
 read -r sx sy < <(at shop/shop.xml StarsText)
 stars_box="$((sx - 50)),$((sy - 15)),100,30"
 bought=
+# The shop as it shows now (its Menu caption was just read there): the screen
+# kept last may still be the loader's on a fast machine.
+grab
+cp "$work/now.png" "$work/shop-now.png"
 for house in $(seq 1 8); do
   [ "$("$python" "$play" attr data/shop/shop.xml "House$house" HouseType)" = 0 ] || continue
   IFS=, read -r bx by < <("$python" "$play" attr data/shop/shop.xml "House$house" ButtonBuildPosition)
   # A build button is teal: green and blue well above red.
-  colour=$(convert "$previous" -crop "1x1+$((bx - 20))+$by" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1)
+  colour=$(convert "$work/shop-now.png" -crop "1x1+$((bx - 20))+$by" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1)
   (( 16#${colour:3:2} > 16#${colour:1:2} + 40 && 16#${colour:5:2} > 16#${colour:1:2} + 40 )) || continue
   click_at "$bx" "$by"
   keep price 200,200,400,200 0.2
