@@ -256,23 +256,32 @@ written "the shop's Menu caption" "$((mx - 40)),$((my - 14)),80,28" "#FFFFFF" 0.
 # Yes buys it and the stars counter changes.
 read -r sx sy < <(at shop/shop.xml StarsText)
 stars_box="$((sx - 50)),$((sy - 15)),100,30"
+# The first house on offer in the shop as it shows now: "house x y" of the
+# first whose build button is teal (green and blue well above red). The
+# buttons come after the shop's captions, so this is waited for.
+offered_house() {
+  local house bx by colour
+  grab || return 1
+  for house in $(seq 1 8); do
+    [ "$("$python" "$play" attr data/shop/shop.xml "House$house" HouseType)" = 0 ] || continue
+    IFS=, read -r bx by < <("$python" "$play" attr data/shop/shop.xml "House$house" ButtonBuildPosition)
+    colour=$(convert "$work/now.png" -crop "1x1+$((bx - 20))+$by" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1)
+    if (( 16#${colour:3:2} > 16#${colour:1:2} + 40 && 16#${colour:5:2} > 16#${colour:1:2} + 40 )); then
+      echo "$house $bx $by"
+      return 0
+    fi
+  done
+  return 1
+}
 bought=
-# The shop as it shows now (its Menu caption was just read there): the screen
-# kept last may still be the loader's on a fast machine.
-grab
-cp "$work/now.png" "$work/shop-now.png"
-for house in $(seq 1 8); do
-  [ "$("$python" "$play" attr data/shop/shop.xml "House$house" HouseType)" = 0 ] || continue
-  IFS=, read -r bx by < <("$python" "$play" attr data/shop/shop.xml "House$house" ButtonBuildPosition)
-  # A build button is teal: green and blue well above red.
-  colour=$(convert "$work/shop-now.png" -crop "1x1+$((bx - 20))+$by" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1)
-  (( 16#${colour:3:2} > 16#${colour:1:2} + 40 && 16#${colour:5:2} > 16#${colour:1:2} + 40 )) || continue
+if wait_for "$draw_limit" offered_house >/dev/null; then
+  read -r bought bx by < <(offered_house)
+fi
+if [ -n "$bought" ]; then
   click_at "$bx" "$by"
   keep price 200,200,400,200 0.2
   click_on shop/shop.xml HousePanel/YesButton
-  bought=$house
-  break
-done
+fi
 [ -n "$bought" ] || fail "no house offered in the shop"
 keep bought "$stars_box" 0.01
 # The house announces the upgrade it completes; the shop waits for the OK:

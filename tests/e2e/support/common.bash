@@ -66,6 +66,8 @@ e2e_cleanup() {
   done
   [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
   cd /
+  # E2E_KEEP=<folder>: a failed check's screenshots and logs kept for a look.
+  [ -z "${E2E_KEEP:-}" ] || cp -r "$work" "$E2E_KEEP/$(basename "$work")" 2>/dev/null || true
   rm -rf "$work"
 }
 
