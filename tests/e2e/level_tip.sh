@@ -21,9 +21,10 @@ play="$src/tests/e2e/support/play.py"
 
 cp -r "$src/data" data
 # The possible-move hint would follow the round-start tip after ten quiet
-# seconds; here it waits for good, so that only one tip is on the board.
-sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="100000"/' data/game/board/board.xml
-grep -q 'MoveHintPeriod="100000"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
+# seconds; here it waits ten minutes (the longest the board takes), longer than
+# the check, so that only one tip is on the board.
+sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="600"/' data/game/board/board.xml
+grep -q 'MoveHintPeriod="600"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
 at() { "$python" "$play" at "data/$1" "$2"; }
 click_at() {
   xdotool mousemove --window "$window" "$1" "$2"
@@ -83,14 +84,24 @@ done
 [ -n "$(find "$XDG_DATA_HOME" -type f | head -n1)" ] || fail "no profile after the name"
 
 # The menu's Play starts the opening story; Skip ends it. A click during the
-# menu's fade-in may go unheard, so Play is clicked until the story shows.
+# menu's fade-in may go unheard, so Play is clicked until the menu changes.
+# The story is known by the black around its panel and its teal Skip button
+# together: a frame of the menu's fade-out may differ from the menu as much as
+# the story does.
+colour_at() { convert "$work/now.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+story_shows() {
+  grab && [ "$(colour_at 40 100)" = "#000000" ] && [ "$(colour_at 760 100)" = "#000000" ] || return 1
+  local skip
+  skip=$(colour_at 60 552)
+  (( 16#${skip:3:2} > 16#${skip:1:2} + 40 && 16#${skip:5:2} > 16#${skip:1:2} + 40 ))
+}
 grab
 cp "$work/now.png" "$work/menu.png"
 for attempt in 1 2 3 4 5; do
   click_on mainmenu/mainmenu.xml PlayButton
-  wait_for 4 differs "$work/menu.png" 0,0,800,600 0.5 && break
+  wait_for 4 differs "$work/menu.png" 0,0,800,600 0.15 && break
 done
-differs "$work/menu.png" 0,0,800,600 0.5 || fail "no story after Play"
+wait_for "$draw_limit" story_shows || fail "no story after Play"
 click_on comics/comics.xml SkipButton
 
 # The first level: the board fills and settles, and the round-start tip shows.
