@@ -85,23 +85,13 @@ done
 
 # The menu's Play starts the opening story; Skip ends it. A click during the
 # menu's fade-in may go unheard, so Play is clicked until the menu changes.
-# The story is known by the black around its panel and its teal Skip button
-# together: a frame of the menu's fade-out may differ from the menu as much as
-# the story does.
-colour_at() { convert "$work/now.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
-story_shows() {
-  grab && [ "$(colour_at 40 100)" = "#000000" ] && [ "$(colour_at 760 100)" = "#000000" ] || return 1
-  local skip
-  skip=$(colour_at 60 552)
-  (( 16#${skip:3:2} > 16#${skip:1:2} + 40 && 16#${skip:5:2} > 16#${skip:1:2} + 40 ))
-}
 grab
 cp "$work/now.png" "$work/menu.png"
 for attempt in 1 2 3 4 5; do
   click_on mainmenu/mainmenu.xml PlayButton
   wait_for 4 differs "$work/menu.png" 0,0,800,600 0.15 && break
 done
-wait_for "$draw_limit" story_shows || fail "no story after Play"
+wait_for "$draw_limit" eval 'grab && story_in "$work/now.png"' || fail "no story after Play"
 click_on comics/comics.xml SkipButton
 
 # The first level: the board fills and settles, and the round-start tip shows.

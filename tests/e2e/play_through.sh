@@ -207,6 +207,7 @@ done
 keep menu 160,180,480,240 0.3
 
 click_on mainmenu/mainmenu.xml PlayButton
+wait_for "$draw_limit" eval 'grab && story_in "$work/now.png"' || fail "no story after Play"
 keep story 0,0,800,600 0.5
 story=$previous
 # The story's scenes also move on by themselves: the next scene is kept when
@@ -265,7 +266,7 @@ offered_house() {
   for house in $(seq 1 8); do
     [ "$("$python" "$play" attr data/shop/shop.xml "House$house" HouseType)" = 0 ] || continue
     IFS=, read -r bx by < <("$python" "$play" attr data/shop/shop.xml "House$house" ButtonBuildPosition)
-    colour=$(convert "$work/now.png" -crop "1x1+$((bx - 20))+$by" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1)
+    colour=$(colour_in "$work/now.png" "$((bx - 20))" "$by")
     if (( 16#${colour:3:2} > 16#${colour:1:2} + 40 && 16#${colour:5:2} > 16#${colour:1:2} + 40 )); then
       echo "$house $bx $by"
       return 0

@@ -155,6 +155,22 @@ centre_colour() {
     | grep -o '#[0-9A-F]\{6\}' | head -n1
 }
 
+# The colour of pixel $2,$3 of the picture $1 as #RRGGBB.
+colour_in() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+
+# Whether the picture $1 (a screenshot of the game's window) shows the story:
+# black around its panel and its teal Skip button together. A frame of the
+# menu's fade-out may differ from the menu as much as the story does, so a
+# changed screen alone does not tell that the story is there.
+story_in() {
+  [ "$(colour_in "$1" 40 100)" = "#000000" ] && [ "$(colour_in "$1" 760 100)" = "#000000" ] || return 1
+  local skip
+  skip=$(colour_in "$1" 60 552)
+  (( 16#${skip:3:2} > 16#${skip:1:2} + 40 && 16#${skip:5:2} > 16#${skip:1:2} + 40 ))
+}
+
 # Starts the probe program $1 of the build (tests/e2e/probe) on a copy of the
 # default data (unless the script made $work/data already), with the further
 # arguments, its printed events going to $work/events, and waits for its
