@@ -21,6 +21,7 @@
 #include "engine/files/cFileManager.h"
 #include "engine/runtime/iEngine.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 
 using namespace Engine;
 
@@ -96,7 +97,9 @@ Bool releaseAll(void*)
         }
         if (cPlayer* player = cPlayer::getInstance()) {
             step("savePlayer");
-            cPlayer::save();
+            // A full or read-only disk keeps the old files; the game still ends
+            // as asked, with the failure in the log rather than in a fatal box.
+            sysLogFailuresOf([] { cPlayer::save(); });
             step("cPlayer");
             delete player;
         }

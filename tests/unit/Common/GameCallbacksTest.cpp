@@ -164,6 +164,27 @@ TEST_F(GameCallbacksTest, TheEndSavesTheLevelAndThePlayerAndDeletesEverythingInO
     EXPECT_EQ(steps, (std::vector<std::string>{"saveGame"})) << "only the level view, which the test owns";
 }
 
+TEST_F(GameCallbacksTest, APlayerSaveThatFailsAtTheEndIsLoggedAndEverythingIsStillDeleted)
+{
+    startEngine();
+    initializeAll(nullptr);
+    for (int i = 0; i < 6; ++i)
+        frame();
+    openPlayer(L"Ann");
+    // A folder where the player's file goes cannot be replaced, as on a full or read-only disk.
+    const std::filesystem::path file = user / "profiles/00000001.xml";
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "kept");
+    steps.clear();
+
+    EXPECT_TRUE(releaseAll(nullptr));
+    EXPECT_EQ(steps.size(), 15u) << "every step after the save still runs";
+    EXPECT_NE(syslog().find("void cPlayer::save()"), std::string::npos) << syslog();
+    EXPECT_NE(syslog().find("File \"profiles/00000001.xml\" can't be"), std::string::npos) << syslog();
+    for (bool left : {cApplication::exists(), cPlayer::exists(), cMenuModule::exists(), cPreloader::exists()})
+        EXPECT_FALSE(left);
+}
+
 TEST_F(GameCallbacksTest, AHiddenLevelIsNotSavedAndMissingSoundsDataStartsSilently)
 {
     std::filesystem::remove(data / "sounds/gamesounds.xml");

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Saves that fail, as on a full or read-only disk: a folder stands where the
+# player's file goes, so no save of the player can replace it. A focus loss in
+# the menu and a quit answered Yes still leave the game as asked: exit code 0,
+# no error.log, and the failures in syslog.log.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+
+title=$(window_title)
+profiles="$XDG_DATA_HOME/Vesperquarry/profiles"
+start_game
+game=$!
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+window=$(visible_window "$title" "$game")
+xdotool windowfocus --sync "$window"
+
+# The logo skipped by a click; the new player's name typed into the dialog that
+# follows, again while no player's file is written (the dialog may not take keys
+# yet on a busy machine).
+player_file() { find "$profiles" -name '0*.xml' 2>/dev/null | head -n1; }
+xdotool mousemove --window "$window" 400 300 click 1
+for attempt in 1 2 3 4 5 6; do
+  sleep 2
+  xdotool windowfocus --sync "$window"
+  xdotool key --delay 30 End BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 80 "Ada"
+  xdotool key Return
+  wait_for 5 eval '[ -n "$(player_file)" ]' && break
+done
+file=$(player_file)
+[ -n "$file" ] || fail "no player's file was written"
+
+rm "$file"
+mkdir -p "$file/kept"
+# A lost focus saves the player.
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+xdotool windowfocus --sync "$root"
+wait_for 30 grep -q "can't be replaced" syslog.log || fail "the failed save on a focus loss is not in syslog.log"
+process_ended "$game" && fail "the game ended on a failed save"
+[ ! -e error.log ] || fail "a failed save on a focus loss wrote error.log: $(cat error.log)"
+xdotool windowfocus --sync "$window"
+
+close_and_confirm "$window" "$game"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status after Yes"
+[ ! -e error.log ] || fail "a failed save on Yes wrote error.log: $(cat error.log)"
+[ "$(grep -c "void cPlayer::save()" syslog.log)" -ge 2 ] || fail "the failed save on Yes is not in syslog.log"
+[ -d "$file/kept" ] || fail "the folder in the player's file's place was touched"
+echo "saves that fail on a focus loss and on Yes are logged and the game ends as asked"
