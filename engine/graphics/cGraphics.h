@@ -245,6 +245,8 @@ protected:
     // where the device keeps its picture, else all of it.
     cFrameDiff::eRedraw compareFrame(cDirtyRects& _dirty);
     sDrawRun drawRun(const sChunk& _chunk);
+    // Whether what the chunk draws is all drawn over by the frame's screen-covering opaque picture.
+    Bool underCover(size_t _chunk) const;
     // Draws the frame, or the parts of it that changed, into the back buffer (or
     // nothing at all when nothing changed).
     void composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _dirty);

@@ -63,6 +63,16 @@ sDrawRun cGraphics::drawRun(const sChunk& _chunk)
     return run;
 }
 
+Bool cGraphics::underCover(size_t _chunk) const
+{
+    // An opaque picture over the whole screen, drawn later, replaces every pixel
+    // such a chunk drew: whatever it does there (a particle run animating under
+    // the level's backdrop) changes nothing on the screen.
+    const sChunk& chunk = chunks[_chunk];
+    const Bool colourOnly = !chunk.unit && !(chunk.renderType & (RT_MASK_WRITE | RT_MASK_CLEAR));
+    return _chunk < coverChunk && colourOnly && !wireframe;
+}
+
 void cGraphics::redrawAll()
 {
     frameDiff.forget();
@@ -74,8 +84,9 @@ cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
     if (!pictureKept)
         return cFrameDiff::REDRAW_ALL;
     drawList.runs.clear();
-    for (const sChunk& chunk : chunks)
-        drawList.runs.push_back(drawRun(chunk));
+    for (size_t i = 0; i < chunks.size(); ++i)
+        if (!underCover(i))
+            drawList.runs.push_back(drawRun(chunks[i]));
     drawList.vertices = reinterpret_cast<const Byte*>(vertexOut);
     drawList.vertexStride = UInt(sizeof(sBatchVertex));
     drawList.vertexCount = m_output_vertex_counter;

@@ -359,7 +359,9 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
     if (!(flags & (CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL)))
         return DR_INVALIDCALL;
     // The frame's first call: a window destroyed from outside is drawn no more.
-    if (windowGone(window))
+    // A frame drawn into the kept picture touches no window until its present,
+    // which asks then: one round trip to the server a frame, not one per clear.
+    if (!pictureFramebuffer && windowGone(window))
         return DR_OK;
     // Depth and stencil are cleared when a draw first tests them: they are seen
     // by nothing else, most 2D frames never test them, and a software renderer

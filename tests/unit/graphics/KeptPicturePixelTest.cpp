@@ -119,9 +119,12 @@ struct sScript {
     }
 
     // A still board where the hinted tiles wiggle by a third of a pixel a frame
-    // and a flame flickers at the screen's edge: changes far apart.
+    // and a flame flickers at the screen's edge: changes far apart; and changes
+    // under the backdrop, which show nowhere.
     void idle(int _i) const
     {
+        // Bubbles rising under the backdrop, which hides them.
+        t->quad(Float(700 - 3 * _i), 500, Float(740 - 3 * _i), 540, 0xC0FFFFFF, RT_LINEAR);
         level(12);
         const Float shift = 0.32f * Float(_i % 5);
         const Float tiles[4][2] = {{383.5f, 277.5f - shift}, {429.5f + shift, 323.5f}, {383.5f, 369.5f + shift},

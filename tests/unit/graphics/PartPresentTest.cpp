@@ -108,3 +108,23 @@ TEST_F(PartPresent, ChangesFarApartAreShownAsRectanglesOfTheirOwn)
     }
     EXPECT_LT(area, 2u * 100u * 70u);
 }
+
+TEST_F(PartPresent, ChangesUnderTheScreenCoveringBackdropDrawNothing)
+{
+    // A sprite animating under an opaque backdrop that fills the screen (as a
+    // particle run drawn before the level's backdrop): no pixel of it shows.
+    const auto covered = [&](Float _x) {
+        device().calls.clear();
+        graphics->beginRender();
+        graphics->render(quad(_x, 300, 40, 40, 0xFFFFFFFF), kNoTexture, 0, 0);
+        graphics->render(quad(0, 0, 800, 600, 0xFF102030), kNoTexture, RT_OPAQUE, 0);
+        graphics->render(quad(100, 100, 50, 50, 0xFFFF0000), kNoTexture, 0, 0);
+        graphics->endRender();
+    };
+    covered(100);
+    for (Float x : {110.0f, 120.0f, 130.0f}) {
+        covered(x);
+        EXPECT_EQ(cFrameDiff::REDRAW_NONE, graphics->getLastRedraw()) << x;
+    }
+    EXPECT_EQ(0u, device().count("presentRects"));
+}
