@@ -34,10 +34,12 @@ public:
         return true;
     }
 
-    void addTo(sPixelRect& _dirty) const
+    void addTo(cDirtyRects& _dirty) const { _dirty.add(rect()); }
+
+    sPixelRect rect() const
     {
         if (left > right)
-            return;
+            return sPixelRect();
         // Far outside any screen, kept within an Int.
         const auto clamp = [](Float _v) { return std::min(std::max(_v, -1.0e6f), 1.0e6f); };
         sPixelRect r;
@@ -45,7 +47,7 @@ public:
         r.top = Int(std::floor(clamp(top - margin)));
         r.right = Int(std::ceil(clamp(right + margin))) + 1;
         r.bottom = Int(std::ceil(clamp(bottom + margin))) + 1;
-        _dirty.add(r);
+        return r;
     }
 
 private:
@@ -63,30 +65,6 @@ Bool isTriangleList(ULong _primitive_type)
 
 } // namespace
 
-void sPixelRect::add(const sPixelRect& _other)
-{
-    if (_other.empty())
-        return;
-    if (empty()) {
-        *this = _other;
-        return;
-    }
-    left = std::min(left, _other.left);
-    top = std::min(top, _other.top);
-    right = std::max(right, _other.right);
-    bottom = std::max(bottom, _other.bottom);
-}
-
-void sPixelRect::clip(const sPixelRect& _other)
-{
-    left = std::max(left, _other.left);
-    top = std::max(top, _other.top);
-    right = std::min(right, _other.right);
-    bottom = std::min(bottom, _other.bottom);
-    if (empty())
-        *this = sPixelRect();
-}
-
 void cFrameDiff::setScreen(Int _width, Int _height)
 {
     if (_width != width || _height != height)
@@ -102,27 +80,35 @@ Bool cFrameDiff::sameShape(const sDrawRun& _old, const sDrawRun& _new) const
            _old.indexCount == _new.indexCount && _old.drawer == _new.drawer;
 }
 
-Bool cFrameDiff::addRun(const sDrawRun& _run, const Byte* _vertices, UInt _vertex_count, sPixelRect& _dirty) const
+Bool cFrameDiff::runBounds(const sDrawRun& _run, const Byte* _vertices, UInt _stride, UInt _vertex_count,
+                           sPixelRect& _bounds)
 {
     if (_run.drawer) {
-        if (!_run.boundsKnown)
-            return false;
-        _dirty.add(_run.bounds);
-        return true;
+        _bounds = _run.bounds;
+        return _run.boundsKnown;
     }
     if (size_t(_run.firstVertex) + _run.vertexCount > _vertex_count)
         return false;
     cBounds bounds(isTriangleList(_run.primitiveType) ? kTriangleMargin : kThinMargin);
-    const Byte* vertex = _vertices + size_t(_run.firstVertex) * stride;
-    for (UInt i = 0; i < _run.vertexCount; ++i, vertex += stride)
+    const Byte* vertex = _vertices + size_t(_run.firstVertex) * _stride;
+    for (UInt i = 0; i < _run.vertexCount; ++i, vertex += _stride)
         if (!bounds.add(vertex))
             return false;
-    bounds.addTo(_dirty);
+    _bounds = bounds.rect();
+    return true;
+}
+
+Bool cFrameDiff::addRun(const sDrawRun& _run, const Byte* _vertices, UInt _vertex_count, cDirtyRects& _dirty) const
+{
+    sPixelRect bounds;
+    if (!runBounds(_run, _vertices, stride, _vertex_count, bounds))
+        return false;
+    _dirty.add(bounds);
     return true;
 }
 
 Bool cFrameDiff::addChanges(const sDrawRun& _old, const sDrawRun& _new, const sDrawFrame& _frame,
-                            sPixelRect& _dirty) const
+                            cDirtyRects& _dirty) const
 {
     if (_new.drawer) {
         if (!_old.boundsKnown || !_new.boundsKnown)
@@ -175,13 +161,17 @@ Bool cFrameDiff::addChanges(const sDrawRun& _old, const sDrawRun& _new, const sD
     return true;
 }
 
-cFrameDiff::eRedraw cFrameDiff::compare(const sDrawFrame& _frame, sPixelRect& _dirty)
+cFrameDiff::eRedraw cFrameDiff::compare(const sDrawFrame& _frame, cDirtyRects& _dirty)
 {
+    const sPixelRect screen{0, 0, width, height};
+    // Changes off the screen change no pixel.
+    _dirty.clear();
+    _dirty.setLimit(screen);
     const Bool usable = _frame.vertexStride >= 2 * sizeof(Float) && (!_frame.vertexCount || _frame.vertices) &&
                         (!_frame.indexCount || _frame.indices);
     const eRedraw redraw = (kept && usable) ? differences(_frame, _dirty) : REDRAW_ALL;
     if (redraw == REDRAW_ALL)
-        _dirty = sPixelRect{0, 0, width, height};
+        _dirty.assign(screen);
     if (usable)
         keep(_frame);
     else
@@ -189,7 +179,7 @@ cFrameDiff::eRedraw cFrameDiff::compare(const sDrawFrame& _frame, sPixelRect& _d
     return redraw;
 }
 
-cFrameDiff::eRedraw cFrameDiff::differences(const sDrawFrame& _frame, sPixelRect& _dirty) const
+cFrameDiff::eRedraw cFrameDiff::differences(const sDrawFrame& _frame, cDirtyRects& _dirty) const
 {
     if (_frame.stamp != stamp || _frame.vertexStride != stride)
         return REDRAW_ALL;
@@ -208,28 +198,25 @@ cFrameDiff::eRedraw cFrameDiff::differences(const sDrawFrame& _frame, sPixelRect
     while (tail < shorter - head && sameShape(before[before.size() - 1 - tail], after[after.size() - 1 - tail]))
         ++tail;
 
-    sPixelRect dirty;
     for (size_t i = 0; i < head; ++i)
-        if (!addChanges(before[i], after[i], _frame, dirty))
+        if (!addChanges(before[i], after[i], _frame, _dirty))
             return REDRAW_ALL;
     for (size_t i = 1; i <= tail; ++i)
-        if (!addChanges(before[before.size() - i], after[after.size() - i], _frame, dirty))
+        if (!addChanges(before[before.size() - i], after[after.size() - i], _frame, _dirty))
             return REDRAW_ALL;
     // Runs in between: all they covered and cover. A stencil clear reaches the
     // whole screen, so one there changes what any later masked run shows.
     for (size_t i = head; i < before.size() - tail; ++i)
         if ((before[i].renderType & RT_MASK_CLEAR) ||
-            !addRun(before[i], vertices.data(), UInt(vertices.size() / stride), dirty))
+            !addRun(before[i], vertices.data(), UInt(vertices.size() / stride), _dirty))
             return REDRAW_ALL;
     for (size_t i = head; i < after.size() - tail; ++i)
-        if ((after[i].renderType & RT_MASK_CLEAR) || !addRun(after[i], _frame.vertices, _frame.vertexCount, dirty))
+        if ((after[i].renderType & RT_MASK_CLEAR) || !addRun(after[i], _frame.vertices, _frame.vertexCount, _dirty))
             return REDRAW_ALL;
-    dirty.clip(sPixelRect{0, 0, width, height});
-    if (dirty.empty())
+    if (_dirty.empty())
         return REDRAW_NONE;
-    if (Float(dirty.area()) > largeShare * Float(Long(width) * height))
+    if (Float(_dirty.area()) > largeShare * Float(Long(width) * height))
         return REDRAW_ALL;
-    _dirty = dirty;
     return REDRAW_PART;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What changed between the frame about to be drawn and the last one drawn, told
 // from the two frames' draw lists alone: nothing (the picture on screen is still
-// right), a rectangle (everything outside it would come out the same), or the
+// right), a few rectangles (everything outside them would come out the same), or the
 // whole screen.
 //
 // A pixel outside the rectangle is covered, in both frames, by the same
@@ -10,26 +10,12 @@
 // triangle, and every triangle that differs adds its old and its new bounds;
 // the runs between them add all of their old and new bounds.
 
+#include "engine/graphics/cDirtyRects.h"
 #include "engine/util/Types.h"
 
 #include <vector>
 
 namespace Engine {
-
-// Whole pixels of the back buffer, y down, right and bottom excluded.
-struct sPixelRect {
-    Int left = 0;
-    Int top = 0;
-    Int right = 0;
-    Int bottom = 0;
-
-    Bool empty() const { return right <= left || bottom <= top; }
-    Long area() const { return empty() ? 0 : Long(right - left) * Long(bottom - top); }
-    // The smallest rectangle holding both.
-    void add(const sPixelRect& _other);
-    // What lies inside both.
-    void clip(const sPixelRect& _other);
-};
 
 // One run of the draw list: primitives drawn with one device state.
 struct sDrawRun {
@@ -77,21 +63,24 @@ public:
     // Above this share of the screen a part costs as much as the whole (default 0.5).
     void setLargeShare(Float _share) { largeShare = _share; }
     // Compares the frame with the kept one and keeps it in its place. `_dirty`
-    // holds the rectangle to draw again for REDRAW_PART, the screen for REDRAW_ALL.
-    eRedraw compare(const sDrawFrame& _frame, sPixelRect& _dirty);
+    // holds the rectangles to draw again for REDRAW_PART, the screen for REDRAW_ALL.
+    eRedraw compare(const sDrawFrame& _frame, cDirtyRects& _dirty);
     // The next frame is drawn whole, whatever its list (the picture was lost or
     // is not known to be the kept frame's).
     void forget() { kept = false; }
+    // Where a run of the list draws, vertices `_stride` bytes apart; false when it cannot be told.
+    static Bool runBounds(const sDrawRun& _run, const Byte* _vertices, UInt _stride, UInt _vertex_count,
+                          sPixelRect& _bounds);
 
 private:
     Bool sameShape(const sDrawRun& _old, const sDrawRun& _new) const;
     // Adds what differs between two runs of the same shape; false when it cannot be told.
-    Bool addChanges(const sDrawRun& _old, const sDrawRun& _new, const sDrawFrame& _frame, sPixelRect& _dirty) const;
+    Bool addChanges(const sDrawRun& _old, const sDrawRun& _new, const sDrawFrame& _frame, cDirtyRects& _dirty) const;
     // Adds everything a run covers; false when it cannot be told.
     // (The vertices are the kept frame's or the new one's; both have the kept stride.)
-    Bool addRun(const sDrawRun& _run, const Byte* _vertices, UInt _vertex_count, sPixelRect& _dirty) const;
+    Bool addRun(const sDrawRun& _run, const Byte* _vertices, UInt _vertex_count, cDirtyRects& _dirty) const;
     // The comparison with the kept frame, which must exist.
-    eRedraw differences(const sDrawFrame& _frame, sPixelRect& _dirty) const;
+    eRedraw differences(const sDrawFrame& _frame, cDirtyRects& _dirty) const;
     void keep(const sDrawFrame& _frame);
 
     Bool kept = false;

@@ -152,6 +152,8 @@ public:
     Bool isPictureKept() const { return pictureKept; }
     // How much of the last frame was drawn.
     cFrameDiff::eRedraw getLastRedraw() const { return lastRedraw; }
+    // The rectangles the last frame drew again, for REDRAW_PART.
+    const cDirtyRects& getLastDirty() const { return frameDirty; }
     // Applies the window or full-screen mode of the settings and rebuilds the
     // batch buffers; a device that refuses the new parameters is tried again at
     // the next frame.
@@ -241,11 +243,17 @@ protected:
 
     // What of the closed frame must be drawn: compared with the last frame drawn
     // where the device keeps its picture, else all of it.
-    cFrameDiff::eRedraw compareFrame(sPixelRect& _dirty);
+    cFrameDiff::eRedraw compareFrame(cDirtyRects& _dirty);
     sDrawRun drawRun(const sChunk& _chunk);
-    // Draws the frame, or the part of it that changed, into the back buffer (or
+    // Whether what the chunk draws is all drawn over by the frame's screen-covering opaque picture.
+    Bool underCover(size_t _chunk) const;
+    // Draws the frame, or the parts of it that changed, into the back buffer (or
     // nothing at all when nothing changed).
-    void composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dirty);
+    void composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _dirty);
+    // Draws each rectangle alone, scissored; false when the device cannot scissor.
+    Bool composeParts(const cDirtyRects& _dirty);
+    // Where each chunk draws, for a part to skip the chunks that miss it.
+    void measureChunks();
     // Text is drawn over the frame without being in its list.
     Bool overlayShown() const;
 
@@ -347,7 +355,13 @@ protected:
     // it ends, not when a next one begins (a paused game draws no next one).
     Bool presentAtOnce = false;
     // What the frames composed since the last present changed (empty: the whole picture).
-    sPixelRect unshown;
+    cDirtyRects unshown;
+    std::vector<Platform::sPresentRect> shownRects;
+    // The rectangles of the frame being composed, kept to reuse their room.
+    cDirtyRects frameDirty;
+    // Per chunk, where it may draw; a pass over one rectangle draws only the chunks meeting it.
+    std::vector<sPixelRect> chunkBounds;
+    const sPixelRect* cullRect = nullptr;
     // Shows the composed picture, only the part that changed where the device can.
     Long presentPicture();
 

@@ -254,11 +254,15 @@ void cGraphics::endRender()
         // Compared while the frame's vertices are still where it wrote them, before the
         // culling rewrites its chunks: what is hidden changes no pixel, so the list as
         // written tells what changed.
-        sPixelRect dirty;
-        const cFrameDiff::eRedraw redraw = compareFrame(dirty);
+        const cFrameDiff::eRedraw redraw = compareFrame(frameDirty);
         cullHidden();
+        // Read before the upload: the vertices may be the device's, out of reach once sent.
+        if (redraw == cFrameDiff::REDRAW_PART)
+            measureChunks();
+        else
+            chunkBounds.clear();
         uploadBatch();
-        composeFrame(redraw, dirty);
+        composeFrame(redraw, frameDirty);
         anyFrameEnded = true;
         inFrame = false;
         m_output_vertex_counter = 0;

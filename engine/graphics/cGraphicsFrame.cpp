@@ -1,7 +1,7 @@
 // How much of a closed frame is drawn: where the device keeps the composed
 // picture, a frame whose draw list equals the last one's draws and presents
 // nothing, and one that changed a little draws again only the changed
-// rectangle, scissored; the rest of the picture is kept from before.
+// rectangles, each scissored; the rest of the picture is kept from before.
 
 #include "engine/graphics/cGraphics.h"
 
@@ -63,19 +63,30 @@ sDrawRun cGraphics::drawRun(const sChunk& _chunk)
     return run;
 }
 
+Bool cGraphics::underCover(size_t _chunk) const
+{
+    // An opaque picture over the whole screen, drawn later, replaces every pixel
+    // such a chunk drew: whatever it does there (a particle run animating under
+    // the level's backdrop) changes nothing on the screen.
+    const sChunk& chunk = chunks[_chunk];
+    const Bool colourOnly = !chunk.unit && !(chunk.renderType & (RT_MASK_WRITE | RT_MASK_CLEAR));
+    return _chunk < coverChunk && colourOnly && !wireframe;
+}
+
 void cGraphics::redrawAll()
 {
     frameDiff.forget();
     presentAtOnce = true;
 }
 
-cFrameDiff::eRedraw cGraphics::compareFrame(sPixelRect& _dirty)
+cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
 {
     if (!pictureKept)
         return cFrameDiff::REDRAW_ALL;
     drawList.runs.clear();
-    for (const sChunk& chunk : chunks)
-        drawList.runs.push_back(drawRun(chunk));
+    for (size_t i = 0; i < chunks.size(); ++i)
+        if (!underCover(i))
+            drawList.runs.push_back(drawRun(chunks[i]));
     drawList.vertices = reinterpret_cast<const Byte*>(vertexOut);
     drawList.vertexStride = UInt(sizeof(sBatchVertex));
     drawList.vertexCount = m_output_vertex_counter;
@@ -88,7 +99,46 @@ cFrameDiff::eRedraw cGraphics::compareFrame(sPixelRect& _dirty)
     return frameDiff.compare(drawList, _dirty);
 }
 
-void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dirty)
+void cGraphics::measureChunks()
+{
+    const sPixelRect screen{0, 0, Int(presentParameters.backBufferWidth), Int(presentParameters.backBufferHeight)};
+    chunkBounds.resize(chunks.size());
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const sChunk& chunk = chunks[i];
+        sPixelRect& bounds = chunkBounds[i];
+        // A stencil pass reaches beyond its own pixels; such a chunk meets every part.
+        bounds = screen;
+        if (chunk.renderType & (RT_MASK_CLEAR | RT_MASK_WRITE | RT_MASK_TEST))
+            continue;
+        const sDrawRun run = drawRun(chunk);
+        sPixelRect drawn;
+        if (!run.opaque && cFrameDiff::runBounds(run, reinterpret_cast<const Byte*>(vertexOut),
+                                                 UInt(sizeof(sBatchVertex)), m_output_vertex_counter, drawn))
+            bounds = drawn;
+    }
+}
+
+Bool cGraphics::composeParts(const cDirtyRects& _dirty)
+{
+    const Bool scissored = m_device->setScissor(true, UInt(_dirty[0].left), UInt(_dirty[0].top),
+                                                UInt(_dirty[0].right - _dirty[0].left),
+                                                UInt(_dirty[0].bottom - _dirty[0].top)) == DR_OK;
+    if (!scissored)
+        return false;
+    m_device->beginScene();
+    for (size_t i = 0; i < _dirty.size(); ++i) {
+        const sPixelRect& r = _dirty[i];
+        if (i)
+            m_device->setScissor(true, UInt(r.left), UInt(r.top), UInt(r.right - r.left), UInt(r.bottom - r.top));
+        m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, backColor, 0.0f, 0);
+        cullRect = &r;
+        renderScene();
+    }
+    cullRect = nullptr;
+    return true;
+}
+
+void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _dirty)
 {
     ENGINE_TRY
         lastRedraw = _redraw;
@@ -96,14 +146,13 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dir
             triangles = 0;
             return;
         }
-        const Bool part = _redraw == cFrameDiff::REDRAW_PART &&
-                          m_device->setScissor(true, UInt(_dirty.left), UInt(_dirty.top),
-                                               UInt(_dirty.right - _dirty.left),
-                                               UInt(_dirty.bottom - _dirty.top)) == DR_OK;
-        m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, overlayTriangles ? 0xFF000000 : backColor,
-                        0.0f, 0);
-        m_device->beginScene();
-        renderScene();
+        const Bool part = _redraw == cFrameDiff::REDRAW_PART && !_dirty.empty() && composeParts(_dirty);
+        if (!part) {
+            m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, overlayTriangles ? 0xFF000000 : backColor,
+                            0.0f, 0);
+            m_device->beginScene();
+            renderScene();
+        }
         deviceWasReset = false;
         setRenderState(RS_STENCILENABLE, 0);
 
@@ -119,7 +168,7 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dir
                 unshown.add(_dirty);
         } else {
             lastRedraw = cFrameDiff::REDRAW_ALL;
-            unshown = sPixelRect();
+            unshown.clear();
         }
         presented = false;
         if ((context.presentFirstFrameAtOnce && !anyFrameEnded) || presentAtOnce)
@@ -130,12 +179,14 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const sPixelRect& _dir
 
 Long cGraphics::presentPicture()
 {
-    const sPixelRect part = unshown;
-    unshown = sPixelRect();
-    if (part.empty())
+    if (unshown.empty())
         return m_device->present();
-    return m_device->presentRect(UInt(part.left), UInt(part.top), UInt(part.right - part.left),
-                                 UInt(part.bottom - part.top));
+    shownRects.clear();
+    for (const sPixelRect& r : unshown.rects())
+        shownRects.push_back(Platform::sPresentRect{UInt(r.left), UInt(r.top), UInt(r.right - r.left),
+                                                   UInt(r.bottom - r.top)});
+    unshown.clear();
+    return m_device->presentRects(shownRects.data(), UInt(shownRects.size()));
 }
 
 } // namespace Engine

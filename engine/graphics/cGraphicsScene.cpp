@@ -85,6 +85,10 @@ void cGraphics::renderScene()
         // By index and by copy: a hook that draws may add chunks meanwhile.
         for (size_t i = 0; i < chunks.size(); ++i) {
             const sChunk chunk = chunks[i];
+            // Scissored away whole: every chunk sets the states it draws with, so
+            // skipping one leaves the next as it would have been.
+            if (cullRect && i < chunkBounds.size() && !chunkBounds[i].intersects(*cullRect))
+                continue;
             // Under an opaque picture covering the screen nothing of it would be seen.
             if (i < coverChunk && onlyDraws(chunk) && !wireframe)
                 continue;

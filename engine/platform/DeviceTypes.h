@@ -242,6 +242,14 @@ struct sMaterial {
     Float power = 0.0f;
 };
 
+// Back-buffer pixels, y down.
+struct sPresentRect {
+    UInt x = 0;
+    UInt y = 0;
+    UInt width = 0;
+    UInt height = 0;
+};
+
 struct sViewport {
     ULong x = 0;
     ULong y = 0;

@@ -196,39 +196,53 @@ Long GlDevice::present()
         return DR_INVALIDCALL;
     if (windowGone(window))
         return DR_OK;
-    if (pictureFramebuffer)
-        return showPicture(0, 0, pictureWidth, pictureHeight);
+    if (pictureFramebuffer) {
+        const sPresentRect all{0, 0, pictureWidth, pictureHeight};
+        return showPicture(&all, 1);
+    }
     SDL_GL_SwapWindow(window);
     return DR_OK;
 }
 
-Long GlDevice::presentRect(UInt x, UInt y, UInt width, UInt height)
+Long GlDevice::presentRects(const sPresentRect* rects, UInt count)
 {
-    if (!pictureFramebuffer || !backHoldsPicture || !width || !height || x + width > pictureWidth ||
-        y + height > pictureHeight)
+    if (!pictureFramebuffer || !backHoldsPicture || !rects || !count)
         return present();
+    for (UInt i = 0; i < count; ++i) {
+        const sPresentRect& r = rects[i];
+        if (!r.width || !r.height || r.x + r.width > pictureWidth || r.y + r.height > pictureHeight)
+            return present();
+    }
     if (inScene)
         return DR_INVALIDCALL;
     if (windowGone(window))
         return DR_OK;
-    return showPicture(x, y, width, height);
+    return showPicture(rects, count);
 }
 
-Long GlDevice::showPicture(UInt x, UInt y, UInt width, UInt height)
+Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
 {
     // Waiting for the screen's refresh is the swap's; a copy would tear.
     if (!vsync)
         subCopy.find(window);
-    const GLint left = GLint(x);
-    const GLint bottom = GLint(pictureHeight - y - height);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(left, bottom, left + GLint(width), bottom + GLint(height), left, bottom, left + GLint(width),
-                      bottom + GLint(height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    backHoldsPicture = !vsync && subCopy.show(left, bottom, GLint(width), GLint(height));
-    if (!backHoldsPicture)
+    for (UInt i = 0; i < count; ++i) {
+        const GLint left = GLint(rects[i].x);
+        const GLint bottom = GLint(pictureHeight - rects[i].y - rects[i].height);
+        const GLint right = left + GLint(rects[i].width);
+        const GLint top = bottom + GLint(rects[i].height);
+        glBlitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    backHoldsPicture = !vsync && subCopy.available();
+    if (backHoldsPicture) {
+        for (UInt i = 0; i < count; ++i)
+            subCopy.show(GLint(rects[i].x), GLint(pictureHeight - rects[i].y - rects[i].height),
+                         GLint(rects[i].width), GLint(rects[i].height));
+    } else {
         SDL_GL_SwapWindow(window);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
     sendScissor();
     return DR_OK;
@@ -345,7 +359,9 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
     if (!(flags & (CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL)))
         return DR_INVALIDCALL;
     // The frame's first call: a window destroyed from outside is drawn no more.
-    if (windowGone(window))
+    // A frame drawn into the kept picture touches no window until its present,
+    // which asks then: one round trip to the server a frame, not one per clear.
+    if (!pictureFramebuffer && windowGone(window))
         return DR_OK;
     // Depth and stencil are cleared when a draw first tests them: they are seen
     // by nothing else, most 2D frames never test them, and a software renderer

@@ -44,7 +44,7 @@ public:
     Long reset(const sPresentParameters& parameters) override;
     Long testCooperativeLevel() override { return DR_OK; }
     Long present() override;
-    Long presentRect(UInt x, UInt y, UInt width, UInt height) override;
+    Long presentRects(const sPresentRect* rects, UInt count) override;
     Long beginScene() override;
     Long endScene() override;
     Long clear(ULong flags, ULong argb, Float z, ULong stencil) override;
@@ -135,7 +135,7 @@ private:
     // The kept picture's framebuffer at the back buffer's size; false where OpenGL offers none.
     Bool createPictureTarget();
     // Copies the rectangle (y down) of the kept picture to the window's back buffer and shows it.
-    Long showPicture(UInt x, UInt y, UInt width, UInt height);
+    Long showPicture(const sPresentRect* rects, UInt count);
     void releasePictureTarget();
     // The scissor in force (the frame's, or none) sent again after a clear of its own.
     void sendScissor();

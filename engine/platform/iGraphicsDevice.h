@@ -77,11 +77,11 @@ public:
     virtual Long reset(const sPresentParameters& parameters) = 0;
     virtual Long testCooperativeLevel() = 0;
     virtual Long present() = 0;
-    // Shows the rectangle (back-buffer pixels, y down) of a frame whose other
-    // pixels are those last shown; a device that cannot tell shows it all.
-    virtual Long presentRect(UInt x, UInt y, UInt width, UInt height)
+    // Shows the rectangles of a frame whose other pixels are those last shown;
+    // a device that cannot tell shows it all.
+    virtual Long presentRects(const sPresentRect* rects, UInt count)
     {
-        (void)x, (void)y, (void)width, (void)height;
+        (void)rects, (void)count;
         return present();
     }
     virtual Long beginScene() = 0;

@@ -82,14 +82,19 @@ public:
     std::vector<UInt16> indices;
 };
 
-Bool holds(const sPixelRect& _outer, Int _left, Int _top, Int _right, Int _bottom)
+// Whether every pixel of the rectangle lies in one of the list's rectangles.
+Bool holds(const cDirtyRects& _dirty, Int _left, Int _top, Int _right, Int _bottom)
 {
-    return _outer.left <= _left && _outer.top <= _top && _outer.right >= _right && _outer.bottom >= _bottom;
+    for (Int y = _top; y < _bottom; ++y)
+        for (Int x = _left; x < _right; ++x)
+            if (!_dirty.touches(sPixelRect{x, y, x + 1, y + 1}))
+                return false;
+    return true;
 }
 
-Bool touches(const sPixelRect& _r, Int _left, Int _top, Int _right, Int _bottom)
+Bool touches(const cDirtyRects& _dirty, Int _left, Int _top, Int _right, Int _bottom)
 {
-    return _r.left < _right && _left < _r.right && _r.top < _bottom && _top < _r.bottom;
+    return _dirty.touches(sPixelRect{_left, _top, _right, _bottom});
 }
 
 class FrameDiff : public ::testing::Test {
@@ -110,7 +115,7 @@ public:
     static const int kBackground;
     static const int kTiles;
     cFrameDiff diff;
-    sPixelRect dirty;
+    cDirtyRects dirty;
 };
 
 const int FrameDiff::kBackground = 0;
@@ -160,11 +165,12 @@ TEST_F(FrameDiff, RunsThatAppearOrVanishMarkAllTheyCover)
     EXPECT_TRUE(holds(dirty, 250, 150, 350, 200));
     EXPECT_FALSE(touches(dirty, 500, 200, 540, 240));
 
-    // A tile more in a run: the run's old and new extent.
+    // A tile more in a run: the run's old and new extent, and the dialog that went.
     FrameBuilder more = scene();
     more.quad(600, 300, 40, 40);
     ASSERT_EQ(cFrameDiff::REDRAW_PART, compare(more));
-    EXPECT_TRUE(holds(dirty, 100, 150, 640, 340));
+    EXPECT_TRUE(holds(dirty, 100, 200, 640, 340));
+    EXPECT_TRUE(holds(dirty, 250, 150, 350, 200));
     EXPECT_FALSE(touches(dirty, 0, 0, 800, 100));
 }
 

@@ -64,10 +64,15 @@ public:
     Bool keepsPicture = false;
     Bool keepPicture(Bool on) override { return keepsPicture && on; }
     Long setScissor(Bool, UInt, UInt, UInt, UInt) override { return keepsPicture ? DR_OK : DR_INVALIDCALL; }
-    Long presentRect(UInt x, UInt y, UInt width, UInt height) override
+    // One call, four numbers (x, y, width, height) per rectangle.
+    Long presentRects(const sPresentRect* rects, UInt count) override
     {
-        if (recordCalls)
-            calls.push_back({"presentRect", {x, y, width, height}});
+        if (recordCalls) {
+            std::vector<ULong> args;
+            for (UInt i = 0; i < count; ++i)
+                args.insert(args.end(), {rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+            calls.push_back({"presentRects", args});
+        }
         return presentResult;
     }
     Long reset(const sPresentParameters& p) override

@@ -1,7 +1,8 @@
 // The renderer keeping its picture and drawing only what changed, in a real
 // window: over a scripted run of frames shaped like the game's (a menu with a
 // blinking caret and moving flares, a level with a masked board, a cascade and
-// shadows, a fade, a dialog sliding in, a shop scrolling), every picture equals,
+// shadows, tiles wiggling by parts of a pixel around a hint while a flame burns
+// far off, a fade, a dialog sliding in, a shop scrolling), every picture equals,
 // byte for byte, the same frame drawn whole. Skipped where there is no display.
 
 #include "unit/support/HiddenGlWindow.h"
@@ -117,6 +118,22 @@ struct sScript {
                 t->quad(Float(30 + 20 * d), 40, Float(45 + 20 * d), 70, 0xFFFFFF00);
     }
 
+    // A still board where the hinted tiles wiggle by a third of a pixel a frame
+    // and a flame flickers at the screen's edge: changes far apart; and changes
+    // under the backdrop, which show nowhere.
+    void idle(int _i) const
+    {
+        // Bubbles rising under the backdrop, which hides them.
+        t->quad(Float(700 - 3 * _i), 500, Float(740 - 3 * _i), 540, 0xC0FFFFFF, RT_LINEAR);
+        level(12);
+        const Float shift = 0.32f * Float(_i % 5);
+        const Float tiles[4][2] = {{383.5f, 277.5f - shift}, {429.5f + shift, 323.5f}, {383.5f, 369.5f + shift},
+                                   {337.5f - shift, 323.5f}};
+        for (const auto& at : tiles)
+            t->shaded(at[0], at[1], at[0] + 32, at[1] + 32, 0xFF40C0E0, 0xFF2060A0, RT_LINEAR);
+        t->quad(740, Float(446 - _i % 3), 780, 496, ULong(0x80 + 0x10 * (_i % 4)) << 24 | 0xFF8020, RT_LINEAR);
+    }
+
     void fade(int _i) const
     {
         level(12);
@@ -156,24 +173,28 @@ TEST_F(KeptPicture, EveryFrameEqualsTheSameFrameDrawnWhole)
         void (sScript::*draw)(int) const;
         int frames;
     };
-    const sScreen screens[] = {{"menu", &sScript::menu, 12},   {"level", &sScript::level, 14},
-                               {"fade", &sScript::fade, 4},    {"dialog", &sScript::dialog, 12},
-                               {"shop", &sScript::shop, 8}};
+    const sScreen screens[] = {{"menu", &sScript::menu, 12}, {"level", &sScript::level, 14},
+                               {"idle", &sScript::idle, 8},  {"fade", &sScript::fade, 4},
+                               {"dialog", &sScript::dialog, 12}, {"shop", &sScript::shop, 8}};
     int parts = 0;
+    int several = 0;
     int nothing = 0;
     for (const sScreen& screen : screens)
         for (int i = 0; i < screen.frames; ++i) {
             const auto draw = [&] { (script.*screen.draw)(i); };
             const std::vector<Byte> kept = frame(draw);
             parts += graphics->getLastRedraw() == cFrameDiff::REDRAW_PART;
+            several += graphics->getLastRedraw() == cFrameDiff::REDRAW_PART && graphics->getLastDirty().size() > 1;
             nothing += graphics->getLastRedraw() == cFrameDiff::REDRAW_NONE;
             graphics->redrawAll();
             const std::vector<Byte> whole = frame(draw);
             ASSERT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
             ASSERT_TRUE(kept == whole) << screen.name << " frame " << i;
         }
-    // The run went through the partial and the empty paths, not only whole frames.
+    // The run went through the partial and the empty paths, not only whole
+    // frames, and through frames of several rectangles drawn apart.
     EXPECT_GT(parts, 20);
+    EXPECT_GT(several, 10);
     EXPECT_GT(nothing, 0);
 }
 

@@ -1,5 +1,5 @@
 // What the renderer shows of a frame: a frame that changed a little shows only
-// the rectangle that changed (the window keeps the rest from before), a still
+// the rectangles that changed (the window keeps the rest from before), a still
 // frame shows nothing, and a frame drawn whole (the first, or one the window
 // system asked for) shows everything.
 
@@ -23,17 +23,19 @@ public:
         ASSERT_TRUE(graphics->isPictureKept());
     }
 
-    // A screen-filling backdrop and a small square at `_x`. Returns the presents
-    // the frame's start made: they show the frame before.
-    std::vector<sDeviceCall> frame(Float _x)
+    // A screen-filling backdrop, a small square at `_x` near the top left and
+    // one at `_far_x` near the bottom right. Returns the presents the frame's
+    // start made: they show the frame before.
+    std::vector<sDeviceCall> frame(Float _x, Float _far_x = 650)
     {
         device().calls.clear();
         graphics->beginRender();
         std::vector<sDeviceCall> shown = device().named("present");
-        for (const sDeviceCall& call : device().named("presentRect"))
+        for (const sDeviceCall& call : device().named("presentRects"))
             shown.push_back(call);
         graphics->render(quad(0, 0, 800, 600, 0xFF102030), kNoTexture, RT_OPAQUE, 0);
         graphics->render(quad(_x, 100, 50, 50, 0xFFFF0000), kNoTexture, 0, 0);
+        graphics->render(quad(_far_x, 450, 50, 50, 0xFF00FF00), kNoTexture, 0, 0);
         graphics->endRender();
         return shown;
     }
@@ -52,8 +54,9 @@ TEST_F(PartPresent, OnlyTheChangedRectangleIsShown)
     // The square moved 20 pixels: the rectangle holds where it was and where it is, little more.
     shown = frame(120);
     ASSERT_EQ(1u, shown.size());
-    ASSERT_EQ("presentRect", shown[0].name);
+    ASSERT_EQ("presentRects", shown[0].name);
     const std::vector<ULong>& r = shown[0].args;
+    ASSERT_EQ(4u, r.size());
     EXPECT_LE(r[0], 100u);
     EXPECT_LE(r[1], 100u);
     EXPECT_GE(r[0] + r[2], 170u);
@@ -73,7 +76,7 @@ TEST_F(PartPresent, AStillFrameShowsNothingAndAnAskedForFrameShowsAll)
     graphics->redrawAll();
     frame(100);
     EXPECT_EQ(1u, device().count("present"));
-    EXPECT_EQ(0u, device().count("presentRect"));
+    EXPECT_EQ(0u, device().count("presentRects"));
     EXPECT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
 
     // A device that keeps no picture shows every frame whole.
@@ -84,4 +87,44 @@ TEST_F(PartPresent, AStillFrameShowsNothingAndAnAskedForFrameShowsAll)
     const std::vector<sDeviceCall> shown = frame(120);
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ("present", shown[0].name);
+}
+
+TEST_F(PartPresent, ChangesFarApartAreShownAsRectanglesOfTheirOwn)
+{
+    frame(100, 650);
+    frame(120, 630);
+    // Both squares moved 20 pixels, one at each end of the screen: two small
+    // rectangles, not the one around both that would hold most of the screen.
+    const std::vector<sDeviceCall> shown = frame(120, 630);
+    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ("presentRects", shown[0].name);
+    const std::vector<ULong>& r = shown[0].args;
+    ASSERT_EQ(8u, r.size());
+    ULong area = 0;
+    for (size_t i = 0; i < r.size(); i += 4) {
+        area += r[i + 2] * r[i + 3];
+        const Bool middle = r[i] <= 400 && r[i] + r[i + 2] > 400 && r[i + 1] <= 300 && r[i + 1] + r[i + 3] > 300;
+        EXPECT_FALSE(middle) << "a rectangle reaches the untouched middle of the screen";
+    }
+    EXPECT_LT(area, 2u * 100u * 70u);
+}
+
+TEST_F(PartPresent, ChangesUnderTheScreenCoveringBackdropDrawNothing)
+{
+    // A sprite animating under an opaque backdrop that fills the screen (as a
+    // particle run drawn before the level's backdrop): no pixel of it shows.
+    const auto covered = [&](Float _x) {
+        device().calls.clear();
+        graphics->beginRender();
+        graphics->render(quad(_x, 300, 40, 40, 0xFFFFFFFF), kNoTexture, 0, 0);
+        graphics->render(quad(0, 0, 800, 600, 0xFF102030), kNoTexture, RT_OPAQUE, 0);
+        graphics->render(quad(100, 100, 50, 50, 0xFFFF0000), kNoTexture, 0, 0);
+        graphics->endRender();
+    };
+    covered(100);
+    for (Float x : {110.0f, 120.0f, 130.0f}) {
+        covered(x);
+        EXPECT_EQ(cFrameDiff::REDRAW_NONE, graphics->getLastRedraw()) << x;
+    }
+    EXPECT_EQ(0u, device().count("presentRects"));
 }

@@ -1,0 +1,64 @@
+#pragma once
+// The parts of the screen to draw again, as a short list of rectangles rather
+// than the one rectangle around them: a few small changes far apart (a sprite
+// that wiggles here, a flame there) cost what they cover, not the whole band
+// between them. Two rectangles become one where their union costs little more
+// than both; once the list is full the new rectangle joins the one it grows least.
+
+#include "engine/util/Types.h"
+
+#include <vector>
+
+namespace Engine {
+
+// Whole pixels of the back buffer, y down, right and bottom excluded.
+struct sPixelRect {
+    Int left = 0;
+    Int top = 0;
+    Int right = 0;
+    Int bottom = 0;
+
+    Bool empty() const { return right <= left || bottom <= top; }
+    Long area() const { return empty() ? 0 : Long(right - left) * Long(bottom - top); }
+    Bool intersects(const sPixelRect& _other) const
+    {
+        return !empty() && !_other.empty() && left < _other.right && _other.left < right && top < _other.bottom &&
+               _other.top < bottom;
+    }
+    // The smallest rectangle holding both.
+    void add(const sPixelRect& _other);
+    // What lies inside both.
+    void clip(const sPixelRect& _other);
+};
+
+class cDirtyRects {
+public:
+    // More passes than this cost more in fixed work per pass than they save in pixels.
+    static constexpr size_t kMostRects = 12;
+    // Pixels a separate rectangle must save to be worth a pass of its own.
+    static constexpr Long kPassCost = 4096;
+
+    // What lies outside is never kept (off the screen); an empty limit keeps everything.
+    void setLimit(const sPixelRect& _limit) { limit = _limit; }
+    void add(const sPixelRect& _rect);
+    void add(const cDirtyRects& _other);
+    void clear() { list.clear(); }
+    // One rectangle: the whole of it.
+    void assign(const sPixelRect& _rect);
+
+    Bool empty() const { return list.empty(); }
+    size_t size() const { return list.size(); }
+    const sPixelRect& operator[](size_t _i) const { return list[_i]; }
+    const std::vector<sPixelRect>& rects() const { return list; }
+    // What the rectangles cover, counting overlaps twice: what drawing them costs.
+    Long area() const;
+    sPixelRect bounds() const;
+    // Whether a rectangle meets any of the list.
+    Bool touches(const sPixelRect& _rect) const;
+
+private:
+    std::vector<sPixelRect> list;
+    sPixelRect limit;
+};
+
+} // namespace Engine
