@@ -266,6 +266,16 @@ void cRollingItem::afterEyes(const Bool& _opened)
 
 Bool cRollingItem::canShowTutorial() { return cItem::canShowTutorial() && isFront(); }
 
+Bool cRollingItem::turnFrontUp()
+{
+    ENGINE_TRY
+        if (!restored || task || rollByFrames || getInterchanged() != 0 || isFront() || !cItem::canShowTutorial())
+            return false;
+        restoreFront();
+        return true;
+    ENGINE_CATCH("Bool cRollingItem::turnFrontUp()")
+}
+
 Bool cRollingItem::isIdle() const { return cItem::isIdle(); }
 
 const Bool& cRollingItem::isRollable() const { return rollable; }
