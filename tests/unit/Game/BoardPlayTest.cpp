@@ -242,6 +242,12 @@ protected:
                     " MovingSpeed=\"600\"><Horizontal frames_count=\"8\" anim_columns=\"8\"/>"
                     "<Vertical frames_count=\"8\" anim_columns=\"8\"/></Item>\n");
     }
+    // The quiet-time count is the board class's own: the next test starts from none.
+    void TearDown() override
+    {
+        cBoard::setHintAccumulator(0.0f);
+        BoardPlayTest::TearDown();
+    }
 };
 
 TEST_F(BoardFacesTest, APieceRestingTurnedAwayHoldsNeitherTipsNorTheRemedyBack)
