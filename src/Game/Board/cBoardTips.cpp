@@ -1,6 +1,6 @@
 #include "Game/Board/cBoard.h"
 
-#include "Game/Board/Items/cItem.h"
+#include "Game/Board/Items/cRollingItem.h"
 #include "Game/Board/cBoardTipHost.h"
 
 #include "engine/runtime/cTimer.h"
@@ -51,9 +51,17 @@ void cBoard::checkTips()
 {
     ENGINE_TRY
         const std::vector<cItem*> items = itemRegistry;
+        Bool unsettled = false;
         for (cItem* item : items)
-            if (!item->canShowTutorial())
-                return;
+            if (!item->canShowTutorial()) {
+                // A piece left resting turned away would hold back every tip and
+                // the remedy for a board without moves for good: it turns round.
+                if (cRollingItem* rolling = dynamic_cast<cRollingItem*>(item))
+                    rolling->turnFrontUp();
+                unsettled = true;
+            }
+        if (unsettled)
+            return;
 
         iBoardTipHost& host = tipHost();
         if (host.isTipPossible(Tip_ROUND_START)) {

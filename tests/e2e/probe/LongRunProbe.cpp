@@ -92,8 +92,12 @@ const WString kPlayerName = L"LongRun";
 
 // Real moves a level gets before its progress is filled.
 constexpr int kMovesPerLevel = 3;
-// Frames the headless player waits for a plain move before it gives a level up.
-constexpr int kNoMoveFrames = 400;
+// A board without a move mends itself one step per quiet hint period (a bound
+// piece set free, else five pieces cleared). The headless player waits for this
+// many of those steps, as a patient player would, before it gives a level up;
+// the frames are a backstop well inside the hang limit.
+constexpr int kRemedySteps = 12;
+constexpr int kNoMoveFrames = 2800;
 // Frames the shop may keep its element buttons locked before the run plays on.
 constexpr int kShopWaitFrames = 60;
 // Frames a board stays still before the run acts on it.
@@ -373,6 +377,9 @@ private:
     UInt levelAct = 0, levelStage = 0;
     double ownScore = 0.0, cascadeScore = 0.0;
     Float lastProgress = 0.0f;
+    // The board's quiet-time count at the last look, and the remedy steps seen since the last move.
+    Float lastHint = 0.0f;
+    int remedySteps = 0;
     Bool awaitingOwn = false;
     Bool reported = false;
     std::string savedBoard;
@@ -569,6 +576,8 @@ Bool cDriver::playerMove(cGame* _game, cBoard* _board)
     if (budget < 0.0f) {
         budget = _game->getTimeBar()->getTime();
         lastProgress = _game->getProgressBar()->getProgress();
+        remedySteps = 0;
+        lastHint = cBoard::getHintAccumulator();
         reported = false;
         // The level's rules come from the act and stage it starts in; the
         // finish panel counts its stars into the next stage before the report.
@@ -583,10 +592,17 @@ Bool cDriver::playerMove(cGame* _game, cBoard* _board)
         std::printf("no move: found %d %s %s\n", int(found), move.first ? typeid(*move.first).name() : "-", move.second ? typeid(*move.second).name() : "-");
     cItem* first = found ? dynamic_cast<cItem*>(move.first) : nullptr;
     cItem* second = first ? dynamic_cast<cItem*>(move.second) : nullptr;
-    // With no plain move the board clears room by itself, unless a special
-    // piece is left that only a drag can use: the player then gives up.
-    if (!second)
-        return phaseFrames < kNoMoveFrames;
+    // With no plain move the board clears room by itself: the count of quiet
+    // time drops back to zero each time it takes a step.
+    if (!second) {
+        const Float hint = cBoard::getHintAccumulator();
+        if (hint < lastHint)
+            ++remedySteps;
+        lastHint = hint;
+        return remedySteps < kRemedySteps && phaseFrames < kNoMoveFrames;
+    }
+    remedySteps = 0;
+    lastHint = cBoard::getHintAccumulator();
     _board->select(*first);
     _board->select(*second);
     ++moves;

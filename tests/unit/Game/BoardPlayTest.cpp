@@ -230,6 +230,67 @@ TEST_F(BoardPlayTest, ABoardWithoutMovesIsMendedOneStepAtATime)
     EXPECT_TRUE(cBoard::getItemRegistry().empty());
 }
 
+// Pieces whose faces have a strip of frames, so that one can rest turned away.
+class BoardFacesTest : public BoardPlayTest {
+protected:
+    void putMoreData() override
+    {
+        BoardPlayTest::putMoreData();
+        for (int c = 0; c < 6; ++c)
+            putData("game/board/items/item" + std::to_string(c) + "0.xml",
+                    "<Item ItemColor=\"" + std::to_string(c) + "\" ItemLevel=\"0\" size=\"60,60\" Enable=\"1\""
+                    " MovingSpeed=\"600\"><Horizontal frames_count=\"8\" anim_columns=\"8\"/>"
+                    "<Vertical frames_count=\"8\" anim_columns=\"8\"/></Item>\n");
+    }
+    // The quiet-time count is the board class's own: the next test starts from none.
+    void TearDown() override
+    {
+        cBoard::setHintAccumulator(0.0f);
+        BoardPlayTest::TearDown();
+    }
+};
+
+TEST_F(BoardFacesTest, APieceRestingTurnedAwayHoldsNeitherTipsNorTheRemedyBack)
+{
+    // A move that ended while the piece could not bounce leaves it at rest
+    // off its front; the board without moves must still be mended.
+    const struct Case {
+        const char* what;
+        Item::eItemBlock block;
+    } cases[] = {{"a free piece", Item::BLOCK_FREE}, {"a bound piece", Item::BLOCK_CAGED1}};
+    for (const Case& c : cases) {
+        reopen();
+        putRows(noMoveRows);
+        if (c.block != Item::BLOCK_FREE)
+            at(3, 3)->replaceBy(at(3, 3)->cBasicItem::getColor(), Item::LEVEL_0, Item::PRIZE_NONE, c.block);
+        cScavenger::freeAll();
+        board->starting();
+        ASSERT_TRUE(settle()) << c.what;
+        auto* away = dynamic_cast<cRollingItem*>(at(3, 3));
+        ASSERT_NE(away, nullptr) << c.what;
+        away->makeHorizontal();
+        away->setAnimFrame(3);
+        ASSERT_FALSE(away->isFront()) << c.what;
+        ASSERT_TRUE(away->isIdle() && away->isRestored()) << c.what;
+        cBoard::setHintAccumulator(0.0f);
+
+        // A second of play turns it round; up to ten more bring the remedy.
+        for (int f = 0; f < 10; ++f)
+            frame(0.1f);
+        EXPECT_TRUE(away->isFront()) << c.what;
+        int frames = 10;
+        while (frames < 110 && cBoard::getItemRegistry().size() == 36 && at(3, 3)->getBlock() == c.block) {
+            frame(0.1f);
+            ++frames;
+        }
+        EXPECT_GE(frames, 99) << c.what << ": not before the hint period";
+        if (c.block == Item::BLOCK_FREE)
+            EXPECT_EQ(cBoard::getItemRegistry().size(), 31u) << c.what << ": five pieces make room";
+        else
+            EXPECT_EQ(at(3, 3)->getBlock(), Item::BLOCK_FREE) << c.what << ": the bound piece is set free";
+    }
+}
+
 TEST_F(BoardPlayTest, ABoardWithAMoveIsLeftAlone)
 {
     open(everyColour);

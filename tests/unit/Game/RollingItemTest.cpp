@@ -111,10 +111,16 @@ TEST_F(RollingItemTest, ADraggedPieceTurnsByWholeFramesAndIgnoresSmallerSteps)
 
 TEST_F(RollingItemTest, RestoreRollsToTheNearerEndThenClosesTheEyes)
 {
+    // A long frame (the longest step the timer allows) carries the last case past 0 in one step.
     const struct {
         Float position;
         Float direction;
-    } cases[] = {{kStrip * 0.5f, 1.0f}, {kStrip * 0.5f - 0.01f, -1.0f}, {kStrip * 0.9f, 1.0f}, {1.0f, -1.0f}};
+        Float dt;
+    } cases[] = {{kStrip * 0.5f, 1.0f, 0.02f},
+                 {kStrip * 0.5f - 0.01f, -1.0f, 0.02f},
+                 {kStrip * 0.9f, 1.0f, 0.02f},
+                 {1.0f, -1.0f, 0.02f},
+                 {1.0f, -1.0f, 0.1f}};
     for (const auto& c : cases) {
         moveBy(0.0f, 0.0f);
         piece->makeHorizontal();
@@ -125,14 +131,18 @@ TEST_F(RollingItemTest, RestoreRollsToTheNearerEndThenClosesTheEyes)
         EXPECT_NEAR(piece->getRestoreSpeed(), c.direction * kStrip / 0.4f, 1e-3f) << c.position;
         int frames = 0;
         while (!piece->isRestored() && frames < 20) {
-            frame(0.02f);
+            frame(c.dt);
             ++frames;
         }
         EXPECT_TRUE(piece->isRestored()) << c.position;
-        EXPECT_LE(frames * 0.02f, 0.2f + 0.021f) << c.position << ": at most half the restore time";
+        EXPECT_LE(frames * c.dt, 0.2f + c.dt + 0.001f) << c.position << ": at most half the restore time";
         EXPECT_TRUE(piece->isFront()) << c.position;
         if (c.direction > 0)
             EXPECT_FLOAT_EQ(piece->getAnimPos(), 0.0f) << c.position << ": past the end the strip starts again";
+        // Past the start too: a position left below 0 would show a late frame
+        // once the drawing wraps it into the strip, and the piece would rest turned away.
+        EXPECT_GE(piece->getAnimPos(), 0.0f) << c.position << " at " << c.dt;
+        EXPECT_LT(piece->getAnimPos(), kStrip / 8.0f) << c.position << " at " << c.dt;
         EXPECT_NEAR(piece->getEyesDelay(), 0.1f, 1e-6f) << c.position << ": the eyes close 0.1 s later";
         piece->delayCloseEyes(100.0f);
     }

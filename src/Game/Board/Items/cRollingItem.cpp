@@ -196,6 +196,11 @@ void cRollingItem::process()
         if (position >= 0.0f && position <= getAnimLength()) {
             setAnimPos(position);
             frame = getAnimFrame();
+        } else {
+            // Off the strip the front starts at 0. A position left below 0 reads as
+            // frame 0 (so the frame setter below would keep it), but the drawing wraps
+            // it into the strip, and the piece would rest showing a late frame.
+            setAnimPos(0.0f);
         }
         setAnimFrame(frame);
         if (canFall()) {
@@ -265,6 +270,16 @@ void cRollingItem::afterEyes(const Bool& _opened)
 }
 
 Bool cRollingItem::canShowTutorial() { return cItem::canShowTutorial() && isFront(); }
+
+Bool cRollingItem::turnFrontUp()
+{
+    ENGINE_TRY
+        if (!restored || task || rollByFrames || getInterchanged() != 0 || isFront() || !cItem::canShowTutorial())
+            return false;
+        restoreFront();
+        return true;
+    ENGINE_CATCH("Bool cRollingItem::turnFrontUp()")
+}
 
 Bool cRollingItem::isIdle() const { return cItem::isIdle(); }
 

@@ -50,6 +50,9 @@ public:
     // Rolls to the nearer end of the strip; at the front, finishes a pending swap
     // or closes the eyes.
     virtual void restoreFront();
+    // A piece that rests turned away with no restore running (its move ended
+    // while it could not bounce) starts one; true when it did.
+    Engine::Bool turnFrontUp();
 
     const cStoredState& getHorizontalFace() const { return horizontalFace; }
     const cStoredState& getVerticalFace() const { return verticalFace; }
