@@ -1,7 +1,8 @@
 // What a still screen costs: the CPU time of the whole process (every thread,
-// the software rasterizer's included) over a span on three screens a player
-// leaves alone: the main menu, a level with no input, the pause menu over the
-// level; beside a minimal SDL2 + OpenGL program clearing and presenting 60
+// the software rasterizer's included) over a span on four screens a player
+// leaves alone: the main menu, a level with no input (its round-start tip open,
+// as a new player first sees it), the same level once that tip was closed, the
+// pause menu over the level; beside a minimal SDL2 + OpenGL program clearing and presenting 60
 // times a second over the same span, in the same run. The game runs on its own
 // clock, paced as a player would see it. Needs a display (xvfb-run works).
 //
@@ -20,6 +21,7 @@
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "MainMenu/cMenuModule.h"
+#include "Tutorial/cTutorials.h"
 #include "main/GameCallbacks.h"
 
 #include "engine/Ui/cView.h"
@@ -90,7 +92,7 @@ struct sIdle {
     double frames = 0.0;
 };
 
-sIdle screens[] = {{"main menu"}, {"level, no input"}, {"pause menu"}};
+sIdle screens[] = {{"main menu"}, {"level, tip open"}, {"level, tip closed"}, {"pause menu"}};
 
 // Walks the screens from inside the frame, once per frame, before the drawing.
 class cDriver : public cView {
@@ -113,6 +115,14 @@ public:
                     settle(now);
             break;
         case 4:
+            // As the tip's button closes it; the move hint and the rest of the
+            // level go on as for a player who has read the tip.
+            if (!waiting)
+                if (cTutorials* tutorials = cTutorials::getInstance())
+                    tutorials->clear();
+            settle(now);
+            break;
+        case 6:
             // As the Escape key opens it.
             if (!waiting)
                 cGame::OnEscape(nullptr);
@@ -121,6 +131,7 @@ public:
         case 1:
         case 3:
         case 5:
+        case 7:
             measure(now);
             break;
         default:
@@ -156,7 +167,7 @@ private:
         ++phase;
         if (phase == 2)
             cApplication::getInstance()->startModule(cGameModule::getInstance());
-        else if (phase == 6)
+        else if (phase == 8)
             cLogic::getInstance()->exit();
     }
 
@@ -196,15 +207,15 @@ void print(double _minimal)
                 fullFrames ? " (every frame drawn whole)" : "");
     std::printf("  minimal SDL2 + OpenGL program, 60 presents/s   %6.2f s (%5.1f %% of a core)\n", _minimal,
                 100.0 * _minimal / span);
-    const double goals[] = {1.0, 0.3, 0.3};
+    const double goals[] = {1.0, 0.3, 0.3, 0.3};
     for (size_t i = 0; i < sizeof(screens) / sizeof(screens[0]); ++i) {
         const sIdle& s = screens[i];
         if (s.cpu < 0.0) {
-            std::printf("  %-16s not reached\n", s.screen);
+            std::printf("  %-18s not reached\n", s.screen);
             continue;
         }
         const double ratio = _minimal > 0.0 ? s.cpu / _minimal : 0.0;
-        std::printf("  %-16s %6.2f s (%5.1f %% of a core, %4.1f frames/s)   ratio to minimal %.2f (goal at most "
+        std::printf("  %-18s %6.2f s (%5.1f %% of a core, %4.1f frames/s)   ratio to minimal %.2f (goal at most "
                     "%.1f: %s)\n",
                     s.screen, s.cpu, 100.0 * s.cpu / span, s.frames, ratio, goals[i],
                     ratio <= goals[i] ? "met" : "missed");
