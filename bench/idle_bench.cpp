@@ -7,7 +7,9 @@
 // clock, paced as a player would see it. Needs a display (xvfb-run works).
 //
 // BENCH_IDLE_SECONDS sets the span (default 30); BENCH_IDLE_FULL=1 draws every
-// frame whole, as the renderer did before it kept its picture.
+// frame whole, as the renderer did before it kept its picture;
+// BENCH_KEPT_OWN_TARGET=1 keeps it in a target of the renderer's own instead of
+// the window's back buffer.
 
 #include "BenchTools.h"
 #include "GameRun.h"
@@ -50,6 +52,7 @@ constexpr double kSettleSeconds = 4.0;
 
 double span = 30.0;
 bool fullFrames = false;
+bool ownTarget = false;
 
 // The minimal program's CPU time over the span, or a negative number when it could not run.
 double minimalProgram()
@@ -184,6 +187,7 @@ Bool start(void* _data)
 {
     if (!initializeAll(_data))
         return false;
+    ownTarget = Bench::keptInOwnTarget();
     if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
         graphics->setPictureKept(!fullFrames);
     if (!cPlayer::exists())
@@ -204,7 +208,8 @@ Bool stop(void* _data)
 void print(double _minimal)
 {
     std::printf("idle: CPU time of the process over %.0f s on a still screen%s\n", span,
-                fullFrames ? " (every frame drawn whole)" : "");
+                fullFrames ? " (every frame drawn whole)"
+                           : (ownTarget ? " (picture kept in the renderer's own target)" : ""));
     std::printf("  minimal SDL2 + OpenGL program, 60 presents/s   %6.2f s (%5.1f %% of a core)\n", _minimal,
                 100.0 * _minimal / span);
     const double goals[] = {1.0, 0.3, 0.3, 0.3};
