@@ -257,9 +257,7 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
     }
     backHoldsPicture = !vsync && subCopy.available();
     if (backHoldsPicture) {
-        for (UInt i = 0; i < count; ++i)
-            subCopy.show(GLint(rects[i].x), GLint(pictureHeight - rects[i].y - rects[i].height),
-                         GLint(rects[i].width), GLint(rects[i].height));
+        showBack(rects, count);
     } else {
         SDL_GL_SwapWindow(window);
     }
