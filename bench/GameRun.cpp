@@ -2,6 +2,8 @@
 
 #include "BenchTools.h"
 
+#include "engine/graphics/cGraphics.h"
+#include "engine/platform/GlDevice.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/util/ErrorCallStack.h"
 
@@ -49,6 +51,18 @@ int runGame(const char* _tag, const char* _data, Bool (*_start)(void*), Bool (*_
         status = 1;
     removeScratch(scratch);
     return status;
+}
+
+bool keptInOwnTarget()
+{
+    const char* own = std::getenv("BENCH_KEPT_OWN_TARGET");
+    if (!own || std::string(own) != "1" || !iGraphics::exists())
+        return false;
+    cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance());
+    Platform::GlDevice* device = graphics ? dynamic_cast<Platform::GlDevice*>(graphics->getDevice()) : nullptr;
+    if (device)
+        device->allowPictureInWindow(false);
+    return device != nullptr;
 }
 
 } // namespace Bench

@@ -14,4 +14,9 @@ double cpuNow();
 // `_tag`; returns 0 when the engine ran to its end, else 1 (the error printed).
 int runGame(const char* _tag, const char* _data, Engine::Bool (*_start)(void*), Engine::Bool (*_stop)(void*));
 
+// Where BENCH_KEPT_OWN_TARGET=1, the renderer keeps its picture in a target of
+// its own, as where the window cannot show part of its back buffer; call before
+// the picture is kept. Returns whether it does.
+bool keptInOwnTarget();
+
 } // namespace Bench

@@ -1,12 +1,15 @@
 // What a still screen costs: the CPU time of the whole process (every thread,
-// the software rasterizer's included) over a span on three screens a player
-// leaves alone: the main menu, a level with no input, the pause menu over the
-// level; beside a minimal SDL2 + OpenGL program clearing and presenting 60
+// the software rasterizer's included) over a span on four screens a player
+// leaves alone: the main menu, a level with no input (its round-start tip open,
+// as a new player first sees it), the same level once that tip was closed, the
+// pause menu over the level; beside a minimal SDL2 + OpenGL program clearing and presenting 60
 // times a second over the same span, in the same run. The game runs on its own
 // clock, paced as a player would see it. Needs a display (xvfb-run works).
 //
 // BENCH_IDLE_SECONDS sets the span (default 30); BENCH_IDLE_FULL=1 draws every
-// frame whole, as the renderer did before it kept its picture.
+// frame whole, as the renderer did before it kept its picture;
+// BENCH_KEPT_OWN_TARGET=1 keeps it in a target of the renderer's own instead of
+// the window's back buffer.
 
 #include "BenchTools.h"
 #include "GameRun.h"
@@ -20,6 +23,7 @@
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "MainMenu/cMenuModule.h"
+#include "Tutorial/cTutorials.h"
 #include "main/GameCallbacks.h"
 
 #include "engine/Ui/cView.h"
@@ -48,6 +52,7 @@ constexpr double kSettleSeconds = 4.0;
 
 double span = 30.0;
 bool fullFrames = false;
+bool ownTarget = false;
 
 // The minimal program's CPU time over the span, or a negative number when it could not run.
 double minimalProgram()
@@ -90,7 +95,7 @@ struct sIdle {
     double frames = 0.0;
 };
 
-sIdle screens[] = {{"main menu"}, {"level, no input"}, {"pause menu"}};
+sIdle screens[] = {{"main menu"}, {"level, tip open"}, {"level, tip closed"}, {"pause menu"}};
 
 // Walks the screens from inside the frame, once per frame, before the drawing.
 class cDriver : public cView {
@@ -113,6 +118,14 @@ public:
                     settle(now);
             break;
         case 4:
+            // As the tip's button closes it; the move hint and the rest of the
+            // level go on as for a player who has read the tip.
+            if (!waiting)
+                if (cTutorials* tutorials = cTutorials::getInstance())
+                    tutorials->clear();
+            settle(now);
+            break;
+        case 6:
             // As the Escape key opens it.
             if (!waiting)
                 cGame::OnEscape(nullptr);
@@ -121,6 +134,7 @@ public:
         case 1:
         case 3:
         case 5:
+        case 7:
             measure(now);
             break;
         default:
@@ -156,7 +170,7 @@ private:
         ++phase;
         if (phase == 2)
             cApplication::getInstance()->startModule(cGameModule::getInstance());
-        else if (phase == 6)
+        else if (phase == 8)
             cLogic::getInstance()->exit();
     }
 
@@ -173,6 +187,7 @@ Bool start(void* _data)
 {
     if (!initializeAll(_data))
         return false;
+    ownTarget = Bench::keptInOwnTarget();
     if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
         graphics->setPictureKept(!fullFrames);
     if (!cPlayer::exists())
@@ -193,18 +208,19 @@ Bool stop(void* _data)
 void print(double _minimal)
 {
     std::printf("idle: CPU time of the process over %.0f s on a still screen%s\n", span,
-                fullFrames ? " (every frame drawn whole)" : "");
+                fullFrames ? " (every frame drawn whole)"
+                           : (ownTarget ? " (picture kept in the renderer's own target)" : ""));
     std::printf("  minimal SDL2 + OpenGL program, 60 presents/s   %6.2f s (%5.1f %% of a core)\n", _minimal,
                 100.0 * _minimal / span);
-    const double goals[] = {1.0, 0.3, 0.3};
+    const double goals[] = {1.0, 0.3, 0.3, 0.3};
     for (size_t i = 0; i < sizeof(screens) / sizeof(screens[0]); ++i) {
         const sIdle& s = screens[i];
         if (s.cpu < 0.0) {
-            std::printf("  %-16s not reached\n", s.screen);
+            std::printf("  %-18s not reached\n", s.screen);
             continue;
         }
         const double ratio = _minimal > 0.0 ? s.cpu / _minimal : 0.0;
-        std::printf("  %-16s %6.2f s (%5.1f %% of a core, %4.1f frames/s)   ratio to minimal %.2f (goal at most "
+        std::printf("  %-18s %6.2f s (%5.1f %% of a core, %4.1f frames/s)   ratio to minimal %.2f (goal at most "
                     "%.1f: %s)\n",
                     s.screen, s.cpu, 100.0 * s.cpu / span, s.frames, ratio, goals[i],
                     ratio <= goals[i] ? "met" : "missed");

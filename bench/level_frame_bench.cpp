@@ -13,7 +13,9 @@
 // eight; then the time from starting the level to its first frame and the
 // resident memory during the level. Needs a display (xvfb-run works).
 //
-// BENCH_FRAMES sets the number of cascade frames (default 600).
+// BENCH_FRAMES sets the number of cascade frames (default 600);
+// BENCH_KEPT_OWN_TARGET=1 keeps the picture in a target of the renderer's own
+// instead of the window's back buffer.
 
 #include "BenchTools.h"
 #include "GameRun.h"
@@ -310,6 +312,8 @@ Bool start(void* _data)
 {
     if (!initializeAll(_data))
         return false;
+    if (Bench::keptInOwnTarget())
+        std::printf("level frame: the picture is kept in the renderer's own target\n");
     if (!cPlayer::exists())
         new cPlayer(L"Bench");
     levelStarted = Bench::nowSeconds();

@@ -182,11 +182,10 @@ Long GlDevice::reset(const sPresentParameters& _parameters)
         glClear(GL_COLOR_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
         backHoldsPicture = false;
-        if (pictureFramebuffer && !createPictureTarget())
-            releasePictureTarget();
-        if (pictureFramebuffer)
-            glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
     }
+    // A new size or a new pace of presents may call for the other place.
+    if ((pictureFramebuffer || pictureInBack) && !choosePictureTarget())
+        releasePictureTarget();
     return DR_OK;
 }
 
@@ -194,19 +193,21 @@ Long GlDevice::present()
 {
     if (inScene)
         return DR_INVALIDCALL;
-    if (windowGone(window))
+    if (lostBeforeDrawing())
         return DR_OK;
-    if (pictureFramebuffer) {
-        const sPresentRect all{0, 0, pictureWidth, pictureHeight};
+    windowAsked = false;
+    const sPresentRect all{0, 0, pictureWidth, pictureHeight};
+    if (pictureInBack)
+        return showBack(&all, 1);
+    if (pictureFramebuffer)
         return showPicture(&all, 1);
-    }
     SDL_GL_SwapWindow(window);
     return DR_OK;
 }
 
 Long GlDevice::presentRects(const sPresentRect* rects, UInt count)
 {
-    if (!pictureFramebuffer || !backHoldsPicture || !rects || !count)
+    if (!(pictureInBack || (pictureFramebuffer && backHoldsPicture)) || !rects || !count)
         return present();
     for (UInt i = 0; i < count; ++i) {
         const sPresentRect& r = rects[i];
@@ -215,9 +216,28 @@ Long GlDevice::presentRects(const sPresentRect* rects, UInt count)
     }
     if (inScene)
         return DR_INVALIDCALL;
-    if (windowGone(window))
+    if (lostBeforeDrawing())
         return DR_OK;
-    return showPicture(rects, count);
+    windowAsked = false;
+    return pictureInBack ? showBack(rects, count) : showPicture(rects, count);
+}
+
+Bool GlDevice::lostBeforeDrawing()
+{
+    if (!windowAsked)
+        windowLost = windowGone(window);
+    windowAsked = true;
+    return windowLost;
+}
+
+Long GlDevice::showBack(const sPresentRect* rects, UInt count)
+{
+    // The copy sends what was drawn first, then shows the rectangles; the back
+    // buffer keeps them, so the next frame draws over the same picture.
+    for (UInt i = 0; i < count; ++i)
+        subCopy.show(GLint(rects[i].x), GLint(pictureHeight - rects[i].y - rects[i].height), GLint(rects[i].width),
+                     GLint(rects[i].height));
+    return DR_OK;
 }
 
 Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
@@ -237,9 +257,7 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
     }
     backHoldsPicture = !vsync && subCopy.available();
     if (backHoldsPicture) {
-        for (UInt i = 0; i < count; ++i)
-            subCopy.show(GLint(rects[i].x), GLint(pictureHeight - rects[i].y - rects[i].height),
-                         GLint(rects[i].width), GLint(rects[i].height));
+        showBack(rects, count);
     } else {
         SDL_GL_SwapWindow(window);
     }
@@ -252,16 +270,30 @@ Bool GlDevice::keepPicture(Bool on)
 {
     if (inScene)
         return false;
-    if (!on) {
-        releasePictureTarget();
-        return false;
-    }
-    if (pictureFramebuffer && pictureWidth == backBufferWidth && pictureHeight == backBufferHeight)
-        return true;
-    if (createPictureTarget())
+    if (on && choosePictureTarget())
         return true;
     releasePictureTarget();
     return false;
+}
+
+Bool GlDevice::choosePictureTarget()
+{
+    // Waiting for the screen's refresh is the swap's; a copy would tear.
+    if (!vsync && pictureInWindowAllowed)
+        subCopy.find(window);
+    if (!vsync && pictureInWindowAllowed && subCopy.available() && backBufferWidth && backBufferHeight) {
+        if (!pictureInBack)
+            releasePictureTarget();
+        pictureInBack = true;
+        pictureWidth = backBufferWidth;
+        pictureHeight = backBufferHeight;
+        return true;
+    }
+    if (pictureInBack)
+        releasePictureTarget();
+    if (pictureFramebuffer && pictureWidth == backBufferWidth && pictureHeight == backBufferHeight)
+        return true;
+    return createPictureTarget();
 }
 
 Bool GlDevice::createPictureTarget()
@@ -299,8 +331,11 @@ Bool GlDevice::createPictureTarget()
 
 void GlDevice::releasePictureTarget()
 {
-    if (!pictureFramebuffer && !pictureColor && !pictureDepthStencil)
+    pictureInBack = false;
+    if (!pictureFramebuffer && !pictureColor && !pictureDepthStencil) {
+        pictureWidth = pictureHeight = 0;
         return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (pictureFramebuffer)
         glDeleteFramebuffers(1, &pictureFramebuffer);
@@ -351,6 +386,8 @@ Long GlDevice::endScene()
     // No flush here: the present (or a read-back) sends the frame, and a flush of
     // its own would make a software renderer run its threads once more per frame.
     inScene = false;
+    // The present asks again: the window may have gone while the frame was drawn.
+    windowAsked = false;
     return DR_OK;
 }
 
@@ -359,9 +396,10 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
     if (!(flags & (CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL)))
         return DR_INVALIDCALL;
     // The frame's first call: a window destroyed from outside is drawn no more.
-    // A frame drawn into the kept picture touches no window until its present,
-    // which asks then: one round trip to the server a frame, not one per clear.
-    if (!pictureFramebuffer && windowGone(window))
+    // A frame drawn into the kept picture's own target touches no window until
+    // its present, which asks then; one drawn into the window asks at its first
+    // clear only: one round trip to the server a frame, not one per clear.
+    if (!pictureFramebuffer && lostBeforeDrawing())
         return DR_OK;
     // Depth and stencil are cleared when a draw first tests them: they are seen
     // by nothing else, most 2D frames never test them, and a software renderer

@@ -88,6 +88,14 @@ public:
 
     Long readBackBuffer(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
     Bool keepPicture(Bool on) override;
+    // Whether the kept picture may live in the window's own back buffer (the
+    // default): where the window shows parts of it by copying, without a swap,
+    // the back buffer keeps every pixel and no target of the device's own is
+    // needed. Off, the picture is kept in a framebuffer of its own, as where
+    // there is no such copy. Takes effect at the next keepPicture(true).
+    void allowPictureInWindow(Bool allowed) { pictureInWindowAllowed = allowed; }
+    // The kept picture lives in the window's back buffer.
+    Bool pictureInWindow() const { return pictureInBack; }
     Long setScissor(Bool enable, UInt x, UInt y, UInt width, UInt height) override;
     ULong textureWrites() const override { return texturePixelWrites; }
     // For the textures.
@@ -136,6 +144,13 @@ private:
     Bool createPictureTarget();
     // Copies the rectangle (y down) of the kept picture to the window's back buffer and shows it.
     Long showPicture(const sPresentRect* rects, UInt count);
+    // Keeps the picture in the back buffer where the window can show parts of it, else in a target of its own.
+    Bool choosePictureTarget();
+    // Shows the rectangles (y down) of the back buffer, which keeps them.
+    Long showBack(const sPresentRect* rects, UInt count);
+    // Whether the window was taken away, asked of the server once before a
+    // frame's drawing and once at its present.
+    Bool lostBeforeDrawing();
     void releasePictureTarget();
     // The scissor in force (the frame's, or none) sent again after a clear of its own.
     void sendScissor();
@@ -210,6 +225,12 @@ private:
     // present of part of the kept picture copies only that part, twice.
     GlSubCopy subCopy;
     Bool backHoldsPicture = false;
+    // The kept picture is drawn straight into the back buffer, shown by copies alone.
+    Bool pictureInBack = false;
+    Bool pictureInWindowAllowed = true;
+    // This frame already asked the server whether the window is still there.
+    Bool windowAsked = false;
+    Bool windowLost = false;
     Bool vsync = false;
     Bool scissorOn = false;
     UInt scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;

@@ -3,10 +3,14 @@
 // blinking caret and moving flares, a level with a masked board, a cascade and
 // shadows, tiles wiggling by parts of a pixel around a hint while a flame burns
 // far off, a fade, a dialog sliding in, a shop scrolling), every picture equals,
-// byte for byte, the same frame drawn whole. Skipped where there is no display.
+// byte for byte, the same frame drawn whole; with the picture kept in the
+// window's back buffer and in a target of the device's own. Skipped where there
+// is no display.
 
 #include "unit/support/HiddenGlWindow.h"
 #include "unit/support/WindowGraphics.h"
+
+#include "engine/platform/GlDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +26,8 @@ namespace {
 
 cTexture* const kNoTexture = nullptr;
 
-class KeptPicture : public ::testing::Test, protected WindowGraphics {
+// The parameter: whether the picture may be kept in the window's back buffer.
+class KeptPicture : public ::testing::TestWithParam<bool>, protected WindowGraphics {
 public:
     static HiddenGlWindow display;
 
@@ -34,9 +39,14 @@ public:
         if (!display.get())
             GTEST_SKIP() << "no display";
         startGraphics(display.get());
+        GlDevice* device = dynamic_cast<GlDevice*>(graphics->getDevice());
+        ASSERT_NE(nullptr, device);
+        device->allowPictureInWindow(GetParam());
         graphics->setPictureKept(true);
         if (!graphics->isPictureKept())
             GTEST_SKIP() << "the context offers no framebuffer objects";
+        if (GetParam() != device->pictureInWindow())
+            GTEST_SKIP() << "the window cannot show part of its back buffer";
     }
 
     void TearDown() override { stopGraphics(); }
@@ -165,7 +175,7 @@ struct sScript {
 
 } // namespace
 
-TEST_F(KeptPicture, EveryFrameEqualsTheSameFrameDrawnWhole)
+TEST_P(KeptPicture, EveryFrameEqualsTheSameFrameDrawnWhole)
 {
     const sScript script{this};
     struct sScreen {
@@ -198,7 +208,7 @@ TEST_F(KeptPicture, EveryFrameEqualsTheSameFrameDrawnWhole)
     EXPECT_GT(nothing, 0);
 }
 
-TEST_F(KeptPicture, AStillFrameDrawsAndPresentsNothingButKeepsItsPicture)
+TEST_P(KeptPicture, AStillFrameDrawsAndPresentsNothingButKeepsItsPicture)
 {
     const auto draw = [&] {
         quad(0, 0, 800, 600, 0xFF102030, RT_OPAQUE);
@@ -218,7 +228,7 @@ TEST_F(KeptPicture, AStillFrameDrawsAndPresentsNothingButKeepsItsPicture)
     EXPECT_TRUE(nearRgb(pixel(150, 150), 0xFF0000));
 }
 
-TEST_F(KeptPicture, WithoutTheKeptPictureEveryFrameIsDrawnWhole)
+TEST_P(KeptPicture, WithoutTheKeptPictureEveryFrameIsDrawnWhole)
 {
     graphics->setPictureKept(false);
     const auto draw = [&] { quad(100, 100, 200, 200, 0xFF00FF00); };
@@ -228,3 +238,8 @@ TEST_F(KeptPicture, WithoutTheKeptPictureEveryFrameIsDrawnWhole)
         EXPECT_TRUE(nearRgb(pixel(150, 150), 0x00FF00));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Where, KeptPicture, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& _info) {
+                             return _info.param ? "InTheWindow" : "InItsOwnTarget";
+                         });
