@@ -221,6 +221,9 @@ click_on comics/comics.xml SkipButton
 previous=$story
 
 wait_for 30 level_plays || fail "no level plays after the story"
+# The round-start tip stands beside the move it shows, over the labels when
+# that move is near the board's left edge: it is read and closed first.
+close_tip tutorial/selectarrowtip.xml "$draw_limit" || fail "no round-start tip on the first level"
 keep level 190,70,480,480 0.3
 # The goal is written at rest, under its label and clear of the board's frame.
 read -r gx gy < <(at game/game.xml ProgressBar/GoalText)
