@@ -21,7 +21,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 
 shot() { import -window "$window" "$work/$1.png" 2>/dev/null; }
 # The colour of pixel ($2, $3) of screenshot $1 as #RRGGBB.
-pixel() { convert "$work/$1.png" -crop "1x1+$2+$3" +repage -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+pixel() { colour_in "$work/$1.png" "$2" "$3"; }
 now() { shot now && pixel now "$1" "$2"; }
 # Teal (an enabled button): green and blue well above red.
 teal() { local c=$1; (( 16#${c:3:2} > 16#${c:1:2} + 40 && 16#${c:5:2} > 16#${c:1:2} + 40 )); }

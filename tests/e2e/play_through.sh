@@ -261,7 +261,7 @@ written "the shop's Menu caption" "$((mx - 40)),$((my - 14)),80,28" "#FFFFFF" 0.
 read -r sx sy < <(at shop/shop.xml StarsText)
 stars_box="$((sx - 50)),$((sy - 15)),100,30"
 # The first house on offer in the shop as it shows now: "house x y" of the
-# first whose build button is teal (green and blue well above red). The
+# first whose build button is teal. The
 # buttons come after the shop's captions, so this is waited for.
 offered_house() {
   local house bx by colour
@@ -270,7 +270,7 @@ offered_house() {
     [ "$("$python" "$play" attr data/shop/shop.xml "House$house" HouseType)" = 0 ] || continue
     IFS=, read -r bx by < <("$python" "$play" attr data/shop/shop.xml "House$house" ButtonBuildPosition)
     colour=$(colour_in "$work/now.png" "$((bx - 20))" "$by")
-    if (( 16#${colour:3:2} > 16#${colour:1:2} + 40 && 16#${colour:5:2} > 16#${colour:1:2} + 40 )); then
+    if is_teal "$colour"; then
       echo "$house $bx $by"
       return 0
     fi

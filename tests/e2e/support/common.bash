@@ -166,9 +166,12 @@ colour_in() {
 # changed screen alone does not tell that the story is there.
 story_in() {
   [ "$(colour_in "$1" 40 100)" = "#000000" ] && [ "$(colour_in "$1" 760 100)" = "#000000" ] || return 1
-  local skip
-  skip=$(colour_in "$1" 60 552)
-  (( 16#${skip:3:2} > 16#${skip:1:2} + 40 && 16#${skip:5:2} > 16#${skip:1:2} + 40 ))
+  is_teal "$(colour_in "$1" 60 552)"
+}
+
+# Whether the colour $1 (#RRGGBB) is the buttons' teal: green and blue well above red.
+is_teal() {
+  (( 16#${1:3:2} > 16#${1:1:2} + 40 && 16#${1:5:2} > 16#${1:1:2} + 40 ))
 }
 
 # Starts the probe program $1 of the build (tests/e2e/probe) on a copy of the
