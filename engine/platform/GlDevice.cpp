@@ -174,15 +174,10 @@ Long GlDevice::reset(const sPresentParameters& _parameters)
     const UInt oldHeight = backBufferHeight;
     applyParameters(_parameters);
     restoreDefaults();
-    if (backBufferWidth != oldWidth || backBufferHeight != oldHeight) {
-        // The window changed size (a mode switch); some drivers take the new size
-        // of the back buffer only at a swap, so show one black frame now.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        SDL_GL_SwapWindow(window);
-        backHoldsPicture = false;
-    }
+    // The window changed size (a mode switch); drivers take the new size of
+    // the window's buffers only at a swap.
+    if (backBufferWidth != oldWidth || backBufferHeight != oldHeight)
+        showBlackFrame();
     // A new size or a new pace of presents may call for the other place.
     if ((pictureFramebuffer || pictureInBack) && !choosePictureTarget())
         releasePictureTarget();
@@ -224,8 +219,13 @@ Long GlDevice::presentRects(const sPresentRect* rects, UInt count)
 
 Bool GlDevice::lostBeforeDrawing()
 {
-    if (!windowAsked)
-        windowLost = windowGone(window);
+    if (!windowAsked) {
+        Int width = 0;
+        Int height = 0;
+        windowLost = windowGone(window, &width, &height);
+        if (!windowLost)
+            followWindowSize(width, height);
+    }
     windowAsked = true;
     return windowLost;
 }
@@ -377,6 +377,34 @@ Long GlDevice::beginScene()
         return DR_INVALIDCALL;
     inScene = true;
     return DR_OK;
+}
+
+void GlDevice::followWindowSize(Int width, Int height)
+{
+    if (width <= 0 || height <= 0 || (width == windowWidth && height == windowHeight))
+        return;
+    const Bool first = windowWidth == 0;
+    windowWidth = width;
+    windowHeight = height;
+    // A window that changed size after the device's reset (the window manager
+    // answers later) would keep buffers of the old size, and the picture would
+    // be placed from the old height's bottom.
+    if (!first)
+        showBlackFrame();
+}
+
+void GlDevice::showBlackFrame()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    if (pictureFramebuffer)
+        glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
+    sendScissor();
+    // The window's buffer starts anew: nothing of the picture is in it.
+    backHoldsPicture = false;
 }
 
 Long GlDevice::endScene()

@@ -152,6 +152,10 @@ private:
     // frame's drawing and once at its present.
     Bool lostBeforeDrawing();
     void releasePictureTarget();
+    // Makes the driver take the window's size as the server has it, once it changed.
+    void followWindowSize(Int width, Int height);
+    // Shows a black frame: the swap makes the driver read the window's size again.
+    void showBlackFrame();
     // The scissor in force (the frame's, or none) sent again after a clear of its own.
     void sendScissor();
     void sendPendingClear();
@@ -235,6 +239,9 @@ private:
     Bool scissorOn = false;
     UInt scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;
     ULong texturePixelWrites = 0;
+    // The window's size as the driver last read it.
+    Int windowWidth = 0;
+    Int windowHeight = 0;
 };
 
 } // namespace Platform

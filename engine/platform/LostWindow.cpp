@@ -85,7 +85,7 @@ bool destroyWatched(SDL_Window* _window)
     return true;
 }
 
-bool windowGone(SDL_Window* _window)
+bool windowGone(SDL_Window* _window, int* _width, int* _height)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (watched == 0 || !watchedDisplay || _window != watchedWindow)
@@ -94,7 +94,11 @@ bool windowGone(SDL_Window* _window)
         ::Window root = 0;
         int x = 0, y = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
-        XGetGeometry(watchedDisplay, watched, &root, &x, &y, &width, &height, &border, &depth);
+        if (XGetGeometry(watchedDisplay, watched, &root, &x, &y, &width, &height, &border, &depth) && !lost
+            && _width && _height) {
+            *_width = int(width);
+            *_height = int(height);
+        }
     }
     if (lost && !released) {
         released = true;
@@ -103,6 +107,8 @@ bool windowGone(SDL_Window* _window)
     return lost;
 #else
     (void)_window;
+    (void)_width;
+    (void)_height;
     return false;
 #endif
 }

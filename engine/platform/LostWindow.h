@@ -22,7 +22,9 @@ bool destroyWatched(SDL_Window* _window);
 // first time it is not, releases the drawing context: a software renderer
 // that asked a vanished window for its size would draw with garbage and
 // crash. Drawing after that does nothing. Called before a frame touches the window.
-bool windowGone(SDL_Window* _window);
+// The same answer tells the window's size as the server has it now, written
+// to `_width` and `_height` when given and known.
+bool windowGone(SDL_Window* _window, int* _width = nullptr, int* _height = nullptr);
 // True once, after the window was destroyed from outside (seen in `_event`
 // or in a refused request).
 bool takeLoss(const SDL_Event& _event);

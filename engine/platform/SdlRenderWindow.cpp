@@ -1,6 +1,7 @@
 #include "engine/platform/SdlRenderWindow.h"
 
 #include "engine/platform/GlDevice.h"
+#include "engine/platform/WindowManagerFullscreen.h"
 
 #include <SDL.h>
 
@@ -10,6 +11,8 @@ namespace Platform {
 SdlRenderWindow::SdlRenderWindow(SDL_Window* _window) : window(_window)
 {
     measureFrame();
+    // The window manager's state changes come as raw window-system events.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_AddEventWatch(&SdlRenderWindow::keepPlacedSize, this);
 }
 
@@ -20,7 +23,11 @@ SdlRenderWindow::~SdlRenderWindow()
 
 int SdlRenderWindow::keepPlacedSize(void* data, SDL_Event* event)
 {
-    const SdlRenderWindow* self = static_cast<SdlRenderWindow*>(data);
+    SdlRenderWindow* self = static_cast<SdlRenderWindow*>(data);
+    if (windowStateChanged(*event, self->window)) {
+        self->followWindowManager();
+        return 0;
+    }
     if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_RESIZED
         || event->window.windowID != SDL_GetWindowID(self->window) || self->placedWidth <= 0)
         return 0;
@@ -30,6 +37,21 @@ int SdlRenderWindow::keepPlacedSize(void* data, SDL_Event* event)
     if (event->window.data1 != self->placedWidth || event->window.data2 != self->placedHeight)
         SDL_SetWindowSize(self->window, self->placedWidth, self->placedHeight);
     return 0;
+}
+
+void SdlRenderWindow::followWindowManager()
+{
+    const bool shown = shownFullscreen(window);
+    if (shown == shownByWindowManager)
+        return;
+    shownByWindowManager = shown;
+    // The state the game asked for itself comes back as it asked.
+    if (shown == placedFullscreen)
+        return;
+    SDL_Event event{};
+    event.type = windowManagerFullscreenEventType();
+    event.user.code = shown ? 1 : 0;
+    SDL_PushEvent(&event);
 }
 
 int SdlRenderWindow::displayIndex() const
@@ -100,6 +122,7 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
     measureFrame();
     placedWidth = width;
     placedHeight = height;
+    placedFullscreen = true;
     // A window manager that frames the window also places it: a borderless
     // window asked to the display's corner keeps its frame's offset and ends
     // up shifted by the title bar. Its full-screen state covers the display.
@@ -128,6 +151,7 @@ void SdlRenderWindow::placeWindowed(Int clientLeft, Int clientTop, Int width, In
     SDL_SetWindowSize(window, width, height);
     placedWidth = width;
     placedHeight = height;
+    placedFullscreen = false;
     SDL_SetWindowPosition(window, clientLeft, clientTop);
     measureFrame();
 }

@@ -40,9 +40,14 @@ private:
     // A size that the user dragged the window to is put back to the one placed
     // last: the picture has the logical area's size and only full screen scales.
     static int keepPlacedSize(void* data, SDL_Event* event);
+    // A full-screen state that the window manager took or left by itself is
+    // told to the game, which then places the window for it.
+    void followWindowManager();
 
     int placedWidth = 0;
     int placedHeight = 0;
+    bool placedFullscreen = false;
+    bool shownByWindowManager = false;
 
     // The decorated frame, measured while the window has one.
     int frameLeft = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/platform/LostWindow.h"
 #include "engine/platform/SdlInput.h"
+#include "engine/platform/WindowManagerFullscreen.h"
 
 #include <SDL.h>
 
@@ -104,6 +105,11 @@ void cSdlMessagePump::translate(const SDL_Event& _event)
 {
     if (_event.type == quitEventType()) {
         queue(eWindowMessage::QUIT, _event.user.code);
+        return;
+    }
+    // The window manager's own full screen is the way in that maximising is.
+    if (_event.type == windowManagerFullscreenEventType()) {
+        queue(eWindowMessage::SYSCOMMAND, _event.user.code ? SYSCOMMAND_MAXIMIZE : SYSCOMMAND_WINDOWED);
         return;
     }
     switch (_event.type) {

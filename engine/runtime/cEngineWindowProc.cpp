@@ -143,6 +143,15 @@ void onSysCommand(iWindow* _window, Int _command)
         }
         break;
     }
+    case SYSCOMMAND_WINDOWED: {
+        cSettings* settings = cSettings::getInstance();
+        iGraphics* graphics = iGraphics::getInstance();
+        if (settings && graphics && settingFlag(settings, "graphics", "fullscreen")) {
+            settings->setPropertyT("graphics", "fullscreen", false);
+            graphics->requestReset(true);
+        }
+        break;
+    }
     default:
         break;
     }

@@ -31,6 +31,8 @@ enum eSysCommand : Int {
     SYSCOMMAND_MINIMIZE,
     SYSCOMMAND_RESTORE,
     SYSCOMMAND_MAXIMIZE,
+    // The window manager put the full-screen window back into a window.
+    SYSCOMMAND_WINDOWED,
 };
 
 // Added to ACTIVATE's param when the window is minimised as it loses the

@@ -220,3 +220,28 @@ close_and_confirm() {
     xdotool windowfocus --sync "$1" key Return 2>/dev/null || true
   done
 }
+
+# Makes the player $1 the only and current one in the user folder, so the game
+# starts on the main menu without asking for a name.
+make_player() {
+  local folder profiles
+  folder=$(sed -n 's/.*app_directory="\([^"]*\)".*/\1/p' "$src/data/sys/constants.xml" | head -n1)
+  profiles="$XDG_DATA_HOME/$folder/profiles"
+  mkdir -p "$profiles"
+  chmod -R 700 "$XDG_DATA_HOME"
+  printf '<?xml version="1.0" encoding="UTF-16"?>\n<Profiles NextID="2" CurrentUser="%s" NowPlaying="1" >\n<Profile Name="%s" ID="1" />\n</Profiles>\n' "$1" "$1" |
+    iconv -f UTF-8 -t UTF-16 >"$profiles/profiles.xml"
+}
+
+# The screen point where the window $window shows the point $1,$2 of the game's
+# 800 x 600 area: one to one in a window, scaled into the largest centred 4:3
+# rectangle in full screen.
+screen_point() {
+  # xwininfo tells the client area's place; xdotool's is off by the frame under a window manager.
+  xwininfo -id "$window" | awk -v x="$1" -v y="$2" '
+    /Absolute upper-left X/ {X = $NF} /Absolute upper-left Y/ {Y = $NF}
+    /^ *Width:/ {W = $NF} /^ *Height:/ {H = $NF}
+    END {
+      s = W / 800 < H / 600 ? W / 800 : H / 600
+      printf "%d %d\n", X + (W - 800 * s) / 2 + x * s, Y + (H - 600 * s) / 2 + y * s }'
+}

@@ -2,7 +2,10 @@
 """Sends an X window the client message a window manager's button would:
     xmessage.py close WINDOW_ID      WM_DELETE_WINDOW, the close button
     xmessage.py maximize WINDOW_ID   _NET_WM_STATE add both maximised states, to
-                                     the root window, for the window manager"""
+                                     the root window, for the window manager
+    xmessage.py fullscreen WINDOW_ID _NET_WM_STATE add the full-screen state:
+                                     the window manager's own full screen
+    xmessage.py windowed WINDOW_ID   _NET_WM_STATE remove the full-screen state"""
 import ctypes
 import sys
 
@@ -31,6 +34,7 @@ class XEvent(ctypes.Union):
 
 CLIENT_MESSAGE = 33
 SUBSTRUCTURE_REDIRECT_AND_NOTIFY = (1 << 20) | (1 << 19)
+NET_WM_STATE_REMOVE = 0
 NET_WM_STATE_ADD = 1
 
 kind, window = sys.argv[1], int(sys.argv[2], 0)
@@ -51,6 +55,12 @@ elif kind == "maximize":
     event.xclient.data[0] = NET_WM_STATE_ADD
     event.xclient.data[1] = atom(b"_NET_WM_STATE_MAXIMIZED_VERT")
     event.xclient.data[2] = atom(b"_NET_WM_STATE_MAXIMIZED_HORZ")
+    event.xclient.data[3] = 1
+    target, mask = x11.XDefaultRootWindow(display), SUBSTRUCTURE_REDIRECT_AND_NOTIFY
+elif kind in ("fullscreen", "windowed"):
+    event.xclient.message_type = atom(b"_NET_WM_STATE")
+    event.xclient.data[0] = NET_WM_STATE_ADD if kind == "fullscreen" else NET_WM_STATE_REMOVE
+    event.xclient.data[1] = atom(b"_NET_WM_STATE_FULLSCREEN")
     event.xclient.data[3] = 1
     target, mask = x11.XDefaultRootWindow(display), SUBSTRUCTURE_REDIRECT_AND_NOTIFY
 else:

@@ -1,4 +1,5 @@
 #include "engine/platform/cSdlMessagePump.h"
+#include "engine/platform/WindowManagerFullscreen.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,15 @@ SDL_Event windowEvent(Uint8 _what)
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = 1;
     e.window.event = _what;
+    return e;
+}
+
+// The window manager took (1) or left (0) its full-screen state by itself.
+SDL_Event windowManagerFullscreen(Sint32 _shown)
+{
+    SDL_Event e{};
+    e.type = Engine::Platform::windowManagerFullscreenEventType();
+    e.user.code = _shown;
     return e;
 }
 
@@ -131,6 +141,9 @@ TEST_F(MessagePump, EachEventBecomesTheMessagesTheWindowProcedureHandles)
         {"minimised", {windowEvent(SDL_WINDOWEVENT_MINIMIZED)}, {minimize}},
         {"restored", {windowEvent(SDL_WINDOWEVENT_RESTORED)}, {restore}},
         {"maximised", {windowEvent(SDL_WINDOWEVENT_MAXIMIZED)}, {maximize}},
+        {"the window manager's full screen", {windowManagerFullscreen(1)}, {maximize}},
+        {"the window manager's full screen left", {windowManagerFullscreen(0)},
+         {"SYSCOMMAND " + std::to_string(SYSCOMMAND_WINDOWED)}},
         // Losing the focus by minimising carries the minimised mark, whichever
         // the window system tells first.
         {"minimised, then focus lost",

@@ -277,6 +277,13 @@ TEST_F(WindowProcTest, FullScreenSwitchAndMaximiseRespectWindowOnly)
         EXPECT_EQ(fullscreenSetting(), c.afterMaximise);
         EXPECT_EQ(std::count(maximised.begin(), maximised.end(), "reset requested"), c.maximiseResets ? 1 : 0);
 
+        // The window manager put the full-screen window back into a window: the
+        // game leaves full screen too, whatever the window-only constant says.
+        settings->setPropertyT("graphics", "fullscreen", c.fullscreen);
+        const Log windowed = send(message(eWindowMessage::SYSCOMMAND, SYSCOMMAND_WINDOWED));
+        EXPECT_FALSE(fullscreenSetting());
+        EXPECT_EQ(std::count(windowed.begin(), windowed.end(), "reset requested"), c.fullscreen ? 1 : 0);
+
         settings.reset();
         constants.reset();
         resources.reset();

@@ -1,0 +1,85 @@
+#include "engine/platform/WindowManagerFullscreen.h"
+
+#include <SDL_syswm.h>
+// Xlib names a macro Bool: the engine's own type is plain bool here.
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
+namespace Engine {
+namespace Platform {
+
+Uint32 windowManagerFullscreenEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+bool x11Window(SDL_Window* _window, Display*& _display, ::Window& _id)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!_window || !SDL_GetWindowWMInfo(_window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    _display = info.info.x11.display;
+    _id = info.info.x11.window;
+    return true;
+}
+
+} // namespace
+#endif
+
+bool windowStateChanged(const SDL_Event& _event, SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (_event.type != SDL_SYSWMEVENT || !_event.syswm.msg || _event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = _event.syswm.msg->msg.x11.event;
+    Display* display = nullptr;
+    ::Window id = 0;
+    return x.type == PropertyNotify && x11Window(_window, display, id) && x.xproperty.window == id
+           && x.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False);
+#else
+    (void)_event;
+    (void)_window;
+    return false;
+#endif
+}
+
+bool shownFullscreen(SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window id = 0;
+    if (!x11Window(_window, display, id))
+        return false;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, id, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data)
+            != Success
+        || !data)
+        return false;
+    bool found = false;
+    if (type == XA_ATOM && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = atoms[i] == fullscreen;
+    }
+    XFree(data);
+    return found;
+#else
+    (void)_window;
+    return false;
+#endif
+}
+
+} // namespace Platform
+} // namespace Engine
