@@ -369,6 +369,11 @@ Bool cBlockingTip::pointInRect(const Vector2& pnt)
     return okButton->isVisible() && okButton->pointInRect(pnt);
 }
 
+Bool cBlockingTip::covers(const Vector2& _point)
+{
+    return isVisible() && (pointInRect(_point) || (textGround->isVisible() && textGround->pointInRect(_point)));
+}
+
 void cBlockingTip::onButtonClick(cView* _self)
 {
     ENGINE_TRY

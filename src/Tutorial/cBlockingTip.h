@@ -25,6 +25,7 @@ public:
     void process() override;
     void loadXML(Engine::iXML* xml_doc) override;
     Engine::Bool pointInRect(const Engine::Vector2& pnt) override;
+    Engine::Bool covers(const Engine::Vector2& _point) override;
     void close() override;
     void closedByEscape() override;
     void closedByMouse() override;

@@ -344,6 +344,8 @@ void cTutorials::complete(const eTip _tip)
     ENGINE_CATCH("void cTutorials::complete( const eTip _tip )")
 }
 
+Bool cTutorials::tipCovers(const Vector2& _point) const { return openTip && openTip->covers(_point); }
+
 Bool cTutorials::isFollowing(const cItem* _item) const
 {
     return _item && openTip && openTip->getItem() == _item;

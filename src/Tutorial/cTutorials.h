@@ -72,6 +72,8 @@ public:
 
     Engine::Bool isDone(const eTip _tip) const { return _tip < TIP_COUNT && done[_tip]; }
     iTip* getOpenTip() const { return openTip; }
+    // Whether the open tip's panel or button is drawn at the point.
+    Engine::Bool tipCovers(const Engine::Vector2& _point) const;
     eTip getOpenId() const { return openId; }
     cBlockingTip* getTipView(Engine::Int _index) const;
     const sTipInfo& getTipInfo(const eTip _tip) const { return tips[_tip]; }

@@ -26,6 +26,9 @@ public:
     virtual const Engine::Vector2& getTargetPosition() = 0;
     virtual cItem* getItem() = 0;
     virtual void update() = 0;
+    // Whether the tip's panel or its button is drawn at the point: a press
+    // there belongs to the tip, not to what lies under it.
+    virtual Engine::Bool covers(const Engine::Vector2& _point) = 0;
 
     virtual const eTip& getTipType() { return tipType; }
     virtual void setTipType(const eTip& _type) { tipType = _type; }

@@ -234,6 +234,9 @@ void cItem::process()
         }
 
         cButtonPrototype::process();
+        // A tip that came over the hovered piece takes the pointer from it.
+        if (getState() == BS_HOVER && underTip())
+            unhovered();
         const Float dt = frameDelta();
 
         if (destroyed) {

@@ -50,6 +50,8 @@ public:
     void setDeep(const Engine::Float& _deep) override;
     void clicked() override;
     void hovered() override;
+    // Whether an open tip's panel or button covers the pointer.
+    static Engine::Bool underTip();
     void unhovered() override;
 
     virtual const Engine::Bool& isBusy() const;

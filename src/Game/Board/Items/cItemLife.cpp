@@ -11,6 +11,7 @@
 #include "Game/Board/Items/Prizes/cPrize.h"
 #include "Game/Board/Items/iItemHost.h"
 #include "Game/Board/cHelpCloud.h"
+#include "Tutorial/cTutorials.h"
 
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
@@ -231,9 +232,19 @@ void cItem::clicked()
     ENGINE_CATCH("void cItem::clicked()")
 }
 
+Bool cItem::underTip()
+{
+    const cTutorials* tutorials = cTutorials::getInstance();
+    return tutorials && tutorials->tipCovers(cursorPos());
+}
+
 void cItem::hovered()
 {
     ENGINE_TRY
+        // A piece under a tip's panel or button takes no pointer, so the press
+        // that closes the tip does not select it as well.
+        if (underTip())
+            return;
         cButtonPrototype::hovered();
         eyesByHover = getState() == BS_HOVER;
         if (!eyesState && !eyesTarget)
