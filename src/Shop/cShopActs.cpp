@@ -160,8 +160,12 @@ void cShopActs::processActs()
             return;
         }
         const UInt next = player->getLastPyramidStage() + 1;
-        if (shop->getStagesToBuild() == 0 || next >= building->getStatesCount())
+        if (shop->getStagesToBuild() == 0 || next >= building->getStatesCount()) {
+            // The first visits often earn no stage yet: the welcome still comes
+            // on the first, before the hints about what the stars can buy.
+            offerShopTip(Tip_SHOP_FIRST_ENTER);
             return;
+        }
         shop->setStagesToBuild(0);
         shop->lockAllButtons();
         building->buildStagesTo(next);

@@ -173,4 +173,34 @@ TEST_F(LevelPanelDataTest, TheShippedFinishPanelHasItsSunsFramesAndEffectsOverIt
     EXPECT_EQ(syslog().find("not found"), std::string::npos) << syslog();
 }
 
+TEST_F(LevelPanelDataTest, TheShippedFinishPanelHoldsItsPlayButtonAndHeart)
+{
+    // The panel takes the shop's hearts button over where the button's own layout
+    // places it: that place lies inside the panel's frame, clear of its edge.
+    open(0);
+    iXML* node = nullptr;
+    ASSERT_TRUE(resources->getXML("Game/Game.xml")->get("FinishLevelPanel", node));
+    cFinishLevelPanel* panel = new cFinishLevelPanel(root.get());
+    panel->loadXML(node);
+    ASSERT_TRUE(cHeartsButton::exists());
+    cHeartsButton* button = cHeartsButton::getInstance();
+    std::vector<cControl*> parts{button};
+    for (cPicture* picture : button->getBackgroundPictures())
+        parts.push_back(picture);
+    const cRect frame = panel->getRect();
+    const Float edge = 8.0f;
+    for (cControl* part : parts) {
+        const cRect r = part->getRect();
+        SCOPED_TRACE(testing::Message() << "part at " << r.left << "," << r.top << " to " << r.right << ","
+                                        << r.bottom << "; frame " << frame.left << "," << frame.top << " to "
+                                        << frame.right << "," << frame.bottom);
+        EXPECT_GT(r.right - r.left, 0.0f);
+        EXPECT_GE(r.left, frame.left + edge);
+        EXPECT_GE(r.top, frame.top + edge);
+        EXPECT_LE(r.right, frame.right - edge);
+        EXPECT_LE(r.bottom, frame.bottom - edge);
+    }
+    delete panel;
+}
+
 } // namespace

@@ -427,6 +427,40 @@ TEST_F(ShopActProgressTest, APyramidStageAsksForItsTipAsThePlaceButtonDoes)
     }
 }
 
+// A first visit that earned no stage yet once went without the welcome, which
+// then came on a later visit, with the first stage built.
+TEST_F(ShopActProgressTest, TheWelcomeComesOnTheFirstVisitWhetherAStageIsBuiltOrNot)
+{
+    struct Case {
+        UInt stage;
+        Bool ready, done;
+        eTip tip;
+    };
+    const Case cases[] = {
+        {0, true, false, Tip_SHOP_FIRST_ENTER}, // nothing earned yet
+        {1, true, false, Tip_SHOP_FIRST_ENTER}, // the first stage rises
+        {0, false, false, TIP_COUNT},           // the module still switching
+        {0, true, true, TIP_COUNT},             // welcomed before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stage) + std::to_string(c.ready) + std::to_string(c.done));
+        putEffects({});
+        putData("modules/shopmodule.xml", "<ShopModule/>");
+        cShop& shop = enter(0, c.stage, 0);
+        auto* module = new cShopModule();
+        module->ready = c.ready;
+        // The profile of an earlier case may keep the tip as shown.
+        cPlayer::getInstance()->setTutorialShowed(Tip_SHOP_FIRST_ENTER, c.done);
+        tutorials->updateTutorial();
+        run(1);
+        EXPECT_EQ(tutorials->getOpenId(), c.tip);
+        EXPECT_EQ(shop.getStagesToBuild(), 0u);
+        delete module;
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(ShopActProgressTest, TheCalendarIsAnnouncedOnlyWhenTheLastElementsPanelCloses)
 {
     struct Case {

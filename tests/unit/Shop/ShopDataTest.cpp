@@ -1,14 +1,21 @@
 // The shipped shop: its layout builds the screen with every picture it names,
 // one building per act of the shipped rules with as many stages as the act, a
-// dust effect for every stage, and the souls and medals the shop asks for.
+// dust effect for every stage, and the souls and medals the shop asks for; its
+// counters have room for long numbers, clear of every button.
 
 #include "unit/Shop/ShopFixture.h"
 
 #include "unit/Game/FakeDeviceResources.h"
 
 #include "Effects/cDynamicControl.h"
+#include "Game/cCompositeButton.h"
+#include "Game/cCurrencyText.h"
+#include "Shop/cHeartsButton.h"
 #include "Shop/cMirrorAnimPicture.h"
 #include "Shop/iPyramid.h"
+
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cPicture.h"
 
 #include "engine/Ui/cPyroEffect.h"
 
@@ -75,5 +82,42 @@ TEST_F(ShopDataTest, EveryActHasABuildingWithItsStagesAndTheirDust)
         EXPECT_GT(medal->getAnimLength(), 0.0f);
         EXPECT_FALSE(medal->getAnimLoop());
         discard(medal);
+    }
+}
+
+TEST_F(ShopDataTest, TheCountersHaveRoomForLongNumbersClearOfEveryButtonAndOnScreen)
+{
+    startWith("profiles=\"profiles\"", shippedBalance());
+    StandIn::install(*resources);
+    loadBalance();
+    effects = std::make_unique<cEffectsManager>();
+    openPlayer(L"Ann");
+    cShop& shop = makeShop();
+    // The hearts button joins the shop's bottom row where its own layout places it.
+    std::unique_ptr<cHeartsButton> hearts(new cHeartsButton(nullptr));
+    std::vector<cControl*> buttons{shop.getMenuButton(), shop.getPhotoButton(), hearts.get()};
+    for (cPicture* picture : hearts->getBackgroundPictures())
+        buttons.push_back(picture);
+    for (UInt c = 0; c < cShop::kElements; ++c)
+        buttons.push_back(shop.getElementButton(c));
+    // A counter is centred on its place; 110 pixels hold six digits of the body
+    // font, and the counters round larger numbers to a few digits and a letter.
+    const Float halfRoom = 55.0f;
+    const auto overlap = [](const cRect& _a, const cRect& _b) {
+        return _a.left < _b.right && _b.left < _a.right && _a.top < _b.bottom && _b.top < _a.bottom;
+    };
+    for (cCurrencyText* counter : {shop.getStarsText(), shop.getScoresText()}) {
+        const Vector2 at = counter->getPosition();
+        const cRect room(at.x - halfRoom, at.y - 12.0f, at.x + halfRoom, at.y + 12.0f);
+        SCOPED_TRACE(testing::Message() << "a counter's room from " << room.left << " to " << room.right << " at "
+                                        << at.y);
+        EXPECT_GE(room.left, 0.0f);
+        EXPECT_LE(room.right, 800.0f);
+        EXPECT_GE(room.top, 0.0f);
+        for (cControl* button : buttons) {
+            const cRect r = button->getRect();
+            EXPECT_FALSE(overlap(room, r)) << "a button from " << r.left << "," << r.top << " to " << r.right << ","
+                                           << r.bottom;
+        }
     }
 }
