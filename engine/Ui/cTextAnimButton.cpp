@@ -6,6 +6,15 @@ cTextAnimButton::cTextAnimButton(cView* _parent) : cTextButtonT<cAnimButton, cTe
 
 cTextAnimButton::~cTextAnimButton() noexcept(false) {}
 
+void cTextAnimButton::loadXML(iXML* xml_doc)
+{
+    ENGINE_TRY
+        cTextButtonT::loadXML(xml_doc);
+        // The frame took its state before the caption had read its colours.
+        setState(getState());
+    ENGINE_CATCH("void cTextAnimButton::loadXML(iXML* xml_doc)")
+}
+
 void cTextAnimButton::setState(eButtonState _state)
 {
     ENGINE_TRY

@@ -13,6 +13,9 @@ public:
     explicit cTextAnimButton(cView* _parent);
     ~cTextAnimButton() noexcept(false) override;
 
+    // The caption takes the look of the state the button loaded in: a button
+    // that starts disabled shows a disabled caption from the start.
+    void loadXML(iXML* xml_doc) override;
     // Restyles the caption on every call, also without a change of state.
     void setState(eButtonState _state) override;
 };

@@ -3,7 +3,8 @@
 // front of it (depth + 1) and placed on it. While the button is hovered the
 // caption's letters wave: the first, third, fifth… move a set distance below
 // the line and the others the same distance above it, at a set speed, and
-// they return to the line when the hover ends.
+// they return to the line when the hover ends. Each letter comes to rest with
+// its top on a whole pixel, as the caption lays its letters out.
 
 #include "engine/Ui/cTextLine.h"
 #include "engine/util/ErrorCallStack.h"
@@ -69,8 +70,8 @@ public:
                 Bool moved = false;
                 for (size_t i = 0; i < this->sprites.size(); ++i) {
                     iGraphics::sSprite& quad = this->sprites[i];
-                    const Float target =
-                        this->position.y + (waving ? (i % 2 == 0 ? waveOffset : -waveOffset) : 0.0f);
+                    const Float target = restingCentreY(
+                        quad, this->position.y + (waving ? (i % 2 == 0 ? waveOffset : -waveOffset) : 0.0f));
                     const Float c = centreY(quad);
                     if (c == target)
                         continue;
@@ -95,6 +96,13 @@ public:
     private:
         static Float sign(Float _v) { return _v > 0.0f ? 1.0f : (_v < 0.0f ? -1.0f : 0.0f); }
         static Float centreY(const iGraphics::sSprite& _quad) { return (_quad.corners[1].y + _quad.corners[2].y) / 2.0f; }
+        // The centre nearest to `_centre` at which the quad's top stands on a
+        // whole pixel, as the caption lays its letters out.
+        static Float restingCentreY(const iGraphics::sSprite& _quad, Float _centre)
+        {
+            const Float half = (_quad.corners[2].y - _quad.corners[0].y) / 2.0f;
+            return _TextClass::wholePixel(_centre - half) + half;
+        }
         static void shift(iGraphics::sSprite& _quad, Float _dy)
         {
             for (auto& corner : _quad.corners)

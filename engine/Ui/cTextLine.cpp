@@ -405,8 +405,11 @@ void cTextLine::makeLetters()
         };
         walkGlyphs(rightToLeft ? rotateString(text) : text, false, place);
         const Float dx = alignShift();
-        for (cLetter* letter : letters)
-            letter->setPosition(letter->getPosition() + Vector2(dx, 0.0f));
+        for (cLetter* letter : letters) {
+            const Vector2 half = letter->getSize() / 2.0f;
+            const Vector2 corner = letter->getPosition() + Vector2(dx, 0.0f) - half;
+            letter->setPosition(Vector2(wholePixel(corner.x), wholePixel(corner.y)) + half);
+        }
         changed = false;
     ENGINE_CATCH("void cTextLine::makeLetters()")
 }
@@ -487,9 +490,17 @@ void cTextLine::makeSprites(SPRITES& _sprites, UInt, Float _alpha)
         arcWidth = width;
         if (arcRadius == 0.0f) {
             const Float dx = alignShift();
-            for (iGraphics::sSprite& quad : _sprites)
-                for (auto& corner : quad.corners)
-                    corner.x += dx;
+            for (iGraphics::sSprite& quad : _sprites) {
+                Vector2 shift(dx, 0.0f);
+                // A turned line is not drawn texel for pixel anyway.
+                if (angle == 0.0f)
+                    shift = Vector2(wholePixel(quad.corners[0].x + dx), wholePixel(quad.corners[0].y)) -
+                            Vector2(quad.corners[0].x, quad.corners[0].y);
+                for (auto& corner : quad.corners) {
+                    corner.x += shift.x;
+                    corner.y += shift.y;
+                }
+            }
         }
         if (angle != 0.0f) {
             for (iGraphics::sSprite& quad : _sprites)

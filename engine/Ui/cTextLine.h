@@ -14,6 +14,7 @@
 
 #include "engine/Ui/cControl.h"
 
+#include <cmath>
 #include <list>
 
 namespace Engine {
@@ -69,6 +70,11 @@ public:
     static WString translate(const WString& _text);
     // Turns every two-character mark "/n" into a line feed.
     static void replaceBreakMarks(WString& _text);
+    // The whole pixel nearest to a glyph's edge. The font's texture is drawn
+    // texel for pixel: a glyph placed between pixels would lose or double a
+    // column or a row of its strokes, so straight lines put each glyph's top
+    // left corner on a whole pixel.
+    static Float wholePixel(Float _edge) { return std::floor(_edge + 0.5f); }
 
 protected:
     // Lays the text out again: letters or sprites, or the TTF hook.

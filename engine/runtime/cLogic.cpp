@@ -122,6 +122,7 @@ void cLogic::process()
         if (cTimer* timer = cTimer::getInstance())
             timer->update();
 
+        const Bool keptRunning = paused && keepRunning;
         if (!paused || keepRunning) {
             if (cInput* input = cInput::getInstance())
                 input->process();
@@ -132,6 +133,10 @@ void cLogic::process()
             if (endFrameCallback)
                 endFrameCallback();
         }
+        // A paused game that stops running here (a board's slide-out that ended)
+        // still shows where this frame left it, not where the frame before did.
+        if (keptRunning && !keepRunning)
+            requestRedraw();
 
         renewFps();
         if (cGestureManager* gestures = cGestureManager::getInstance())

@@ -21,9 +21,6 @@ using namespace Engine;
 
 namespace {
 
-// Time-bar mode in which each move takes one unit.
-const Int kStepMode = 1;
-
 Long truncated(Float _value) { return Long(std::trunc(_value)); }
 
 } // namespace
@@ -146,7 +143,7 @@ void cGame::takeCrystal()
 void cGame::decStep()
 {
     ENGINE_TRY
-        if (timeBar->getCountMode() == kStepMode)
+        if (timeBar->getCountMode() == cTimeBar::kStepMode)
             timeBar->appendTime(-1.0f, false);
     ENGINE_CATCH("void cGame::decStep()")
 }

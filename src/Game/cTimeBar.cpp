@@ -41,6 +41,7 @@ cTimeBar::cTimeBar(cView* _parent) : cBorder(_parent)
         silverRing = new cProgressRadial(this);
         bronzeRing = new cProgressRadial(this);
         timeText = new cTextLine(this);
+        movesLabel = new cTextLine(this);
         flare = newEffect("TimeBarFlare");
         if (flare) {
             flare->setParent(this);
@@ -62,6 +63,14 @@ void cTimeBar::loadXML(iXML* xml_doc)
         UI::loadFromChild(xml_doc, "SilverBar", silverRing);
         UI::loadFromChild(xml_doc, "BronzeBar", bronzeRing);
         UI::loadFromChild(xml_doc, "TimeText", timeText);
+        iXML* label = nullptr;
+        if (xml_doc->get("MovesLabel", label) && label) {
+            movesLabel->loadXML(label);
+            movesLeftWords = (*label)[L"String"];
+            movesOutWords = (*label)[L"OutString"];
+            if (movesOutWords.empty())
+                movesOutWords = movesLeftWords;
+        }
         fromString(xml[L"ChangeTimeSpeed"], changeSpeed);
         updateFlare(-90.0f);
     ENGINE_CATCH("void cTimeBar::loadXML( iXML* xml_doc )")
@@ -165,6 +174,8 @@ void cTimeBar::setDisplayTime(const Float& _time)
         if (current)
             updateFlare(current->getValue() * 360.0f - 90.0f);
         timeText->setText(toWString(HudNumbers::truncated(shownValue)));
+        if (!movesLeftWords.empty())
+            movesLabel->setText(countMode == kStepMode && !(d > 0.0f) ? movesOutWords : movesLeftWords);
     ENGINE_CATCH("void cTimeBar::setDisplayTime( const Float& _time )")
 }
 
@@ -192,6 +203,8 @@ void cTimeBar::circleFlare()
         effect->start(true, 0.0f, nullptr, nullptr);
     ENGINE_CATCH("void cTimeBar::circleFlare()")
 }
+
+Bool cTimeBar::areMovesOut() const { return countMode == kStepMode && !(targetTime > 0.0f); }
 
 Float cTimeBar::getTimePercentage() const
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The level's budget of moves: three stacked rings (gold, silver, bronze) that
 // split the budget into medal zones, the number left within the current zone
-// in the middle, and a flare that travels along the rim while the budget changes.
+// in the middle, a flare that travels along the rim while the budget changes,
+// and a label that says when the moves are out.
 
 #include "engine/Ui/cBorder.h"
 
@@ -27,6 +28,8 @@ public:
     virtual void setBronzeTime(const Engine::Float& _value);
     virtual const Engine::Bool& isRunning() const;
     virtual void setRunning(const Engine::Bool& _value);
+    // The count mode in which each move takes one unit.
+    static constexpr Engine::Int kStepMode = 1;
     // 1: the level takes one unit per move; 0: the bar counts down by the frame time.
     virtual const Engine::Int& getCountMode() const;
     virtual void setCountMode(const Engine::Int& _value);
@@ -35,6 +38,8 @@ public:
     virtual void load(Engine::iFile* file);
     virtual void save(Engine::iFile* file);
 
+    // Counting moves, with none left: the level goes on until its gauge is full.
+    Engine::Bool areMovesOut() const;
     // A jump with no animation and no flare.
     void setTime(const Engine::Float& _time);
     void appendTime(const Engine::Float& _amount, const Engine::Bool& _immediate);
@@ -49,6 +54,7 @@ public:
     Engine::cProgressRadial* getSilverRing() const { return silverRing; }
     Engine::cProgressRadial* getBronzeRing() const { return bronzeRing; }
     Engine::cTextLine* getTimeText() const { return timeText; }
+    Engine::cTextLine* getMovesLabel() const { return movesLabel; }
     Engine::cPyroEffect* getFlare() const { return flare; }
     Engine::Bool isChanging() const { return changing; }
 
@@ -57,6 +63,11 @@ private:
     Engine::cProgressRadial* silverRing = nullptr;
     Engine::cProgressRadial* bronzeRing = nullptr;
     Engine::cTextLine* timeText = nullptr;
+    // Above the box: its "String" while moves are left, its "OutString" once
+    // they are out.
+    Engine::cTextLine* movesLabel = nullptr;
+    Engine::WString movesLeftWords;
+    Engine::WString movesOutWords;
     Engine::Float displayedTime = 0.0f;
     Engine::Float targetTime = 0.0f;
     Engine::Float changeSpeed = 10.0f;

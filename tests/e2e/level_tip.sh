@@ -3,7 +3,8 @@
 # the logo skipped by a click, a typed name in the new-player dialog, the menu,
 # Play, the opening story skipped, and then, once the board has settled, the
 # tip's panel over the board. Its OK button closes it, and the player's profile
-# records it as done when the game ends.
+# records it as done when the game ends. The level here has no moves at all:
+# the moves box says so above it, as it does when a level's moves run out.
 #
 # The tip is found by its panel's flat colour (the commonest colour of the
 # panel's picture), which nothing else on the game's screens shows over a
@@ -25,6 +26,8 @@ cp -r "$src/data" data
 # the check, so that only one tip is on the board.
 sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="600"/' data/game/board/board.xml
 grep -q 'MoveHintPeriod="600"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
+sed -i 's/\(<Row [^>]* start="\)[0-9]*"/\10"/' data/balance.xml
+grep -q 'start="0"' data/balance.xml || fail "no start of moves in the balance"
 at() { "$python" "$play" at "data/$1" "$2"; }
 click_at() {
   xdotool mousemove --window "$window" "$1" "$2"
@@ -112,6 +115,12 @@ for attempt in 1 2 3 4 5; do
   wait_for 5 tip_gone && break
 done
 tip_gone || fail "the tip's OK button at $tx,$ok_y did not close it"
+
+# Out of moves the level goes on, and the label above the moves box says so:
+# "No moves left" reaches the box's left edge, where "Moves left" leaves room.
+label_ink() { "$python" "$play" ink "$work/now.png" 12,3,18,24 "#D8C8FF"; }
+no_moves_said() { grab && awk -v a="$(label_ink)" 'BEGIN {exit !(a >= 0.1)}'; }
+wait_for 10 no_moves_said || fail "the moves box does not say that no moves are left (ink $(label_ink) at its left)"
 
 close_and_confirm "$window" "$game"
 wait_exit "$game" 10

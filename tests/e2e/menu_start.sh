@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A first start on the default data: the logo passes, the menu asks for a name
-# (the new-player dialog over the disabled menu), a typed name and Return give
-# the enabled menu with the name on it; the exit question over the menu does
+# (the new-player dialog over the disabled menu, its OK greyed while the name is
+# empty), a typed name and Return give the enabled menu with the name on it; a
+# caption is drawn letter for letter as the font has it, at rest and waving
+# under the pointer; the exit question over the menu does
 # not end the game while it is open, and No gives the menu back; Play leads a
 # new player through the opening story (skipped) to a level, which the player's file
 # remembers; a close then ends the game cleanly.
@@ -46,6 +48,13 @@ wait_for "$draw_limit" name_asked || fail "no new-player dialog: ($panel_x, $pan
 sleep 1
 shot asked
 teal "$(pixel asked $play_x $play_y)" && fail "Play is usable while the name is asked"
+# OK is greyed while the name is empty, its caption too: white letters on it
+# say that it answers.
+white_on_ok() {
+  convert "$work/$1.png" -crop 60x26+370+352 +repage -channel RGB -threshold 94% -separate \
+    -evaluate-sequence min -format '%[fx:round(mean*w*h)]' info:
+}
+[ "$(white_on_ok asked)" -eq 0 ] || fail "OK is written in white while the name is empty ($(white_on_ok asked) white pixels)"
 
 xdotool type --delay 80 "Zoe"
 xdotool key Return
@@ -65,6 +74,31 @@ letters() {
 }
 [ "$(letters menu)" -gt $(($(letters asked) + 20)) ] ||
   fail "no name drawn at the top left of the menu ($(letters asked) white pixels before, $(letters menu) after)"
+
+# The Achievements caption, read letter by letter against the font: each letter
+# drawn texel for pixel (none a column thinner or thicker), all on one line at
+# rest; under the pointer they wave, one pixel below and above by turns.
+caption_tops() {
+  /usr/bin/python3 "$src/tests/e2e/support/play.py" letters "$work/$1.png" 290,440,220,50 Achievements \
+    "$src/data/fonts/body.fnt"
+}
+xdotool mousemove --window "$window" 5 300
+sleep 1
+shot caption
+read -r -a tops < <(caption_tops caption)
+line=${tops[0]}
+for at in "${!tops[@]}"; do
+  [ "${tops[$at]}" = "$line" ] || fail "the Achievements caption is not drawn as the font has it: letter tops ${tops[*]}"
+done
+xdotool mousemove --window "$window" 400 465
+sleep 1.5
+shot waving
+read -r -a tops < <(caption_tops waving)
+for at in "${!tops[@]}"; do
+  want=$((line + (at % 2 == 0 ? 1 : -1)))
+  [ "${tops[$at]}" = "$want" ] || fail "the hovered Achievements caption does not wave evenly: letter tops ${tops[*]} about $line"
+done
+xdotool mousemove --window "$window" 5 300
 
 # The exit question over the menu: the game goes on while it is open, and No
 # gives the menu back.

@@ -333,6 +333,9 @@ xdotool mousemove --window "$window" 5 5
 click_on shop/heartsbutton.xml HeartsButton
 wait_for 30 level_plays || fail "no next level after the shop's Play: $(moved 190,70,480,480) of the board region changed"
 keep level2 0,0,800,600 0.3
+# The player's running total stands under the moves box, beside the level's
+# goal: its label says that it is the total ("Score" alone left this corner empty).
+written "the total score label" 32,228,24,24 "#D8C8FF" 0.03
 pause_and_save || fail "the second level does not save"
 resume
 # No swap here: with the shortened goal one swap's cascade may already win the

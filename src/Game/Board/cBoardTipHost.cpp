@@ -47,3 +47,9 @@ Vector2 cBoardTipHost::getTimeBarPosition()
     cTimeBar* bar = cLevelLinks::getLevelTimeBar ? cLevelLinks::getLevelTimeBar() : nullptr;
     return bar ? bar->getPosition() : kNowhere;
 }
+
+Bool cBoardTipHost::areMovesOut()
+{
+    cTimeBar* bar = cLevelLinks::getLevelTimeBar ? cLevelLinks::getLevelTimeBar() : nullptr;
+    return bar && bar->areMovesOut();
+}

@@ -13,4 +13,5 @@ public:
     Engine::Long getLevelScore() override;
     Engine::Vector2 getProgressTipPosition() override;
     Engine::Vector2 getTimeBarPosition() override;
+    Engine::Bool areMovesOut() override;
 };

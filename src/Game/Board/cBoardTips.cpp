@@ -75,6 +75,9 @@ void cBoard::checkTips()
             host.showScreenTip(Tip_PROGRESS_BAR, host.getProgressTipPosition());
         } else if (host.isTipDone(Tip_PROGRESS_BAR) && host.isTipPossible(Tip_TIME_BAR)) {
             host.showScreenTip(Tip_TIME_BAR, host.getTimeBarPosition());
+        } else if (host.isTipDone(Tip_TIME_BAR) && host.isTipPossible(Tip_FINISH_GAME_TONUS) && host.areMovesOut()) {
+            // A level out of moves goes on: once, the moves box says so.
+            host.showScreenTip(Tip_FINISH_GAME_TONUS, host.getTimeBarPosition());
         } else {
             for (cItem* item : items)
                 if (item->isValid() && item->isIdle())

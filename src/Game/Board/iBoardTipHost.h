@@ -25,6 +25,8 @@ public:
     // Where the progress bar's tip points, and the time bar's.
     virtual Engine::Vector2 getProgressTipPosition() = 0;
     virtual Engine::Vector2 getTimeBarPosition() = 0;
+    // The level counts moves and has none left (it goes on until the gauge is full).
+    virtual Engine::Bool areMovesOut() = 0;
 
     static inline iBoardTipHost* current = nullptr;
 };

@@ -18,6 +18,12 @@
     play.py ink SHOT BOX COLOUR     the share of pixels (0..1) inside BOX of the
                                     screenshot that are close to COLOUR "#rrggbb":
                                     a caption or label written in that colour is there
+    play.py letters SHOT BOX TEXT FONT
+                                    where each letter of TEXT shows inside BOX, drawn
+                                    pixel for pixel as the font FONT (the ".fnt" path;
+                                    its texture is the ".png" beside it) has it: the
+                                    tops of the letters' cells in their order across,
+                                    "-" for a letter not found so
 
 The save game is the level's bars' records followed by the board's: rows and
 columns as 32-bit little-endian counts, then per cell, row by row, the piece's
@@ -154,6 +160,73 @@ def ink(shot, box, colour):
     return near / float(w * h)
 
 
+def font_masks(fnt):
+    """Per character: the rows of its clear ink (alpha of 3/4 or more) and of
+    its clear pixels (ink or paper, not the soft edge between) as bit masks
+    over the ink's width, that width, and the ink's top and left in the cell."""
+    from PIL import Image
+    data = open(fnt, "rb").read()
+    ranges = [struct.unpack_from("<HHH", data, 8 + 6 * i) for i in range(struct.unpack_from("<I", data, 4)[0])]
+    at = 8 + 6 * len(ranges)
+    count = struct.unpack_from("<I", data, at)[0]
+    cells = [struct.unpack_from("<5f", data, at + 4 + 20 * i) for i in range(count)]
+    alpha = Image.open(fnt[:-4] + ".png").split()[3]
+    width, height = alpha.size
+    masks = {}
+    for first, last, start in ranges:
+        for code in range(first, last + 1):
+            left, top, right, bottom, _ = cells[start + code - first]
+            x0, x1 = round(left * width), round(right * width)
+            y0, y1 = round((1 - top) * height), round((1 - bottom) * height)
+            cell = [[alpha.getpixel((x, y)) for x in range(x0, x1)] for y in range(y0, y1)]
+            rows = [r for r in range(len(cell)) if max(cell[r]) >= 192]
+            if not rows:
+                continue
+            cols = [c for c in range(x1 - x0) if any(cell[r][c] >= 192 for r in rows)]
+            bits = lambda r, test: sum(1 << (c - cols[0]) for c in range(cols[0], cols[-1] + 1) if test(cell[r][c]))
+            span = range(rows[0], rows[-1] + 1)
+            masks[chr(code)] = ([bits(r, lambda a: a >= 192) for r in span],
+                                [bits(r, lambda a: a >= 192 or a < 64) for r in span],
+                                cols[-1] - cols[0] + 1, rows[0], cols[0])
+    return masks
+
+
+def letters(shot, box, text, fnt):
+    """A pixel is ink when it stands nearer the box's brightest colour than
+    its row's usual (background) one: a letter drawn texel for pixel then
+    shows the glyph's clear ink and paper exactly; one drawn between pixels
+    loses or doubles a column or a row."""
+    from PIL import Image
+    x, y, w, h = (int(v) for v in box.split(","))
+    grey = Image.open(shot).convert("L").crop((x, y, x + w, y + h))
+    values = [[grey.getpixel((c, r)) for c in range(w)] for r in range(h)]
+    brightest = max(max(row) for row in values)
+    rows = []
+    for row in values:
+        ground = sorted(row)[w // 2]
+        rows.append(sum(1 << c for c in range(w) if brightest - ground > 40 and row[c] > (ground + brightest) / 2))
+    masks = font_masks(fnt)
+    found = {}
+    for ch in set(text) - {" "}:
+        ink, clear, gw, top, left = masks[ch]
+        hits = []
+        for r in range(h - len(ink) + 1):
+            for c in range(w - gw + 1):
+                if all((rows[r + i] >> c) & clear[i] == ink[i] for i in range(len(ink))):
+                    hits.append((c - left + x, r - top + y))
+        found[ch] = sorted(hits)
+    # Each letter in its order across: the next match of its character right of the one before.
+    tops, right = [], -1
+    for ch in text:
+        if ch == " ":
+            continue
+        hit = next((hit for hit in found[ch] if hit[0] > right), None)
+        tops.append("-" if hit is None else str(hit[1]))
+        if hit:
+            right = hit[0]
+    return tops
+
+
 def main(argv):
     if argv[0] == "at":
         print("%d %d" % centre(argv[1], argv[2]))
@@ -176,6 +249,8 @@ def main(argv):
             print("%d %d" % found)
     elif argv[0] == "ink":
         print("%.4f" % ink(argv[1], argv[2], argv[3]))
+    elif argv[0] == "letters":
+        print(" ".join(letters(argv[1], argv[2], argv[3], argv[4])))
     else:
         raise SystemExit(__doc__)
 

@@ -39,10 +39,12 @@ public:
     Long getLevelScore() override { return score; }
     Vector2 getProgressTipPosition() override { return Vector2(700, 50); }
     Vector2 getTimeBarPosition() override { return Vector2(100, 560); }
+    Bool areMovesOut() override { return movesOut; }
 
     std::set<eTip> possible;
     std::set<eTip> done;
     Long score = 0;
+    Bool movesOut = false;
     cItem* onItem = nullptr;
     std::vector<std::string> shown;
 };
@@ -108,7 +110,7 @@ protected:
 
 TEST_F(BoardTipsTest, TheLevelsTipsComeInTheirOrderBeforeThePiecesOwn)
 {
-    const eTip start = Tip_ROUND_START, progress = Tip_PROGRESS_BAR, time = Tip_TIME_BAR;
+    const eTip start = Tip_ROUND_START, progress = Tip_PROGRESS_BAR, time = Tip_TIME_BAR, out = Tip_FINISH_GAME_TONUS;
     struct Case {
         const char* what;
         std::set<eTip> possible;
@@ -116,6 +118,7 @@ TEST_F(BoardTipsTest, TheLevelsTipsComeInTheirOrderBeforeThePiecesOwn)
         Long score;
         Bool move;
         std::vector<std::string> shown;
+        Bool movesOut = false;
     } cases[] = {
         {"start of round", {start, progress, time}, {}, 10, true, {"tip 1 on the move at -1,-1"}},
         {"start of round without a move", {start, progress, time}, {}, 10, false, {}},
@@ -125,11 +128,16 @@ TEST_F(BoardTipsTest, TheLevelsTipsComeInTheirOrderBeforeThePiecesOwn)
         {"time bar before the progress bar", {time}, {start}, 10, true, {"piece asked"}},
         {"progress bar while the start is not done", {progress, time}, {}, 10, true, {"piece asked"}},
         {"all done", {}, {start, progress, time}, 10, true, {"piece asked"}},
+        {"out of moves after the time bar", {out}, {start, progress, time}, 10, true, {"tip 34 at 100,560"}, true},
+        {"out of moves before the time bar", {time, out}, {start, progress}, 10, true, {"tip 33 at 100,560"}, true},
+        {"moves left", {out}, {start, progress, time}, 10, true, {"piece asked"}, false},
+        {"out of moves, that tip done", {}, {start, progress, time, out}, 10, true, {"piece asked"}, true},
     };
     for (const Case& each : cases) {
         host.possible = each.possible;
         host.done = each.done;
         host.score = each.score;
+        host.movesOut = each.movesOut;
         board->moveItem = each.move ? item(1, 1) : nullptr;
         host.shown.clear();
         playFrame(0.02f);

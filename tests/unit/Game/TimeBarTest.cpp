@@ -28,6 +28,8 @@ protected:
                  "  <BronzeBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <TimeText position=\"400,300\" Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Visible=\"1\" "
                  "Enable=\"1\"/>\n"
+                 "  <MovesLabel position=\"400,215\" Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Localized=\"0\" "
+                 "String=\"Moves left\" OutString=\"No moves left\" Visible=\"1\" Enable=\"1\"/>\n"
                  "</TimeBar>\n";
     }
     // Medal times bronze 5, silver 10, gold 20.
@@ -146,6 +148,37 @@ TEST_F(TimeBarTest, AStepRunsTheDisplayDownAndHidesTheFlareAfterLanding)
     EXPECT_EQ(b->getDisplayTime(), 15);
     EXPECT_FALSE(b->isChanging());
     EXPECT_FALSE(b->getFlare()->isVisible());
+}
+
+TEST_F(TimeBarTest, TheLabelSaysWhenTheMovesAreOutAndTheLevelGoesOn)
+{
+    cTimeBar* b = bar();
+    const auto label = [b] {
+        const WString& wide = b->getMovesLabel()->getText();
+        return std::string(wide.begin(), wide.end());
+    };
+    EXPECT_EQ(label(), "Moves left");
+    b->setTime(1);
+    EXPECT_FALSE(b->areMovesOut());
+    // The last move: the words change when the count shows 0.
+    b->appendTime(-1, false);
+    EXPECT_TRUE(b->areMovesOut());
+    frame(0.02f);
+    EXPECT_EQ(text(b), "0");
+    EXPECT_EQ(label(), "Moves left") << "still counting down";
+    frames(10, 0.02f);
+    EXPECT_EQ(label(), "No moves left");
+    // Moves that go on being made keep it so; bought ones bring the count back.
+    b->appendTime(-1, true);
+    EXPECT_EQ(label(), "No moves left");
+    b->appendTime(4, true);
+    EXPECT_FALSE(b->areMovesOut());
+    EXPECT_EQ(label(), "Moves left");
+    // A budget of time runs out without a word about moves.
+    b->setCountMode(0);
+    b->setTime(0);
+    EXPECT_FALSE(b->areMovesOut());
+    EXPECT_EQ(label(), "Moves left");
 }
 
 TEST_F(TimeBarTest, TimeModeCountsDownWhileRunningAndStopsAtZero)

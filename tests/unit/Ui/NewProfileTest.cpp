@@ -86,8 +86,12 @@ TEST_F(NewProfile, FilterTakesLettersDigitsSpaceAndHyphenTheFontHas)
 TEST_F(NewProfile, TypingFollowsTheFilterAndOkFollowsTheName)
 {
     cNewProfile* dialog = open();
-    cButtonPrototype* ok = dialog->getOkButton();
+    cTextAnimButton* ok = dialog->getOkButton();
     EXPECT_FALSE(ok->isEnabled());
+    // Its caption says so before anything was typed, as after the name was erased.
+    const ULong greyed = ok->getCaption()->stateColors[BS_DISABLED].toARGB();
+    EXPECT_NE(greyed, ok->getCaption()->stateColors[BS_NORMAL].toARGB());
+    EXPECT_EQ(ok->getCaption()->getColor().toARGB(), greyed);
     type(L"@._");
     EXPECT_TRUE(dialog->isNameEmpty());
     EXPECT_FALSE(ok->isEnabled());
@@ -98,6 +102,7 @@ TEST_F(NewProfile, TypingFollowsTheFilterAndOkFollowsTheName)
     type(std::wstring(7, L'\b'));
     EXPECT_TRUE(dialog->isNameEmpty());
     EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(ok->getCaption()->getColor().toARGB(), greyed);
 }
 
 TEST_F(NewProfile, EnterWithANameOpensItsProfileFadesOutAndCallsTheUserOnce)

@@ -155,6 +155,27 @@ TEST_F(TextButtons, EachStateRestylesTheCaptionFromItsOwnOrTheNormalValues)
     EXPECT_EQ(own->getCaption()->getColor().toARGB(), 0xFF405060u);
 }
 
+TEST_F(TextButtons, AButtonLoadedDisabledShowsTheDisabledCaptionBeforeAnyChange)
+{
+    begin();
+    struct Case {
+        const wchar_t* enable;
+        eButtonState state;
+        ULong color;
+        Vector2 offset;
+    };
+    const Case cases[] = {{L"0", BS_DISABLED, 0xFFB0B0B0, {0, 3}}, {L"1", BS_NORMAL, 0xFFFFFFFF, {0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enable);
+        cTextAnimButton* b =
+            button({{L"color", L"FFFFFF"}, {L"color_disabled", L"B0B0B0"}, {L"offset_disabled", L"0,3"}},
+                   {{L"Enable", c.enable}});
+        EXPECT_EQ(b->getState(), c.state);
+        EXPECT_EQ(b->getCaption()->getColor().toARGB(), c.color);
+        EXPECT_EQ(b->getCaption()->getPosition(), Vector2(100, 200) + c.offset);
+    }
+}
+
 TEST_F(TextButtons, SameTextDoesNotRebuildAndAlphaReachesTheCaption)
 {
     begin();

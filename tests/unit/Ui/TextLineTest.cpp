@@ -5,6 +5,7 @@
 #include "unit/Ui/TextFixture.h"
 
 #include "engine/Ui/cLetter.h"
+#include "engine/util/Conversions.h"
 
 #include <cmath>
 
@@ -72,8 +73,11 @@ TEST_F(TextLines, LaysGlyphsOutByAdvanceSpaceAndLetterDistanceAndAligns)
         const wchar_t* align;
         Float first, second;
     };
-    // Width 12.8 + 10 + 12.8 + (2 − 1) × 2 = 37.6; the pen stands at 6.4 and 31.2.
-    const Case cases[] = {{L"0", 100 - 12.4f, 100 + 12.4f}, {L"1", 106.4f, 131.2f}, {L"2", 106.4f - 37.6f, 131.2f - 37.6f}};
+    // Width 12.8 + 10 + 12.8 + (2 − 1) × 2 = 37.6; the pen stands at 6.4 and 31.2,
+    // and each glyph's left edge moves to the nearest whole pixel: centred, the
+    // edges 81.2 and 106 become 81 and 106; at the left 100 and 124.8 become 100
+    // and 125; at the right 62.4 and 87.2 become 62 and 87.
+    const Case cases[] = {{L"0", 87.4f, 112.4f}, {L"1", 106.4f, 131.4f}, {L"2", 68.4f, 93.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Align " << c.align);
         cTextLine* text = abLine({{L"String", L"A B"}, {L"Align", c.align}});
@@ -96,6 +100,34 @@ TEST_F(TextLines, LaysGlyphsOutByAdvanceSpaceAndLetterDistanceAndAligns)
                            {L"position", L"100,50"}, {L"Localized", L"0"}, {L"LetterDistance", L"2"}});
     text->loadXML(&again);
     EXPECT_EQ(text->getAlign(), 0u);
+}
+
+TEST_F(TextLines, EachGlyphOfAStraightLineStandsOnWholePixelsWhereverTheLineIs)
+{
+    begin();
+    // The font's texture is drawn texel for pixel: a glyph between pixels would
+    // lose or double a column of its strokes.
+    for (const wchar_t* position : {L"100,50", L"100.5,50.5", L"99.3,49.8", L"100.7,50.2"})
+        for (const wchar_t* align : {L"0", L"1", L"2"}) {
+            SCOPED_TRACE(testing::Message() << "at " << Engine::wideToNarrow(position) << ", Align "
+                                            << Engine::wideToNarrow(align));
+            cTextLine* text = abLine({{L"String", L"AB A"}, {L"Align", align}, {L"position", position}});
+            const Float width = text->getWidth();
+            ASSERT_EQ(text->getSprites().size(), 3u);
+            Float pen = 6.4f;
+            const Float step[] = {14.8f, 24.8f};
+            for (size_t i = 0; i < 3; ++i) {
+                const iGraphics::sSprite& quad = text->getSprites()[i];
+                EXPECT_EQ(quad.corners[0].x, std::floor(quad.corners[0].x)) << "glyph " << i;
+                EXPECT_EQ(quad.corners[0].y, std::floor(quad.corners[0].y)) << "glyph " << i;
+                EXPECT_NEAR(quad.corners[1].x - quad.corners[0].x, 12.8f, 1e-4) << "its size kept";
+                // Within half a pixel of where the pen put it.
+                const Float shift = align[0] == L'0' ? -width / 2.0f : align[0] == L'2' ? -width : 0.0f;
+                EXPECT_NEAR(centreOf(quad).x, text->getPosition().x + shift + pen, 0.5f + 1e-4) << "glyph " << i;
+                if (i < 2)
+                    pen += step[i];
+            }
+        }
 }
 
 TEST_F(TextLines, MissingGlyphsTabsAndScaling)

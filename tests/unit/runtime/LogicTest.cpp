@@ -185,6 +185,29 @@ TEST_F(LogicTest, EachStateOfTheWindowAndTheGameRunsItsPartOfTheFrame)
     }
 }
 
+TEST_F(LogicTest, AFrameThatEndsTheRunningOfAPausedGameIsStillDrawn)
+{
+    // What ends the running (a slide-out's last step) runs inside the frame.
+    static cLogic* running = nullptr;
+    running = logic;
+    logic->setEndFrameCallback([] {
+        logEndFrame();
+        running->keepRunning = false;
+    });
+    logic->pause(true);
+    logic->keepRunning = true;
+    EXPECT_EQ(frame(), kRunning) << "the last step is shown";
+    EXPECT_FALSE(logic->isRedrawPending());
+    EXPECT_EQ(frame(), kPausedTicks) << "then the paused game is not drawn again";
+
+    // A frame the timer does not let draw leaves the picture to the next one.
+    logic->keepRunning = true;
+    timer->grantDraw = false;
+    frame();
+    EXPECT_TRUE(logic->isRedrawPending());
+    running = nullptr;
+}
+
 TEST_F(LogicTest, ARedrawIsPendingUntilAFrameIsActuallyDrawn)
 {
     logic->setMinimized(true);
