@@ -27,7 +27,7 @@ is_roof() {
   [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]
 }
 # The stars counter's corner of the screen, as a checksum of its pixels.
-counter() { region_sum 120x40+30+540; }
+counter() { region_sum 110x28+0+38; }
 click_at() {
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.2
@@ -58,19 +58,10 @@ export XDG_DATA_HOME="$work/appdata"
 start_probe shop_probe -houses
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 # The counter counts up to the player's stars; wait until it stands still.
-wait_for 30 region_settled 120x40+30+540 || fail "the stars counter did not come to rest"
-# With stars for an upgrade the shop first says so, its other buttons locked
-# until the tip's OK.
-# The tip stands by the medal it points at; its OK sits 23 pixels above the
-# panel's lower edge (tutorial/selecttipshop.xml).
-tip_now() {
-  import -window "$window" "$work/tip.png" 2>/dev/null &&
-    python3 "$src/tests/e2e/support/play.py" tip "$work/tip.png" "$src/data/tutorial/tip_ground.png"
-}
-wait_for 10 eval '[ -n "$(tip_now)" ]' || fail "no upgrade tip in the shop"
-read -r tx tbottom < <(tip_now)
-click_at "$tx" "$((tbottom - 23))"
-wait_for 10 eval '[ -z "$(tip_now)" ]' || fail "the upgrade tip's OK at $tx,$((tbottom - 23)) did not close it"
+wait_for 30 region_settled 110x28+0+38 || fail "the stars counter did not come to rest"
+# The shop welcomes the new player, then, with stars for an upgrade, says so,
+# its other buttons locked until each tip's OK.
+close_shop_tips 10
 before=$(counter)
 is_roof && fail "the monument shows before it is built: $(pixel 200 300)"
 import -window "$window" "$work/before.png" 2>/dev/null || true
