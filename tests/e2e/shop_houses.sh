@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Building a house in the shop on the default data, by pointer: with every
-# first house built and stars to spend (the upgrade tip closed first), a monument's build button opens the
+# first house built and stars to spend (the welcome and the upgrade tip closed first), a monument's build button opens the
 # house panel, Yes pays its price (the stars counter changes) and the monument
 # appears where nothing stood. The houses offered at first, and the shop before
 # and after the monument, are kept in shop_houses/ beside the test.
@@ -49,6 +49,9 @@ export XDG_DATA_HOME="$work/appdata-offered"
 start_probe shop_probe
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 wait_for 20 roofs_shown || fail "the first houses' roofs are not violet and white: $(pixel 70 198) $(pixel 170 200)"
+# A new player's first visit, with nothing earned to build, is welcomed; the
+# welcome is put away before the offer is kept.
+close_shop_tips 10
 import -window "$window" "$out/offered.png" 2>/dev/null || true
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
