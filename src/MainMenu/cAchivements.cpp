@@ -93,11 +93,11 @@ void cAchivements::cAchivementPanel::setIcon(const String& _picture)
 void cAchivements::cAchivementPanel::setOpened(Bool _opened)
 {
     ENGINE_TRY
+        // The medal shows in both looks, in the frame of the row's look: an
+        // achievement not earned yet shows its own medal locked.
         setAnimFrame(_opened ? 0 : 1);
-        if (_opened)
-            icon->show();
-        else
-            icon->hide();
+        icon->setAnimFrame(_opened ? 0 : 1);
+        icon->show();
     ENGINE_CATCH("void cAchivements::cAchivementPanel::setOpened( Bool _opened )")
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The menu's screens in a real window: the credits show the build's version and
 # Escape returns to the main menu; the achievements screen shows a gold row for
-# a taken achievement and a grey one for the others; a player one gold game
+# a taken achievement and a grey one, its medal locked, for the others; a player one gold game
 # short of the achievement gets its popup after a gold finish.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
@@ -49,8 +49,18 @@ if ! wait_for "$draw_limit" rows_drawn; then
   [ "$first" = gold ] || fail "the first row's trim is $first, expected gold"
   fail "the third row's trim is $third, expected grey"
 fi
+# Every row shows its own medal; one not earned yet shows it greyed under a
+# gold padlock at its lower left (the rows' medals stand at x 204, rows 90
+# pixels apart from the first at y 142).
+padlock() {
+  import -window "$window" "$work/rows.png" 2>/dev/null &&
+    python3 "$src/tests/e2e/support/play.py" ink "$work/rows.png" "178,$(($1 + 6)),20,18" "#F0B429"
+}
+locked() { awk -v a="$(padlock "$1")" 'BEGIN {exit !(a >= 0.1)}'; }
+wait_for 10 locked 322 || fail "the third row's medal is not shown locked: $(padlock 322) of its padlock's place is gold"
+! locked 142 || fail "the first row's medal, earned, is shown locked"
 stop_probe
-echo "achievements: taken rows gold, the others grey"
+echo "achievements: taken rows gold, the others grey with their medals locked"
 
 # The popup after a gold finish: the strip at the top of the window changes.
 rm -f "$work/events"

@@ -244,7 +244,16 @@ keep finish 140,60,520,460 0.3
 written "the finish panel's title" 200,80,400,50 "#FFE49A" 0.1
 written "the finish panel's score label" 330,262,140,24 "#D8C8FF" 0.03
 written "the finish panel's stars label" 310,332,180,24 "#D8C8FF" 0.03
-written "the Play caption" 600,528,120,36 "#FFFFFF" 0.03
+# The panel takes over the shop's hearts button where its own layout puts it:
+# the Play caption is written there, and the panel's gold frame runs below the
+# button and its heart and right of the button: it stands inside the panel.
+read -r hx hy < <(at shop/heartsbutton.xml HeartsButton)
+IFS=, read -r hw hh < <("$python" "$play" attr data/shop/heartsbutton.xml HeartsButton size)
+IFS=, read -r _ plate_h < <("$python" "$play" attr data/shop/heartsbutton.xml Picture size)
+written "the Play caption" "$((hx - 60)),$((hy - 18)),120,36" "#FFFFFF" 0.03
+panel_edge="#C58619"
+written "the finish panel's frame below its Play button" "$((hx - hw / 2)),$((hy + plate_h / 2)),$hw,28" "$panel_edge" 0.04
+written "the finish panel's frame right of its Play button" "$((hx + hw / 2)),$((hy - hh / 2)),28,$hh" "$panel_edge" 0.04
 
 # The finish panel's button moves on to the shop.
 click_on shop/heartsbutton.xml HeartsButton
@@ -255,6 +264,11 @@ if close_tip tutorial/selecttipshop.xml 5; then
 fi
 read -r mx my < <(at shop/shop.xml MenuButton)
 written "the shop's Menu caption" "$((mx - 40)),$((my - 14)),80,28" "#FFFFFF" 0.03
+# Each counter is written under its label.
+for counter in Stars Scores; do
+  read -r cx cy < <(at shop/shop.xml "${counter}Label")
+  written "the shop's ${counter,,} label" "$((cx - 40)),$((cy - 12)),80,24" "#D8C8FF" 0.03
+done
 # One house bought with the level's stars: the first offered house whose
 # build button shows and whose price the stars pay. Its panel asks the price,
 # Yes buys it and the stars counter changes.
@@ -367,6 +381,18 @@ keep menu-again 0,0,800,600 0.3
 # The further games, each with its own title picture, and back to the menu.
 click_on mainmenu/mainmenu.xml MoreGamesButton
 keep more-games 100,40,600,520 0.3
+# The row of page markers under the pictures, one per page: the first page
+# shows, and its marker, not the other's, is the lit (gold) one.
+read -r rx ry < <(at mainmenu/moregames.xml RollMap)
+margin=$("$python" "$play" attr data/mainmenu/moregames.xml RollMap margin)
+IFS=, read -r dot_w _ < <("$python" "$play" attr data/mainmenu/moregames.xml MapButton size)
+gold() { (( 16#${1:1:2} > 16#${1:5:2} + 80 )); }
+first_dot=$((rx - (margin + 2 * dot_w) / 2))
+second_dot=$((first_dot + dot_w + margin))
+gold "$(colour_in "$previous" "$first_dot" "$ry")" ||
+  fail "the first page's marker is not lit: $(colour_in "$previous" "$first_dot" "$ry") at $first_dot,$ry"
+! gold "$(colour_in "$previous" "$second_dot" "$ry")" ||
+  fail "the marker of the page not shown is lit: $(colour_in "$previous" "$second_dot" "$ry") at $second_dot,$ry"
 click_on mainmenu/moregames.xml ReturnButton
 keep menu-back 100,40,600,520 0.3
 click_on mainmenu/mainmenu.xml PlayButton

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Building a house in the shop on the default data, by pointer: with every
-# first house built and stars to spend (the upgrade tip closed first), a monument's build button opens the
+# first house built and stars to spend (the welcome and the upgrade tip closed first), a monument's build button opens the
 # house panel, Yes pays its price (the stars counter changes) and the monument
 # appears where nothing stood. The houses offered at first, and the shop before
 # and after the monument, are kept in shop_houses/ beside the test.
@@ -27,7 +27,7 @@ is_roof() {
   [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]
 }
 # The stars counter's corner of the screen, as a checksum of its pixels.
-counter() { region_sum 120x40+30+540; }
+counter() { region_sum 110x28+0+38; }
 click_at() {
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.2
@@ -49,6 +49,9 @@ export XDG_DATA_HOME="$work/appdata-offered"
 start_probe shop_probe
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 wait_for 20 roofs_shown || fail "the first houses' roofs are not violet and white: $(pixel 70 198) $(pixel 170 200)"
+# A new player's first visit, with nothing earned to build, is welcomed; the
+# welcome is put away before the offer is kept.
+close_shop_tips 10
 import -window "$window" "$out/offered.png" 2>/dev/null || true
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
@@ -58,19 +61,10 @@ export XDG_DATA_HOME="$work/appdata"
 start_probe shop_probe -houses
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 # The counter counts up to the player's stars; wait until it stands still.
-wait_for 30 region_settled 120x40+30+540 || fail "the stars counter did not come to rest"
-# With stars for an upgrade the shop first says so, its other buttons locked
-# until the tip's OK.
-# The tip stands by the medal it points at; its OK sits 23 pixels above the
-# panel's lower edge (tutorial/selecttipshop.xml).
-tip_now() {
-  import -window "$window" "$work/tip.png" 2>/dev/null &&
-    python3 "$src/tests/e2e/support/play.py" tip "$work/tip.png" "$src/data/tutorial/tip_ground.png"
-}
-wait_for 10 eval '[ -n "$(tip_now)" ]' || fail "no upgrade tip in the shop"
-read -r tx tbottom < <(tip_now)
-click_at "$tx" "$((tbottom - 23))"
-wait_for 10 eval '[ -z "$(tip_now)" ]' || fail "the upgrade tip's OK at $tx,$((tbottom - 23)) did not close it"
+wait_for 30 region_settled 110x28+0+38 || fail "the stars counter did not come to rest"
+# The shop welcomes the new player, then, with stars for an upgrade, says so,
+# its other buttons locked until each tip's OK.
+close_shop_tips 10
 before=$(counter)
 is_roof && fail "the monument shows before it is built: $(pixel 200 300)"
 import -window "$window" "$work/before.png" 2>/dev/null || true

@@ -40,8 +40,9 @@ is_stone 500 455 && fail "the third act's pyramid shows: $(pixel 500 455)"
 # The first medal's violet square (it bobs by 4 pixels at most).
 read -r r g b < <(rgb 150 90)
 [ "$b" -gt 150 ] && [ "$b" -gt $((g + 60)) ] || fail "no violet medal at the first element: $r $g $b"
-# The menu button's teal face.
-read -r r g b < <(rgb 430 555)
+# The menu button's teal face, left of its caption where its layout puts it.
+read -r mx my < <(python3 "$src/tests/e2e/support/play.py" at "$src/data/shop/shop.xml" MenuButton)
+read -r r g b < <(rgb "$((mx - 30))" "$((my + 10))")
 [ "$g" -gt $((r + 30)) ] && [ "$b" -gt $((r + 30)) ] || fail "no menu button: $r $g $b"
 
 # The shell asks whether to quit; Return answers yes.

@@ -3,7 +3,8 @@
 # element flies its medal up and the scroll unrolls its parchment; Back rolls
 # it up, the medal flies home and the element opens the scroll again. Then,
 # with stars in the profile, Buy on the second level's medal spends stars and
-# puts a gem into its first socket.
+# puts a gem into its first socket, and a step that waits for houses writes
+# "Build first:" legibly on the parchment.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -36,6 +37,8 @@ start_probe shop_probe
 wait_for "$draw_limit" grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
 wait_for 30 medal_home || fail "no violet medal at the first element: $(pixel 150 90)"
 no_parchment || fail "a parchment shows before any click: $(pixel 200 400)"
+# The new player's welcome comes first.
+close_shop_tips 10
 before=$(pixel 200 400)
 
 click_at 150 90
@@ -54,7 +57,7 @@ wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
 
 # The stars counter's corner of the screen, as a checksum of its pixels.
-counter() { region_sum 120x40+30+540; }
+counter() { region_sum 110x28+0+38; }
 # A violet gem in the first socket of the second level's medal.
 is_gem() {
   local hex r g b
@@ -65,11 +68,11 @@ is_gem() {
 xdotool mousemove 1 1
 start_probe shop_probe -houses
 wait_for "$draw_limit" grep -qx running "$work/events" || fail "the shop module never ran again: $(cat "$work/probe.err")"
-# The counter counts up to the player's stars; with stars for an upgrade the
-# shop first says so, its other buttons locked until the tip's OK.
-wait_for 30 region_settled 120x40+30+540 || fail "the stars counter did not come to rest"
-click_at 280 240
-sleep 1
+# The counter counts up to the player's stars; the shop welcomes the new
+# player and, with stars for an upgrade, says so, its other buttons locked
+# until each tip's OK.
+wait_for 30 region_settled 110x28+0+38 || fail "the stars counter did not come to rest"
+close_shop_tips 10
 click_at 150 90
 wait_for "$draw_limit" is_parchment || fail "the scroll did not open with stars: $(pixel 200 400)"
 sleep 2
@@ -81,7 +84,28 @@ click_at 560 400
 wait_for "$draw_limit" is_gem || fail "no gem after Buy: $(pixel 374 263)"
 wait_for "$draw_limit" test "$(counter)" != "$before" || fail "the stars counter did not change"
 
+# The white element's next step after the one bought here waits for its
+# monuments: "Build first:" is written in the parchment's brown ink, not in
+# white on the cream, and stands inside the parchment beside its badges.
+click_at 210 436
+wait_for "$draw_limit" no_parchment || fail "Back did not roll the scroll up: $(pixel 200 400)"
+sleep 2
+click_at 250 90
+wait_for "$draw_limit" is_parchment || fail "the white element did not open the scroll: $(pixel 200 400)"
+sleep 2
+click_at 560 394
+read -r lx ly < <(python3 "$src/tests/e2e/support/play.py" at "$src/data/shop/scroll.xml" BuildButtonText)
+label_box="$((lx - 55)),$((ly - 10)),110,20"
+ink() {
+  import -window "$window" "$work/scroll.png" 2>/dev/null &&
+    python3 "$src/tests/e2e/support/play.py" ink "$work/scroll.png" "$label_box" "$1"
+}
+brown_label() { awk -v a="$(ink "#5A3A16")" 'BEGIN {exit !(a >= 0.05)}'; }
+wait_for 20 brown_label ||
+  fail "\"Build first:\" is not written in brown at $label_box: $(ink "#5A3A16") brown, $(ink "#FFFFFF") white"
+awk -v a="$(ink "#FFFFFF")" 'BEGIN {exit !(a < 0.01)}' || fail "\"Build first:\" is written in white: $(ink "#FFFFFF")"
+
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
-echo "an element opens the scroll, Back rolls it up, the element opens it again, and Buy spends stars for a gem"
+echo "an element opens the scroll, Back rolls it up, the element opens it again, Buy spends stars for a gem, and a step that waits for houses says so in brown"

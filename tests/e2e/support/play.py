@@ -4,6 +4,7 @@
                                     layout document DOC (positions are screen
                                     pixels; a child's position is its own)
     play.py attr DOC ELEMENT NAME   the attribute NAME of the first ELEMENT below DOC's root
+                                    (or of the root itself when ELEMENT is its name)
     play.py move SAVE BOARD_DOC     a matching swap on the board the save game
                                     records, as the screen centres of its two
                                     cells "x1 y1 x2 y2"; nothing when there is none
@@ -231,7 +232,9 @@ def main(argv):
     if argv[0] == "at":
         print("%d %d" % centre(argv[1], argv[2]))
     elif argv[0] == "attr":
-        print(ET.parse(argv[1]).getroot().find(".//" + argv[2]).get(argv[3]))
+        root = ET.parse(argv[1]).getroot()
+        node = root if root.tag == argv[2] else root.find(".//" + argv[2])
+        print(node.get(argv[3]))
     elif argv[0] == "move":
         rows, cols, cells = read_board(argv[1])
         move = find_move(rows, cols, cells)

@@ -37,14 +37,15 @@ protected:
         screen = make<cAchivements>();
         return screen;
     }
-    // "o" open (frame 0, icon shown) or "c" closed (frame 1, icon hidden) per panel, "?" otherwise.
+    // "o" open (the row and its medal at frame 0) or "c" closed (both at frame 1, the
+    // medal locked) per panel, "?" otherwise; the medal shows in both looks.
     std::string looks()
     {
         std::string out;
         for (cPanel* panel : screen->getPanels()) {
             const UInt frame = panel->getAnimFrame();
-            const bool icon = panel->getIcon()->isVisible();
-            out += frame == 0 && icon ? 'o' : (frame == 1 && !icon ? 'c' : '?');
+            const bool same = panel->getIcon()->isVisible() && panel->getIcon()->getAnimFrame() == frame;
+            out += same && frame == 0 ? 'o' : (same && frame == 1 ? 'c' : '?');
         }
         return out;
     }

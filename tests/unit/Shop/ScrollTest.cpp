@@ -1,6 +1,7 @@
 // The upgrade scroll over a small layout: the loader's required nodes, the
 // growing, unrolling and roll-up phases stepped by a test clock, and the
-// removal at once. Then the shipped layout against the shipped rules.
+// removal at once. Then the shipped layout against the shipped rules, its rolls
+// over everything the parchment holds.
 
 #include "unit/Common/ShellFixture.h"
 #include "unit/Game/FakeDeviceResources.h"
@@ -9,12 +10,18 @@
 
 #include "Shop/cScroll.h"
 #include "Shop/cUpgradeMedal.h"
+#include "Tutorial/cVideoTutorial.h"
 
+#include "engine/Ui/MultilineTextBox.h"
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cPicture.h"
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -299,11 +306,19 @@ TEST_F(ScrollTest, TheShippedLayoutCoversTheShippedUpgrades)
     StandIn::install(*resources);
     cBalance& rulesLoaded = loadBalance();
     cScroll* scroll = new cScroll(nullptr);
+    // The rolls pass over everything the parchment holds while they unroll.
+    const Float rolls = std::min(scroll->getLeftRoll().view->getDeep(), scroll->getRightRoll().view->getDeep());
+    std::vector<cControl*> held{scroll->getBackButton(), scroll->getBuyButton(), scroll->getCaptionText(),
+                                scroll->getInfoText(), scroll->getScheme(), scroll->getVideo(),
+                                scroll->getBuildButtonText()};
+    held.insert(held.end(), scroll->getBuildButtons().begin(), scroll->getBuildButtons().end());
     for (UInt c = 0; c < cScroll::kColors; ++c) {
         EXPECT_NE(scroll->getColorUpgrades(c).medalFrame, nullptr) << c;
         for (UInt l = 0; l < cScroll::kLevels; ++l) {
             SCOPED_TRACE("colour " + std::to_string(c) + " level " + std::to_string(l));
             const sUpgradeLevel& level = scroll->getColorUpgrades(c).levels[l];
+            held.push_back(level.medal);
+            held.push_back(level.coverMedal);
             EXPECT_EQ(level.maxUpgrade, rulesLoaded.getMaxUpgrade(c, l));
             EXPECT_NE(level.coverMedal, nullptr);
             ASSERT_NE(level.medal, nullptr);
@@ -315,6 +330,10 @@ TEST_F(ScrollTest, TheShippedLayoutCoversTheShippedUpgrades)
             }
         }
     }
+    for (cControl* control : held)
+        if (control)
+            EXPECT_LT(control->getDeep(), rolls) << "a control at " << control->getPosition().x << ","
+                                                 << control->getPosition().y << " over the rolls";
     delete scroll;
     cScavenger::freeAll();
     textures.reset();

@@ -48,6 +48,17 @@ protected:
         return text.str();
     }
 
+    // The shop on the shipped rules and layout, for a new player.
+    cShop& openShippedShop()
+    {
+        startWith("profiles=\"profiles\"", shippedBalance());
+        StandIn::install(*resources);
+        loadBalance();
+        effects = std::make_unique<cEffectsManager>();
+        openPlayer(L"Ann");
+        return makeShop();
+    }
+
     std::unique_ptr<HudTest::FakeDeviceResources> textures;
 };
 
@@ -55,12 +66,7 @@ protected:
 
 TEST_F(ShopDataTest, EveryActHasABuildingWithItsStagesAndTheirDust)
 {
-    startWith("profiles=\"profiles\"", shippedBalance());
-    StandIn::install(*resources);
-    loadBalance();
-    effects = std::make_unique<cEffectsManager>();
-    openPlayer(L"Ann");
-    cShop& shop = makeShop();
+    cShop& shop = openShippedShop();
     const UInt acts = balance->getActsCount();
     ASSERT_EQ(shop.getPyramids().size(), acts);
     for (UInt act = 0; act < acts; ++act) {
@@ -87,12 +93,7 @@ TEST_F(ShopDataTest, EveryActHasABuildingWithItsStagesAndTheirDust)
 
 TEST_F(ShopDataTest, TheCountersHaveRoomForLongNumbersClearOfEveryButtonAndOnScreen)
 {
-    startWith("profiles=\"profiles\"", shippedBalance());
-    StandIn::install(*resources);
-    loadBalance();
-    effects = std::make_unique<cEffectsManager>();
-    openPlayer(L"Ann");
-    cShop& shop = makeShop();
+    cShop& shop = openShippedShop();
     // The hearts button joins the shop's bottom row where its own layout places it.
     std::unique_ptr<cHeartsButton> hearts(new cHeartsButton(nullptr));
     std::vector<cControl*> buttons{shop.getMenuButton(), shop.getPhotoButton(), hearts.get()};
