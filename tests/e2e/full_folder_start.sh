@@ -31,17 +31,7 @@ started_window() {
 start_game
 game=$!
 started_window "first start"
-player_file() { find "$profiles" -name '0*.xml' 2>/dev/null | head -n1; }
-xdotool mousemove --window "$window" 400 300 click 1
-for attempt in 1 2 3 4 5 6; do
-  sleep 2
-  xdotool windowfocus --sync "$window"
-  xdotool key --delay 30 End BackSpace BackSpace BackSpace BackSpace
-  xdotool type --delay 80 "Ada"
-  xdotool key Return
-  wait_for 5 eval '[ -n "$(player_file)" ]' && break
-done
-[ -n "$(player_file)" ] || fail "no player's file was written"
+new_player Ada
 close_and_confirm "$window" "$game"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "first start: exit code $status"
