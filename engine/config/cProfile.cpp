@@ -140,7 +140,7 @@ Bool cProfile::isHeadersExist()
 
 WString cProfile::getCurrentUserName()
 {
-    // A damaged list is deleted by the reader and leaves no name; the start
+    // A damaged list is kept aside by the reader and leaves no name; the start
     // goes on, and the caller sees that the list is gone.
     WString name;
     sysLogFailuresOf([&name] {
@@ -176,7 +176,7 @@ void cProfile::createProfile()
 void cProfile::raiseNextIDAboveFiles()
 {
     ENGINE_TRY
-        // The list may have been lost (a damaged one is deleted when read) while
+        // The list may have been lost (a damaged one is kept aside when read) while
         // the players' files stayed: a new profile must not take over one of them.
         std::list<String> names;
         files().getFilesNames(toLowerAscii(getProfilesDir()), names);
@@ -263,7 +263,10 @@ void cProfile::load()
         }
         nowPlaying = true;
         headersChanged = true;
-        saveHeaders();
+        // A list that can't be written (a full or read-only disk) is no profile
+        // that can't be read: the player is loaded all the same, the failure is
+        // logged, and the next save writes the list again.
+        sysLogFailuresOf([this] { saveHeaders(); });
         if (listLost)
             throw "The profile list can't be read.";
     ENGINE_CATCH("void cProfile::load()")

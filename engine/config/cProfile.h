@@ -25,8 +25,9 @@ class cProfile : public cSingleton<cProfile> {
 public:
     // Opens the profile of the name, registering it when it is new. A list or
     // property file that cannot be read does not make this fail: it only leaves
-    // `isLoaded` false. Without a readable list the profile is registered anew,
-    // so that saving goes on.
+    // `isLoaded` false (the reader keeps such a file aside). Without a readable
+    // list the profile is registered anew, so that saving goes on. A list that
+    // cannot be written leaves the profile loaded, with the failure in "syslog".
     explicit cProfile(const WString& _name);
     // Unless a profile was deleted through this object, stores the list (no
     // longer playing) and the properties; then empties the property maps. A

@@ -61,6 +61,15 @@ public:
     // Removes the user folder's file; the data folder or a pack serves the
     // path again when they have it. False when no user file was removed.
     virtual Bool deleteFile(const String& path);
+    // The mark of a file kept aside because it can't be read.
+    static constexpr const char* kDamagedMark = ".damaged";
+    // Renames the user folder's file that serves the path to the path and the
+    // mark (".damaged"), or, when such a copy is kept already, the mark and
+    // ".2", ".3" and so on: a file the program can't use is kept for the player,
+    // never deleted. The data folder or a pack serves the path again when they
+    // have it. Returns the new path; throws with the system's reason when no
+    // user file serves the path or the rename fails (a read-only disk).
+    virtual String keepAside(const String& path, const String& mark);
     virtual Bool isExist(const String& path) const;
     virtual Bool isExistUnindexed(const String& path);
     // True when a loose file of the user folder serves the path.

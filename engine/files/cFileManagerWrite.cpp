@@ -119,6 +119,41 @@ Bool cFileManager::deleteFile(const String& path)
     ENGINE_CATCH("cFileManager::deleteFile")
 }
 
+String cFileManager::keepAside(const String& path, const String& mark)
+{
+    ENGINE_TRY
+        if (climbsOut(path) || climbsOut(mark))
+            throw refusal(path + mark);
+        const String key = toLowerAscii(path);
+        const auto found = index.find(key);
+        if (found == index.end() || found->second.source != kCommon)
+            throw String("File \"" + path + "\" is no file of the user folder.");
+        const String onDisk = found->second.path;
+        const auto full = [this](const String& relative) { return utf16ToUtf8(commonPath + narrowToWide(relative)); };
+        // An earlier copy kept aside stays: the next free name is taken.
+        constexpr UInt kMostKept = 99;
+        String aside = onDisk + mark;
+        for (UInt n = 2; Platform::pathKind(full(aside)) != Platform::ePathKind::NONE; ++n) {
+            if (n > kMostKept)
+                throw String("File \"" + path + "\" can't be kept aside: " + std::to_string(kMostKept)
+                             + " copies are kept already.");
+            aside = onDisk + mark + "." + std::to_string(n);
+        }
+        Int error = 0;
+        if (!Platform::renameFile(full(onDisk), full(aside), &error))
+            throw String("File \"" + path + "\" can't be kept aside as \"" + aside + "\".\n" + systemErrorText(error));
+        const auto base = baseIndex.find(key);
+        if (base != baseIndex.end())
+            found->second = base->second;
+        else
+            index.erase(found);
+        index[toLowerAscii(aside)] = sFileLocation{kCommon, 0, aside};
+        if (cResourceManager::exists())
+            cResourceManager::getInstance()->removeResourceFromList(key);
+        return aside;
+    ENGINE_CATCH("cFileManager::keepAside")
+}
+
 void cFileManager::getFilesNames(const String& folder, std::list<String>& list)
 {
     ENGINE_TRY

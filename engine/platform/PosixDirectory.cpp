@@ -1,5 +1,6 @@
 #include "engine/platform/PosixDirectory.h"
 
+#include "engine/platform/FolderFault.h"
 #include "engine/platform/PosixFile.h"
 
 #include <cerrno>
@@ -55,9 +56,11 @@ bool isNoSuchPath(Int error) { return error == ENOENT; }
 
 bool makeFolder(const String& utf8_path, unsigned mode)
 {
+    struct stat info {};
+    if (folderFaultOf(utf8_path, true) != 0)
+        return ::stat(utf8_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     if (::mkdir(utf8_path.c_str(), static_cast<mode_t>(mode)) == 0)
         return true;
-    struct stat info {};
     return errno == EEXIST && ::stat(utf8_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -75,19 +78,23 @@ bool isReadableFile(const String& utf8_path)
 
 bool removeFile(const String& utf8_path, Int* error)
 {
-    if (::unlink(utf8_path.c_str()) == 0)
+    const Int injected = folderFaultOf(utf8_path, false);
+    if (injected == 0 && ::unlink(utf8_path.c_str()) == 0)
         return true;
     if (error)
-        *error = errno;
+        *error = injected != 0 ? injected : errno;
     return false;
 }
 
 bool renameFile(const String& utf8_from, const String& utf8_to, Int* error)
 {
-    if (std::rename(utf8_from.c_str(), utf8_to.c_str()) == 0)
+    Int injected = folderFaultOf(utf8_from, false);
+    if (injected == 0)
+        injected = folderFaultOf(utf8_to, false);
+    if (injected == 0 && std::rename(utf8_from.c_str(), utf8_to.c_str()) == 0)
         return true;
     if (error)
-        *error = errno;
+        *error = injected != 0 ? injected : errno;
     return false;
 }
 

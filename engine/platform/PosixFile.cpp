@@ -1,5 +1,7 @@
 #include "engine/platform/PosixFile.h"
 
+#include "engine/platform/FolderFault.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -112,6 +114,12 @@ Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, In
     }
     if (create_always)
         flags |= O_CREAT | O_TRUNC;
+    if (access != eFileAccess::READ || create_always) {
+        if (const Int injected = folderFaultOf(utf8_path, true)) {
+            report(error, injected);
+            return -1;
+        }
+    }
 
     for (;;) {
         const int descriptor = ::open(utf8_path.c_str(), flags, 0600);
@@ -173,6 +181,10 @@ ePathKind pathKind(const String& utf8_path, Int* error)
 
 eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length, Int* error)
 {
+    if (const Int injected = folderFaultOf(utf8_path, true)) {
+        report(error, injected);
+        return eWholeFileWrite::WRITE_FAILED;
+    }
     removeStaleTemporaries(utf8_path);
     // mkostemp creates with O_EXCL: a name that exists, a link included, is
     // passed over for another.

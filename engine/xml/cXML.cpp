@@ -175,12 +175,18 @@ void cXML::load(const String& _path)
             return;
         if (!inUserFolder)
             throw String(error + " filename: " + _path);
-        // A damaged copy in the user folder must not stop the game: drop it and
-        // read the copy that ships with the data, and say so, or a player's
-        // changes would vanish without a trace.
+        // A damaged copy in the user folder must not stop the game: it is kept
+        // aside under a name that says so (it may be the player's only record,
+        // mendable by hand) and the copy that ships with the data is read. A copy
+        // that can't be moved (a read-only disk) stays, and the read fails.
         const String reason = error.empty() ? String("the file is empty") : error;
-        files->deleteFile(_path);
-        sysLog("The user folder's copy of \"" + _path + "\" can't be read (" + reason + "): it is removed and "
+        String kept;
+        try {
+            kept = "it is kept as \"" + files->keepAside(_path, cFileManager::kDamagedMark) + "\" and ";
+        } catch (const cString& failure) {
+            kept = "it stays where it is (" + String(failure).substr(String(failure).rfind('\n') + 1) + ") and ";
+        }
+        sysLog("The user folder's copy of \"" + _path + "\" can't be read (" + reason + "): " + kept
                + (files->isExist(_path) ? "the data copy is used." : "there is no data copy."));
         inUserFolder = false;
         deleteChildren();

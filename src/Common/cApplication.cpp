@@ -6,6 +6,7 @@
 #include "Common/cDialog.h"
 #include "Common/cGameSounds.h"
 #include "Common/cModule.h"
+#include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
 #include "Game/cBuyStepsPanel.h"
 #include "Game/cGame.h"
@@ -19,11 +20,9 @@
 #include "engine/Ui/cBack.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cYesNo.h"
-#include "engine/config/cSettings.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/util/ErrorCallStack.h"
-#include "engine/util/SysLog.h"
 #include "engine/xml/iXML.h"
 
 #include <memory>
@@ -271,10 +270,8 @@ void cApplication::onExitOk(cView* _panel)
     ENGINE_TRY
         if (_panel)
             _panel->discardTransparently();
-        // A save that fails (a full or read-only disk) must not keep the player
-        // in the game: the old files stay, and the failure is in the log.
-        if (cPlayer* player = cPlayer::getInstance())
-            sysLogFailuresOf([player] { player->save(); });
+        // A save that fails must not keep the player in the game.
+        saveUserFiles(SAVE_PLAYER, "void cApplication::onExitOk(cView* _panel)");
         if (cLogic* logic = cLogic::getInstance())
             logic->exit();
     ENGINE_CATCH("void cApplication::onExitOk(cView* _panel)")
@@ -307,12 +304,8 @@ void cApplication::onExitCancel(cView* _panel)
 void cApplication::onAppPaused()
 {
     ENGINE_TRY
-        // Saving on a lost focus is a courtesy: a failure is logged, the game goes
-        // on and the next save writes everything again.
-        if (cSettings* settings = cSettings::getInstance())
-            sysLogFailuresOf([settings] { settings->save(); });
-        if (cPlayer* player = cPlayer::getInstance())
-            sysLogFailuresOf([player] { player->save(); });
+        // Saving on a lost focus is a courtesy: the game goes on whatever becomes of it.
+        saveUserFiles(SAVE_SETTINGS | SAVE_PLAYER, "void cApplication::onAppPaused()");
         cDialog* buyTime = buyTimeDialogHook ? buyTimeDialogHook() : nullptr;
         if (isOpen(buyTime))
             buyTime->close();

@@ -3,10 +3,10 @@
 
 #include "Common/cBalance.h"
 
+#include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
 
 #include "engine/util/ErrorCallStack.h"
-#include "engine/util/SysLog.h"
 
 #include <algorithm>
 
@@ -24,18 +24,6 @@ void countStreak(UInt _medal, UInt _streakMedal, UInt (cPlayer::*_get)() const, 
 {
     cPlayer* player = cPlayer::getInstance();
     (player->*_set)(_medal == _streakMedal ? (player->*_get)() + 1 : 0);
-}
-
-// The step stands in memory whatever becomes of the save: a failed one (a full
-// disk, a damaged profile list) must not end the level screen. It is logged, and
-// the next save writes everything again.
-void saveProgress(const char* _step)
-{
-    sysLogFailuresOf([_step] {
-        ENGINE_TRY
-            cPlayer::save();
-        ENGINE_CATCH(_step)
-    });
 }
 
 } // namespace
@@ -62,7 +50,7 @@ void cBalance::completeLevel(ULong _scores, ULong _stars, UInt _medal)
             resetDifficulty();
         player->setEarnedStars(player->getEarnedStars() + _stars);
         spendEarnedStars();
-        saveProgress("void cBalance::completeLevel(ULong _scores, ULong _stars, UInt _medal) >> save");
+        saveUserFiles(SAVE_PLAYER, "void cBalance::completeLevel(ULong _scores, ULong _stars, UInt _medal) >> save");
     ENGINE_CATCH("void cBalance::completeLevel(ULong _scores, ULong _stars, UInt _medal)")
 }
 
@@ -122,7 +110,7 @@ void cBalance::completeAct()
             player->setCurrentAct(getActsCount());
             player->setStoryComplete(true);
         }
-        saveProgress("void cBalance::completeAct() >> save");
+        saveUserFiles(SAVE_PLAYER, "void cBalance::completeAct() >> save");
     ENGINE_CATCH("void cBalance::completeAct()")
 }
 

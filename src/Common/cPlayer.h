@@ -104,7 +104,9 @@ public:
     // the levels completed, the longest combo and the shop character's clicks
     // are kept.
     void reset();
-    // Writes the profile and, while a level is played, its save game.
+    // Writes the profile and, while a level is played, its save game; a write
+    // that fails throws. The game saves through saveUserFiles (Common/UserFiles.h),
+    // which keeps such a failure from ending the session.
     static void save();
 
     static inline fPlayerHook updateAchievementsHook = nullptr;

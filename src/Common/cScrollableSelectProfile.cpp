@@ -1,5 +1,6 @@
 #include "Common/cScrollableSelectProfile.h"
 
+#include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
 #include "Common/cScrollableList.h"
 #include "Tutorial/cTutorials.h"
@@ -327,8 +328,8 @@ void cScrollableSelectProfile::onDeleteConfirm(cView* _yesno)
             cProfile* store = cProfile::getInstance();
             // Once the store has deleted a profile it no longer saves on
             // closing: the player's progress is written now or lost.
-            if (cPlayer::exists() && store->getCurrentUser() != name)
-                cPlayer::save();
+            if (store->getCurrentUser() != name)
+                saveUserFiles(SAVE_PLAYER, "void cScrollableSelectProfile::onDeleteConfirm(cView* _yesno)");
             store->deleteProfile(name);
             s->updateList();
             s->deleteButton->disable();

@@ -13,7 +13,6 @@
 
 #include <memory>
 #include <utility>
-#include <vector>
 
 using namespace Engine;
 
@@ -34,23 +33,18 @@ struct FileCloser {
 
 using SaveFile = std::unique_ptr<iFile, FileCloser>;
 
-// A save of another board size is refused for this level but kept beside it
-// under its own name; a copy that cannot be written leaves the save where it is.
-void keepSaveAside(SaveFile _file, const String& _name, const String& _failure)
+// A save this level can't take is kept beside it under a name that says why,
+// never deleted: it may be the player's. One that can't be moved (a read-only
+// disk) stays where it is; the level starts afresh either way.
+void keepSaveAside(SaveFile _file, const String& _name, const char* _mark, const String& _what,
+                   const String& _failure)
 {
-    const String aside = _name + kAsideSuffix;
-    sysLog("Savegame of another board size kept as " + aside + ": " + _failure);
+    _file.reset();
     sysLogFailuresOf([&] {
         ENGINE_TRY
-            std::vector<char> bytes(size_t(_file->getSize()));
-            _file->seek(0, SEEK_FROM_BEGIN);
-            if (_file->read(bytes.data(), ULong(bytes.size())) != ULong(bytes.size()))
-                throw String("Savegame " + _name + " can't be read again.");
-            _file.reset();
-            cFileManager* files = cFileManager::getInstance();
-            files->writeWholeFile(aside, bytes.data(), ULong(bytes.size()));
-            files->deleteFile(_name);
-        ENGINE_CATCH("void keepSaveAside(SaveFile _file, const String& _name, const String& _failure)")
+            const String aside = cFileManager::getInstance()->keepAside(_name, _mark);
+            sysLog(_what + " kept as " + aside + (_failure.empty() ? String() : ": " + _failure));
+        ENGINE_CATCH("void keepSaveAside(SaveFile _file, const String& _name, const char* _mark, const String& _what, const String& _failure)")
     });
 }
 
@@ -134,12 +128,11 @@ Bool cGame::loadGame()
             failure = _failure ? _failure : "";
         }
         if (failure.find(kBoardOfAnotherSize) != String::npos) {
-            keepSaveAside(std::move(file), name, failure);
+            keepSaveAside(std::move(file), name, kAsideSuffix, "Savegame of another board size", failure);
             return false;
         }
         sysLog("Savegame corrupted: " + failure);
-        file.reset();
-        deleteSaveFile();
+        keepSaveAside(std::move(file), name, cFileManager::kDamagedMark, "Savegame that can't be read", String());
         return false;
     ENGINE_CATCH("Bool cGame::loadGame()")
 }

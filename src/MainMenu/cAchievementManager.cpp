@@ -1,5 +1,6 @@
 #include "MainMenu/cAchievementManager.h"
 
+#include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
 #include "MainMenu/cAchievementPopup.h"
 #include "MainMenu/cAchivements.h"
@@ -12,7 +13,6 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/iResource.h"
 #include "engine/util/ErrorCallStack.h"
-#include "engine/util/SysLog.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -161,9 +161,8 @@ void cAchievementManager::openAchievement(const eAchievement& _achiev)
             return;
         cPlayer::getInstance()->setAchieveTaked(UInt(_achiev), true);
         opened[_achiev] = true;
-        // The flag stands in memory whatever becomes of the save; a full or
-        // read-only disk is logged and the next save writes it again.
-        sysLogFailuresOf([] { cPlayer::save(); });
+        // The flag stands in memory whatever becomes of the save.
+        saveUserFiles(SAVE_PLAYER, "void cAchievementManager::openAchievement( const eAchievement& _achiev )");
         popup->show(_achiev);
     ENGINE_CATCH("void cAchievementManager::openAchievement( const eAchievement& _achiev )")
 }

@@ -91,9 +91,9 @@ void cMenuModule::checkPlayer()
             new cPlayer(cProfile::getCurrentUserName());
         }
         cProfile* profile = cProfile::getInstance();
+        // A profile that can't be read is not deleted: its files stay (the
+        // reader keeps a damaged one aside) and the player chooses or creates one.
         if (profile && !profile->isLoaded()) {
-            const WString name = profile->getCurrentUser();
-            profile->deleteProfile(name);
             cYesNo* dialog = new cYesNo(nullptr, "UI/ProfileCorrupted.xml");
             dialog->setOnYes(&onCorruptedOk);
             dialog->setOnNo(&onCorruptedOk);

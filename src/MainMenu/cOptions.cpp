@@ -1,5 +1,6 @@
 #include "MainMenu/cOptions.h"
 
+#include "Common/UserFiles.h"
 #include "Common/cApplication.h"
 
 #include "engine/Ui/XmlChild.h"
@@ -173,7 +174,7 @@ void cOptions::close()
             settings->setPropertyT(kSoundSection, "Music", musicVolume());
             settings->setPropertyT(kSoundSection, "Sound", soundVolume());
         }
-        settings->save();
+        saveUserFiles(SAVE_SETTINGS, "void cOptions::close()");
     ENGINE_CATCH("void cOptions::close()")
 }
 

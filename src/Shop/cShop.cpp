@@ -5,6 +5,7 @@
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
+#include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
 #include "Effects/cEffectsManager.h"
 #include "Game/cCompositeButton.h"
@@ -503,7 +504,7 @@ void cShop::hid()
         if (!cPlayer::exists())
             return;
         keepLastValues();
-        cPlayer::save();
+        saveUserFiles(SAVE_PLAYER, "void cShop::hid()");
     ENGINE_CATCH("void cShop::hid()")
 }
 

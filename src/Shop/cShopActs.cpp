@@ -5,6 +5,7 @@
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
+#include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
 #include "Effects/cEffectsManager.h"
 #include "Game/cCompositeButton.h"
@@ -92,7 +93,7 @@ void finishAct()
     if (cPlayer* player = cPlayer::getInstance()) {
         player->setLastEarnedStars(0);
         player->setLastPyramidStage(0);
-        cPlayer::save();
+        saveUserFiles(SAVE_PLAYER, "void finishAct()");
     }
 }
 

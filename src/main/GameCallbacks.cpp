@@ -6,6 +6,7 @@
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
+#include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
 #include "Common/cPreloader.h"
 #include "Effects/cEffectsManager.h"
@@ -21,7 +22,6 @@
 #include "engine/files/cFileManager.h"
 #include "engine/runtime/iEngine.h"
 #include "engine/util/ErrorCallStack.h"
-#include "engine/util/SysLog.h"
 
 using namespace Engine;
 
@@ -97,9 +97,8 @@ Bool releaseAll(void*)
         }
         if (cPlayer* player = cPlayer::getInstance()) {
             step("savePlayer");
-            // A full or read-only disk keeps the old files; the game still ends
-            // as asked, with the failure in the log rather than in a fatal box.
-            sysLogFailuresOf([] { cPlayer::save(); });
+            // The game ends as asked whatever becomes of the save.
+            saveUserFiles(SAVE_PLAYER, "bool releaseAll(void*)");
             step("cPlayer");
             delete player;
         }

@@ -9,28 +9,14 @@ e2e_setup "$@"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
 title=$(window_title)
-profiles="$XDG_DATA_HOME/Vesperquarry/profiles"
 start_game
 game=$!
 wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 xdotool windowfocus --sync "$window"
 
-# The logo skipped by a click; the new player's name typed into the dialog that
-# follows, again while no player's file is written (the dialog may not take keys
-# yet on a busy machine).
-player_file() { find "$profiles" -name '0*.xml' 2>/dev/null | head -n1; }
-xdotool mousemove --window "$window" 400 300 click 1
-for attempt in 1 2 3 4 5 6; do
-  sleep 2
-  xdotool windowfocus --sync "$window"
-  xdotool key --delay 30 End BackSpace BackSpace BackSpace BackSpace
-  xdotool type --delay 80 "Ada"
-  xdotool key Return
-  wait_for 5 eval '[ -n "$(player_file)" ]' && break
-done
-file=$(player_file)
-[ -n "$file" ] || fail "no player's file was written"
+new_player Ada
+file=$player_file
 
 rm "$file"
 mkdir -p "$file/kept"

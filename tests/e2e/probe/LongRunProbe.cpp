@@ -21,11 +21,19 @@
 // used, the level's budget of moves and how much of the score came in after
 // its own swap's matches (the cascades). tools/balance_table.py gathers those
 // lines over many seeds into the table of data/README.md.
+//
+// With -failing-writes the user folder fails every write from the first shop
+// visit on, as a full disk does, and from the twentieth level on as a
+// read-only one: the story must still reach its end, and every file the folder
+// held when the writes began must stay as it was. The record is then not read
+// back (its file can't change) and a continued level starts afresh.
 // Usage: long_run_probe -data FOLDER -user FOLDER [-levels N] [-seed S] [-no-memory-check] [-player]
+//        [-story] [-failing-writes]
 
 #include "Comics/cComics.h"
 #include "Comics/cComicsModule.h"
 #include "Common/cApplication.h"
+#include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
 #include "Game/Board/Items/cItem.h"
 #include "Game/Board/cBoard.h"
@@ -59,10 +67,14 @@
 #include "engine/runtime/cLogic.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/runtime/iWindow.h"
+#include "engine/files/cFileManager.h"
+#include "engine/platform/FolderFault.h"
 #include "engine/platform/iRenderWindow.h"
+#include "engine/xml/TextEncoding.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Random.h"
 
+#include "unit/support/FailingFolder.h"
 #include "unit/support/RecordingDevice.h"
 
 #include "ProbeMain.h"
@@ -88,6 +100,9 @@ UInt seed = 1;
 Bool memoryCheck = true;
 Bool playLevels = false;
 Bool requireStory = false;
+Bool failingWrites = false;
+// The level from which the folder is read-only rather than full.
+constexpr UInt kReadOnlyFromLevel = 20;
 const WString kPlayerName = L"LongRun";
 
 // Real moves a level gets before its progress is filled.
@@ -198,6 +213,17 @@ std::string playerRecord()
 #undef RECORD_INDEXED
 #undef RECORD_PAIRED
     return out.str();
+}
+
+// Every file of the user folder with its bytes.
+std::map<std::string, std::string> userFiles()
+{
+    return TestSupport::folderContents(utf16ToUtf8(cFileManager::getInstance()->getCommonPath()));
+}
+
+void failWrites(Platform::eFolderFault _fault)
+{
+    Platform::setFolderFault(utf16ToUtf8(cFileManager::getInstance()->getCommonPath()), _fault);
 }
 
 std::string firstDifference(const std::string& _a, const std::string& _b)
@@ -393,6 +419,9 @@ private:
     sCounts baseline;
     std::vector<double> resident;
     std::set<const cView*> answered;
+    // The user folder's files when its writes began to fail.
+    std::map<std::string, std::string> keptFiles;
+    Bool writesFail = false;
 };
 
 void cDriver::frame()
@@ -457,7 +486,8 @@ void cDriver::frame()
     case ePhase::CONTINUE:
         if (running(cGameModule::getInstance()) && game && settled(cBoard::getInstance())) {
             const std::string board = boardColours(cBoard::getInstance());
-            if (board != savedBoard)
+            // Where the save could not be written the level starts afresh.
+            if (board != savedBoard && !writesFail)
                 fail("level " + std::to_string(level + 1) + " continued with another board: " + savedBoard + " became "
                      + board);
             enterPhase(ePhase::PLAY);
@@ -543,7 +573,7 @@ void cDriver::play(cGame* _game)
         // Leaving mid-level keeps the save game; the game module continues it.
         saved = true;
         savedBoard = boardColours(board);
-        cPlayer::save();
+        saveUserFiles(SAVE_PLAYER, "long run");
         cApplication::getInstance()->startModule(cMenuModule::getInstance());
         enterPhase(ePhase::TO_MENU);
         return;
@@ -762,7 +792,9 @@ void cDriver::checkEnding()
         if (!achievements->isAchievementOpened(progress))
             fail("the story ended without achievement " + std::to_string(int(progress)));
     checkMemory();
-    std::printf("story ended after %u levels\n", level);
+    if (writesFail && userFiles() != keptFiles)
+        fail("a file of the user folder changed while its writes fail");
+    std::printf("story ended after %u levels%s\n", level, writesFail ? " with every write failing" : "");
     say("passed");
     enterPhase(ePhase::DONE);
     cLogic::getInstance()->exit();
@@ -775,13 +807,26 @@ void cDriver::checkShopVisit()
     std::snprintf(line, sizeof line, "level %u act %u stage %u stars %lu", level, cPlayer::getInstance()->getCurrentAct(),
                   cPlayer::getInstance()->getCurrentStage(), (unsigned long)cPlayer::getInstance()->getStars());
     say(line);
-    // The record as it is, then as its file gives it back.
-    const std::string before = playerRecord();
-    delete cPlayer::getInstance();
-    new cPlayer(kPlayerName);
-    const std::string after = playerRecord();
-    if (before != after)
-        fail("level " + std::to_string(level) + ": the player's record read back differs: " + firstDifference(before, after));
+    if (writesFail) {
+        if (level == kReadOnlyFromLevel)
+            failWrites(Platform::eFolderFault::READ_ONLY);
+        if (userFiles() != keptFiles)
+            fail("level " + std::to_string(level) + ": a file of the user folder changed while its writes fail");
+    } else {
+        // The record as it is, then as its file gives it back.
+        const std::string before = playerRecord();
+        delete cPlayer::getInstance();
+        new cPlayer(kPlayerName);
+        const std::string after = playerRecord();
+        if (before != after)
+            fail("level " + std::to_string(level) + ": the player's record read back differs: "
+                 + firstDifference(before, after));
+        if (failingWrites) {
+            keptFiles = userFiles();
+            writesFail = true;
+            failWrites(Platform::eFolderFault::FULL);
+        }
+    }
 
     const sCounts now = liveCounts();
     std::printf("counts %s\n", now.text().c_str());
@@ -898,6 +943,8 @@ int main(int argc, char** argv)
             playLevels = true;
         else if (std::strcmp(argv[i], "-story") == 0)
             requireStory = true;
+        else if (std::strcmp(argv[i], "-failing-writes") == 0)
+            failingWrites = true;
     }
     // A fresh user folder: no profile, settings or save game of an earlier run.
     if (user) {

@@ -208,6 +208,25 @@ expect_events() {
   wait_for 30 have_events || fail "events were '$(probe_events)', expected '$want'"
 }
 
+# On a first start in $window: the logo skipped by a click, then the new
+# player's name $1 typed into the dialog that follows, again while no player's
+# file is written (the dialog may not take keys yet on a busy machine). Sets
+# player_file.
+new_player() {
+  local profiles="$XDG_DATA_HOME/Vesperquarry/profiles" attempt
+  written() { player_file=$(find "$profiles" -name '0*.xml' 2>/dev/null | head -n1); [ -n "$player_file" ]; }
+  xdotool mousemove --window "$window" 400 300 click 1
+  for attempt in 1 2 3 4 5 6; do
+    sleep 2
+    xdotool windowfocus --sync "$window"
+    xdotool key --delay 30 End BackSpace BackSpace BackSpace BackSpace
+    xdotool type --delay 80 "$1"
+    xdotool key Return
+    wait_for 5 written && break
+  done
+  written || fail "no player's file was written"
+}
+
 # Closes the game's window $1 and answers its exit question Yes with Return,
 # again every second until process $2 ends, since the Yes answer is held back
 # a moment after the question shows. A window without the focus takes no keys.

@@ -120,7 +120,7 @@ TEST_F(SaveGameTest, ASavedLevelIsContinuedWithItsBarsBoardAndStage)
     EXPECT_EQ(saved(), first);
 }
 
-TEST_F(SaveGameTest, ARefusedFileIsLoggedDeletedAndAFreshLevelStartsWithNothingQueued)
+TEST_F(SaveGameTest, ARefusedFileIsLoggedKeptAsideAndAFreshLevelStartsWithNothingQueued)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
@@ -155,6 +155,13 @@ TEST_F(SaveGameTest, ARefusedFileIsLoggedDeletedAndAFreshLevelStartsWithNothingQ
         EXPECT_NE(log.find(c.text), std::string::npos) << log;
         EXPECT_FALSE(game->isSaveGameExist());
         EXPECT_FALSE(std::filesystem::exists(saveFile()));
+        const std::filesystem::path aside = saveFile().string() + ".damaged";
+        std::ifstream in(aside, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == c.file) << "kept byte for byte";
+        in.close();
+        std::filesystem::remove(aside);
+        EXPECT_NE(log.find("Savegame that can't be read kept as profiles/00000001.save.damaged"), std::string::npos)
+            << log;
         EXPECT_FLOAT_EQ(game->getProgressBar()->getProgress(), 0.0f);
         EXPECT_EQ(game->getProgressBar()->getNextCrystalIndex(), 0u);
         EXPECT_FLOAT_EQ(game->getTimeBar()->getTime(), 120.0f);

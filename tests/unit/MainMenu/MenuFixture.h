@@ -49,8 +49,15 @@ public:
 class CountingSettings : public cSettings {
 public:
     using cSettings::cSettings;
-    void save() override { ++saves; }
+    void save() override
+    {
+        ++saves;
+        if (writes)
+            cSettings::save();
+    }
     int saves = 0;
+    // Saves reach the settings file too.
+    Bool writes = false;
 };
 
 class MenuFixture : public DialogTest::DialogFixture {

@@ -1,7 +1,7 @@
 // Entering the menu: the screens built one per frame and discarded on leaving,
 // a layout that is missing, and the player check's three branches (first
 // start, a profile that does not load, an existing player) with the dialogs
-// they open.
+// they open; a folder where writes fail is no profile that does not load.
 
 #include "unit/MainMenu/MenuFixture.h"
 
@@ -85,24 +85,38 @@ TEST_F(MenuModuleTest, AFirstStartAsksForANameAndTheMenuWaitsForIt)
     EXPECT_FALSE(cNewProfile::exists()) << "the dialog is gone after its fade";
 }
 
-TEST_F(MenuModuleTest, AProfileThatDoesNotLoadIsRemovedAndEitherAnswerOpensTheSelection)
+TEST_F(MenuModuleTest, APlayerFileThatCantBeReadIsKeptAsideNothingIsDeletedAndEitherAnswerOpensTheSelection)
 {
-    for (const UInt answer : {KEY_RETURN, KEY_ESCAPE}) {
-        SCOPED_TRACE(answer == KEY_RETURN ? "yes" : "no");
+    const struct {
+        const char* what;
+        std::string bytes;
+        UInt answer;
+    } cases[] = {
+        {"cut short", "<?xml version=\"1.0\"?><Profile><Int", KEY_RETURN},
+        {"empty", "", KEY_ESCAPE},
+        {"junk", std::string("\0\xFF\x13 no document", 16), KEY_RETURN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         begin();
         makePlayer(L"Bob");
         makePlayer(L"Ann");
-        putUser("profiles/00000002.xml", "<?xml version=\"1.0\"?><Profile><Int");
+        putUser("profiles/00000002.xml", c.bytes);
+        putUser("profiles/00000002.save", "Ann's level in progress");
+        const std::string list = userFile("profiles/profiles.xml");
         enterMenu();
         cMainMenu* menu = cMainMenu::getInstance();
         EXPECT_EQ(questionText(), L"The player's saved progress could not be read. Please choose or create a player.");
         EXPECT_FALSE(menu->isEnabled());
-        EXPECT_FALSE(std::filesystem::exists(user / "profiles/00000002.xml"));
-        EXPECT_EQ(cProfile::getCurrentUserName(), L"Bob") << "Ann has left the list";
+        EXPECT_EQ(userFile("profiles/00000002.xml.damaged"), c.bytes) << "kept aside under a name that says so";
+        EXPECT_EQ(userFile("profiles/00000002.save"), "Ann's level in progress");
+        EXPECT_EQ(userFile("profiles/profiles.xml"), list) << "the list still names both";
+        EXPECT_TRUE(userHas("profiles/00000001.xml"));
+        EXPECT_NE(syslog().find("it is kept as \"profiles/00000002.xml.damaged\""), std::string::npos) << syslog();
         EXPECT_FALSE(cScrollableSelectProfile::exists());
 
         frame(1.0f); // past the dialog's pause before Yes counts
-        key(answer);
+        key(c.answer);
         settle();
         EXPECT_TRUE(questions().empty());
         ASSERT_TRUE(cScrollableSelectProfile::exists());
@@ -113,6 +127,35 @@ TEST_F(MenuModuleTest, AProfileThatDoesNotLoadIsRemovedAndEitherAnswerOpensTheSe
         cScrollableSelectProfile::onCancelForced(nullptr);
         settle();
         EXPECT_TRUE(menu->isEnabled()) << "cancelling only enables the menu";
+        TearDown();
+        std::filesystem::remove_all(user);
+        SetUp();
+    }
+}
+
+TEST_F(MenuModuleTest, APlayedPlayerOnAFolderWhereWritesFailOpensWithEveryFileKept)
+{
+    const auto snapshot = [this] { return TestSupport::folderContents(user); };
+    for (const auto fault : {Platform::eFolderFault::FULL, Platform::eFolderFault::READ_ONLY}) {
+        SCOPED_TRACE(fault == Platform::eFolderFault::FULL ? "full" : "read-only");
+        begin();
+        makePlayer(L"Ann", 1);
+        putUser("profiles/00000001.save", "Ann's level in progress");
+        const auto before = snapshot();
+        ASSERT_EQ(before.count("profiles/00000001.xml"), 1u);
+        {
+            TestSupport::FailingFolder failing(user, fault);
+            enterMenu();
+            EXPECT_TRUE(questions().empty()) << questionText();
+            ASSERT_TRUE(cPlayer::exists());
+            EXPECT_TRUE(cProfile::getInstance()->isLoaded());
+            EXPECT_EQ(cPlayer::getInstance()->getComicsState(), 1u) << "the played player, not a new one";
+            EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+            EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), L"Ann");
+            delete cPlayer::getInstance();
+            EXPECT_EQ(snapshot(), before);
+        }
+        EXPECT_NE(syslog().find("void cProfile::saveHeaders()"), std::string::npos) << syslog();
         TearDown();
         std::filesystem::remove_all(user);
         SetUp();

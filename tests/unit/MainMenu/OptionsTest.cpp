@@ -2,7 +2,8 @@
 // bars at once, and every way of closing stores the same volumes and saves the
 // settings; opening shows volumes changed elsewhere; the full-screen box stores
 // its choice and follows the graphics; a window that does not fit the desktop
-// keeps the game full screen without a pending change or a wrong setting.
+// keeps the game full screen without a pending change or a wrong setting; a
+// save that fails is logged and the dialog closes all the same.
 // Without a sound device the dialog shows the stored volumes and says so.
 
 #include "unit/MainMenu/MenuFixture.h"
@@ -99,6 +100,32 @@ TEST_F(OptionsTest, SlidersSetTheVolumesAndBarsAndEveryCloseStoresThem)
 
         cMainMenu::onClick(menu->getOptionsButton());
         settle();
+    }
+}
+
+TEST_F(OptionsTest, OkOnAFolderWhereWritesFailClosesTheDialogAndLogsTheFailure)
+{
+    for (const auto fault : {Platform::eFolderFault::FULL, Platform::eFolderFault::READ_ONLY}) {
+        SCOPED_TRACE(fault == Platform::eFolderFault::FULL ? "full" : "read-only");
+        cOptions* options = openOptions();
+        settings->writes = true;
+        const auto before = TestSupport::folderContents(user);
+        {
+            TestSupport::FailingFolder failing(user, fault);
+            cOptions::onScrollChange(options->getSoundSlider(), 0.25f);
+            EXPECT_NO_THROW(cOptions::onButtonClick(options->getOkButton()));
+            settle();
+        }
+        EXPECT_EQ(settings->saves, 1);
+        EXPECT_FALSE(options->isVisible());
+        EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+        EXPECT_FLOAT_EQ(stored("Sound"), 0.25f) << "kept for the next save";
+        EXPECT_NE(syslog().find("void cOptions::close()"), std::string::npos) << syslog();
+        EXPECT_NE(syslog().find("File \"sys/settings.xml\" can't be written."), std::string::npos) << syslog();
+        EXPECT_EQ(TestSupport::folderContents(user), before);
+        settings->writes = false;
+        TearDown();
+        SetUp();
     }
 }
 

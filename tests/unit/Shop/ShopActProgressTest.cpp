@@ -1,7 +1,8 @@
 // The story's progress on the shop screen: the chain of stage builds on an
 // entry, the finale of a completed pyramid up to the unlock-element panel (also
 // when its effects cannot call back), the finale of the calendar up to the
-// closing comics, and the tips of the place buttons and the pyramids' stages.
+// closing comics, and the tips of the place buttons and the pyramids' stages;
+// saves that fail on the way never stop the shop.
 
 #include "unit/Shop/ShopFixture.h"
 #include "unit/Tutorial/TutorialData.h"
@@ -237,6 +238,32 @@ TEST_F(ShopActProgressTest, ACompletedPyramidCompletesTheActAndAnnouncesTheNewEl
     EXPECT_TRUE(links().character->isEnabled());
     run(20);
     EXPECT_EQ(FakePanel::current(), nullptr) << "faded out and deleted";
+}
+
+TEST_F(ShopActProgressTest, SavesOnAFolderWhereWritesFailAreLoggedAndTheShopGoesOn)
+{
+    for (const auto fault : {Platform::eFolderFault::FULL, Platform::eFolderFault::READ_ONLY}) {
+        SCOPED_TRACE(fault == Platform::eFolderFault::FULL ? "full" : "read-only");
+        putEffects(finaleEffects());
+        cShop& shop = enter(0, 3, 2);
+        cPlayer& player = *cPlayer::getInstance();
+        const std::string file = userFile("profiles/00000001.xml");
+        {
+            TestSupport::FailingFolder failing(user, fault);
+            // The act's end saves the player.
+            EXPECT_NO_THROW(run(30));
+            EXPECT_TRUE(player.isActComplete(0));
+            EXPECT_EQ(player.getCurrentAct(), 1u);
+            EXPECT_NE(syslog().find("void finishAct()"), std::string::npos) << syslog();
+            // So does the shop whenever it is hidden: entered after a level, or left.
+            EXPECT_NO_THROW(shop.hide());
+            EXPECT_NE(syslog().find("void cShop::hid()"), std::string::npos) << syslog();
+            EXPECT_EQ(player.getLastStars(), player.getStars());
+        }
+        EXPECT_EQ(userFile("profiles/00000001.xml"), file);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ShopActProgressTest, ALastStageSavedWhenItsBuildBeganRunsTheFinaleOnTheNextEntry)

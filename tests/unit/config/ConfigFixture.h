@@ -61,12 +61,6 @@ protected:
         resources = std::make_unique<Engine::cResourceManager>();
     }
 
-    std::string userFile(const std::string& relative) const
-    {
-        return TestSupport::readFile(user / relative);
-    }
-    bool userHas(const std::string& relative) const { return std::filesystem::exists(user / relative); }
-
     std::unique_ptr<Engine::cResourceManager> resources;
 };
 

@@ -331,10 +331,11 @@ TEST_F(ProfileTest, ADamagedListNeitherEndsTheStartNorMixesUpProgress)
     const std::string bob = userFile("profiles/00000002.xml");
     putUser("profiles/profiles.xml", "<Profiles NextID=\"3\" CurrentUser=\"Bob\"");
 
-    // The reader deletes the damaged list; the start goes on under the default name.
+    // The reader keeps the damaged list aside; the start goes on under the default name.
     cProfile::initFunc = &cPlayerStandIn::profileInitFunc;
     cPlayerStandIn player(L"");
     EXPECT_FALSE(has("profiles.xml.tmp"));
+    EXPECT_EQ(userFile("profiles/profiles.xml.damaged"), "<Profiles NextID=\"3\" CurrentUser=\"Bob\"");
     EXPECT_EQ(current().getCurrentUser(), L"Default");
     EXPECT_EQ(current().getProfileID(), "00000003") << "above every ID the folder holds";
     EXPECT_EQ(profileProperties().intProps.count("score"), 0u);
@@ -418,6 +419,7 @@ TEST_F(ProfileTest, DamagedPropertyFileFailsTheLoadAndLosesNothingElse)
     cProfile& p = open(L"Ann");
     EXPECT_FALSE(p.isLoaded());
     EXPECT_EQ(p.getProfiles().size(), 2u);
+    EXPECT_EQ(userFile("profiles/00000001.xml.damaged"), "<Props><prop Name=\"score\" Val=\"1") << "kept aside";
     close();
     EXPECT_EQ(cProfile::getCurrentUserName(), L"Ann");
 
@@ -425,6 +427,33 @@ TEST_F(ProfileTest, DamagedPropertyFileFailsTheLoadAndLosesNothingElse)
     EXPECT_TRUE(bob.isLoaded());
     EXPECT_EQ(profileProperties().intProps["score"], 20);
     EXPECT_EQ(bob.getProfiles().size(), 2u);
+}
+
+TEST_F(ProfileTest, AFolderWhereWritesFailKeepsEveryFileAndTheProfileLoads)
+{
+    for (const auto fault : {Platform::eFolderFault::FULL, Platform::eFolderFault::READ_ONLY}) {
+        SCOPED_TRACE(fault == Platform::eFolderFault::FULL ? "full" : "read-only");
+        twoPlayers(4, 7);
+        putUser("profiles/00000002.save", "a level in progress");
+        const auto before = TestSupport::folderContents(user);
+        {
+            TestSupport::FailingFolder failing(user, fault);
+            cProfile& bob = open(L"Bob");
+            EXPECT_TRUE(bob.isLoaded()) << "a list that can't be written is no profile that can't be read";
+            EXPECT_EQ(profileProperties().intProps["score"], 7);
+            EXPECT_THROW(bob.save(), cString) << "the caller decides what a failed save means";
+            close();
+            cProfile& carl = open(L"Carl");
+            EXPECT_TRUE(carl.isLoaded());
+            EXPECT_EQ(carl.getProfileID(), "00000003");
+            close();
+        }
+        EXPECT_EQ(TestSupport::folderContents(user), before);
+        EXPECT_NE(syslog().find("void cProfile::saveHeaders()"), std::string::npos) << syslog();
+        TearDown();
+        fs::remove_all(user);
+        SetUp();
+    }
 }
 
 TEST_F(ProfileTest, ProfilesFolderComesFromTheConstant)

@@ -3,6 +3,7 @@
 // a current folder of its own, so that logs, packs and user files of one test
 // never meet another's. `start` builds the file manager over them.
 
+#include "unit/support/FailingFolder.h"
 #include "unit/support/FailureText.h"
 #include "unit/support/LogScratch.h"
 
@@ -75,6 +76,8 @@ protected:
     }
 
     std::string syslog() const { return readFile(work / "syslog.log"); }
+    std::string userFile(const std::string& relative) const { return readFile(user / relative); }
+    bool userHas(const std::string& relative) const { return fs::exists(user / relative); }
 
     fs::path data;
     fs::path user;

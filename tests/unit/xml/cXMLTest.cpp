@@ -311,7 +311,7 @@ TEST_F(XmlDocument, ParseFailuresNameTheLineTheColumnAndTheFile)
     EXPECT_NE(missing.find("File \"none.xml\" not found."), std::string::npos);
 }
 
-TEST_F(XmlDocument, DamagedUserCopyIsDeletedTheDataCopyReadAndBothAreLogged)
+TEST_F(XmlDocument, DamagedUserCopyIsKeptAsideTheDataCopyReadAndBothAreLogged)
 {
     putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
     putUser("sys/settings.xml", "<s><graphics width=");
@@ -320,34 +320,56 @@ TEST_F(XmlDocument, DamagedUserCopyIsDeletedTheDataCopyReadAndBothAreLogged)
     putData("effects/effects.xml", "<e/>");
     putUser("effects/effects.xml", "");
     putUser("own.xml", "<o>");
+    // A copy kept aside by an earlier run stays as it is.
+    putUser("own.xml.damaged", "older");
     start();
     auto doc = own(new cXML("sys/settings.xml"));
     EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800");
     EXPECT_FALSE(fs::exists(user / "sys/settings.xml"));
     EXPECT_FALSE(files->isCommonExist("sys/settings.xml"));
+    EXPECT_EQ(userFile("sys/settings.xml.damaged"), "<s><graphics width=");
 
     auto binary = own(new cXML("binary.xml"));
     EXPECT_EQ(binary->getAttributeCount(), 0u);
     EXPECT_FALSE(fs::exists(user / "binary.xml"));
+    EXPECT_EQ(userFile("binary.xml.damaged"), ">" + u32(1) + u32(1000));
     own(new cXML("effects/effects.xml"));
+    EXPECT_TRUE(fs::exists(user / "effects/effects.xml.damaged"));
     // Without a data copy the document fails after all.
     EXPECT_NE(failureOf([] { cXML("own.xml"); }).find("File \"own.xml\" not found."), std::string::npos);
+    EXPECT_EQ(userFile("own.xml.damaged"), "older");
+    EXPECT_EQ(userFile("own.xml.damaged.2"), "<o>");
 
     const std::string log = syslog();
     for (const char* line : {
              "The user folder's copy of \"sys/settings.xml\" can't be read (unclosed token line 1 char 3): it is "
-             "removed and the data copy is used.",
+             "kept as \"sys/settings.xml.damaged\" and the data copy is used.",
              "The user folder's copy of \"binary.xml\" can't be read (Binary document is damaged: a count runs past "
-             "the end of the data.): it is removed and the data copy is used.",
-             "The user folder's copy of \"effects/effects.xml\" can't be read (the file is empty): it is removed and "
-             "the data copy is used.",
-             "The user folder's copy of \"own.xml\" can't be read (no element found line 1 char 3): it is removed "
-             "and there is no data copy.",
+             "the end of the data.): it is kept as \"binary.xml.damaged\" and the data copy is used.",
+             "The user folder's copy of \"effects/effects.xml\" can't be read (the file is empty): it is kept as "
+             "\"effects/effects.xml.damaged\" and the data copy is used.",
+             "The user folder's copy of \"own.xml\" can't be read (no element found line 1 char 3): it is kept as "
+             "\"own.xml.damaged.2\" and there is no data copy.",
          })
         EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
 }
 
-TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
+TEST_F(XmlDocument, ADamagedUserCopyOnAReadOnlyDiskStaysAndTheReadFails)
+{
+    putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
+    putUser("sys/settings.xml", "<s><graphics width=");
+    start();
+    TestSupport::FailingFolder readOnly(user, Platform::eFolderFault::READ_ONLY);
+    const std::string failure = failureOf([] { cXML("sys/settings.xml"); });
+    EXPECT_NE(failure.find("unclosed token line 1 char 3 filename: sys/settings.xml"), std::string::npos) << failure;
+    EXPECT_EQ(userFile("sys/settings.xml"), "<s><graphics width=");
+    EXPECT_FALSE(fs::exists(user / "sys/settings.xml.damaged"));
+    EXPECT_NE(syslog().find("can't be read (unclosed token line 1 char 3): it stays where it is (Read-only file system)"),
+              std::string::npos)
+        << syslog();
+}
+
+TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsKeptAsideLikeADamagedOne)
 {
     // Each way leaves the user copy listed by the file manager but unopenable.
     struct Case {
@@ -388,9 +410,11 @@ TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsDroppedLikeADamagedOne)
         auto doc = own(new cXML("sys/settings.xml"));
         EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800");
         EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(user / "sys/settings.xml.damaged")));
+        fs::remove(user / "sys/settings.xml.damaged");
         EXPECT_FALSE(files->isCommonExist("sys/settings.xml"));
         EXPECT_NE(syslog().find(std::string("The user folder's copy of \"sys/settings.xml\" can't be read (") + c.reason
-                                + "): it is removed and the data copy is used."),
+                                + "): it is kept as \"sys/settings.xml.damaged\" and the data copy is used."),
                   std::string::npos)
             << syslog();
     }
