@@ -1,7 +1,5 @@
 #include "Game/Board/cBoard.h"
 
-#include "Common/DocumentNumbers.h"
-
 #include "Game/Board/BoardRecord.h"
 #include "Game/Board/Effects/cFlyTextEffect.h"
 #include "Game/Board/Effects/cScaleEffect.h"
@@ -31,6 +29,7 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
 #include "engine/util/Conversions.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
