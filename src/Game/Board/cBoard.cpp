@@ -64,6 +64,24 @@ iXML* document(const String& _path)
     return cResourceManager::exists() ? cResourceManager::getInstance()->getXML(_path) : nullptr;
 }
 
+// A piece document must make a piece that a player sees and that moves: one
+// without a face picture, a size or its "Enable" switch would leave the board
+// unfilled (a disabled piece never falls) with nothing said.
+void refuseNoPiece(iXML* _document, const String& _path)
+{
+    iXML* face = nullptr;
+    if (!_document->get("Face", face) || !face || (*face)[L"Picture"].empty())
+        throw String(_path + " makes no piece: no Face picture!");
+    Vector2 size(0.0f, 0.0f);
+    readAttribute(_document, L"size", size);
+    if (!(size.x > 0.0f && size.y > 0.0f))
+        throw String(_path + " makes no piece: no size!");
+    Bool enabled = false;
+    readAttribute(_document, L"Enable", enabled);
+    if (!enabled)
+        throw String(_path + " makes no piece: not enabled!");
+}
+
 // The blocker and prize documents are optional: a board without them has no
 // blockers or prizes of that kind, which the filling then never plans.
 template <class T>
@@ -212,7 +230,10 @@ void cBoard::buildItemPrototypes()
             cItem* proto = itemProtos[c][l];
             if (!proto)
                 continue;
-            proto->loadXML(document("Game/Board/Items/item" + toString(c) + toString(l) + ".xml"));
+            const String path = "Game/Board/Items/item" + toString(c) + toString(l) + ".xml";
+            iXML* xml = document(path);
+            refuseNoPiece(xml, path);
+            proto->loadXML(xml);
             proto->hide();
             proto->setRenderType(proto->getRenderType() | 8u);
             if (effects) {
