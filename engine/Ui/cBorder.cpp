@@ -16,6 +16,9 @@ namespace {
 
 enum ePiece { TOP_LEFT, TOP, TOP_RIGHT, LEFT, MIDDLE, RIGHT, BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT, PIECES };
 
+// The most tiles a piece is cut into: a screen of 8 × 8 pixel tiles.
+constexpr Float kMostTiles = 8192.0f;
+
 // The nine pieces of an outer rectangle cut by the slices `_a` (left column,
 // top row) and `_c` (right column, bottom row).
 void slice(const cRect& _o, const Vector2& _a, const Vector2& _c, cRect (&_pieces)[PIECES])
@@ -137,6 +140,12 @@ void cBorder::addTiledPiece(SPRITES& _sprites, const cRect& _texels, const cRect
     }
     const Float nx = (_screen.right - _screen.left) / w;
     const Float ny = (_screen.bottom - _screen.top) / h;
+    // A piece far larger than its tile (a damaged size or slice) would make a
+    // sprite per tile without end: it is stretched instead.
+    if (!(nx * ny <= kMostTiles)) {
+        addPiece(_sprites, _texels, _screen, _alpha);
+        return;
+    }
     for (Float i = 0.0f; i < nx; i += 1.0f) {
         for (Float j = 0.0f; j < ny; j += 1.0f) {
             const Float left = _screen.left + i * w;

@@ -5,6 +5,7 @@
 #include "engine/Ui/cPicture.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/MathUtils.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -16,6 +17,9 @@ namespace {
 
 const Float kHalfPi = kTwoPi / 4.0f;
 const UInt kTriangleFan = 6;
+// A vertex a side: a segment a degree is round at any size on the screen, and
+// a count from a damaged document must not fill the memory.
+const UInt kMostSides = 360;
 
 // A picture of the node's element of that tag, else the piece kept so far.
 cPicture* loadPiece(iXML* _xml_doc, const char* _tag, cControl* _parent, cPicture* _current)
@@ -50,7 +54,7 @@ void cProgressRadial::loadXML(iXML* xml_doc)
         fromString((*xml_doc)[L"angle_offset"], angleOffset);
         fromString((*xml_doc)[L"clockwise"], clockwise);
         fromString((*xml_doc)[L"increase"], increase);
-        fromString((*xml_doc)[L"sides"], sides);
+        DocumentNumbers::readWithin(xml_doc, L"sides", sides, 0u, kMostSides, "ProgressRadial");
         shadowBegin = loadPiece(xml_doc, "ShadowBegin", this, shadowBegin);
         shadowEnd = loadPiece(xml_doc, "ShadowEnd", this, shadowEnd);
         cornerBegin = loadPiece(xml_doc, "CornerBegin", this, cornerBegin);

@@ -9,11 +9,13 @@
 #include "engine/xml/iXML.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Engine {
 
 namespace {
+
+// The longest run of a picture animation a document may ask for, in seconds.
+constexpr Float kLongestAnimation = 10.0f;
 
 void release(iResource*& _resource)
 {
@@ -200,11 +202,12 @@ void cState::loadXML(iXML* _xml_doc)
         fromString((*_xml_doc)[L"anim_columns"], animColumns);
         fromString((*_xml_doc)[L"anim_rows"], animRows);
         // Zero counts would divide the grid by nothing and make frame -1; a length
-        // that is not positive would divide the animation position by it.
+        // that is not positive would divide the animation position by it, and one
+        // of years would keep whoever waits for its end waiting.
         animColumns = std::max(animColumns, 1u);
         animRows = std::max(animRows, 1u);
         framesCount = UInt(std::min<ULongLong>(std::max(framesCount, 1u), ULongLong(animColumns) * animRows));
-        if (!(animLength > 0.0f) || !std::isfinite(animLength)) {
+        if (!(animLength > 0.0f && animLength <= kLongestAnimation)) {
             animLength = 1.0f;
             playAnimation = false;
         }

@@ -2,7 +2,6 @@
 
 #include "Comics/cComicsPyroItem.h"
 #include "Comics/cComicsText.h"
-#include "Common/DocumentNumbers.h"
 #include "Common/cApplication.h"
 #include "Common/cGameSounds.h"
 
@@ -17,6 +16,7 @@
 #include "engine/runtime/cTimer.h"
 #include "engine/sound/cSoundManager.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

@@ -5,9 +5,9 @@
 // "SpeedHiding". A fade that reaches 0 hides and disables the item.
 
 #include "Comics/cCameraProperty.h"
-#include "Common/DocumentNumbers.h"
 
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -93,10 +93,10 @@ protected:
     {
         constexpr Engine::Float longest = cCameraProperty::kLongestScene;
         constexpr Engine::Float fastest = 1000.0f;
-        DocumentNumbers::readWithin(xml_doc, L"TimeShow", TimeShow, 0.0f, longest, "Comics");
-        DocumentNumbers::readWithin(xml_doc, L"TimeShowing", TimeShowing, -longest, longest, "Comics");
-        DocumentNumbers::readWithin(xml_doc, L"SpeedShowing", SpeedShowing, -fastest, fastest, "Comics");
-        DocumentNumbers::readWithin(xml_doc, L"SpeedHiding", SpeedHiding, -fastest, fastest, "Comics");
+        Engine::DocumentNumbers::readWithin(xml_doc, L"TimeShow", TimeShow, 0.0f, longest, "Comics");
+        Engine::DocumentNumbers::readWithin(xml_doc, L"TimeShowing", TimeShowing, -longest, longest, "Comics");
+        Engine::DocumentNumbers::readWithin(xml_doc, L"SpeedShowing", SpeedShowing, -fastest, fastest, "Comics");
+        Engine::DocumentNumbers::readWithin(xml_doc, L"SpeedHiding", SpeedHiding, -fastest, fastest, "Comics");
         SpeedShowing = std::fabs(SpeedShowing);
         SpeedHiding = -std::fabs(SpeedHiding);
     }

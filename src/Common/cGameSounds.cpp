@@ -1,6 +1,5 @@
 #include "Common/cGameSounds.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
@@ -11,6 +10,7 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Random.h"
 #include "engine/util/SysLog.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

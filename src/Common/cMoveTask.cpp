@@ -1,9 +1,9 @@
 #include "Common/cMoveTask.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "engine/Ui/cControl.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

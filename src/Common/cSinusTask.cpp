@@ -1,9 +1,9 @@
 #include "Common/cSinusTask.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/MathUtils.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

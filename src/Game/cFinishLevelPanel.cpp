@@ -1,6 +1,5 @@
 #include "Game/cFinishLevelPanel.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
@@ -24,6 +23,7 @@
 #include "engine/sound/cSoundManager.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

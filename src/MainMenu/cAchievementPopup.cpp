@@ -1,6 +1,5 @@
 #include "MainMenu/cAchievementPopup.h"
 
-#include "Common/DocumentNumbers.h"
 #include "Common/cGameSounds.h"
 #include "Game/cGame.h"
 #include "MainMenu/cAchievementManager.h"
@@ -11,6 +10,7 @@
 #include "engine/resources/iResource.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

@@ -1,9 +1,9 @@
 #include "Shop/cCalendar.h"
 
-#include "Common/DocumentNumbers.h"
 #include "Common/cAccelerationMoveTask.h"
 #include "Common/cUpDownTask.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/iXML.h"
 
 using namespace Engine;

@@ -147,12 +147,16 @@ void cEnemy::setState(const cStoredState& state)
 }
 
 // Applies the record's current keyframe, sets its picture animation playing and
-// aims the move and resize at the next keyframe.
+// aims the move and resize at the next keyframe. While an end callback waits,
+// each keyframe plays once: one that looped (a document's "anim_loop" unreadable
+// keeps the looping default) would never end, and the shop waits for the end.
 void cEnemy::startKeyframe(const sAnimation& _animation)
 {
     const UInt k = _animation.keyframe;
     setState(_animation.keyframes[k]);
     setPlayAnimation(true);
+    if (onEnd)
+        setAnimLoop(false);
     const Bool hasNext = k + 1 < _animation.keyframes.size();
     moveStart = getPosition();
     moveDelta = _animation.animatedMove && hasNext ? _animation.keyframes[k + 1].position - moveStart : Vector2();
@@ -168,6 +172,8 @@ void cEnemy::playAnimation(const UInt& index, fOnAnimationEnd _onAnimationEnd, v
             return;
         }
         currentAnimation = index;
+        onEnd = _onAnimationEnd;
+        onEndData = _onAnimationEndData;
         sAnimation& animation = animations[index];
         animation.keyframe = 0;
         startKeyframe(animation);
@@ -177,11 +183,6 @@ void cEnemy::playAnimation(const UInt& index, fOnAnimationEnd _onAnimationEnd, v
                 voice = sound;
             }
         animationEnded = false;
-        onEnd = _onAnimationEnd;
-        onEndData = _onAnimationEndData;
-        // The first keyframe must end for the callback to come.
-        if (_onAnimationEnd)
-            setAnimLoop(false);
     ENGINE_CATCH("void cEnemy::playAnimation(const UInt& index, fOnAnimationEnd _onAnimationEnd, void* _onAnimationEndData)")
 }
 

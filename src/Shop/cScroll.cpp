@@ -1,6 +1,5 @@
 #include "Shop/cScroll.h"
 
-#include "Common/DocumentNumbers.h"
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
 #include "Effects/cAnimatedControl.h"
@@ -21,6 +20,7 @@
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

@@ -1,6 +1,5 @@
 #include "Shop/cShop.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "Common/cApplication.h"
 #include "Common/cBalance.h"
@@ -30,6 +29,7 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Random.h"
 #include "engine/util/SysLog.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

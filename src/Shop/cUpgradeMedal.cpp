@@ -14,6 +14,9 @@ namespace {
 
 using cEffect = cAnimatedControl<cPyroEffect>;
 
+// The longest a gem's burst may play, in seconds: it is left on the shop to end by itself.
+constexpr Float kLongestBurst = 10.0f;
+
 void startQuietly(cPyroEffect* _effect) { _effect->start(false, 0.0f, nullptr, nullptr); }
 
 // Pictures with a frame grid, or without any slice, draw whole; the rest are nine-slice frames.
@@ -199,6 +202,13 @@ void cUpgradeMedal::cGem::openGem()
 {
     ENGINE_TRY
         show();
+        // A burst that would never end (no live time, a still or backward clock) or
+        // end in hours would stay behind on the shop for good, one more each step
+        // bought: such a document's burst is not played.
+        const Float speed = openEffect->getTimeMultiplier();
+        const Float length = openEffect->getLiveTime();
+        if (!(length > 0.0f && speed > 0.0f && (openEffect->getStartDelay() + length) / speed <= kLongestBurst))
+            return;
         cEffect* burst = new cEffect(*openEffect);
         // On the shop screen the burst outlives the scroll's fade.
         if (cShop* shop = cShop::getInstance())

@@ -1,6 +1,5 @@
 #include "Tutorial/cBlockingTip.h"
 
-#include "Common/DocumentNumbers.h"
 #include "Tutorial/cTipLinks.h"
 #include "Tutorial/cTutorials.h"
 #include "engine/Ui/MultilineTextBox.h"
@@ -9,6 +8,7 @@
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

@@ -1,6 +1,5 @@
 #include "Tutorial/cTutorials.h"
 
-#include "Common/DocumentNumbers.h"
 #include "Common/cPlayer.h"
 #include "Game/cLevelLinks.h"
 #include "Tutorial/cBlockingTip.h"
@@ -12,6 +11,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

@@ -1,8 +1,8 @@
 #include "Tutorial/cVideoTutorial.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/iXML.h"
 
 #include <cmath>

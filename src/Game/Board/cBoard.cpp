@@ -1,7 +1,5 @@
 #include "Game/Board/cBoard.h"
 
-#include "Common/DocumentNumbers.h"
-
 #include "Game/Board/BoardRecord.h"
 #include "Game/Board/Effects/cFlyTextEffect.h"
 #include "Game/Board/Effects/cScaleEffect.h"
@@ -31,6 +29,7 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
 #include "engine/util/Conversions.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -63,6 +62,24 @@ UInt readRequiredCount(iXML* _node, const wchar_t* _name, const char* _missing)
 iXML* document(const String& _path)
 {
     return cResourceManager::exists() ? cResourceManager::getInstance()->getXML(_path) : nullptr;
+}
+
+// A piece document must make a piece that a player sees and that moves: one
+// without a face picture, a size or its "Enable" switch would leave the board
+// unfilled (a disabled piece never falls) with nothing said.
+void refuseNoPiece(iXML* _document, const String& _path)
+{
+    iXML* face = nullptr;
+    if (!_document->get("Face", face) || !face || (*face)[L"Picture"].empty())
+        throw String(_path + " makes no piece: no Face picture!");
+    Vector2 size(0.0f, 0.0f);
+    readAttribute(_document, L"size", size);
+    if (!(size.x > 0.0f && size.y > 0.0f))
+        throw String(_path + " makes no piece: no size!");
+    Bool enabled = false;
+    readAttribute(_document, L"Enable", enabled);
+    if (!enabled)
+        throw String(_path + " makes no piece: not enabled!");
 }
 
 // The blocker and prize documents are optional: a board without them has no
@@ -213,7 +230,10 @@ void cBoard::buildItemPrototypes()
             cItem* proto = itemProtos[c][l];
             if (!proto)
                 continue;
-            proto->loadXML(document("Game/Board/Items/item" + toString(c) + toString(l) + ".xml"));
+            const String path = "Game/Board/Items/item" + toString(c) + toString(l) + ".xml";
+            iXML* xml = document(path);
+            refuseNoPiece(xml, path);
+            proto->loadXML(xml);
             proto->hide();
             proto->setRenderType(proto->getRenderType() | 8u);
             if (effects) {

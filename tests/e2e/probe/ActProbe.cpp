@@ -17,6 +17,8 @@
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
 
+#include "main/GameLinks.h"
+
 #include "engine/runtime/cEngine.h"
 
 #include "ProbeMain.h"
@@ -67,6 +69,8 @@ void frameHook(void* _data)
 Bool start(void*)
 {
     new cApplication();
+    // The game's own links: the shop's character cheers at the act's end, and the shop waits for it.
+    linkGameParts();
     if (iEngine* engine = cSingleton<iEngine>::getInstance())
         engine->frameHook = &frameHook;
     new cEffectsManager();

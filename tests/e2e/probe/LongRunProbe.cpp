@@ -27,8 +27,10 @@
 // read-only one: the story must still reach its end, and every file the folder
 // held when the writes began must stay as it was. The record is then not read
 // back (its file can't change) and a continued level starts afresh.
-// Usage: long_run_probe -data FOLDER -user FOLDER [-levels N] [-seed S] [-no-memory-check] [-player]
-//        [-story] [-failing-writes]
+// With -put PATH FILE (again for more), the fresh user folder gets a copy of
+// FILE at PATH below the game's folder, where it shadows the data's document.
+// Usage: long_run_probe -data FOLDER -user FOLDER [-put PATH FILE]... [-levels N] [-seed S]
+//        [-no-memory-check] [-player] [-story] [-failing-writes]
 
 #include "Comics/cComics.h"
 #include "Comics/cComicsModule.h"
@@ -927,13 +929,17 @@ int main(int argc, char** argv)
 {
     const char* data = "data";
     const char* user = nullptr;
+    std::vector<std::pair<std::string, std::string>> planted;
     for (int i = 1; i < argc; ++i) {
         const Bool more = i + 1 < argc;
         if (more && std::strcmp(argv[i], "-data") == 0)
             data = argv[++i];
         else if (more && std::strcmp(argv[i], "-user") == 0)
             user = argv[++i];
-        else if (more && std::strcmp(argv[i], "-levels") == 0)
+        else if (i + 2 < argc && std::strcmp(argv[i], "-put") == 0) {
+            planted.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else if (more && std::strcmp(argv[i], "-levels") == 0)
             levels = UInt(std::atoi(argv[++i]));
         else if (more && std::strcmp(argv[i], "-seed") == 0)
             seed = UInt(std::atoi(argv[++i]));
@@ -951,6 +957,11 @@ int main(int argc, char** argv)
         std::filesystem::remove_all(user);
         std::filesystem::create_directories(user);
         setenv("XDG_DATA_HOME", user, 1);
+        for (const auto& [path, file] : planted) {
+            const std::filesystem::path target = std::filesystem::path(user) / "Vesperquarry" / path;
+            std::filesystem::create_directories(target.parent_path());
+            std::filesystem::copy_file(file, target, std::filesystem::copy_options::overwrite_existing);
+        }
     }
     try {
         ENGINE_TRY

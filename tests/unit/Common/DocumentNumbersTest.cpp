@@ -1,14 +1,15 @@
 // Numbers read from documents within bounds: what is taken, what keeps the
 // default with a line in the log, and what ends the load with a message.
 
-#include "Common/DocumentNumbers.h"
 #include "Game/Board/Matches/cDragonMatch.h"
 #include "Game/Board/Matches/cElectroSnakeMatch.h"
 #include "Game/Board/Matches/cTypicalMatch.h"
 
 #include "unit/support/FileManagerScratch.h"
 
+#include "engine/Ui/cProgressRadial.h"
 #include "engine/util/cString.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/cXML.h"
 
 #include <gtest/gtest.h>
@@ -119,12 +120,13 @@ TEST_F(DocumentNumbersTest, ARefusedValueEndsTheLoadInTheLoadersWords)
 
 TEST_F(DocumentNumbersTest, DamagedMatchTimesAndCountsKeepTheirDefaults)
 {
-    // Each of these made the first match loop for minutes or create effects without end.
+    // Each of these made the first match loop for minutes or create effects without
+    // end, or a dial's fan take gigabytes (a vertex a side).
     for (const char* damaged : {"4000000000", "-1", "nan", "1e30", "100000"}) {
         SCOPED_TRACE(damaged);
         again();
         const std::string all = std::string("MatchTime=\"") + damaged + "\" CoreCount=\"" + damaged
-                              + "\" TimePerItem=\"" + damaged + "\"";
+                              + "\" TimePerItem=\"" + damaged + "\" sides=\"" + damaged + "\"";
         iXML* xml = node("<Root " + all + "/>");
         cTypicalMatch typical;
         typical.loadXML(xml);
@@ -136,6 +138,9 @@ TEST_F(DocumentNumbersTest, DamagedMatchTimesAndCountsKeepTheirDefaults)
         cElectroSnakeMatch snake;
         snake.loadXML(xml);
         EXPECT_EQ(snake.getMatchTime(), cElectroSnakeMatch().getMatchTime());
+        cProgressRadial dial(nullptr);
+        dial.loadXML(xml);
+        EXPECT_LE(dial.getSides(), 360u) << "a vertex a side";
     }
     again();
     cTypicalMatch typical;

@@ -91,7 +91,7 @@ protected:
             for (int l = 0; l < 3; ++l)
                 putData("game/board/items/item" + std::to_string(c) + std::to_string(l) + ".xml",
                         "<Item ItemColor=\"" + std::to_string(c) + "\" ItemLevel=\"" + std::to_string(l)
-                            + "\" size=\"60,60\" Enable=\"1\" MovingSpeed=\"600\"/>\n");
+                            + "\" size=\"60,60\" Enable=\"1\" MovingSpeed=\"600\"><Face Picture=\"face.png\"/></Item>\n");
         putData("game/board/items/blockers/blocker1.xml", "<Blocker Enable=\"1\"><Cage size=\"60,60\"/></Blocker>");
         putData("game/board/items/blockers/blocker2.xml",
                 "<Blocker Enable=\"1\" life=\"1\"><Front frames_count=\"1\"/><Back frames_count=\"1\"/></Blocker>");

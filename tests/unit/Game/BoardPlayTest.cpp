@@ -239,7 +239,7 @@ protected:
         for (int c = 0; c < 6; ++c)
             putData("game/board/items/item" + std::to_string(c) + "0.xml",
                     "<Item ItemColor=\"" + std::to_string(c) + "\" ItemLevel=\"0\" size=\"60,60\" Enable=\"1\""
-                    " MovingSpeed=\"600\"><Horizontal frames_count=\"8\" anim_columns=\"8\"/>"
+                    " MovingSpeed=\"600\"><Face Picture=\"face.png\"/><Horizontal frames_count=\"8\" anim_columns=\"8\"/>"
                     "<Vertical frames_count=\"8\" anim_columns=\"8\"/></Item>\n");
     }
     // The quiet-time count is the board class's own: the next test starts from none.

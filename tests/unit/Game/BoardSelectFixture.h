@@ -77,7 +77,7 @@ protected:
         for (int color = 0; color < 6; ++color)
             putData("game/board/items/item" + std::to_string(color) + "0.xml",
                     "<Item ItemColor=\"" + std::to_string(color) + "\" ItemLevel=\"0\" size=\"60,60\" Enable=\"1\">"
-                    "<HelpCloud size=\"20,20\" ShowDelay=\"0.5\" anim_length=\"0.25\" anim_loop=\"0\"/></Item>\n");
+                    "<Face Picture=\"face.png\"/><HelpCloud size=\"20,20\" ShowDelay=\"0.5\" anim_length=\"0.25\" anim_loop=\"0\"/></Item>\n");
     }
     void SetUp() override
     {

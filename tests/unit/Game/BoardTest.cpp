@@ -1,11 +1,14 @@
 // The board built on the shipped board and piece documents for a new player:
 // its grid, its prototypes with their render flags, the cell prototype chosen
 // by the level's background, the bind offsets, and the refusals of a second
-// board and of a document without a size.
+// board, of a document without a size and of a piece document that makes no
+// piece.
 
+#include "unit/Common/DamagedNumbers.h"
 #include "unit/Common/PlayerFixture.h"
 #include "unit/Game/FakeDeviceResources.h"
 #include "unit/Game/HudFixture.h"
+#include "unit/support/FailureText.h"
 
 #include "Game/Board/Items/cItem.h"
 #include "Game/Board/Items/iItemHost.h"
@@ -21,6 +24,7 @@
 #include "engine/util/cRect.h"
 
 #include <filesystem>
+#include <regex>
 
 using namespace Engine;
 
@@ -243,6 +247,36 @@ TEST_F(BoardTest, DocumentsThatCannotMakeABoardAreRefused)
         EXPECT_FALSE(cCursor::exists()) << c.message;
         EXPECT_EQ(iItemHost::current, nullptr) << c.message;
     }
+
+    // A piece document that makes no piece a player could see or move: the
+    // board would never fill. The message names the document.
+    const std::string shipped = DamagedNumbers::shippedText("game/board/items/item10.xml");
+    const auto without = [&shipped](const std::string& _pattern, const std::string& _by = "") {
+        return std::regex_replace(shipped, std::regex(_pattern), _by, std::regex_constants::format_first_only);
+    };
+    const Case pieces[] = {
+        {"<Item/>", "", "Game/Board/Items/item10.xml makes no piece: no Face picture!"},
+        {without("<Face [^>]*/>"), "", "Game/Board/Items/item10.xml makes no piece: no Face picture!"},
+        {without(R"(Picture="textures/board/face1.png")"), "", "item10.xml makes no piece: no Face picture!"},
+        {without(R"(size="60,60")"), "", "item10.xml makes no piece: no size!"},
+        {without(R"(size="60,60")", R"(size="0,60")"), "", "item10.xml makes no piece: no size!"},
+        {without(R"(size="60,60")", R"(size="nan,nan")"), "", "item10.xml makes no piece: no size!"},
+        {without(R"( Enable="1")"), "", "item10.xml makes no piece: not enabled!"},
+    };
+    for (const Case& c : pieces) {
+        SCOPED_TRACE(c.root);
+        putData("game/board/items/item10.xml", c.root);
+        putBoard("delta=\"120,120\" cols=\"8\" rows=\"8\"", proto("CellProto", 40));
+        const std::string failure = TestSupport::failureOf([] { new cBoard(nullptr); });
+        EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
+        if (cBoard::exists()) {
+            ADD_FAILURE() << "a board of that piece was made";
+            delete cBoard::getInstance();
+        }
+    }
+    putData("game/board/items/item10.xml", shipped);
+    putBoard("delta=\"120,120\" cols=\"8\" rows=\"8\"", proto("CellProto", 40));
+    EXPECT_EQ(TestSupport::failureOf([] { delete new cBoard(nullptr); }), "<no failure>") << "the shipped piece";
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 // A piece document damaged in the user folder: whatever its numbers say (none,
 // below nothing, no number, far too many, next to nothing), the board filled
 // with its pieces comes to rest, full and every front up, within seconds of
-// game time, and so does it after a swap.
+// game time, and so does it after a swap; a piece left without a size is
+// refused with a message naming its document.
 
 #include "unit/Common/DamagedNumbers.h"
 #include "unit/Game/BoardFixture.h"
+#include "unit/support/FailureText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,8 +33,14 @@ protected:
     {
         BoardFixture::putMoreData();
         const std::string path = "game/board/items/item10.xml";
-        if (number)
-            putData(path, DamagedNumbers::damaged(DamagedNumbers::shippedText(path), number, only));
+        if (!number)
+            return;
+        std::string text = DamagedNumbers::damaged(DamagedNumbers::shippedText(path), number, only);
+        if (keepSize) {
+            const size_t from = text.find("size=\"", text.find("<Item ")) + 6;
+            text.replace(from, text.find('"', from) - from, "60,60");
+        }
+        putData(path, text);
     }
     // The board filled from its plan.
     void fill()
@@ -81,6 +90,8 @@ protected:
     }
     const char* number = nullptr;
     const char* only = "";
+    // The piece's own size as shipped, whatever the rest says.
+    bool keepSize = false;
 };
 
 } // namespace BoardTest
@@ -96,20 +107,33 @@ TEST_F(DamagedPieceDocumentTest, TheBoardComesToRestWhateverThePiecesNumbers)
     struct Case {
         const char* number;
         const char* only; // the attribute damaged; none: every one
+        bool keepSize;
     };
     std::vector<Case> cases;
-    for (const char* number : DamagedNumbers::kDamages)
-        cases.push_back({number, ""});
+    for (const char* number : DamagedNumbers::kDamages) {
+        cases.push_back({number, "", false});
+        // A piece without a size is refused (below): the rest of its numbers still get their turn.
+        if (!(std::atof(number) > 0.0))
+            cases.push_back({number, "", true});
+    }
     // Alone, each of these keeps a rolled piece turning its front up for ever, or
     // makes its strip too long to show a turn at all.
     for (const char* only : {"RestoreFrontTime", "diameter"})
-        cases.push_back({"4000000000", only});
+        cases.push_back({"4000000000", only, false});
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.number) + " " + c.only);
+        SCOPED_TRACE(std::string(c.number) + " " + c.only + (c.keepSize ? " (its size kept)" : ""));
         TearDown();
         number = c.number;
         only = c.only;
+        keepSize = c.keepSize;
         SetUp();
+        if (!c.keepSize && !(std::atof(c.number) > 0.0)) {
+            // The board would fill with pieces no one sees: it is not made, and the message says why.
+            const std::string failure = TestSupport::failureOf([this] { fill(); });
+            EXPECT_NE(failure.find("Game/Board/Items/item10.xml makes no piece: no size!"), std::string::npos)
+                << failure;
+            continue;
+        }
         fill();
         EXPECT_TRUE(restsInTime()) << "the pieces never came to rest";
         EXPECT_TRUE(swapped());

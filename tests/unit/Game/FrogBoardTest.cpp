@@ -26,7 +26,7 @@ protected:
                  "<Cell Point=\"0,3\"/><Cell Point=\"3,3\"/></Pattern></FrogPatterns></SpecMatches>";
         moreDocuments["game/board/items/item21.xml"] =
             "<Item ItemColor=\"2\" ItemLevel=\"1\" size=\"60,60\" Enable=\"1\">"
-            "<JumpMoving MaxScale=\"1.4\" MinScale=\"1\"/></Item>\n";
+            "<Face Picture=\"face.png\"/><JumpMoving MaxScale=\"1.4\" MinScale=\"1\"/></Item>\n";
     }
     void putMoreData() override
     {

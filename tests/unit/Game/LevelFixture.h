@@ -111,7 +111,8 @@ protected:
         putData("game/board/matches.xml", "<Matches/>");
         for (const char* colour : {"1", "2", "4"})
             putData(std::string("game/board/items/item") + colour + "0.xml",
-                    std::string("<Item ItemColor=\"") + colour + "\" ItemLevel=\"0\" size=\"60,60\" Enable=\"1\"/>");
+                    std::string("<Item ItemColor=\"") + colour
+                        + "\" ItemLevel=\"0\" size=\"60,60\" Enable=\"1\"><Face Picture=\"face.png\"/></Item>");
         for (const char* kind : {"blockers/blocker1", "blockers/blocker2", "blockers/blocker3", "blockers/blocker4",
                                  "prizes/prize1", "prizes/prize2"})
             putData(std::string("game/board/items/") + kind + ".xml", "<Item size=\"60,60\" Enable=\"1\"/>");

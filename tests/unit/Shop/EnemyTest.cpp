@@ -4,6 +4,7 @@
 
 #include "unit/Shop/ShopFixture.h"
 
+#include "unit/Common/DamagedNumbers.h"
 #include "unit/support/FailureText.h"
 
 #include "Shop/cEnemy.h"
@@ -212,4 +213,31 @@ TEST_F(EnemyTest, LoadingNeedsTheGroupAndKeepsThePlaylist)
     other.setGroup(1);
     EXPECT_NE(TestSupport::failureOf([&] { other.loadXML(String("Shop/Other.xml")); }).find("Group1 not found!"),
               std::string::npos);
+}
+
+TEST_F(EnemyTest, TheShopsCallbackComesAtTheCheersEndWhateverTheDocumentsNumbers)
+{
+    // The shop waits for the cheer (animation 1) at an act's end before it goes on.
+    const std::string shipped = DamagedNumbers::shippedText("shop/enemy.xml");
+    std::vector<const char*> numbers{nullptr};
+    for (const char* number : DamagedNumbers::kDamages)
+        numbers.push_back(number);
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number ? number : "shipped");
+        putData("shop/enemy.xml", number ? DamagedNumbers::damaged(shipped, number) : shipped);
+        cEnemy& enemy = make();
+        enemy.setGroup(1);
+        enemy.loadXML(String());
+        int calls = 0;
+        enemy.playAnimation(1, &count, &calls);
+        // Two keyframes of 0.8 s; a damaged one may take up to the longest picture animation.
+        int frames = 0;
+        for (; frames < 100 && calls == 0; ++frames)
+            frame(0.25f);
+        EXPECT_EQ(calls, 1) << "the cheer never ended";
+        if (!number)
+            EXPECT_LE(frames, 8);
+        TearDown();
+        SetUp();
+    }
 }

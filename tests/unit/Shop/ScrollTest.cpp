@@ -12,6 +12,7 @@
 #include "Shop/cUpgradeMedal.h"
 #include "Tutorial/cVideoTutorial.h"
 
+#include "engine/Ui/LiveCounts.h"
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cPicture.h"
@@ -25,8 +26,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace Engine;
 
@@ -351,17 +354,19 @@ TEST_F(ScrollTest, TheShippedLayoutWithDamagedNumbersStillOpensAndClosesOnEveryC
         }
         return !_scroll.isBusy();
     };
-    for (const char* number : DamagedNumbers::kDamages) {
-        SCOPED_TRACE(number);
+    std::vector<const char*> numbers{nullptr};
+    numbers.insert(numbers.end(), std::begin(DamagedNumbers::kDamages), std::end(DamagedNumbers::kDamages));
+    for (const char* number : numbers) {
+        SCOPED_TRACE(number ? number : "shipped");
         putShipped();
-        putData("shop/scroll.xml", DamagedNumbers::damaged(shipped, number));
+        putData("shop/scroll.xml", number ? DamagedNumbers::damaged(shipped, number) : shipped);
         startWith("profiles=\"profiles\"", DamagedNumbers::shippedText("balance.xml"));
         StandIn::install(*resources);
         logic = std::make_unique<cLogic>();
         loadBalance();
         cScroll* scroll = nullptr;
         const std::string failure = TestSupport::failureOf([&] { scroll = new cScroll(nullptr); });
-        if (std::string(number) == "4000000000") {
+        if (number && std::string(number) == "4000000000") {
             // So many steps would only allocate: the layout is refused with a message.
             EXPECT_NE(failure.find("MaxUpgrade is above 32!"), std::string::npos) << failure;
             EXPECT_EQ(scroll, nullptr);
@@ -375,6 +380,21 @@ TEST_F(ScrollTest, TheShippedLayoutWithDamagedNumbersStillOpensAndClosesOnEveryC
             SCOPED_TRACE("colour " + std::to_string(color));
             scroll->showModal(color);
             EXPECT_TRUE(settles(*scroll)) << "still opening";
+            // A step bought: its gem's burst plays out and goes, as it would on the shop.
+            cUpgradeMedal* medal = scroll->getColorUpgrades(color).levels[0].medal;
+            ASSERT_TRUE(medal && medal->getSocketCount() > 0);
+            // On the shop the burst plays over the shop screen; here over its gem, enabled so that it runs.
+            medal->getSocket(0)->getGem()->enable();
+            const size_t views = getLiveViews().size();
+            medal->setUpgrade(0);
+            medal->openGem(1);
+            if (!number)
+                EXPECT_EQ(getLiveViews().size(), views + 1) << "the shipped burst plays";
+            for (int f = 0; f < 150; ++f) {
+                frame(0.1f);
+                cScavenger::freeAll();
+            }
+            EXPECT_EQ(getLiveViews().size(), views) << "the gem's burst stayed behind";
             scroll->close();
             EXPECT_TRUE(settles(*scroll)) << "still closing";
         }

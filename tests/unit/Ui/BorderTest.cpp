@@ -124,6 +124,8 @@ TEST_F(Borders, PiecesAreLeftOutByTheirSlicesAndTilesCutAtTheEnd)
         {L"8,8", L"16,48", L"tileMiddle", 8},
         // Tiles of 15 × 15 over a middle of 32 × 32: nine.
         {L"8,8", L"48,48", L"tileMiddle", 17},
+        // A middle of a million tiles (a damaged size) is stretched, not cut.
+        {L"8,8", L"4000000,48", L"tileMiddle", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slices << " " << c.size << " " << c.tiles);

@@ -180,6 +180,8 @@ TEST_F(Records, ZeroCountsReadAsOneAndAZeroLengthAsNotAnimated)
         {"a grid too big to count", {{L"anim_columns", L"65536"}, {L"anim_rows", L"65536"}}, true},
         {"no length", {{L"anim_length", L"0"}}, false},
         {"a negative length", {{L"anim_length", L"-2"}}, false},
+        // Whoever waits for the end of a run of years waits for ever.
+        {"a length of years", {{L"anim_length", L"4000000000"}}, false},
     };
     for (const Case& c : cases) {
         for (const wchar_t* doubled : {L"1", L"0"}) {

@@ -1,6 +1,5 @@
 #include "Game/Board/Items/cItem.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "Common/cBalance.h"
 #include "Common/cPlayer.h"
@@ -18,6 +17,7 @@
 #include "engine/Ui/cScavenger.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

@@ -1,12 +1,12 @@
 #include "Game/Board/Items/cRollingItem.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "Common/cBalance.h"
 #include "Game/Board/Items/Prizes/cPrize.h"
 
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

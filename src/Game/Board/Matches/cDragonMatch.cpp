@@ -1,6 +1,5 @@
 #include "Game/Board/Matches/cDragonMatch.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
@@ -10,6 +9,7 @@
 #include "Game/Board/cCell.h"
 
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

@@ -1,6 +1,5 @@
 #include "Game/Board/Matches/cElectroSnakeMatch.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "Effects/cEffectsManager.h"
 #include "Game/Board/Effects/cScaleEffect.h"
@@ -10,6 +9,7 @@
 #include "Game/Board/cCell.h"
 
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

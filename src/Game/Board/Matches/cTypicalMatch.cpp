@@ -1,6 +1,5 @@
 #include "Game/Board/Matches/cTypicalMatch.h"
 
-#include "Common/DocumentNumbers.h"
 
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
@@ -19,6 +18,7 @@
 #include "engine/Ui/cScavenger.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/Random.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 

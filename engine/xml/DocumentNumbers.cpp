@@ -1,4 +1,4 @@
-#include "Common/DocumentNumbers.h"
+#include "engine/xml/DocumentNumbers.h"
 
 #include "engine/util/Conversions.h"
 #include "engine/util/SysLog.h"
@@ -6,8 +6,7 @@
 
 #include <sstream>
 
-using namespace Engine;
-
+namespace Engine {
 namespace DocumentNumbers {
 
 namespace {
@@ -42,3 +41,4 @@ void parse(const WString& _text, Int& _value) { fromString(_text, _value); }
 void parse(const WString& _text, Float& _value) { fromString(_text, _value); }
 
 } // namespace DocumentNumbers
+} // namespace Engine

@@ -1,5 +1,5 @@
 #pragma once
-// Numbers read from the game's documents within bounds. A count, size, time or
+// Numbers read from documents within bounds. A count, size, time or
 // speed sets how long a screen waits or how much is made, and every document
 // may come from the user folder: a value outside its bounds (or one that is no
 // number) must neither stall a screen nor allocate without end.
@@ -11,26 +11,27 @@
 #include "engine/util/Types.h"
 #include "engine/xml/iXML.h"
 
+namespace Engine {
 namespace DocumentNumbers {
 
 // Writes "<where>: <name> <text> refused (outside <min>..<max>), <default> kept" to "syslog".
-void logRefused(const Engine::String& _where, const wchar_t* _name, const Engine::WString& _text, Engine::Double _min,
-                Engine::Double _max, Engine::Double _default);
+void logRefused(const String& _where, const wchar_t* _name, const WString& _text, Double _min, Double _max,
+                Double _default);
 
 // Throws "<what> is above <max>!" or "<what> is below <min>!".
-void refuseOutside(Engine::Double _value, Engine::Double _min, Engine::Double _max, const Engine::String& _what);
+void refuseOutside(Double _value, Double _min, Double _max, const String& _what);
 
-void parse(const Engine::WString& _text, Engine::UInt& _value);
-void parse(const Engine::WString& _text, Engine::Int& _value);
-void parse(const Engine::WString& _text, Engine::Float& _value);
+void parse(const WString& _text, UInt& _value);
+void parse(const WString& _text, Int& _value);
+void parse(const WString& _text, Float& _value);
 
 // Reads the attribute into `_value` when it holds a number within [_min, _max].
 // An absent or unreadable attribute keeps the value silently, as every reader
 // of the documents does; a number outside keeps it with a line in "syslog".
 template <class T>
-T& readWithin(Engine::iXML* _node, const wchar_t* _name, T& _value, T _min, T _max, const Engine::String& _where)
+T& readWithin(iXML* _node, const wchar_t* _name, T& _value, T _min, T _max, const String& _where)
 {
-    const Engine::WString& text = (*_node)[_name];
+    const WString& text = (*_node)[_name];
     if (text.empty())
         return _value;
     T read = _value;
@@ -39,8 +40,9 @@ T& readWithin(Engine::iXML* _node, const wchar_t* _name, T& _value, T _min, T _m
     if (read >= _min && read <= _max)
         _value = read;
     else
-        logRefused(_where, _name, text, Engine::Double(_min), Engine::Double(_max), Engine::Double(_value));
+        logRefused(_where, _name, text, Double(_min), Double(_max), Double(_value));
     return _value;
 }
 
 } // namespace DocumentNumbers
+} // namespace Engine

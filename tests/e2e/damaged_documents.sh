@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Documents damaged in the user folder that stalled the game or filled its
+# memory. The headless game (long_run_probe) plays twelve levels with each of
+# them, or stops with a message naming the document, within a minute and 3 GB.
+# On a real window, the level with a progress ring of four billion sides
+# counts down in little memory, and a piece document emptied ends the
+# level's start with a report that names it.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+# An automated run shows no message box; message_box.sh covers the box itself.
+export CI=1
+
+damage() { python3 "$src/tests/e2e/support/damaged.py" "$src/data/$1" "${@:2}"; }
+mkdir -p docs
+damage game/game.xml 4000000000 sides >docs/sides.xml
+grep -q 'sides="4000000000"' docs/sides.xml || fail "game.xml has no sides to damage"
+for number in -1 nan 4000000000; do damage shop/enemy.xml "$number" >"docs/enemy$number.xml"; done
+for number in 0 nan; do damage shop/scroll.xml "$number" >"docs/scroll$number.xml"; done
+echo '<Item/>' >docs/empty.xml
+
+# path in the user folder | the damaged copy | what the run must end with
+runs=(
+  "game/game.xml|sides.xml|passed"
+  "shop/enemy.xml|enemy-1.xml|passed"
+  "shop/enemy.xml|enemynan.xml|passed"
+  "shop/enemy.xml|enemy4000000000.xml|passed"
+  "shop/scroll.xml|scroll0.xml|passed"
+  "shop/scroll.xml|scrollnan.xml|passed"
+  "game/board/items/item10.xml|empty.xml|Game/Board/Items/item10.xml makes no piece: no Face picture!"
+  "game/board/items/item00.xml|empty.xml|Game/Board/Items/item00.xml makes no piece: no Face picture!"
+)
+probe="$(dirname "$exe")/tests/long_run_probe"
+[ -x "$probe" ] || fail "no probe at $probe"
+for run in "${runs[@]}"; do
+  IFS='|' read -r path copy expected <<<"$run"
+  status=0
+  (ulimit -v $((3 * 1024 * 1024)) && exec timeout 60 "$probe" -data "$src/data" -user "$work/user" \
+    -put "$path" "docs/$copy" -levels 12 -no-memory-check) >run.log 2>&1 || status=$?
+  if [ "$expected" = passed ]; then
+    [ "$status" -eq 0 ] && grep -qx passed run.log ||
+      fail "$path as $copy: exit code $status: $(grep -v '^  ' run.log | tail -n 5)"
+  else
+    [ "$status" -eq 1 ] && grep -qF "$expected" run.log ||
+      fail "$path as $copy: exit code $status without '$expected': $(grep -v '^  ' run.log | tail -n 5)"
+  fi
+done
+
+# The real window: the level's ring of four billion sides counts down.
+user="$XDG_DATA_HOME/Vesperquarry"
+mkdir -p "$user/game/board/items"
+cp docs/sides.xml "$user/game/game.xml"
+start_probe level_probe
+wait_for "$draw_limit" grep -qx counted "$work/events" || fail "four billion sides: the level never counted down"
+peak=$(awk '/^VmHWM/ {print $2}' "/proc/$probe_pid/status")
+[ "$peak" -lt $((1024 * 1024)) ] || fail "four billion sides: the level took $peak KB"
+close_and_confirm "$window" "$probe_pid"
+wait_exit "$probe_pid" 10
+[ "$status" -eq 0 ] || fail "four billion sides: exit code $status after closing: $(cat "$work/probe.err")"
+rm "$user/game/game.xml"
+
+# The real window: a piece document emptied ends the level's start, named.
+cp docs/empty.xml "$user/game/board/items/item10.xml"
+level_probe="$(dirname "$exe")/tests/level_probe"
+"$level_probe" -data "$(exe=$level_probe data_arg "$work/data")" >"$work/events" 2>"$work/probe.err" &
+pids+=($!)
+wait_exit $! 60
+[ "$status" -eq 1 ] || fail "an emptied piece: exit code $status"
+grep -qF "Game/Board/Items/item10.xml makes no piece: no Face picture!" "$work/probe.err" ||
+  fail "an emptied piece: the report does not name the document: $(cat "$work/probe.err")"
+echo "damaged documents neither stall the game nor fill its memory, or stop it with a message naming them"
