@@ -105,6 +105,7 @@ protected:
         cShopLinks::getUnlockPanel = nullptr;
         cShopLinks::makeUnlockPanel = nullptr;
         cShopLinks::delayUnlockPanel = nullptr;
+        cShopLinks::takeHeartsButton = nullptr;
         ShopFixture::TearDown();
     }
 
@@ -464,9 +465,20 @@ TEST_F(ShopActProgressTest, TheCalendarIsAnnouncedOnlyWhenTheLastElementsPanelCl
 TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
 {
     putEffects({});
+    // The hearts button plays the next level: it waits for the answer too.
+    static cButtonPrototype* hearts = nullptr;
+    hearts = nullptr;
+    cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
+        if (!cView::isValid(hearts))
+            hearts = new cButtonPrototype(_layer);
+        hearts->setParent(_layer);
+        return hearts;
+    };
     cShop& shop = enter(1, 0, 0);
     run(10);
     ASSERT_FALSE(locked(shop));
+    ASSERT_TRUE(cView::isValid(hearts));
+    EXPECT_TRUE(hearts->isEnabled());
 
     cShopActs::showUnlockUpgradePanel(2);
     FakePanel* panel = FakePanel::current();
@@ -476,10 +488,12 @@ TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->confirmByEnter);
     EXPECT_TRUE(locked(shop));
+    EXPECT_FALSE(hearts->isEnabled()) << "Play waits for the answer";
     EXPECT_FALSE(links().character->isEnabled());
 
     cYesNo::onYes(panel->getYesButton());
     EXPECT_FALSE(locked(shop));
+    EXPECT_TRUE(hearts->isEnabled());
     EXPECT_TRUE(links().character->isEnabled());
     run(20);
     EXPECT_EQ(FakePanel::current(), nullptr) << "faded out and deleted";
