@@ -105,7 +105,6 @@ protected:
         cShopLinks::getUnlockPanel = nullptr;
         cShopLinks::makeUnlockPanel = nullptr;
         cShopLinks::delayUnlockPanel = nullptr;
-        cShopLinks::takeHeartsButton = nullptr;
         ShopFixture::TearDown();
     }
 
@@ -466,14 +465,8 @@ TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
 {
     putEffects({});
     // The hearts button plays the next level: it waits for the answer too.
-    static cButtonPrototype* hearts = nullptr;
-    hearts = nullptr;
-    cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
-        if (!cView::isValid(hearts))
-            hearts = new cButtonPrototype(_layer);
-        hearts->setParent(_layer);
-        return hearts;
-    };
+    offerHeartsButton();
+    cButtonPrototype*& hearts = offeredHearts();
     cShop& shop = enter(1, 0, 0);
     run(10);
     ASSERT_FALSE(locked(shop));
