@@ -4,9 +4,9 @@
 // and the bench makes it, so matches, falls and their particle effects keep
 // going. Frames run unpaced: the frame clock advances 1/60 s a frame whatever
 // the real time, so every run plays the same game. Frames take turns between
-// the renderer's two paths: the new one, which leaves out what is hidden or
-// transparent and writes the cells' stencil with their picture, and today's,
-// which draws everything; both see the same cascade. Prints the time of a
+// the renderer's two paths: the culling one, which leaves out what is hidden or
+// transparent and writes the cells' stencil with their picture, and the plain
+// one, which draws everything; both see the same cascade. Prints the time of a
 // frame of each path (wall and process CPU, median and 95th percentile) and
 // the screens of pixels a frame rasterizes on each, beside the raw GL loop
 // drawing the same triangles, captured from two neighbouring frames of every
@@ -117,7 +117,7 @@ long residentAtStart = 0;
 long residentPeak = 0;
 int moves = 0;
 int framesPlaying = 0;
-// By path: 1 the new one, 0 today's.
+// By path: 1 the culling one, 0 the plain one.
 struct sPath {
     sSamples frames;
     sSamples raw;
@@ -126,7 +126,7 @@ struct sPath {
     double screens = 0.0;
     int captures = 0;
 };
-// 2: the new path with the kept picture, redrawing only what changed. It runs in
+// 2: the culling path with the kept picture, redrawing only what changed. It runs in
 // blocks of frames (a picture kept every other frame would never be reused).
 sPath paths[3];
 constexpr int kKeptBlock = 40;
@@ -146,7 +146,7 @@ double coveredScreens(const Bench::sRawScene& _scene)
 Bench::sCaptureCounts captureCounts;
 int captures = 0;
 
-void useNewPath(bool _on)
+void useCulling(bool _on)
 {
     if (iGraphics::exists())
         if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
@@ -234,10 +234,10 @@ private:
             // This frame's time holds the capture: it is not counted.
             capturing = false;
             Bench::sRawScene scene = Bench::endGlCapture(captureCounts);
-            replay(scene, paths[newPath]);
+            replay(scene, paths[path]);
         } else if (frame > kWarmUpFrames && wasPlaying) {
-            paths[newPath].frames.wall.push_back(w);
-            paths[newPath].frames.cpu.push_back(c);
+            paths[path].frames.wall.push_back(w);
+            paths[path].frames.cpu.push_back(c);
         }
         residentPeak = std::max(residentPeak, residentKilobytes());
         if (frame >= cascadeFrames + kWarmUpFrames) {
@@ -263,8 +263,8 @@ private:
         // The timer may skip the drawing of a frame it finds too fast: every frame is drawn here.
         cTimer::getInstance()->setDrawFrame(true);
         const bool keptBlock = (frame / kKeptBlock) % 2 == 1;
-        newPath = keptBlock ? 2 : (newPath == 1 ? 0 : 1);
-        useNewPath(newPath != 0);
+        path = keptBlock ? 2 : (path == 1 ? 0 : 1);
+        useCulling(path != 0);
         keepPicture(keptBlock);
         if (!keptBlock && wasPlaying && frame > kWarmUpFrames && frame % kCaptureEvery < 2) {
             capturing = true;
@@ -301,7 +301,7 @@ private:
     int frame = 0;
     bool capturing = false;
     bool wasPlaying = false;
-    int newPath = 1;
+    int path = 1;
     double wall = 0.0;
     double cpu = 0.0;
 };
@@ -352,29 +352,31 @@ void printPath(const char* _name, const sPath& _path)
 void print()
 {
     const double ms = 1e3;
-    const sPath& now = paths[1];
-    const sPath& today = paths[0];
+    const sPath& culled = paths[1];
+    const sPath& plain = paths[0];
     std::printf("level frame: %zu frames of a board in play in a cascade (%d moves, board playing in %d of %d frames), "
                 "taking turns between the paths; %d captured, %u of %u draws not captured\n",
-                now.frames.wall.size() + today.frames.wall.size(), moves, framesPlaying,
+                culled.frames.wall.size() + plain.frames.wall.size(), moves, framesPlaying,
                 cascadeFrames + kWarmUpFrames, captures, captureCounts.skipped, captureCounts.draws);
-    printPath("new", now);
-    printPath("today's", today);
+    printPath("culled", culled);
+    printPath("plain", plain);
     printPath("kept", paths[2]);
-    const double nowMedian = percentile(now.frames.wall, 0.5);
-    const double nowP95 = percentile(now.frames.wall, 0.95);
-    const double screens = now.captures ? now.screens / double(now.captures) : 0.0;
-    std::printf("  new / today's: %.2f median, %.2f p95 (goal at most 0.8)   screens a frame %.2f (goal at most 2.2)\n",
-                nowMedian / percentile(today.frames.wall, 0.5), nowP95 / percentile(today.frames.wall, 0.95), screens);
-    std::printf("  ratio new / its raw GL loop: %.2f median, %.2f p95 (goal at most 1.1)   p95 %s 4.2 ms (goal under)\n",
-                nowMedian / percentile(now.raw.wall, 0.5), nowP95 / percentile(now.raw.wall, 0.95),
-                nowP95 * ms < 4.2 ? "under" : "over");
+    const double culledMedian = percentile(culled.frames.wall, 0.5);
+    const double culledP95 = percentile(culled.frames.wall, 0.95);
+    const double screens = culled.captures ? culled.screens / double(culled.captures) : 0.0;
+    std::printf("  culled / plain: %.2f median, %.2f p95 (goal at most 0.8)   screens a frame %.2f (goal at most 2.2)\n",
+                culledMedian / percentile(plain.frames.wall, 0.5), culledP95 / percentile(plain.frames.wall, 0.95),
+                screens);
+    std::printf("  ratio culled / its raw GL loop: %.2f median, %.2f p95 (goal at most 1.1)   p95 %s 4.2 ms (goal "
+                "under)\n",
+                culledMedian / percentile(culled.raw.wall, 0.5), culledP95 / percentile(culled.raw.wall, 0.95),
+                culledP95 * ms < 4.2 ? "under" : "over");
     if (!paths[2].frames.wall.empty())
-        std::printf("  kept picture (blocks of %d frames) / today's: %.2f median, %.2f p95; / new drawn whole: %.2f "
+        std::printf("  kept picture (blocks of %d frames) / plain: %.2f median, %.2f p95; / culled drawn whole: %.2f "
                     "median (goal at most 1)\n",
-                    kKeptBlock, percentile(paths[2].frames.wall, 0.5) / percentile(today.frames.wall, 0.5),
-                    percentile(paths[2].frames.wall, 0.95) / percentile(today.frames.wall, 0.95),
-                    percentile(paths[2].frames.wall, 0.5) / nowMedian);
+                    kKeptBlock, percentile(paths[2].frames.wall, 0.5) / percentile(plain.frames.wall, 0.5),
+                    percentile(paths[2].frames.wall, 0.95) / percentile(plain.frames.wall, 0.95),
+                    percentile(paths[2].frames.wall, 0.5) / culledMedian);
     std::printf("level start: starting the level to its first drawn frame %.1f ms (the loader screen and every "
                 "first load included)\n",
                 firstFrame * ms);

@@ -4,25 +4,17 @@
 // document that stalls the board or makes it allocate without end shows up as a
 // time-out or an out-of-memory, not only a crash.
 
+#include "fuzz/FuzzGameScope.h"
 #include "fuzz/FuzzReaders.h"
 #include "fuzz/FuzzWorld.h"
 
-#include "Common/cBalance.h"
-#include "Common/cGameSounds.h"
-#include "Common/cPlayer.h"
-#include "Effects/cEffectsManager.h"
 #include "Game/Board/Items/cItem.h"
 #include "Game/Board/cBoard.h"
 #include "Game/cProgressBar.h"
 #include "Game/cTimeBar.h"
 
-#include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
-#include "engine/config/ProfileProperties.h"
-#include "engine/config/cConstants.h"
-#include "engine/config/cProfile.h"
 #include "engine/resources/cResourceManager.h"
-#include "engine/util/Random.h"
 #include "engine/xml/iXML.h"
 
 #include <filesystem>
@@ -77,41 +69,10 @@ void putBoardData()
     }
 }
 
-// The services a board asks for, made for one input and taken down after it.
+// The services a board asks for, the game's sounds among them.
 struct sBoardScope {
-    cConstants constants{"sys/constants.xml"};
-    std::unique_ptr<cView> screen;
-    sBoardScope()
-    {
-        profileProperties().clear();
-        cProfile::initFunc = nullptr;
-        new cEffectsManager();
-        new cBalance();
-        new cGameSounds();
-        new cPlayer(L"Fuzz");
-        seedRandom(1);
-        screen = std::make_unique<cView>(nullptr);
-        screen->show();
-        screen->enable();
-    }
-    ~sBoardScope()
-    {
-        expectAnyOutcome([this] { screen.reset(); });
-        expectAnyOutcome([] { Fuzz::runFrames(1, kFrame); });
-        expectAnyOutcome([] {
-            if (cPlayer::exists())
-                delete cPlayer::getInstance();
-        });
-        if (cProfile::exists())
-            delete cProfile::getInstance();
-        delete cGameSounds::getInstance();
-        delete cBalance::getInstance();
-        delete cEffectsManager::getInstance();
-        cScavenger::freeAll();
-        cPyroEffect::freeFileCache();
-        cProfile::initFunc = nullptr;
-        profileProperties().clear();
-    }
+    Fuzz::FuzzGameScope game{kFrame, true};
+    cView* screen() const { return game.screen(); }
 };
 
 Bool settled(cBoard& _board)
@@ -159,7 +120,7 @@ void playBoard(const std::string* _record)
 {
     Fuzz::readWithManagers([_record] {
         sBoardScope scope;
-        cBoard* board = new cBoard(scope.screen.get());
+        cBoard* board = new cBoard(scope.screen());
         board->show();
         board->enable();
         if (_record) {
@@ -167,10 +128,10 @@ void playBoard(const std::string* _record)
             // The order of the save game: the progress bar's record, the time bar's, the board's.
             iXML* level = cResourceManager::getInstance()->getXML("game/game.xml");
             iXML* node = nullptr;
-            cProgressBar* progress = new cProgressBar(scope.screen.get());
+            cProgressBar* progress = new cProgressBar(scope.screen());
             if (level->get("ProgressBar", node))
                 progress->loadXML(node);
-            cTimeBar* time = new cTimeBar(scope.screen.get());
+            cTimeBar* time = new cTimeBar(scope.screen());
             if (level->get("TimeBar", node))
                 time->loadXML(node);
             std::unique_ptr<iFile> file(cFileManager::getInstance()->open("profiles/fuzz.save"));

@@ -6,6 +6,7 @@
 // story started), so that a document that stalls a screen shows up as a
 // time-out, not only a crash.
 
+#include "fuzz/FuzzGameScope.h"
 #include "fuzz/FuzzReaders.h"
 #include "fuzz/FuzzWorld.h"
 
@@ -13,24 +14,17 @@
 
 #include "Comics/cComics.h"
 #include "Common/cApplication.h"
-#include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
-#include "Effects/cEffectsManager.h"
 #include "MainMenu/cAchievementManager.h"
 #include "Shop/cScroll.h"
 #include "Shop/cShop.h"
 #include "Tutorial/cTutorials.h"
 
-#include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
-#include "engine/config/ProfileProperties.h"
-#include "engine/config/cConstants.h"
-#include "engine/config/cProfile.h"
 #include "engine/config/cStringManager.h"
 #include "engine/input/cInput.h"
 #include "engine/runtime/cLogic.h"
-#include "engine/util/Random.h"
 
 #include <filesystem>
 #include <fstream>
@@ -85,41 +79,11 @@ void startControls()
     (void)logic;
 }
 
-// The services the screens ask for, made for one input and taken down after it.
+// The services the screens ask for, their strings among them.
 struct sScreenScope {
-    cConstants constants{"sys/constants.xml"};
     cStringManager strings;
-    std::unique_ptr<cView> screen;
-    sScreenScope()
-    {
-        profileProperties().clear();
-        cProfile::initFunc = nullptr;
-        new cEffectsManager();
-        new cBalance();
-        new cPlayer(L"Fuzz");
-        seedRandom(1);
-        screen = std::make_unique<cView>(nullptr);
-        screen->show();
-        screen->enable();
-    }
-    ~sScreenScope()
-    {
-        expectAnyOutcome([this] { screen.reset(); });
-        expectAnyOutcome([] { Fuzz::runFrames(1, kFrame); });
-        cScavenger::freeAll();
-        expectAnyOutcome([] {
-            if (cPlayer::exists())
-                delete cPlayer::getInstance();
-        });
-        if (cProfile::exists())
-            delete cProfile::getInstance();
-        delete cBalance::getInstance();
-        delete cEffectsManager::getInstance();
-        cScavenger::freeAll();
-        cPyroEffect::freeFileCache();
-        cProfile::initFunc = nullptr;
-        profileProperties().clear();
-    }
+    Fuzz::FuzzGameScope game{kFrame, false};
+    cView* screen() const { return game.screen(); }
 };
 
 template <class T>
@@ -161,7 +125,7 @@ void runTutorial(sScreenScope& _scope)
     std::unique_ptr<cTutorials> tutorials(new cTutorials());
     for (UInt tip = 0; tip < TIP_COUNT; ++tip)
         expectAnyOutcome([&] {
-            tutorials->tryShowTip(eTip(tip), _scope.screen.get(), true, Int(tip % 2), nullptr, Vector2(400, 300),
+            tutorials->tryShowTip(eTip(tip), _scope.screen(), true, Int(tip % 2), nullptr, Vector2(400, 300),
                                   cRect());
             Fuzz::runFrames(3, kFrame);
             tutorials->process();

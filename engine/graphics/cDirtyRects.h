@@ -7,9 +7,22 @@
 
 #include "engine/util/Types.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Engine {
+
+// A coordinate kept far outside any screen and within an Int, whatever a
+// broken or far-off one (a damaged document's) holds; not a number counts as 0.
+inline Float boundedCoordinate(Float _v)
+{
+    constexpr Float kFar = 1.0e6f;
+    return std::isnan(_v) ? 0.0f : std::min(std::max(_v, -kFar), kFar);
+}
+// The whole numbers at or left of, and at or right of, a coordinate.
+inline Int pixelFloor(Float _v) { return Int(std::floor(boundedCoordinate(_v))); }
+inline Int pixelCeil(Float _v) { return Int(std::ceil(boundedCoordinate(_v))); }
 
 // Whole pixels of the back buffer, y down, right and bottom excluded.
 struct sPixelRect {
@@ -29,6 +42,13 @@ struct sPixelRect {
     void add(const sPixelRect& _other);
     // What lies inside both.
     void clip(const sPixelRect& _other);
+    // The pixels a box reaches, edges given in pixel centres, with a margin of
+    // pixels around (for what a filter or a rasterizer's rounding may touch).
+    static sPixelRect around(Float _left, Float _top, Float _right, Float _bottom, Float _margin)
+    {
+        return {pixelFloor(_left - _margin), pixelFloor(_top - _margin), pixelCeil(_right + _margin) + 1,
+                pixelCeil(_bottom + _margin) + 1};
+    }
 };
 
 class cDirtyRects {

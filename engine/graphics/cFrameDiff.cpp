@@ -40,14 +40,7 @@ public:
     {
         if (left > right)
             return sPixelRect();
-        // Far outside any screen, kept within an Int.
-        const auto clamp = [](Float _v) { return std::min(std::max(_v, -1.0e6f), 1.0e6f); };
-        sPixelRect r;
-        r.left = Int(std::floor(clamp(left - margin)));
-        r.top = Int(std::floor(clamp(top - margin)));
-        r.right = Int(std::ceil(clamp(right + margin))) + 1;
-        r.bottom = Int(std::ceil(clamp(bottom + margin))) + 1;
-        return r;
+        return sPixelRect::around(left, top, right, bottom, margin);
     }
 
 private:
@@ -58,12 +51,12 @@ private:
     Float bottom = -1.0e30f;
 };
 
+} // namespace
+
 Bool isTriangleList(ULong _primitive_type)
 {
     return _primitive_type == 0 || _primitive_type == Platform::PT_TRIANGLELIST;
 }
-
-} // namespace
 
 void cFrameDiff::setScreen(Int _width, Int _height)
 {
@@ -181,7 +174,7 @@ cFrameDiff::eRedraw cFrameDiff::compare(const sDrawFrame& _frame, cDirtyRects& _
 
 cFrameDiff::eRedraw cFrameDiff::differences(const sDrawFrame& _frame, cDirtyRects& _dirty) const
 {
-    if (_frame.stamp != stamp || _frame.vertexStride != stride)
+    if (_frame.key != key || _frame.vertexStride != stride)
         return REDRAW_ALL;
     const std::vector<sDrawRun>& before = runs;
     const std::vector<sDrawRun>& after = _frame.runs;
@@ -215,7 +208,8 @@ cFrameDiff::eRedraw cFrameDiff::differences(const sDrawFrame& _frame, cDirtyRect
             return REDRAW_ALL;
     if (_dirty.empty())
         return REDRAW_NONE;
-    if (Float(_dirty.area()) > largeShare * Float(Long(width) * height))
+    // Text over the frame is drawn over the whole of it, which a part would cut.
+    if (Float(_dirty.area()) > largeShare * Float(Long(width) * height) || _frame.key.overlaid())
         return REDRAW_ALL;
     return REDRAW_PART;
 }
@@ -227,7 +221,7 @@ void cFrameDiff::keep(const sDrawFrame& _frame)
     vertices.assign(_frame.vertices, _frame.vertices + size_t(_frame.vertexCount) * _frame.vertexStride);
     indices.assign(_frame.indices, _frame.indices + _frame.indexCount);
     stride = _frame.vertexStride;
-    stamp = _frame.stamp;
+    key = _frame.key;
     kept = true;
 }
 

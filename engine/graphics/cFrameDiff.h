@@ -11,11 +11,16 @@
 // the runs between them add all of their old and new bounds.
 
 #include "engine/graphics/cDirtyRects.h"
+#include "engine/graphics/sFrameKey.h"
 #include "engine/util/Types.h"
 
 #include <vector>
 
 namespace Engine {
+
+// Whether a run's primitives are a triangle list (0 stands for one too): three
+// indices a primitive, each triangle on its own.
+Bool isTriangleList(ULong _primitive_type);
 
 // One run of the draw list: primitives drawn with one device state.
 struct sDrawRun {
@@ -49,9 +54,9 @@ struct sDrawFrame {
     UInt vertexCount = 0;
     const UInt16* indices = nullptr;
     UInt indexCount = 0;
-    // Anything that changes pixels without changing the list (a texture's
-    // contents): frames of different stamps are drawn whole.
-    ULong stamp = 0;
+    // Everything else that decides the pixels: a frame whose key differs from
+    // the kept frame's is drawn whole.
+    sFrameKey key;
 };
 
 class cFrameDiff {
@@ -91,7 +96,7 @@ private:
     std::vector<Byte> vertices;
     UInt stride = 0;
     std::vector<UInt16> indices;
-    ULong stamp = 0;
+    sFrameKey key;
 };
 
 } // namespace Engine

@@ -302,6 +302,7 @@ void cGraphics::reset()
 {
     ENGINE_TRY
         deviceWasReset = true;
+        losePicture();
         releaseBatchBuffers();
         boundTexture = nullptr;
         releaseSysFont();
@@ -352,7 +353,7 @@ void cGraphics::screenToGame(const Vector2& _in, Vector2& _out) const
 void cGraphics::setPictureKept(Bool _kept)
 {
     pictureKept = m_device->keepPicture(_kept);
-    frameDiff.forget();
+    losePicture();
 }
 
 void cGraphics::setReserveSpriteCount(UInt _count)

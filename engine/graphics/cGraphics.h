@@ -211,8 +211,6 @@ protected:
     void mapForScreen(Float& _x, Float& _y) const;
     // Whether the sprite, drawn with the render type and no shader, hides the whole screen.
     Bool coversScreen(const sSprite& _sprite, ULong _render_type) const;
-    // Whether a chunk drawn before the covering picture may be left out: it only draws.
-    static Bool onlyDraws(const sChunk& _chunk);
     void uploadBatch();
     // Judges and notes a sprite for the culling; false when it draws nothing and is left out.
     Bool noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
@@ -245,7 +243,8 @@ protected:
     // where the device keeps its picture, else all of it.
     cFrameDiff::eRedraw compareFrame(cDirtyRects& _dirty);
     sDrawRun drawRun(const sChunk& _chunk);
-    // Whether what the chunk draws is all drawn over by the frame's screen-covering opaque picture.
+    // Whether what the chunk does is all undone by the frame's screen-covering
+    // opaque picture: it is neither compared nor drawn.
     Bool underCover(size_t _chunk) const;
     // Draws the frame, or the parts of it that changed, into the back buffer (or
     // nothing at all when nothing changed).
@@ -254,8 +253,13 @@ protected:
     Bool composeParts(const cDirtyRects& _dirty);
     // Where each chunk draws, for a part to skip the chunks that miss it.
     void measureChunks();
-    // Text is drawn over the frame without being in its list.
-    Bool overlayShown() const;
+    // The statistics overlay shows something.
+    Bool statisticsShown() const;
+    ULong clearColor() const;
+    // Reads what decides the frame's pixels besides its list into the key.
+    void readFrameKey(sFrameKey& _key) const;
+    // The next frame is drawn whole: the picture was lost or is not known to be the kept frame's.
+    void losePicture();
 
     void applyChunkStates(const sChunk& _chunk);
     void drawChunkGeometry(const sChunk& _chunk);
@@ -266,6 +270,9 @@ protected:
     void setStageState(ULong _state, ULong _value);
     void setTexture(Platform::iDeviceTexture* _texture);
     void setFilter(ULong _render_type);
+    // The alpha test's reference a chunk of the render type is drawn with
+    // (a pixel shows where its alpha is greater); the culling judges by it too.
+    static Byte alphaTestRef(ULong _render_type, Byte _alpha_ref);
 
     // Hooks to the resource kinds, the particle kit and the overlay, which
     // come with those parts of the engine.

@@ -263,6 +263,8 @@ void cGraphics::endRender()
             chunkBounds.clear();
         uploadBatch();
         composeFrame(redraw, frameDirty);
+        // The text was drawn, or is on the kept picture already.
+        sysText.clear();
         anyFrameEnded = true;
         inFrame = false;
         m_output_vertex_counter = 0;
@@ -351,12 +353,6 @@ Bool cGraphics::coversScreen(const sSprite& _sprite, ULong _render_type) const
         bottom = bottom * fit.scaleY + fit.offsetY;
     }
     return left <= 0.0f && top <= 0.0f && right >= Float(getWidth()) && bottom >= Float(getHeight());
-}
-
-Bool cGraphics::onlyDraws(const sChunk& _chunk)
-{
-    // Meshes, particle runs and stencil writes or clears are kept: they do more than draw.
-    return !_chunk.unit && !_chunk.pyroData && !(_chunk.renderType & (RT_MASK_WRITE | RT_MASK_CLEAR));
 }
 
 void cGraphics::render(const sElement& _element, iResource* _texture, ULong _render_type, ULong _primitive_type,

@@ -93,13 +93,9 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
     }
     if (texels == cQuadLook::LOOK_NOTHING)
         return texels;
-    Byte alphaRef = 0;
-    if (_render_type & RT_ALPHA_CUT)
-        alphaRef = 0xA0;
-    else if (_render_type & RT_ALPHA_REF)
-        alphaRef = _alpha_ref;
     // Full alpha passes any alpha test but one against full alpha itself.
-    if (texels == cQuadLook::LOOK_OPAQUE && least == 0xFF && alphaRef < 0xFF && !masked)
+    if (texels == cQuadLook::LOOK_OPAQUE && least == 0xFF && alphaTestRef(_render_type, _alpha_ref) < 0xFF &&
+        !masked)
         return cQuadLook::LOOK_OPAQUE;
     return cQuadLook::LOOK_UNKNOWN;
 }

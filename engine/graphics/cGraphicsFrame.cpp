@@ -21,9 +21,29 @@ constexpr Float kParticleMargin = 2.0f;
 
 } // namespace
 
-Bool cGraphics::overlayShown() const
+Bool cGraphics::statisticsShown() const
 {
-    return overlayFps || overlayTriangles || overlayCursorPos || overlayTextureMemory || !sysText.empty();
+    return overlayFps || overlayTriangles || overlayCursorPos || overlayTextureMemory;
+}
+
+ULong cGraphics::clearColor() const
+{
+    // Black with the triangle count, which shows the frame's wireframe best.
+    return overlayTriangles ? 0xFF000000 : backColor;
+}
+
+void cGraphics::readFrameKey(sFrameKey& _key) const
+{
+    _key.textureWrites = m_device->textureWrites();
+    _key.clearColor = clearColor();
+    _key.wireframe = wireframe;
+    _key.fullscreen = fullscreen;
+    _key.fit = fit;
+    _key.width = width;
+    _key.height = height;
+    _key.text = sysText;
+    // Never 0 while the statistics show: every such frame differs from the last.
+    _key.statisticsFrame = statisticsShown() ? _key.statisticsFrame % 0xFFFFFFFEu + 1 : 0;
 }
 
 sDrawRun cGraphics::drawRun(const sChunk& _chunk)
@@ -36,8 +56,7 @@ sDrawRun cGraphics::drawRun(const sChunk& _chunk)
     run.firstVertex = _chunk.minVertexIndex;
     run.vertexCount = _chunk.vertexCount;
     run.firstIndex = _chunk.startIndex;
-    const Bool triangles = !_chunk.primitiveType || _chunk.primitiveType == PT_TRIANGLELIST;
-    run.indexCount = triangles ? _chunk.primitiveCount * 3 : _chunk.vertexCount;
+    run.indexCount = isTriangleList(_chunk.primitiveType) ? _chunk.primitiveCount * 3 : _chunk.vertexCount;
     // A mesh's pixels, and a shader's placing of the vertices, are not in the list.
     run.opaque = _chunk.unit != nullptr || _chunk.shader != 0;
     if (sPyroData* data = _chunk.pyroData) {
@@ -53,12 +72,8 @@ sDrawRun cGraphics::drawRun(const sChunk& _chunk)
         Bool drawn = false;
         run.boundsKnown = effect->getBounds(box, drawn) && std::isfinite(box[0] + box[1] + box[2] + box[3]);
         run.changing = drawn;
-        if (run.boundsKnown && drawn) {
-            const auto side = [](Float _v) { return Int(std::min(std::max(_v, -1.0e6f), 1.0e6f)); };
-            run.bounds = sPixelRect{side(std::floor(box[0] - kParticleMargin)), side(std::floor(box[1] - kParticleMargin)),
-                                    side(std::ceil(box[2] + kParticleMargin)) + 1,
-                                    side(std::ceil(box[3] + kParticleMargin)) + 1};
-        }
+        if (run.boundsKnown && drawn)
+            run.bounds = sPixelRect::around(box[0], box[1], box[2], box[3], kParticleMargin);
     }
     return run;
 }
@@ -67,15 +82,23 @@ Bool cGraphics::underCover(size_t _chunk) const
 {
     // An opaque picture over the whole screen, drawn later, replaces every pixel
     // such a chunk drew: whatever it does there (a particle run animating under
-    // the level's backdrop) changes nothing on the screen.
+    // the level's backdrop) changes nothing on the screen. Meshes (which write
+    // depth) and stencil writes or clears do more than colour pixels: they stay.
+    // In wireframe the picture covers nothing.
+    if (_chunk >= coverChunk || wireframe)
+        return false;
     const sChunk& chunk = chunks[_chunk];
-    const Bool colourOnly = !chunk.unit && !(chunk.renderType & (RT_MASK_WRITE | RT_MASK_CLEAR));
-    return _chunk < coverChunk && colourOnly && !wireframe;
+    return !chunk.unit && !(chunk.renderType & (RT_MASK_WRITE | RT_MASK_CLEAR));
+}
+
+void cGraphics::losePicture()
+{
+    ++drawList.key.pictureLosses;
 }
 
 void cGraphics::redrawAll()
 {
-    frameDiff.forget();
+    losePicture();
     presentAtOnce = true;
 }
 
@@ -92,10 +115,8 @@ cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
     drawList.vertexCount = m_output_vertex_counter;
     drawList.indices = indexOut;
     drawList.indexCount = indexCounter;
-    drawList.stamp = m_device->textureWrites();
+    readFrameKey(drawList.key);
     frameDiff.setScreen(Int(presentParameters.backBufferWidth), Int(presentParameters.backBufferHeight));
-    if (deviceWasReset || wireframe || overlayShown())
-        frameDiff.forget();
     return frameDiff.compare(drawList, _dirty);
 }
 
@@ -130,7 +151,7 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
         const sPixelRect& r = _dirty[i];
         if (i)
             m_device->setScissor(true, UInt(r.left), UInt(r.top), UInt(r.right - r.left), UInt(r.bottom - r.top));
-        m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, backColor, 0.0f, 0);
+        m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
         cullRect = &r;
         renderScene();
     }
@@ -148,8 +169,7 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _di
         }
         const Bool part = _redraw == cFrameDiff::REDRAW_PART && !_dirty.empty() && composeParts(_dirty);
         if (!part) {
-            m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, overlayTriangles ? 0xFF000000 : backColor,
-                            0.0f, 0);
+            m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
             m_device->beginScene();
             renderScene();
         }

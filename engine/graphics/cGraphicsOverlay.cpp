@@ -59,7 +59,6 @@ void cGraphics::drawOverlay()
         textOut(composeOverlayText(stats));
         triangles = 0;
         drawSysText();
-        sysText.clear();
     ENGINE_CATCH("void cGraphics::drawOverlay()")
 }
 

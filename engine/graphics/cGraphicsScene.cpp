@@ -12,9 +12,18 @@ using namespace Platform;
 namespace {
 
 constexpr ULong kMaskWriteAlphaRef = 0x88;
-constexpr ULong kAlphaCutRef = 0xA0;
+constexpr Byte kAlphaCutRef = 0xA0;
 
 } // namespace
+
+Byte cGraphics::alphaTestRef(ULong _render_type, Byte _alpha_ref)
+{
+    if (_render_type & RT_ALPHA_CUT)
+        return kAlphaCutRef;
+    if (_render_type & RT_ALPHA_REF)
+        return _alpha_ref;
+    return 0;
+}
 
 void cGraphics::setRenderState(ULong _state, ULong _value)
 {
@@ -90,7 +99,7 @@ void cGraphics::renderScene()
             if (cullRect && i < chunkBounds.size() && !chunkBounds[i].intersects(*cullRect))
                 continue;
             // Under an opaque picture covering the screen nothing of it would be seen.
-            if (i < coverChunk && onlyDraws(chunk) && !wireframe)
+            if (underCover(i))
                 continue;
             const ULong rt = chunk.renderType;
             setTexture(wireframe ? nullptr : chunk.texture);
@@ -129,12 +138,7 @@ void cGraphics::renderScene()
                 }
             } else {
                 setRenderState(RS_STENCILENABLE, 0);
-                ULong alphaRef = 0;
-                if (rt & RT_ALPHA_CUT)
-                    alphaRef = kAlphaCutRef;
-                else if (rt & RT_ALPHA_REF)
-                    alphaRef = chunk.alphaRef;
-                setRenderState(RS_ALPHAREF, alphaRef);
+                setRenderState(RS_ALPHAREF, alphaTestRef(rt, chunk.alphaRef));
             }
 
             if (rt & RT_INVISIBLE)

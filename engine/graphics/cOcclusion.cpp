@@ -1,5 +1,7 @@
 #include "engine/graphics/cOcclusion.h"
 
+#include "engine/graphics/cDirtyRects.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,9 +20,7 @@ constexpr size_t kMostNear = 96;
 // The first whole number at or right of `_edge`: the first pixel centre an edge admits.
 Int firstCentre(Float _edge)
 {
-    // A broken or far-off coordinate (a damaged document's) stays within an Int.
-    const Float bounded = std::isnan(_edge) ? 0.0f : std::min(std::max(_edge, -1.0e9f), 1.0e9f);
-    return Int(std::ceil(bounded));
+    return pixelCeil(_edge);
 }
 
 } // namespace

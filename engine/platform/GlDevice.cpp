@@ -76,6 +76,20 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
 
 GlDevice::~GlDevice()
 {
+    // A window lost from outside has its context released (asked here too, as
+    // the loss may have been seen only in the window's events): OpenGL calls
+    // now would reach whatever context is current, or none. The objects forget
+    // their names first, so that releasing them calls nothing.
+    const bool contextUsable = context && !windowLost && !windowGone(window);
+    if (!contextUsable) {
+        std::set<GlObject*> orphans;
+        orphans.swap(objects);
+        for (GlObject* object : orphans)
+            object->orphan();
+        pictureFramebuffer = pictureColor = pictureDepthStencil = 0;
+        programs.clear();
+        combinePrograms.clear();
+    }
     releasePictureTarget();
     state.releaseObjects();
     for (auto& block : stateBlocks)
@@ -96,7 +110,8 @@ GlDevice::~GlDevice()
         // Mesa's software rasterizer, torn down while a frame is still being
         // rasterized by its threads, can wait for a thread that has left: the
         // process then never ends. The frames in flight finish first.
-        glFinish();
+        if (contextUsable)
+            glFinish();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     }
 }

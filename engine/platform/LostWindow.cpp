@@ -11,13 +11,47 @@ namespace {
 // Read by the error handler, which may not call into Xlib or SDL.
 volatile ::Window watched = 0;
 volatile bool lost = false;
+// The windows a window manager put the watched one in (its frames): they go
+// with it, and SDL's requests about them fail then too.
+constexpr int kMostFrames = 4;
+volatile ::Window frames[kMostFrames] = {};
+// A window lost from outside that SDL still holds: its requests fail until the
+// process ends.
+volatile ::Window abandoned = 0;
 bool reported = false;
 bool released = false;
 Display* watchedDisplay = nullptr;
+// The connection of the last window watched, kept after the window went.
+Display* volatile watchedConnection = nullptr;
 // The window watched: another window (a test's, a tool's) is never asked about,
 // and once the watched one is destroyed its display may be closed with it.
 SDL_Window* watchedWindow = nullptr;
 XErrorHandler previousHandler = nullptr;
+
+bool aroundWatched(::Window _window)
+{
+    if (_window == 0)
+        return false;
+    if (_window == abandoned)
+        return true;
+    for (const volatile ::Window& frame : frames)
+        if (frame == _window)
+            return true;
+    return false;
+}
+
+void addFrame(::Window _frame)
+{
+    for (volatile ::Window& frame : frames)
+        if (frame == _frame || frame == 0) {
+            frame = _frame;
+            return;
+        }
+    // Full: the oldest frame, long gone, makes room.
+    for (int i = 1; i < kMostFrames; ++i)
+        frames[i - 1] = frames[i];
+    frames[kMostFrames - 1] = _frame;
+}
 
 int onXError(Display* _display, XErrorEvent* _error)
 {
@@ -27,12 +61,24 @@ int onXError(Display* _display, XErrorEvent* _error)
         lost = true;
         return 0;
     }
-    // SDL asks about windows around ours too (the frame, the parent) that go
-    // with it: a request for a window that no longer exists did nothing, and
-    // that is all it means.
-    if (_error->error_code == BadWindow || _error->error_code == BadDrawable)
+    // SDL asks about the windows around ours too (its frames), which go with
+    // it, and once ours is lost it goes on asking about what it knew of them
+    // on our connection: a request for a window that no longer exists did
+    // nothing, and that is all it means. Any other window's error is not ours
+    // to answer.
+    const bool gone = _error->error_code == BadWindow || _error->error_code == BadDrawable;
+    if (gone && (aroundWatched(_error->resourceid) || (lost && _display == watchedConnection)))
         return 0;
     return previousHandler ? previousHandler(_display, _error) : 0;
+}
+
+// SDL sets a handler of its own each time its video starts and puts the one
+// before back when it ends: the watch takes its place again whenever it is not current.
+void installHandler()
+{
+    const XErrorHandler current = XSetErrorHandler(&onXError);
+    if (current != &onXError)
+        previousHandler = current;
 }
 #endif
 
@@ -47,12 +93,14 @@ void watchForLoss(SDL_Window* _window)
         return;
     watched = info.info.x11.window;
     watchedDisplay = info.info.x11.display;
+    watchedConnection = watchedDisplay;
     watchedWindow = _window;
+    for (volatile ::Window& frame : frames)
+        frame = 0;
     lost = false;
     reported = false;
     released = false;
-    static const XErrorHandler previous = XSetErrorHandler(&onXError);
-    previousHandler = previous;
+    installHandler();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else
     (void)_window;
@@ -64,6 +112,8 @@ bool destroyWatched(SDL_Window* _window)
 #if defined(SDL_VIDEO_DRIVER_X11)
     const bool gone = windowGone(_window);
     if (_window == watchedWindow) {
+        if (gone)
+            abandoned = watched;
         watched = 0;
         watchedDisplay = nullptr;
         watchedWindow = nullptr;
@@ -120,6 +170,8 @@ bool takeLoss(const SDL_Event& _event)
         const XEvent& x = _event.syswm.msg->msg.x11.event;
         if (x.type == DestroyNotify && watched != 0 && x.xdestroywindow.window == watched)
             lost = true;
+        if (x.type == ReparentNotify && watched != 0 && x.xreparent.window == watched)
+            addFrame(x.xreparent.parent);
     }
     if (!lost || reported)
         return false;

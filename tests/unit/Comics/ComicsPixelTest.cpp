@@ -3,10 +3,8 @@
 // twice as far from the camera's centre. Skipped where there is no display.
 
 #include "unit/Ui/UiTestSupport.h"
-#include "unit/support/FileManagerScratch.h"
-#include "unit/support/HiddenGlWindow.h"
 #include "unit/support/ImageWriters.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowResourceScratch.h"
 
 #include "Comics/cComics.h"
 
@@ -20,18 +18,13 @@ using namespace TestSupport;
 
 namespace {
 
-class ComicsPixels : public FileManagerTest, protected WindowGraphics {
+class ComicsPixels : public WindowResourceScratch {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("comics test"); }
-    static void TearDownTestSuite() { display.close(); }
-
     void SetUp() override
     {
-        FileManagerTest::SetUp();
-        if (!display.get())
-            GTEST_SKIP() << "no display";
+        WindowResourceScratch::SetUp();
+        if (IsSkipped())
+            return;
         putData("black.png", pngFile(solid(4, 4, 0xFF000000)));
         putData("panel.png", pngFile(solid(8, 8, 0xFFFF0000)));
         putData("comics/comics.xml", R"(<?xml version="1.0"?>
@@ -47,9 +40,7 @@ public:
  </Comics1>
 </Comics>
 )");
-        start();
-        startGraphics(display.get());
-        resources = std::make_unique<cResourceManager>();
+        startAll();
     }
 
     void TearDown() override
@@ -58,9 +49,7 @@ public:
             delete cComics::getInstance();
         cScavenger::freeAll();
         EXPECT_TRUE(UI::getDrawList().empty());
-        resources.reset();
-        stopGraphics();
-        FileManagerTest::TearDown();
+        WindowResourceScratch::TearDown();
     }
 
     void drawFrame()
@@ -72,10 +61,7 @@ public:
     }
 
     UiTest::StepTimer timer;
-    std::unique_ptr<cResourceManager> resources;
 };
-
-HiddenGlWindow ComicsPixels::display;
 
 } // namespace
 

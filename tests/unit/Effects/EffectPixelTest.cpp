@@ -4,10 +4,8 @@
 // where there is no display.
 
 #include "unit/Ui/UiTestSupport.h"
-#include "unit/support/FileManagerScratch.h"
-#include "unit/support/HiddenGlWindow.h"
 #include "unit/support/ImageWriters.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowResourceScratch.h"
 
 #include "Effects/cEffectsManager.h"
 #include "Effects/cMaskedFlareEffect.h"
@@ -26,18 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EffectPixels : public FileManagerTest, protected WindowGraphics {
+class EffectPixels : public WindowResourceScratch {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("effect test"); }
-    static void TearDownTestSuite() { display.close(); }
-
     void SetUp() override
     {
-        FileManagerTest::SetUp();
-        if (!display.get())
-            GTEST_SKIP() << "no display";
+        WindowResourceScratch::SetUp();
+        if (IsSkipped())
+            return;
         // The mask: the left half opaque green, the right half fully transparent.
         sPixels mask = solid(8, 8, 0x00000000);
         for (UInt y = 0; y < 8; ++y)
@@ -54,9 +47,7 @@ public:
         putData("ui/layout.xml", "<Layout>" + layout + "</Layout>");
         for (const char* folder : {"effects", "textures"})
             fs::copy(fs::path(SHIPPED_DATA_DIR) / folder, data / folder, fs::copy_options::recursive);
-        start();
-        startGraphics(display.get());
-        resources = std::make_unique<cResourceManager>();
+        startAll();
         root = new cView(nullptr);
         root->show();
         root->enable();
@@ -68,9 +59,7 @@ public:
             discard(root);
         cScavenger::freeAll();
         EXPECT_TRUE(UI::getDrawList().empty());
-        resources.reset();
-        stopGraphics();
-        FileManagerTest::TearDown();
+        WindowResourceScratch::TearDown();
     }
 
     void drawFrame(Float _dt)
@@ -90,11 +79,8 @@ public:
     }
 
     UiTest::StepTimer timer;
-    std::unique_ptr<cResourceManager> resources;
     cView* root = nullptr;
 };
-
-HiddenGlWindow EffectPixels::display;
 
 int crystalsCame = 0;
 void crystalCame(cMoveZoomEffect::cDynamicPicture* _self)

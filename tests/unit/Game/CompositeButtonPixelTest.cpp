@@ -4,10 +4,8 @@
 // no display.
 
 #include "unit/Ui/UiTestSupport.h"
-#include "unit/support/FileManagerScratch.h"
-#include "unit/support/HiddenGlWindow.h"
 #include "unit/support/ImageWriters.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowResourceScratch.h"
 
 #include "Game/cCompositeButton.h"
 
@@ -22,18 +20,13 @@ using namespace TestSupport;
 
 namespace {
 
-class CompositeButtonPixels : public FileManagerTest, protected WindowGraphics {
+class CompositeButtonPixels : public WindowResourceScratch {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("composite button test"); }
-    static void TearDownTestSuite() { display.close(); }
-
     void SetUp() override
     {
-        FileManagerTest::SetUp();
-        if (!display.get())
-            GTEST_SKIP() << "no display";
+        WindowResourceScratch::SetUp();
+        if (IsSkipped())
+            return;
         // A 32 × 32 frame: an 8-pixel red border round a green middle.
         sPixels frame = solid(32, 32, 0xFFFF0000);
         for (UInt y = 8; y < 24; ++y)
@@ -52,9 +45,7 @@ public:
   </Tags>
 </Button>
 )");
-        start();
-        startGraphics(display.get());
-        resources = std::make_unique<cResourceManager>();
+        startAll();
         root = new cView(nullptr);
         root->show();
         root->enable();
@@ -67,9 +58,7 @@ public:
         cScavenger::freeAll();
         EXPECT_TRUE(UI::getDrawList().empty());
         EXPECT_TRUE(cButtonPrototype::getButtonList().empty());
-        resources.reset();
-        stopGraphics();
-        FileManagerTest::TearDown();
+        WindowResourceScratch::TearDown();
     }
 
     void drawFrame()
@@ -81,11 +70,8 @@ public:
     }
 
     UiTest::StepTimer timer;
-    std::unique_ptr<cResourceManager> resources;
     cView* root = nullptr;
 };
-
-HiddenGlWindow CompositeButtonPixels::display;
 
 } // namespace
 

@@ -49,6 +49,7 @@ protected:
         auto counting = std::make_unique<CountingInput>(std::move(owned));
         counter = counting.get();
         input = std::move(counting);
+        putAways = 0;
     }
     cPhotoView* photo()
     {
@@ -58,11 +59,18 @@ protected:
         made->hide();
         return made;
     }
-    static void putAway(cView* _sender) { _sender->hide(); }
+    static void putAway(cView* _sender)
+    {
+        ++putAways;
+        _sender->hide();
+    }
+    static int putAways;
     int escapeBindings() const { return counter->escapes; }
 
     CountingInput* counter = nullptr;
 };
+
+int PhotoViewTest::putAways = 0;
 
 } // namespace
 
@@ -111,4 +119,5 @@ TEST_F(PhotoViewTest, ADeletedPhotoLeavesNoKeyBound)
     delete view;
     EXPECT_EQ(escapeBindings(), 0);
     key(KEY_ESCAPE);
+    EXPECT_EQ(putAways, 0) << "Escape reached the deleted photo";
 }

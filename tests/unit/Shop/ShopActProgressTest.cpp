@@ -525,9 +525,14 @@ TEST_F(ShopActProgressTest, TheCalendarIsAnnouncedOnlyWhenTheLastElementsPanelCl
 TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
 {
     putEffects({});
+    // The hearts button plays the next level: it waits for the answer too.
+    offerHeartsButton();
+    cButtonPrototype*& hearts = offeredHearts();
     cShop& shop = enter(1, 0, 0);
     run(10);
     ASSERT_FALSE(locked(shop));
+    ASSERT_TRUE(cView::isValid(hearts));
+    EXPECT_TRUE(hearts->isEnabled());
 
     cShopActs::showUnlockUpgradePanel(2);
     FakePanel* panel = FakePanel::current();
@@ -537,10 +542,12 @@ TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->confirmByEnter);
     EXPECT_TRUE(locked(shop));
+    EXPECT_FALSE(hearts->isEnabled()) << "Play waits for the answer";
     EXPECT_FALSE(links().character->isEnabled());
 
     cYesNo::onYes(panel->getYesButton());
     EXPECT_FALSE(locked(shop));
+    EXPECT_TRUE(hearts->isEnabled());
     EXPECT_TRUE(links().character->isEnabled());
     run(20);
     EXPECT_EQ(FakePanel::current(), nullptr) << "faded out and deleted";

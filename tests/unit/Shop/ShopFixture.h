@@ -11,6 +11,7 @@
 #include "Shop/cShopLinks.h"
 #include "Shop/iHouse.h"
 
+#include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cControl.h"
 
 #include <filesystem>
@@ -133,8 +134,27 @@ protected:
         cShopLinks::deleteSaveGame = nullptr;
         cShopLinks::playHearts = nullptr;
         cShopLinks::makeHouse = nullptr;
+        cShopLinks::takeHeartsButton = nullptr;
         effects.reset();
         ShellFixture::TearDown();
+    }
+
+    // The hearts button (Play) the shop takes into its controls layer, made once
+    // for the test and handed to the shop from then on.
+    static cButtonPrototype*& offeredHearts()
+    {
+        static cButtonPrototype* button = nullptr;
+        return button;
+    }
+    static void offerHeartsButton()
+    {
+        offeredHearts() = nullptr;
+        cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
+            if (!cView::isValid(offeredHearts()))
+                offeredHearts() = new cButtonPrototype(_layer);
+            offeredHearts()->setParent(_layer);
+            return offeredHearts();
+        };
     }
 
     static std::string souls()

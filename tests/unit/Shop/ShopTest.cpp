@@ -321,14 +321,8 @@ TEST_F(ShopScreenTest, TheTooltipFadesInOverTheCharacterAndOutFasterOnlyWhileThe
 TEST_F(ShopScreenTest, TheMenuButtonLeavesForTheMenuAndTheHeartsButtonPlaysOn)
 {
     startShop();
-    static cButtonPrototype* hearts = nullptr;
-    hearts = nullptr;
-    cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
-        if (!cView::isValid(hearts))
-            hearts = new cButtonPrototype(_layer);
-        hearts->setParent(_layer);
-        return hearts;
-    };
+    offerHeartsButton();
+    cButtonPrototype*& hearts = offeredHearts();
     cShop& shop = makeShop();
     ASSERT_NE(hearts, nullptr);
     EXPECT_EQ(hearts->getParent(), shop.getControlsLayer());
@@ -340,5 +334,4 @@ TEST_F(ShopScreenTest, TheMenuButtonLeavesForTheMenuAndTheHeartsButtonPlaysOn)
     EXPECT_FALSE(shop.getMenuButton()->isEnabled());
     shop.unlockAllButtons();
     EXPECT_TRUE(hearts->isEnabled());
-    cShopLinks::takeHeartsButton = nullptr;
 }

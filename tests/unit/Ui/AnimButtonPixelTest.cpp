@@ -6,10 +6,8 @@
 
 #include "unit/Ui/FakeXML.h"
 #include "unit/Ui/UiTestSupport.h"
-#include "unit/support/FileManagerScratch.h"
-#include "unit/support/HiddenGlWindow.h"
 #include "unit/support/ImageWriters.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowResourceScratch.h"
 
 #include "engine/Ui/DrawList.h"
 #include "engine/Ui/ViewSets.h"
@@ -47,27 +45,20 @@ bool blendOfBackdropAndOutline(ULong argb)
     return true;
 }
 
-class AnimButtonPixels : public FileManagerTest, protected WindowGraphics {
+class AnimButtonPixels : public WindowResourceScratch {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("button corner test"); }
-    static void TearDownTestSuite() { display.close(); }
-
     void SetUp() override
     {
-        FileManagerTest::SetUp();
-        if (!display.get())
-            GTEST_SKIP() << "no display";
+        WindowResourceScratch::SetUp();
+        if (IsSkipped())
+            return;
         std::ifstream shipped(std::string(SHIPPED_DATA_DIR) + "/ui/button.png", std::ios::binary);
         std::ostringstream bytes;
         bytes << shipped.rdbuf();
         ASSERT_FALSE(bytes.str().empty());
         putData("ui/button.png", bytes.str());
         putData("ui/white.png", pngFile(solid(4, 4, 0xFFFFFFFF)));
-        start();
-        startGraphics(display.get());
-        resources = std::make_unique<cResourceManager>();
+        startAll();
     }
 
     void TearDown() override
@@ -77,9 +68,7 @@ public:
         cScavenger::freeAll();
         EXPECT_TRUE(UI::getDrawList().empty());
         EXPECT_TRUE(cButtonPrototype::getButtonList().empty());
-        resources.reset();
-        stopGraphics();
-        FileManagerTest::TearDown();
+        WindowResourceScratch::TearDown();
     }
 
     // A white backdrop and over it the button at the size, freshly made.
@@ -108,11 +97,8 @@ public:
     }
 
     UiTest::StepTimer timer;
-    std::unique_ptr<cResourceManager> resources;
     cView* root = nullptr;
 };
-
-HiddenGlWindow AnimButtonPixels::display;
 
 } // namespace
 

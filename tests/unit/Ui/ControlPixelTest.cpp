@@ -5,11 +5,9 @@
 
 #include "unit/Ui/FakeXML.h"
 #include "unit/Ui/UiTestSupport.h"
-#include "unit/support/FileManagerScratch.h"
-#include "unit/support/HiddenGlWindow.h"
 #include "unit/support/ImageWriters.h"
 #include "unit/support/MeshFiles.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowResourceScratch.h"
 
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cBorder.h"
@@ -25,18 +23,13 @@ using namespace TestSupport;
 
 namespace {
 
-class ControlPixels : public FileManagerTest, protected WindowGraphics {
+class ControlPixels : public WindowResourceScratch {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("control test"); }
-    static void TearDownTestSuite() { display.close(); }
-
     void SetUp() override
     {
-        FileManagerTest::SetUp();
-        if (!display.get())
-            GTEST_SKIP() << "no display";
+        WindowResourceScratch::SetUp();
+        if (IsSkipped())
+            return;
         // Top half red, bottom half green.
         sPixels halves = solid(8, 8, 0xFF00FF00);
         for (UInt i = 0; i < 32; ++i)
@@ -58,17 +51,13 @@ public:
         putData("fx/square.mesh", squareMeshFile());
         putData("fx/place.anim", placeAnimationFile());
         oneDirectionalLight(DXColor(0.5f, 1.0f, 0.25f, 1.0f), Vector3(0, 0, 1));
-        start();
-        startGraphics(display.get());
-        resources = std::make_unique<cResourceManager>();
+        startAll();
     }
 
     void TearDown() override
     {
         root.reset();
-        resources.reset();
-        stopGraphics();
-        FileManagerTest::TearDown();
+        WindowResourceScratch::TearDown();
     }
 
     // A picture under the root, loaded from the attributes.
@@ -88,11 +77,8 @@ public:
     }
 
     UiTest::StepTimer timer;
-    std::unique_ptr<cResourceManager> resources;
     std::unique_ptr<cView> root = std::make_unique<cView>(nullptr);
 };
-
-HiddenGlWindow ControlPixels::display;
 
 } // namespace
 

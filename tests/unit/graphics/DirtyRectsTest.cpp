@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Engine;
 
 namespace {
@@ -103,4 +106,22 @@ TEST(DirtyRects, ATooLongListFoldsIntoTheNearestRectangle)
     dirty.assign(kScreen);
     ASSERT_EQ(1u, dirty.size());
     EXPECT_EQ(kScreen.area(), dirty.area());
+}
+
+TEST(DirtyRects, FarApartChangesFillTheListToItsLimitAndNoFurther)
+{
+    cDirtyRects dirty;
+    dirty.setLimit(kScreen);
+    // Squares on a diagonal, each too far from every other to be worth joining.
+    std::vector<sPixelRect> squares;
+    for (Int i = 0; i < 14; ++i)
+        squares.push_back({10 + 55 * i, 10 + 42 * i, 40 + 55 * i, 40 + 42 * i});
+    for (size_t i = 0; i < squares.size(); ++i) {
+        dirty.add(squares[i]);
+        EXPECT_EQ(std::min(i + 1, cDirtyRects::kMostRects), dirty.size()) << "after " << i + 1;
+    }
+    for (const sPixelRect& s : squares)
+        EXPECT_TRUE(covers(dirty, s.left, s.top) && covers(dirty, s.right - 1, s.bottom - 1))
+            << s.left << "," << s.top;
+    EXPECT_LT(dirty.area(), 3 * Long(squares.size()) * squares[0].area()) << "folded into near ones only";
 }

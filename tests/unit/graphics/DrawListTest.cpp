@@ -114,6 +114,6 @@ TEST_F(DrawList, AStencilWriteUnderTheCoverIsKept)
         graphics->endRender();
         const std::vector<Float> drawn = culling ? std::vector<Float>{100.0f, 0.0f, 300.0f}
                                                  : std::vector<Float>{100.0f, 100.0f, 0.0f, 300.0f};
-        EXPECT_EQ(drawnAt(), drawn) << (culling ? "culling" : "today's");
+        EXPECT_EQ(drawnAt(), drawn) << (culling ? "culling" : "everything drawn");
     }
 }

@@ -151,6 +151,46 @@ TEST_F(FrameDiff, AMovedOrRecolouredTileMarksOnlyWhereItWasAndIs)
     EXPECT_FALSE(touches(dirty, 500, 200, 540, 240));
 }
 
+// The same vertices drawn with another state (a piece recoloured in place
+// through another texture, another blend) look different: all the run covers.
+TEST_F(FrameDiff, ARunWhoseStateAloneChangesMarksAllItCovers)
+{
+    static const int otherTexture = 0;
+    struct sCase {
+        const char* what;
+        void (*change)(sDrawRun&);
+    };
+    const sCase cases[] = {
+        {"another texture", [](sDrawRun& r) { r.texture = &otherTexture; }},
+        {"another render type", [](sDrawRun& r) { r.renderType = RT_MULTIPLY; }},
+        {"another alpha reference", [](sDrawRun& r) { r.alphaRef = 0x40; }},
+    };
+    for (const sCase& c : cases) {
+        FrameBuilder first = scene();
+        compare(first);
+        FrameBuilder changed = scene();
+        c.change(changed.frame.runs[1]);
+        ASSERT_EQ(cFrameDiff::REDRAW_PART, compare(changed)) << c.what;
+        EXPECT_TRUE(holds(dirty, 100, 200, 540, 240)) << c.what;
+        EXPECT_FALSE(touches(dirty, 0, 0, 800, 100)) << c.what;
+    }
+}
+
+// Text over the frame, unchanged, is on the kept picture; with anything else
+// changed the frame is drawn whole, as text is drawn over all of it.
+TEST_F(FrameDiff, AFrameWithTextOverItChangesWholeOrNotAtAll)
+{
+    FrameBuilder first = scene();
+    first.frame.key.text = L"hello";
+    compare(first);
+    FrameBuilder still = scene();
+    still.frame.key.text = L"hello";
+    EXPECT_EQ(cFrameDiff::REDRAW_NONE, compare(still));
+    FrameBuilder moved = scene(140.0f);
+    moved.frame.key.text = L"hello";
+    EXPECT_EQ(cFrameDiff::REDRAW_ALL, compare(moved));
+}
+
 TEST_F(FrameDiff, RunsThatAppearOrVanishMarkAllTheyCover)
 {
     FrameBuilder first = scene();
@@ -210,7 +250,15 @@ TEST_F(FrameDiff, WhatTheListCannotTellDrawsTheWholeFrame)
     static const int mesh = 0;
     const Case cases[] = {
         {"a mesh or a shader run", [](FrameBuilder& f) { f.run(&mesh).frame.runs.back().opaque = true; }},
-        {"a texture's pixels written", [](FrameBuilder& f) { f.frame.stamp = 1; }},
+        {"a texture's pixels written", [](FrameBuilder& f) { f.frame.key.textureWrites = 1; }},
+        {"the picture lost", [](FrameBuilder& f) { f.frame.key.pictureLosses = 1; }},
+        {"another clear colour", [](FrameBuilder& f) { f.frame.key.clearColor = 0xFF102030; }},
+        {"the triangles drawn as lines", [](FrameBuilder& f) { f.frame.key.wireframe = true; }},
+        {"full screen", [](FrameBuilder& f) { f.frame.key.fullscreen = true; }},
+        {"another fit to the screen", [](FrameBuilder& f) { f.frame.key.fit.offsetX = 1.0f; }},
+        {"another logical area", [](FrameBuilder& f) { f.frame.key.width = 640; }},
+        {"text over the frame", [](FrameBuilder& f) { f.frame.key.text = L"a"; }},
+        {"the statistics shown", [](FrameBuilder& f) { f.frame.key.statisticsFrame = 1; }},
         {"particles of unknown bounds",
          [](FrameBuilder& f) {
              f.drawer(&mesh, sPixelRect(), true);

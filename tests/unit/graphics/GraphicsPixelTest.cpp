@@ -1,8 +1,7 @@
 // The renderer drawing into a real 800×600 window, checked by reading the back
 // buffer after the frame. Skipped where there is no display.
 
-#include "unit/support/HiddenGlWindow.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowPixelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +17,15 @@ namespace {
 
 cTexture* const kNoTexture = nullptr;
 
-class GraphicsPixels : public ::testing::Test, protected WindowGraphics {
+class GraphicsPixels : public WindowPixelTest<> {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("renderer test"); }
-    static void TearDownTestSuite() { display.close(); }
-
-    void SetUp() override
-    {
-        if (!display.get())
-            GTEST_SKIP() << "no display";
-        startGraphics(display.get());
-        ASSERT_FALSE(graphics->isFullscreen());
-    }
-
-    void TearDown() override { stopGraphics(); }
+    void afterGraphics() override { ASSERT_FALSE(graphics->isFullscreen()); }
 
     void sprite(Float x0, Float y0, Float x1, Float y1, ULong color, ULong renderType = 0, Byte alphaRef = 0)
     {
         graphics->render(solidQuad(x0, y0, x1, y1, color), kNoTexture, renderType, alphaRef);
     }
 };
-
-HiddenGlWindow GraphicsPixels::display;
 
 } // namespace
 

@@ -7,8 +7,8 @@
 // window's back buffer and in a target of the device's own. Skipped where there
 // is no display.
 
-#include "unit/support/HiddenGlWindow.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/DisplayOffers.h"
+#include "unit/support/WindowPixelTest.h"
 
 #include "engine/platform/GlDevice.h"
 
@@ -27,29 +27,21 @@ namespace {
 cTexture* const kNoTexture = nullptr;
 
 // The parameter: whether the picture may be kept in the window's back buffer.
-class KeptPicture : public ::testing::TestWithParam<bool>, protected WindowGraphics {
+class KeptPicture : public WindowPixelTest<::testing::TestWithParam<bool>> {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("kept picture test"); }
-    static void TearDownTestSuite() { display.close(); }
-
-    void SetUp() override
+    void afterGraphics() override
     {
-        if (!display.get())
-            GTEST_SKIP() << "no display";
-        startGraphics(display.get());
         GlDevice* device = dynamic_cast<GlDevice*>(graphics->getDevice());
         ASSERT_NE(nullptr, device);
         device->allowPictureInWindow(GetParam());
         graphics->setPictureKept(true);
         if (!graphics->isPictureKept())
             GTEST_SKIP() << "the context offers no framebuffer objects";
-        if (GetParam() != device->pictureInWindow())
+        // Where the display offers the copy, the picture must go into the window.
+        if (GetParam() && !offersSubBufferCopy(display().get()))
             GTEST_SKIP() << "the window cannot show part of its back buffer";
+        ASSERT_EQ(GetParam(), device->pictureInWindow());
     }
-
-    void TearDown() override { stopGraphics(); }
 
     void quad(Float x0, Float y0, Float x1, Float y1, ULong color, ULong renderType = 0)
     {
@@ -81,8 +73,6 @@ public:
         return picture();
     }
 };
-
-HiddenGlWindow KeptPicture::display;
 
 // The frames of the run, by number.
 struct sScript {
@@ -226,6 +216,40 @@ TEST_P(KeptPicture, AStillFrameDrawsAndPresentsNothingButKeepsItsPicture)
     frame(draw);
     EXPECT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
     EXPECT_TRUE(nearRgb(pixel(150, 150), 0xFF0000));
+}
+
+// What changes pixels besides the draw list, switched on for a frame and off
+// for the next with the same list: the frame after shows none of it.
+TEST_P(KeptPicture, WhatIsDrawnBesideTheListLeavesNothingBehind)
+{
+    struct sCase {
+        const char* what;
+        std::function<void()> on;
+        std::function<void()> off;
+    };
+    const sCase cases[] = {
+        {"the triangles drawn as lines", [&] { graphics->showTriangles(true); },
+         [&] { graphics->showTriangles(false); }},
+        {"a line of text", [&] { graphics->textOut(L"HHHH HHHH"); }, [] {}},
+    };
+    const auto draw = [&] {
+        quad(0, 0, 800, 600, 0xFF102030, RT_OPAQUE);
+        shaded(100, 100, 300, 300, 0xFFFF0000, 0xFF00FF00);
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Byte> plain = frame(draw);
+        const std::vector<Byte> with = frame([&] {
+            c.on();
+            draw();
+        });
+        ASSERT_FALSE(with == plain) << "nothing to see";
+        const std::vector<Byte> after = frame([&] {
+            c.off();
+            draw();
+        });
+        EXPECT_TRUE(after == plain);
+    }
 }
 
 TEST_P(KeptPicture, WithoutTheKeptPictureEveryFrameIsDrawnWhole)

@@ -126,10 +126,28 @@ TEST(Occlusion, EdgesBetweenPixelCentresDecideAndNearOnesCountBothWays)
         {"exact", quad(10, 10, 20, 20, true), true},
         {"one pixel short", quad(11, 10, 20, 20, true), false},
     };
-    // A cover whose left edge lies on a pixel centre may or may not draw it.
-    cOcclusion::sQuad onCentre = quad(10, 10, 20, 20, true);
-    onCentre.left = 10.0f;
-    cases.push_back({"edge on a pixel centre", onCentre, false});
+    // A cover whose edge lies on a pixel centre, or within the rasterizer's
+    // grid of it, may or may not draw it: on every side.
+    constexpr Float kNear = 1.0f / 128.0f;
+    const struct {
+        const char* name;
+        Float cOcclusion::sQuad::*edge;
+        Float at;
+    } edges[] = {
+        {"left edge on a pixel centre", &cOcclusion::sQuad::left, 10.0f},
+        {"left edge just before a pixel centre", &cOcclusion::sQuad::left, 10.0f - kNear},
+        {"top edge on a pixel centre", &cOcclusion::sQuad::top, 10.0f},
+        {"top edge just before a pixel centre", &cOcclusion::sQuad::top, 10.0f - kNear},
+        {"right edge on a pixel centre", &cOcclusion::sQuad::right, 19.0f},
+        {"right edge just past a pixel centre", &cOcclusion::sQuad::right, 19.0f + kNear},
+        {"bottom edge on a pixel centre", &cOcclusion::sQuad::bottom, 19.0f},
+        {"bottom edge just past a pixel centre", &cOcclusion::sQuad::bottom, 19.0f + kNear},
+    };
+    for (const auto& e : edges) {
+        cOcclusion::sQuad onCentre = quad(10, 10, 20, 20, true);
+        onCentre.*e.edge = e.at;
+        cases.push_back({e.name, onCentre, false});
+    }
     cOcclusion::sQuad wider = quad(10, 10, 20, 20, true);
     wider.left = 9.4f;
     wider.right = 19.6f;

@@ -48,7 +48,7 @@ TEST_F(OverdrawList, AnOpaqueStencilWriteDrawsItsPictureInTheSamePass)
         size_t draws;
     };
     const sCase cases[] = {
-        {"today's path: a stencil pass, then the picture", false, 0xFFFFFFFF, 3},
+        {"without the culling: a stencil pass, then the picture", false, 0xFFFFFFFF, 3},
         {"opaque: one pass does both", true, 0xFFFFFFFF, 2},
         // Half alpha fails the stencil pass's alpha test but draws: two passes.
         {"blended: two passes", true, 0x80FFFFFF, 3},
@@ -80,7 +80,7 @@ TEST_F(OverdrawList, ALargeQuadUnderOpaqueCellsIsCutToWhatShows)
         graphics->endRender();
         ASSERT_FALSE(device().draws.empty());
         const double shows = culling ? 800.0 * 600.0 - 480.0 * 480.0 : 800.0 * 600.0;
-        EXPECT_DOUBLE_EQ(quadArea(device().draws[0]), shows) << (culling ? "culled" : "today's");
+        EXPECT_DOUBLE_EQ(quadArea(device().draws[0]), shows) << (culling ? "culled" : "everything drawn");
     }
     // Blended cells hide nothing.
     device().draws.clear();

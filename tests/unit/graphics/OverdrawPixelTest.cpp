@@ -5,8 +5,7 @@
 // drawn with and without the culling into a real window and compared byte for
 // byte. Skipped where there is no display.
 
-#include "unit/support/HiddenGlWindow.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowPixelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +31,10 @@ struct sTestTexture {
     }
 };
 
-class OverdrawPixels : public ::testing::Test, protected WindowGraphics {
+class OverdrawPixels : public WindowPixelTest<> {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("overdraw test"); }
-    static void TearDownTestSuite() { display.close(); }
-
-    void SetUp() override
+    void afterGraphics() override
     {
-        if (!display.get())
-            GTEST_SKIP() << "no display";
-        startGraphics(display.get());
         ASSERT_FALSE(graphics->isFullscreen());
         // The sky: opaque, in bands; one to be stretched, one as large as the screen.
         make(sky, 64, 64, [](UInt x, UInt y) { return 0xFF000000u | ((y * 4) << 16) | ((x * 4) << 8) | 0x60; });
@@ -76,7 +67,7 @@ public:
         for (sTestTexture* t : {&sky, &wideSky, &frame, &cells, &piece})
             if (t->texture)
                 t->texture->release();
-        stopGraphics();
+        WindowPixelTest::TearDown();
     }
 
     void make(sTestTexture& _texture, UInt _width, UInt _height, const std::function<ULong(UInt, UInt)>& _argb)
@@ -178,8 +169,6 @@ public:
     sTestTexture cells;
     sTestTexture piece;
 };
-
-HiddenGlWindow OverdrawPixels::display;
 
 } // namespace
 

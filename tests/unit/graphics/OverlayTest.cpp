@@ -158,3 +158,50 @@ TEST_F(Overlay, CursorLineOnlyWithALogicAndTextKeptInsideTheLogicalArea)
         }
     }
 }
+
+// With the picture kept, a frame whose list equals the last one's draws nothing;
+// the text over it decides as much as the list does.
+TEST_F(Overlay, TextOverAKeptPictureIsDrawnWhereverItChanges)
+{
+    const auto frame = [&](const WString& _text) {
+        device().calls.clear();
+        graphics->beginRender();
+        graphics->render(GraphicsFixture::quad(0, 0, 10, 10), static_cast<cTexture*>(nullptr), 0, 0);
+        if (!_text.empty())
+            graphics->textOut(_text);
+        graphics->endRender();
+        return graphics->getLastRedraw();
+    };
+    make();
+    device().keepsPicture = true;
+    graphics->setPictureKept(true);
+    ASSERT_TRUE(graphics->isPictureKept());
+    frame(L"");
+    EXPECT_EQ(frame(L""), cFrameDiff::REDRAW_NONE);
+    EXPECT_EQ(frame(L"ab"), cFrameDiff::REDRAW_ALL) << "the text is drawn";
+    EXPECT_EQ(textTriangles(), 4u);
+    EXPECT_EQ(frame(L"ab"), cFrameDiff::REDRAW_NONE) << "the same text stays on the picture";
+    EXPECT_EQ(frame(L"abc"), cFrameDiff::REDRAW_ALL) << "other text";
+    EXPECT_EQ(frame(L""), cFrameDiff::REDRAW_ALL) << "the text is taken off";
+    EXPECT_EQ(textTriangles(), 0u);
+}
+
+// The statistics change as frames are drawn: a still screen showing them is
+// still drawn every frame, so the figures never freeze.
+TEST_F(Overlay, TheStatisticsAreDrawnEveryFrameOverAStillPicture)
+{
+    constants.bools[{"graphics", "show_fps"}] = true;
+    make();
+    device().keepsPicture = true;
+    graphics->setPictureKept(true);
+    ASSERT_TRUE(graphics->isPictureKept());
+    for (int i = 0; i < 4; ++i) {
+        device().calls.clear();
+        clock += 0.5;
+        graphics->beginRender();
+        graphics->render(GraphicsFixture::quad(0, 0, 10, 10), static_cast<cTexture*>(nullptr), 0, 0);
+        graphics->endRender();
+        EXPECT_EQ(graphics->getLastRedraw(), cFrameDiff::REDRAW_ALL) << "frame " << i;
+        EXPECT_GT(textTriangles(), 0u) << "frame " << i;
+    }
+}

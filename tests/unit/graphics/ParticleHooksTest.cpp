@@ -267,3 +267,21 @@ TEST(NullParticleKit, LoadsFilesWithoutEmitters)
     EXPECT_EQ(file->createEmitterInstance("spark"), nullptr);
     library->shutdown();
 }
+
+// An effect drawn before an opaque picture that covers the whole screen (the
+// bubbles under the level's backdrop) shows nowhere: it is not drawn, as it
+// is not compared.
+TEST_F(ParticleHooks, AnEffectUnderTheScreenCoveringPictureIsNotDrawn)
+{
+    makeWithEffect();
+    for (Bool covered : {true, false}) {
+        effect.renders = 0;
+        graphics->beginRender();
+        graphics->render(data, 0);
+        if (covered)
+            graphics->render(quad(0, 0, 800, 600), static_cast<cTexture*>(nullptr), RT_OPAQUE, 0);
+        graphics->render(quad(0, 0, 10, 10), static_cast<cTexture*>(nullptr), 0, 0);
+        graphics->endRender();
+        EXPECT_EQ(effect.renders, covered ? 0 : 1) << (covered ? "covered" : "in sight");
+    }
+}

@@ -3,10 +3,8 @@
 // quick path for plain quads changes nothing that is drawn. Skipped where there
 // is no display.
 
-#include "unit/support/FileManagerScratch.h"
-#include "unit/support/HiddenGlWindow.h"
 #include "unit/support/ImageWriters.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowResourceScratch.h"
 
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/cTexture.h"
@@ -21,18 +19,13 @@ using namespace TestSupport;
 
 namespace {
 
-class SpriteSceneFrame : public FileManagerTest, protected WindowGraphics {
+class SpriteSceneFrame : public WindowResourceScratch {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("sprite scene test"); }
-    static void TearDownTestSuite() { display.close(); }
-
     void SetUp() override
     {
-        FileManagerTest::SetUp();
-        if (!display.get())
-            GTEST_SKIP() << "no display";
+        WindowResourceScratch::SetUp();
+        if (IsSkipped())
+            return;
         // Two frames of one image, each with a pattern that shows a wrong coordinate.
         sPixels image = solid(16, 8, 0x00000000);
         for (UInt y = 0; y < 8; ++y)
@@ -44,9 +37,7 @@ public:
                                 "<f id=\"a\" rect=\"0 0 7 7\" source_size=\"8 8\" source_offset=\"0 0\"/>"
                                 "<f id=\"b\" rect=\"8 0 15 7\" source_size=\"8 8\" source_offset=\"0 0\"/>"
                                 "</atlas>");
-        start();
-        startGraphics(display.get());
-        resources = std::make_unique<cResourceManager>();
+        startAll();
         for (const char* name : {"ui/two.atlas:a", "ui/two.atlas:b"})
             textures.push_back(dynamic_cast<cTexture*>(resources->getTexture(name)));
     }
@@ -57,9 +48,7 @@ public:
             if (texture)
                 texture->release();
         textures.clear();
-        resources.reset();
-        stopGraphics();
-        FileManagerTest::TearDown();
+        WindowResourceScratch::TearDown();
     }
 
     std::vector<Byte> frame()
@@ -69,11 +58,8 @@ public:
         return pixels;
     }
 
-    std::unique_ptr<cResourceManager> resources;
     std::vector<cTexture*> textures;
 };
-
-HiddenGlWindow SpriteSceneFrame::display;
 
 struct sSceneSprite {
     iGraphics::sSprite sprite;

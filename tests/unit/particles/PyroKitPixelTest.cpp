@@ -4,8 +4,7 @@
 
 #include "engine/util/Random.h"
 #include "unit/particles/PyroKitFiles.h"
-#include "unit/support/HiddenGlWindow.h"
-#include "unit/support/WindowGraphics.h"
+#include "unit/support/WindowPixelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +15,18 @@ using namespace TestSupport;
 
 namespace {
 
-class PyroKitPixels : public ::testing::Test, protected WindowGraphics {
+class PyroKitPixels : public WindowPixelTest<> {
 public:
-    static HiddenGlWindow display;
-
-    static void SetUpTestSuite() { display.open("particle test"); }
-    static void TearDownTestSuite() { display.close(); }
-
-    void SetUp() override
+    void beforeGraphics() override
     {
-        if (!display.get())
-            GTEST_SKIP() << "no display";
         seedRandom(1);
         installParticleKit(nullptr);
-        startGraphics(display.get());
     }
     void TearDown() override
     {
         effects.clear();
         file.reset();
-        stopGraphics();
+        WindowPixelTest::TearDown();
     }
 
     std::unique_ptr<iParticleFile> file;
@@ -55,8 +46,6 @@ public:
         records.push_back(d);
     }
 };
-
-HiddenGlWindow PyroKitPixels::display;
 
 } // namespace
 

@@ -13,7 +13,7 @@ namespace {
 
 cTexture* const kNoTexture = nullptr;
 
-class PartPresent : public GraphicsFixture {
+class PartialPresent : public GraphicsFixture {
 public:
     void SetUp() override
     {
@@ -43,7 +43,7 @@ public:
 
 } // namespace
 
-TEST_F(PartPresent, OnlyTheChangedRectangleIsShown)
+TEST_F(PartialPresent, OnlyTheChangedRectangleIsShown)
 {
     frame(100);
     // The first frame is shown whole.
@@ -64,7 +64,7 @@ TEST_F(PartPresent, OnlyTheChangedRectangleIsShown)
     EXPECT_LT(r[2] * r[3], 100u * 70u) << "the rectangle reaches far beyond the change";
 }
 
-TEST_F(PartPresent, AStillFrameShowsNothingAndAnAskedForFrameShowsAll)
+TEST_F(PartialPresent, AStillFrameShowsNothingAndAnAskedForFrameShowsAll)
 {
     frame(100);
     frame(100);
@@ -89,7 +89,7 @@ TEST_F(PartPresent, AStillFrameShowsNothingAndAnAskedForFrameShowsAll)
     EXPECT_EQ("present", shown[0].name);
 }
 
-TEST_F(PartPresent, ChangesFarApartAreShownAsRectanglesOfTheirOwn)
+TEST_F(PartialPresent, ChangesFarApartAreShownAsRectanglesOfTheirOwn)
 {
     frame(100, 650);
     frame(120, 630);
@@ -109,7 +109,7 @@ TEST_F(PartPresent, ChangesFarApartAreShownAsRectanglesOfTheirOwn)
     EXPECT_LT(area, 2u * 100u * 70u);
 }
 
-TEST_F(PartPresent, ChangesUnderTheScreenCoveringBackdropDrawNothing)
+TEST_F(PartialPresent, ChangesUnderTheScreenCoveringBackdropDrawNothing)
 {
     // A sprite animating under an opaque backdrop that fills the screen (as a
     // particle run drawn before the level's backdrop): no pixel of it shows.

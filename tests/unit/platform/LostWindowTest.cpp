@@ -1,0 +1,262 @@
+// The game's window destroyed from outside (another client, a window manager's
+// kill) on a real X display: the loss is seen, reported once, the server's
+// errors about the window do not end the process, errors about other windows
+// still reach the handler before ours, a restart of the video in one process
+// is watched as the first start was, and the device releases nothing through
+// a context it no longer holds. Skipped where there is no X display.
+
+#include "engine/platform/GlDevice.h"
+#include "engine/platform/GlHeaders.h"
+#include "engine/platform/LostWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+// Xlib's macros (None, Bool) come after every header that uses those names.
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Engine::Platform;
+
+namespace {
+
+// The errors that reached the handler the watch was installed over.
+int passedOn = 0;
+unsigned long passedOnWindow = 0;
+
+int countingHandler(Display*, XErrorEvent* _error)
+{
+    ++passedOn;
+    passedOnWindow = _error->resourceid;
+    return 0;
+}
+
+struct sX11Window {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+sX11Window x11Of(SDL_Window* _window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(_window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// Another client destroys the window, as a window manager's kill would.
+void destroyFromOutside(::Window _window)
+{
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, _window);
+    XSync(other, False);
+    XCloseDisplay(other);
+}
+
+// A window id the server knows no more: made by another client and destroyed.
+::Window vanishedWindow()
+{
+    Display* other = XOpenDisplay(nullptr);
+    if (!other)
+        return 0;
+    const ::Window made = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(other, made);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return made;
+}
+
+class LostWindow : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        videoStarted = true;
+        if (std::string(SDL_GetCurrentVideoDriver()) != "x11")
+            GTEST_SKIP() << "not on X11";
+    }
+
+    void TearDown() override
+    {
+        // A window lost from outside is left to its holder: here, the test.
+        for (SDL_Window* window : windows)
+            if (destroyWatched(window) == false)
+                SDL_DestroyWindow(window);
+        if (Display* display = windows.empty() ? nullptr : lastDisplay)
+            XSync(display, False);
+        windows.clear();
+        if (handlerReplaced)
+            XSetErrorHandler(handlerBefore);
+        if (videoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    SDL_Window* watchedWindow()
+    {
+        GlDevice::prepareWindowAttributes();
+        SDL_Window* window = SDL_CreateWindow("lost window test", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        EXPECT_NE(window, nullptr) << SDL_GetError();
+        if (!window)
+            return nullptr;
+        windows.push_back(window);
+        lastDisplay = x11Of(window).display;
+        watchForLoss(window);
+        return window;
+    }
+
+    // Drops a window destroyed as the game would at its end.
+    void close(SDL_Window* _window)
+    {
+        windows.erase(std::remove(windows.begin(), windows.end(), _window), windows.end());
+        if (!destroyWatched(_window))
+            SDL_DestroyWindow(_window);
+    }
+
+    bool videoStarted = false;
+    // A test that put a handler of its own under the watch puts the one before back.
+    bool handlerReplaced = false;
+    XErrorHandler handlerBefore = nullptr;
+    std::vector<SDL_Window*> windows;
+    Display* lastDisplay = nullptr;
+};
+
+} // namespace
+
+TEST_F(LostWindow, ADestroyedWindowIsSeenAndReportedOnceAndItsErrorsEndNothing)
+{
+    SDL_Window* window = watchedWindow();
+    ASSERT_NE(window, nullptr);
+    const sX11Window x = x11Of(window);
+    ASSERT_NE(x.display, nullptr);
+    EXPECT_FALSE(windowGone(window));
+    EXPECT_FALSE(takeLoss(SDL_Event{}));
+
+    destroyFromOutside(x.window);
+    EXPECT_TRUE(windowGone(window)) << "the server's answer about the window tells of the loss";
+    EXPECT_TRUE(takeLoss(SDL_Event{}));
+    EXPECT_FALSE(takeLoss(SDL_Event{})) << "reported once";
+
+    // More requests for it fail at the server; the process goes on.
+    XMapWindow(x.display, x.window);
+    SDL_SetWindowTitle(window, "still here");
+    XSync(x.display, False);
+    EXPECT_TRUE(windowGone(window));
+    // Left alone: SDL would wait for its unmapping.
+    EXPECT_FALSE(destroyWatched(window));
+}
+
+TEST_F(LostWindow, ADestroyNoticeFromTheServerTellsOfTheLossToo)
+{
+    SDL_Window* window = watchedWindow();
+    ASSERT_NE(window, nullptr);
+    const sX11Window x = x11Of(window);
+    SDL_Event event{};
+    SDL_SysWMmsg message{};
+    SDL_VERSION(&message.version);
+    message.subsystem = SDL_SYSWM_X11;
+    message.msg.x11.event.type = DestroyNotify;
+    message.msg.x11.event.xdestroywindow.window = x.window + 1;
+    event.type = SDL_SYSWMEVENT;
+    event.syswm.msg = &message;
+    EXPECT_FALSE(takeLoss(event)) << "another window's end";
+    message.msg.x11.event.xdestroywindow.window = x.window;
+    EXPECT_TRUE(takeLoss(event));
+    EXPECT_FALSE(takeLoss(SDL_Event{}));
+    // The window itself is still there for the server: it is let go as lost.
+    EXPECT_TRUE(windowGone(window));
+}
+
+TEST_F(LostWindow, AnotherWindowsErrorReachesTheHandlerBeforeTheWatch)
+{
+    handlerBefore = XSetErrorHandler(&countingHandler);
+    handlerReplaced = true;
+    passedOn = 0;
+    SDL_Window* window = watchedWindow();
+    ASSERT_NE(window, nullptr);
+    const sX11Window x = x11Of(window);
+    const ::Window other = vanishedWindow();
+    ASSERT_NE(other, 0u);
+    XMapWindow(x.display, other);
+    ::Window root = 0;
+    int at = 0;
+    unsigned size = 0;
+    XGetGeometry(x.display, other, &root, &at, &at, &size, &size, &size, &size);
+    XSync(x.display, False);
+    EXPECT_EQ(passedOn, 2) << "a BadWindow and a BadDrawable of another window are not the watch's";
+    EXPECT_EQ(passedOnWindow, other);
+    EXPECT_FALSE(windowGone(window));
+    close(window);
+}
+
+TEST_F(LostWindow, AVideoRestartedInOneProcessIsWatchedAsTheFirst)
+{
+    close(watchedWindow());
+    // SDL's video ends and starts again, putting back and setting handlers of its own.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = watchedWindow();
+    ASSERT_NE(window, nullptr);
+    destroyFromOutside(x11Of(window).window);
+    EXPECT_TRUE(windowGone(window)) << "the error about the lost window came to the watch";
+    EXPECT_TRUE(takeLoss(SDL_Event{}));
+}
+
+// The device of a lost window, dropped while another context is current (a
+// window of its own, a tool's), leaves that context's objects alone.
+TEST_F(LostWindow, TheDeviceOfALostWindowReleasesNothingThroughAnotherContext)
+{
+    SDL_Window* window = watchedWindow();
+    ASSERT_NE(window, nullptr);
+    sPresentParameters parameters;
+    parameters.backBufferWidth = 64;
+    parameters.backBufferHeight = 48;
+    parameters.backBufferFormat = FMT_X8R8G8B8;
+    parameters.windowed = true;
+    parameters.autoDepthStencilFormat = FMT_D24S8;
+    auto device = std::make_unique<GlDevice>(window, parameters);
+    // The picture in a target of the device's own: framebuffer objects to release.
+    device->allowPictureInWindow(false);
+    ASSERT_TRUE(device->keepPicture(true));
+    device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+    EXPECT_EQ(device->present(), DR_OK);
+
+    destroyFromOutside(x11Of(window).window);
+    EXPECT_EQ(device->present(), DR_OK) << "nothing drawn into a lost window";
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+
+    GlDevice::prepareWindowAttributes();
+    SDL_Window* otherWindow = SDL_CreateWindow("other", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(otherWindow, nullptr) << SDL_GetError();
+    SDL_GLContext other = SDL_GL_CreateContext(otherWindow);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(otherWindow, other), 0);
+    GLuint textures[16] = {};
+    glGenTextures(16, textures);
+    for (GLuint texture : textures)
+        glBindTexture(GL_TEXTURE_2D, texture);
+    GLuint framebuffers[4] = {};
+    glGenFramebuffers(4, framebuffers);
+    for (GLuint framebuffer : framebuffers)
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    device.reset();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), other);
+    for (GLuint texture : textures)
+        EXPECT_TRUE(glIsTexture(texture)) << "texture " << texture;
+    for (GLuint framebuffer : framebuffers)
+        EXPECT_TRUE(glIsFramebuffer(framebuffer)) << "framebuffer " << framebuffer;
+    glDeleteTextures(16, textures);
+    glDeleteFramebuffers(4, framebuffers);
+    SDL_GL_MakeCurrent(otherWindow, nullptr);
+    SDL_GL_DeleteContext(other);
+    SDL_DestroyWindow(otherWindow);
+}
