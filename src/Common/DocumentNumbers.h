@@ -13,6 +13,9 @@
 
 namespace DocumentNumbers {
 
+// The name of a numbered tag or file of the documents: "Scene" and 2 give "Scene2".
+Engine::String numbered(const Engine::String& _stem, Engine::LongLong _number);
+
 // Writes "<where>: <name> <text> refused (outside <min>..<max>), <default> kept" to "syslog".
 void logRefused(const Engine::String& _where, const wchar_t* _name, const Engine::WString& _text, Engine::Double _min,
                 Engine::Double _max, Engine::Double _default);
