@@ -35,7 +35,7 @@ void appendElements(WString& out, const PROPERTY_MAP<T>& map, const wchar_t* typ
 
 // Every value starts from zero, so what does not parse is stored as zero.
 template <class T>
-T parsed(const WString& text)
+T parsedValue(const WString& text)
 {
     T value{};
     fromString(text, value);
@@ -100,30 +100,30 @@ WString sProfileProperties::toXmlElements() const
 Bool sProfileProperties::set(const String& _type_name, const String& _name, const WString& _val)
 {
     if (_type_name == "Float")
-        floatProps[_name] = parsed<Float>(_val);
+        floatProps[_name] = parsedValue<Float>(_val);
     else if (_type_name == "Double")
         doubleProps[_name] = parsedDouble(_val);
     else if (_type_name == "Int")
-        intProps[_name] = parsed<Int>(_val);
+        intProps[_name] = parsedValue<Int>(_val);
     else if (_type_name == "UInt")
     {
         UInt value = 0;
         uintProps[_name] = parseUInt(_val, value);
     }
     else if (_type_name == "Long")
-        longProps[_name] = parsed<Long>(_val);
+        longProps[_name] = parsedValue<Long>(_val);
     else if (_type_name == "ULong")
-        ulongProps[_name] = parsed<ULong>(_val);
+        ulongProps[_name] = parsedValue<ULong>(_val);
     else if (_type_name == "LongLong")
-        longLongProps[_name] = parsed<LongLong>(_val);
+        longLongProps[_name] = parsedValue<LongLong>(_val);
     else if (_type_name == "DXColor")
-        colorProps[_name] = parsed<DXColor>(_val);
+        colorProps[_name] = parsedValue<DXColor>(_val);
     else if (_type_name == "Bool")
-        boolProps[_name] = parsed<Bool>(_val);
+        boolProps[_name] = parsedValue<Bool>(_val);
     else if (_type_name == "UInt16")
-        uint16Props[_name] = parsed<UInt16>(_val);
+        uint16Props[_name] = parsedValue<UInt16>(_val);
     else if (_type_name == "Vector2")
-        vector2Props[_name] = parsed<Vector2>(_val);
+        vector2Props[_name] = parsedValue<Vector2>(_val);
     else if (_type_name == "String")
         stringProps[_name] = wideToNarrow(_val);
     else if (_type_name == "WString")

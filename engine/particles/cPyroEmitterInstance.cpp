@@ -20,7 +20,7 @@ Float layerCurve(const PyroLayer& _layer, int _index, Float _time)
     return evaluatePyroCurve(_layer.curves[std::size_t(_index)], _time, pyroLayerCurveDefault(_index));
 }
 
-ULong channel(Float _value)
+ULong colorByte(Float _value)
 {
     const Float v = _value > 0.0f ? (_value < 1.0f ? _value : 1.0f) : 0.0f;
     return ULong(v * 255.0f + 0.5f);
@@ -179,10 +179,10 @@ void cPyroEmitterInstance::addQuad(std::vector<sPyroVertex>& _out, const sLayer&
     const PyroLayer& l = *_layer.layer;
     const Float u = _p.age / _p.life;
     const Float half = layerCurve(l, PYRO_LAYER_SIZE, u) * 0.5f;
-    const ULong argb = channel(layerCurve(l, PYRO_LAYER_ALPHA, u) * color[3]) << 24 |
-                       channel(layerCurve(l, PYRO_LAYER_RED, u) * color[0]) << 16 |
-                       channel(layerCurve(l, PYRO_LAYER_GREEN, u) * color[1]) << 8 |
-                       channel(layerCurve(l, PYRO_LAYER_BLUE, u) * color[2]);
+    const ULong argb = colorByte(layerCurve(l, PYRO_LAYER_ALPHA, u) * color[3]) << 24 |
+                       colorByte(layerCurve(l, PYRO_LAYER_RED, u) * color[0]) << 16 |
+                       colorByte(layerCurve(l, PYRO_LAYER_GREEN, u) * color[1]) << 8 |
+                       colorByte(layerCurve(l, PYRO_LAYER_BLUE, u) * color[2]);
     const Float c = std::cos(_p.angle * kDegToRad);
     const Float s = std::sin(_p.angle * kDegToRad);
     const Float us = _texture ? _texture->uScale : 1.0f;

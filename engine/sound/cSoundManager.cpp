@@ -11,7 +11,7 @@ namespace Engine {
 
 namespace {
 
-const char* const kSection = "Sound";
+const char* const kSoundSection = "Sound";
 const char* const kSoundKey = "Sound";
 const char* const kMusicKey = "Music";
 
@@ -33,7 +33,7 @@ public:
 Float readVolume(iSoundSettings& settings, const char* name, Float fallback)
 {
     Float volume = fallback;
-    settings.getFloat(kSection, name, volume);
+    settings.getFloat(kSoundSection, name, volume);
     return volume > 1.0f ? 1.0f : volume;
 }
 
@@ -82,8 +82,8 @@ void cSoundManager::start()
 cSoundManager::~cSoundManager()
 {
     if (enabled) {
-        settings->setFloat(kSection, kMusicKey, getMusicVolume());
-        settings->setFloat(kSection, kSoundKey, soundVolume);
+        settings->setFloat(kSoundSection, kMusicKey, getMusicVolume());
+        settings->setFloat(kSoundSection, kSoundKey, soundVolume);
         if (musicSource) {
             musicSource->stop();
             musicSource->detach();

@@ -21,6 +21,8 @@ String text(Double _value)
 
 } // namespace
 
+String numbered(const String& _stem, LongLong _number) { return _stem + std::to_string(_number); }
+
 void logRefused(const String& _where, const wchar_t* _name, const WString& _text, Double _min, Double _max,
                 Double _default)
 {

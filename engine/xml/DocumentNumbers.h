@@ -14,6 +14,9 @@
 namespace Engine {
 namespace DocumentNumbers {
 
+// The name of a numbered tag or file of the documents: "Scene" and 2 give "Scene2".
+Engine::String numbered(const Engine::String& _stem, Engine::LongLong _number);
+
 // Writes "<where>: <name> <text> refused (outside <min>..<max>), <default> kept" to "syslog".
 void logRefused(const String& _where, const wchar_t* _name, const WString& _text, Double _min, Double _max,
                 Double _default);

@@ -13,7 +13,7 @@ namespace Engine {
 
 namespace {
 
-constexpr std::uint32_t kReplacement = 0xFFFD;
+constexpr std::uint32_t kReplacementChar = 0xFFFD;
 // The largest value the four-byte form can carry.
 constexpr std::uint32_t kFourByteMax = 0x1FFFFF;
 constexpr std::uint32_t kUnicodeMax = 0x10FFFF;
@@ -59,7 +59,7 @@ WString utf8ToUtf16(const char* data, ULong length)
     while (pos < length) {
         const unsigned lead = bytes[pos];
         if (lead >= 0xF8) {
-            out.push_back(static_cast<wchar_t>(kReplacement));
+            out.push_back(static_cast<wchar_t>(kReplacementChar));
             ++pos;
             first = false;
             continue;
@@ -154,7 +154,7 @@ ULong writeWStringAsRaw(iFile* _file, const wchar_t* _data, const ULong _length)
         for (ULong i = 0; _data && i < _length; ++i) {
             std::uint32_t cp = static_cast<std::uint32_t>(_data[i]);
             if (cp > kUnicodeMax)
-                cp = kReplacement;
+                cp = kReplacementChar;
             if (cp >= 0x10000) {
                 cp -= 0x10000;
                 putUnit(0xD800 | (cp >> 10));

@@ -23,10 +23,9 @@
 #include <algorithm>
 
 using namespace Engine;
+using DocumentNumbers::numbered;
 
 namespace {
-
-String numbered(const char* _stem, LongLong _number) { return _stem + std::to_string(_number); }
 
 void setTimeScale(Float _scale)
 {

@@ -1,5 +1,7 @@
 #include "Common/cBalance.h"
 
+#include "Common/DocumentNumbers.h"
+
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
@@ -8,13 +10,12 @@
 #include <algorithm>
 
 using namespace Engine;
+using DocumentNumbers::numbered;
 
 namespace {
 
 constexpr UInt kColorCount = 6;
 constexpr UInt kLevelCount = 3;
-
-String numbered(const String& _name, ULongLong _index) { return _name + std::to_string(_index); }
 
 // The child of the tag; a missing one fails the load with `_shown` followed by " not found!".
 iXML* required(iXML* _parent, const String& _tag, const String& _shown)

@@ -11,9 +11,9 @@ using namespace Engine;
 
 namespace {
 
-const eControl kEscapeReleased = eControl(CONTROL_KEY_RELEASED + KEY_ESCAPE);
+const eControl kDialogEscape = eControl(CONTROL_KEY_RELEASED + KEY_ESCAPE);
 const eControl kPrimaryPressed = CONTROL_MOUSE_PRESSED;
-const eControl kPrimaryReleased = CONTROL_MOUSE_RELEASED;
+const eControl kDialogMouseUp = CONTROL_MOUSE_RELEASED;
 
 // Visible, enabled and letting that kind of input close it.
 Bool listens(cDialog* _dialog, const Bool& (cDialog::*_flag)() const)
@@ -37,9 +37,9 @@ cDialog::~cDialog() noexcept(false)
 void cDialog::unbindHandlers()
 {
     if (cInput* input = cInput::getInstance()) {
-        input->unbind(kEscapeReleased, ControlHandler{&keyHandler, this});
+        input->unbind(kDialogEscape, ControlHandler{&keyHandler, this});
         input->unbind(kPrimaryPressed, ControlHandler{&mouseDownHandler, this});
-        input->unbind(kPrimaryReleased, ControlHandler{&mouseUpHandler, this});
+        input->unbind(kDialogMouseUp, ControlHandler{&mouseUpHandler, this});
     }
 }
 
@@ -57,9 +57,9 @@ void cDialog::enabled()
     ENGINE_TRY
         cBorder::enabled();
         if (cInput* input = cInput::getInstance()) {
-            input->bind(kEscapeReleased, &keyHandler, this);
+            input->bind(kDialogEscape, &keyHandler, this);
             input->bind(kPrimaryPressed, &mouseDownHandler, this);
-            input->bind(kPrimaryReleased, &mouseUpHandler, this);
+            input->bind(kDialogMouseUp, &mouseUpHandler, this);
         }
     ENGINE_CATCH("void cDialog::enabled()")
 }

@@ -15,12 +15,11 @@
 #include "engine/xml/iXML.h"
 
 using namespace Engine;
+using DocumentNumbers::numbered;
 
 namespace {
 
-const char* const kDocument = "Sounds/GameSounds.xml";
-
-String numbered(const String& _name, LongLong _number) { return _name + std::to_string(_number); }
+const char* const kGameSoundsDocument = "Sounds/GameSounds.xml";
 
 // The manager when sound can play at all.
 cSoundManager* activeSoundManager()
@@ -40,7 +39,7 @@ Bool fileExists(const String& _path)
 cGameSounds::cGameSounds()
 {
     ENGINE_TRY
-        loadXML(cResourceManager::getInstance()->getXML(kDocument));
+        loadXML(cResourceManager::getInstance()->getXML(kGameSoundsDocument));
     ENGINE_CATCH("cGameSounds::cGameSounds()")
 }
 
@@ -206,7 +205,7 @@ void cGameSounds::playMusic()
         if (!sounds)
             return;
         if (mainTheme.empty()) {
-            sysLog("Game sounds: no MainTheme in \"" + String(kDocument) + "\", the game plays without music.");
+            sysLog("Game sounds: no MainTheme in \"" + String(kGameSoundsDocument) + "\", the game plays without music.");
             return;
         }
         if (!fileExists(mainTheme)) {

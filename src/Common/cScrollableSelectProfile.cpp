@@ -28,7 +28,7 @@ using namespace Engine;
 namespace {
 
 const eControl kEnterReleased = eControl(KEY_RETURN);
-const eControl kEscapeReleased = eControl(KEY_ESCAPE);
+const eControl kProfilesEscape = eControl(KEY_ESCAPE);
 
 UInt profileCount()
 {
@@ -82,7 +82,7 @@ void cScrollableSelectProfile::unbindKeys()
 {
     if (cInput* input = cInput::getInstance()) {
         input->unbind(kEnterReleased, ControlHandler{&onOk, this});
-        input->unbind(kEscapeReleased, ControlHandler{&onCancel, this});
+        input->unbind(kProfilesEscape, ControlHandler{&onCancel, this});
     }
 }
 
@@ -156,7 +156,7 @@ void cScrollableSelectProfile::enabled()
         cBack::enabled();
         if (cInput* input = cInput::getInstance()) {
             input->bind(kEnterReleased, &onOk, this);
-            input->bind(kEscapeReleased, &onCancel, this);
+            input->bind(kProfilesEscape, &onCancel, this);
         }
         if (cProfile::exists() && loaded) {
             nameEdit->setText(cProfile::getInstance()->getCurrentUser());

@@ -20,7 +20,7 @@ using namespace Engine;
 
 namespace {
 
-const char* const kDocument = "Achivments/Achievements.xml";
+const char* const kAchievementsDocument = "Achivments/Achievements.xml";
 // The act whose completion ends the story.
 constexpr UInt kLastAct = 3;
 
@@ -31,7 +31,7 @@ Bool isShowing()
     return screen && screen->isVisible();
 }
 
-WString translated(iXML* _node, const char* _tag)
+WString translatedTag(iXML* _node, const char* _tag)
 {
     WString key;
     if (!_node->getNode(_tag, key))
@@ -74,7 +74,7 @@ const eAchievement cAchievementManager::checkOrder[ACHIEVE_COUNT] = {
 cAchievementManager::cAchievementManager() : records(ACHIEVE_COUNT), opened(ACHIEVE_COUNT, false)
 {
     ENGINE_TRY
-        iXML* document = cResourceManager::getInstance()->getXML(kDocument);
+        iXML* document = cResourceManager::getInstance()->getXML(kAchievementsDocument);
         loadXML(document);
         // The manager keeps nothing of the document.
         if (auto* resource = dynamic_cast<iResource*>(document))
@@ -111,8 +111,8 @@ void cAchievementManager::loadXML(iXML* xml_doc)
                 record.id = eAchievement(index);
                 fromString((*node)[L"Icon"], record.icon);
                 fromString((*node)[L"Value"], record.value);
-                record.text = translated(node, "Text");
-                record.caption = translated(node, "Caption");
+                record.text = translatedTag(node, "Text");
+                record.caption = translatedTag(node, "Caption");
             }
             records[index] = record;
         }

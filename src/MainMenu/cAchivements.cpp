@@ -18,7 +18,7 @@
 using namespace Engine;
 
 namespace {
-const eControl kEscapeReleased = eControl(KEY_ESCAPE);
+const eControl kAchievementsEscape = eControl(KEY_ESCAPE);
 }
 
 cAchivements::cAchivementPanel::cAchivementPanel(cView* _parent) : cListItem<cPicture>(_parent)
@@ -120,7 +120,7 @@ cAchivements::cAchivements(cView* _parent) : cBack(_parent)
 cAchivements::~cAchivements() noexcept
 {
     if (cInput* input = cInput::getInstance())
-        input->unbind(kEscapeReleased, ControlHandler{&onBack, this});
+        input->unbind(kAchievementsEscape, ControlHandler{&onBack, this});
 }
 
 void cAchivements::loadXML(iXML* xml_doc)
@@ -210,7 +210,7 @@ void cAchivements::enabled()
     ENGINE_TRY
         cBack::enabled();
         if (cInput* input = cInput::getInstance())
-            input->bind(kEscapeReleased, &onBack, this);
+            input->bind(kAchievementsEscape, &onBack, this);
     ENGINE_CATCH("void cAchivements::enabled()")
 }
 
@@ -218,7 +218,7 @@ void cAchivements::disabled()
 {
     ENGINE_TRY
         if (cInput* input = cInput::getInstance())
-            input->unbind(kEscapeReleased, ControlHandler{&onBack, this});
+            input->unbind(kAchievementsEscape, ControlHandler{&onBack, this});
         cBack::disabled();
     ENGINE_CATCH("void cAchivements::disabled()")
 }

@@ -25,7 +25,7 @@ const char* const kSoundSection = "Sound";
 const char* const kGraphicsSection = "graphics";
 
 // Without an audio output the manager holds no volumes worth showing or storing.
-cSoundManager* soundManager()
+cSoundManager* enabledSounds()
 {
     cSoundManager* sounds = cSoundManager::getInstance();
     return sounds && sounds->isEnabled() ? sounds : nullptr;
@@ -43,13 +43,13 @@ Float storedVolume(const char* _name)
 
 Float soundVolume()
 {
-    cSoundManager* sounds = soundManager();
+    cSoundManager* sounds = enabledSounds();
     return sounds ? sounds->soundVolume : storedVolume("Sound");
 }
 
 Float musicVolume()
 {
-    cSoundManager* sounds = soundManager();
+    cSoundManager* sounds = enabledSounds();
     return sounds ? sounds->getMusicVolume() : storedVolume("Music");
 }
 
@@ -122,7 +122,7 @@ void cOptions::placeVolumes()
         moveSlider(soundSlider, soundVolume());
         setBar(soundBar, soundVolume());
         setBar(musicBar, musicVolume());
-        if (soundManager())
+        if (enabledSounds())
             noSoundText->hide();
         else
             noSoundText->show();
@@ -170,7 +170,7 @@ void cOptions::close()
             return;
         // Without an audio output the volumes shown are not the player's:
         // storing them would overwrite the saved ones.
-        if (soundManager()) {
+        if (enabledSounds()) {
             settings->setPropertyT(kSoundSection, "Music", musicVolume());
             settings->setPropertyT(kSoundSection, "Sound", soundVolume());
         }
@@ -193,7 +193,7 @@ void cOptions::onScrollChange(cScrollBox* _sender, Float _value)
         cOptions* options = getInstance();
         if (!options)
             return;
-        cSoundManager* sounds = soundManager();
+        cSoundManager* sounds = enabledSounds();
         if (_sender == options->soundSlider) {
             if (sounds)
                 sounds->soundVolume = _value;

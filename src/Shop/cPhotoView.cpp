@@ -9,7 +9,7 @@ using namespace Engine;
 
 namespace {
 
-const eControl kEscapeReleased = eControl(CONTROL_KEY_RELEASED + KEY_ESCAPE);
+const eControl kPhotoEscape = eControl(CONTROL_KEY_RELEASED + KEY_ESCAPE);
 
 } // namespace
 
@@ -42,7 +42,7 @@ void cPhotoView::showed()
         cAnimButton::showed();
         cInput* input = cInput::getInstance();
         if (input && !escapeBound) {
-            input->bind(kEscapeReleased, &cPhotoView::onEscape, this);
+            input->bind(kPhotoEscape, &cPhotoView::onEscape, this);
             escapeBound = true;
         }
     ENGINE_CATCH("void cPhotoView::showed()")
@@ -63,7 +63,7 @@ void cPhotoView::unbindEscape()
             return;
         escapeBound = false;
         if (cInput* input = cInput::getInstance())
-            input->unbind(kEscapeReleased, ControlHandler{&cPhotoView::onEscape, this});
+            input->unbind(kPhotoEscape, ControlHandler{&cPhotoView::onEscape, this});
     ENGINE_CATCH("void cPhotoView::unbindEscape()")
 }
 

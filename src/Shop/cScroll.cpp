@@ -28,10 +28,9 @@
 #include <string>
 
 using namespace Engine;
+using DocumentNumbers::numbered;
 
 namespace {
-
-String numbered(const char* _prefix, UInt _number) { return _prefix + std::to_string(_number); }
 
 // The longest a roll takes to unroll, however far its place or slow its speed.
 constexpr Float kLongestUnroll = 20.0f;

@@ -37,15 +37,7 @@
 #include <cmath>
 
 using namespace Engine;
-
-namespace {
-
-String numbered(const char* _prefix, UInt _number, const char* _suffix = "")
-{
-    return _prefix + std::to_string(_number) + _suffix;
-}
-
-} // namespace
+using DocumentNumbers::numbered;
 
 cShop::cShop(cView* _parent) : cBack(_parent)
 {
@@ -142,7 +134,7 @@ void cShop::loadXML(iXML* xml_doc)
         DocumentNumbers::readWithin(xml_doc, L"MaxHousesInGroup", maxHousesInGroup, 0u, 100u, "Shop");
         for (UInt c = 0; c < kElements; ++c) {
             iXML* element = nullptr;
-            if (xml_doc->get(numbered("Element", c + 1, "Button"), element) && element)
+            if (xml_doc->get(numbered("Element", c + 1) + "Button", element) && element)
                 loadElement(c, element);
         }
         UI::loadFromChild(xml_doc, "NibiruShadow", nibiruShadow);

@@ -39,7 +39,7 @@ sColor from565(UInt value)
     return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2), 255};
 }
 
-sColor mix(const sColor& x, Int wx, const sColor& y, Int wy)
+sColor mixColors(const sColor& x, Int wx, const sColor& y, Int wy)
 {
     const Int sum = wx + wy;
     return {(x.r * wx + y.r * wy) / sum, (x.g * wx + y.g * wy) / sum, (x.b * wx + y.b * wy) / sum, 255};
@@ -63,10 +63,10 @@ void blockPalette(const Byte* block, Bool threeColourForm, sColor (&palette)[4])
     palette[0] = from565(c0);
     palette[1] = from565(c1);
     if (c0 > c1 || !threeColourForm) {
-        palette[2] = mix(palette[0], 2, palette[1], 1);
-        palette[3] = mix(palette[0], 1, palette[1], 2);
+        palette[2] = mixColors(palette[0], 2, palette[1], 1);
+        palette[3] = mixColors(palette[0], 1, palette[1], 2);
     } else {
-        palette[2] = mix(palette[0], 1, palette[1], 1);
+        palette[2] = mixColors(palette[0], 1, palette[1], 1);
         palette[3] = {0, 0, 0, 0};
     }
 }
@@ -136,7 +136,7 @@ void decodeBlocks(const Byte* data, eBlockKind kind, sDecodedImage& image)
 }
 
 // One channel of a masked pixel, scaled to eight bits; `fallback` without a mask.
-Int channel(UInt pixel, UInt mask, Int fallback)
+Int maskedChannel(UInt pixel, UInt mask, Int fallback)
 {
     if (mask == 0)
         return fallback;
@@ -154,8 +154,8 @@ void decodeMasked(const Byte* data, UInt bytesPerPixel, const UInt (&masks)[4], 
         UInt pixel = 0;
         for (UInt b = 0; b < bytesPerPixel; ++b)
             pixel |= UInt(data[i * bytesPerPixel + b]) << (8 * b);
-        const sColor c = {channel(pixel, masks[0], 0), channel(pixel, masks[1], 0), channel(pixel, masks[2], 0),
-                          channel(pixel, masks[3], 255)};
+        const sColor c = {maskedChannel(pixel, masks[0], 0), maskedChannel(pixel, masks[1], 0), maskedChannel(pixel, masks[2], 0),
+                          maskedChannel(pixel, masks[3], 255)};
         put(image, UInt(i % image.width), UInt(i / image.width), c);
     }
 }

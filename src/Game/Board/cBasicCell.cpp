@@ -12,13 +12,9 @@ cBasicCell::cBasicCell(const cBasicCell& _prototype)
 {
 }
 
-cBasicItem* cBasicCell::getItem() const { return item; }
-void cBasicCell::setItem(cBasicItem* _item) { item = _item; }
-cCellTable* cBasicCell::getTable() const { return table; }
 void cBasicCell::setTable(cCellTable* _table) { table = _table; }
 const UInt& cBasicCell::getPoolIndex() const { return poolIndex; }
 void cBasicCell::setPoolIndex(const UInt& _index) { poolIndex = _index; }
-const Bool& cBasicCell::isBlocked() const { return blocked; }
 void cBasicCell::setBlocked(const Bool& _blocked) { blocked = _blocked; }
 const UInt& cBasicCell::getCol() const { return position.x; }
 void cBasicCell::setCol(const UInt& _col) { position.x = _col; }
@@ -40,11 +36,6 @@ void cBasicCell::release()
 {
     unlinkItem();
     delete this;
-}
-
-cBasicCell* cBasicCell::getNeighbor(const eCellDirection& _direction) const
-{
-    return _direction < CELL_NONE ? links[_direction].cell : nullptr;
 }
 
 cBasicCell* cBasicCell::getFallCell() const

@@ -35,13 +35,14 @@ public:
     cBasicCell(const cBasicCell& _prototype);
     cBasicCell& operator=(const cBasicCell&) = delete;
 
-    virtual cBasicItem* getItem() const;
-    virtual void setItem(cBasicItem* _item);
-    virtual cCellTable* getTable() const;
+    // Written here so that the searches' calls through a cell can be inlined.
+    virtual cBasicItem* getItem() const { return item; }
+    virtual void setItem(cBasicItem* _item) { item = _item; }
+    virtual cCellTable* getTable() const { return table; }
     virtual void setTable(cCellTable* _table);
     virtual const Engine::UInt& getPoolIndex() const;
     virtual void setPoolIndex(const Engine::UInt& _index);
-    virtual const Engine::Bool& isBlocked() const;
+    virtual const Engine::Bool& isBlocked() const { return blocked; }
     virtual void setBlocked(const Engine::Bool& _blocked);
     virtual const Engine::UInt& getCol() const;
     virtual void setCol(const Engine::UInt& _col);
@@ -53,7 +54,10 @@ public:
     // Unhooks the item (its side only when it points back here) and deletes the cell.
     virtual void release();
     // None for an unlinked slot and for a direction outside 0 to 3.
-    virtual cBasicCell* getNeighbor(const eCellDirection& _direction) const;
+    virtual cBasicCell* getNeighbor(const eCellDirection& _direction) const
+    {
+        return _direction < CELL_NONE ? links[_direction].cell : nullptr;
+    }
     // The fall target in the table's fall direction; none without a table.
     virtual cBasicCell* getFallCell() const;
     // The neighbour when it exists, holds no item and is not blocked.

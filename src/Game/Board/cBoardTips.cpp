@@ -19,7 +19,7 @@ iBoardTipHost& tipHost()
     return iBoardTipHost::current ? *iBoardTipHost::current : running;
 }
 
-Float frameTime()
+Float tipsFrameTime()
 {
     const cTimer* timer = cTimer::getInstance();
     return timer ? timer->getDelta() : 0.0f;
@@ -84,7 +84,7 @@ void cBoard::checkTips()
                     item->checkTutorialShow();
         }
 
-        hintAccumulator += frameTime();
+        hintAccumulator += tipsFrameTime();
         if (MoveHintPeriod <= hintAccumulator) {
             findPossibleMove();
             hintAccumulator = 0.0f;

@@ -1,5 +1,5 @@
 // The shipped exit question: it loads into the yes/no dialog, its question has
-// wording in the shipped string table, and once faded in it answers by key and
+// wording in the shipped string table, and once faded in it exitAnswers by key and
 // by button.
 
 #include "unit/Ui/DialogFixture.h"
@@ -16,17 +16,17 @@ using namespace Engine;
 
 namespace {
 
-std::vector<std::string> answers;
+std::vector<std::string> exitAnswers;
 
-void onYes(cView*) { answers.push_back("yes"); }
-void onNo(cView*) { answers.push_back("no"); }
+void onYes(cView*) { exitAnswers.push_back("yes"); }
+void onNo(cView*) { exitAnswers.push_back("no"); }
 
 class ExitQuestionLayout : public DialogTest::DialogFixture {
 protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        answers.clear();
+        exitAnswers.clear();
         putData("ui/yesnoexit.xml", TextTest::shipped("ui/yesnoexit.xml"));
         putData("sys/strings.xml", TextTest::shipped("sys/strings.xml"));
         begin();
@@ -76,7 +76,7 @@ TEST_F(ExitQuestionLayout, AsksAWordedQuestionAndTakesBothAnswers)
     frame();
     cButtonPrototype::click(nullptr);
     cButtonPrototype::unclick(nullptr);
-    EXPECT_EQ(answers, (std::vector<std::string>{"no", "yes", "no"}));
+    EXPECT_EQ(exitAnswers, (std::vector<std::string>{"no", "yes", "no"}));
 }
 
 } // namespace

@@ -37,7 +37,7 @@ public:
     void* getInstance() const override { return nullptr; }
 };
 
-std::vector<std::string> steps;
+std::vector<std::string> callbackSteps;
 
 // Every object the callbacks name exists from its creation to its deletion.
 struct sSnapshot {
@@ -45,9 +45,9 @@ struct sSnapshot {
 };
 std::vector<sSnapshot> snapshots;
 
-void record(const char* _step)
+void savedRecord(const char* _step)
 {
-    steps.push_back(_step);
+    callbackSteps.push_back(_step);
     iEngine* engine = cSingleton<iEngine>::getInstance();
     snapshots.push_back({cApplication::exists(), engine && engine->frameHook == &cApplication::postProcess,
                          cGameSounds::exists(), cEffectsManager::exists(), cAchievementManager::exists(),
@@ -69,9 +69,9 @@ protected:
                 "<ShowLogo Enable=\"1\"><List><Logo Picture=\"textures/logo/logo.png\"/></List></ShowLogo>");
         TutorialTest::putTutorialData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
         LevelScreenTest::putLevelScreenData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
-        steps.clear();
+        callbackSteps.clear();
         snapshots.clear();
-        callbackStepHook = &record;
+        callbackStepHook = &savedRecord;
     }
     void TearDown() override
     {
@@ -110,11 +110,11 @@ TEST_F(GameCallbacksTest, TheStartCreatesEverythingInOrderAndStartsTheLogo)
 {
     startEngine();
     EXPECT_TRUE(initializeAll(nullptr));
-    EXPECT_EQ(steps, (std::vector<std::string>{"cApplication", "postProcess", "cGameSounds", "playMusic",
+    EXPECT_EQ(callbackSteps, (std::vector<std::string>{"cApplication", "postProcess", "cGameSounds", "playMusic",
                                                "cEffectsManager", "cAchievementManager", "cBalance", "cTutorials",
                                                "cLogoModule", "cMenuModule", "cShopModule", "cGameModule",
                                                "cComicsModule", "startModule"}));
-    ASSERT_EQ(snapshots.size(), steps.size());
+    ASSERT_EQ(snapshots.size(), callbackSteps.size());
     EXPECT_FALSE(snapshots[0].hook) << "the hook is set after the application";
     EXPECT_TRUE(snapshots[1].hook);
     EXPECT_FALSE(snapshots[2].effects) << "the sounds before the effects";
@@ -137,15 +137,15 @@ TEST_F(GameCallbacksTest, TheEndSavesTheLevelAndThePlayerAndDeletesEverythingInO
     ASSERT_TRUE(cPreloader::exists()) << "the logo module's second step";
     openPlayer(L"Ann").setCoins(77);
     (new cGame())->show();
-    steps.clear();
+    callbackSteps.clear();
     snapshots.clear();
 
     EXPECT_TRUE(releaseAll(nullptr));
-    EXPECT_EQ(steps, (std::vector<std::string>{"saveGame", "savePlayer", "cPlayer", "cLogoModule", "cMenuModule",
+    EXPECT_EQ(callbackSteps, (std::vector<std::string>{"saveGame", "savePlayer", "cPlayer", "cLogoModule", "cMenuModule",
                                                "cShopModule", "cGameModule", "cComicsModule", "stopMusic",
                                                "cGameSounds", "cEffectsManager", "cAchievementManager", "cBalance",
                                                "cTutorials", "cPreloader", "cApplication"}));
-    ASSERT_EQ(snapshots.size(), steps.size());
+    ASSERT_EQ(snapshots.size(), callbackSteps.size());
     EXPECT_TRUE(snapshots[1].player) << "saved before it is deleted";
     EXPECT_FALSE(snapshots[3].player);
     EXPECT_TRUE(snapshots[15].application) << "the application last";
@@ -159,9 +159,9 @@ TEST_F(GameCallbacksTest, TheEndSavesTheLevelAndThePlayerAndDeletesEverythingInO
     EXPECT_EQ(openPlayer(L"Ann").getCoins(), 77u) << "the player was saved";
     closePlayer();
 
-    steps.clear();
+    callbackSteps.clear();
     EXPECT_TRUE(releaseAll(nullptr)) << "nothing left to delete";
-    EXPECT_EQ(steps, (std::vector<std::string>{"saveGame"})) << "only the level view, which the test owns";
+    EXPECT_EQ(callbackSteps, (std::vector<std::string>{"saveGame"})) << "only the level view, which the test owns";
 }
 
 TEST_F(GameCallbacksTest, APlayerSaveThatFailsAtTheEndIsLoggedAndEverythingIsStillDeleted)
@@ -175,10 +175,10 @@ TEST_F(GameCallbacksTest, APlayerSaveThatFailsAtTheEndIsLoggedAndEverythingIsSti
     const std::filesystem::path file = user / "profiles/00000001.xml";
     std::filesystem::remove(file);
     std::filesystem::create_directories(file / "kept");
-    steps.clear();
+    callbackSteps.clear();
 
     EXPECT_TRUE(releaseAll(nullptr));
-    EXPECT_EQ(steps.size(), 15u) << "every step after the save still runs";
+    EXPECT_EQ(callbackSteps.size(), 15u) << "every step after the save still runs";
     EXPECT_NE(syslog().find("void cPlayer::save()"), std::string::npos) << syslog();
     EXPECT_NE(syslog().find("File \"profiles/00000001.xml\" can't be"), std::string::npos) << syslog();
     for (bool left : {cApplication::exists(), cPlayer::exists(), cMenuModule::exists(), cPreloader::exists()})
@@ -192,9 +192,9 @@ TEST_F(GameCallbacksTest, AHiddenLevelIsNotSavedAndMissingSoundsDataStartsSilent
     EXPECT_TRUE(initializeAll(nullptr));
     EXPECT_FALSE(cGameSounds::exists());
     new cGame();
-    steps.clear();
+    callbackSteps.clear();
     releaseAll(nullptr);
-    EXPECT_EQ(steps.front(), "cLogoModule");
+    EXPECT_EQ(callbackSteps.front(), "cLogoModule");
 }
 
 TEST_F(GameCallbacksTest, AStartWithoutTheApplicationDocumentFails)
@@ -206,5 +206,5 @@ TEST_F(GameCallbacksTest, AStartWithoutTheApplicationDocumentFails)
     EXPECT_NE(failure.find("cApplication::cApplication()"), std::string::npos) << failure;
     EXPECT_NE(failure.find("bool initializeAll(void*)"), std::string::npos) << failure;
     EXPECT_FALSE(cApplication::exists());
-    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(callbackSteps.empty());
 }

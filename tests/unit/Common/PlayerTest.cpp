@@ -20,7 +20,7 @@ namespace {
 
 using PlayerLifeTest = PlayerTest::PlayerFixture;
 
-std::vector<std::string>* calls = nullptr;
+std::vector<std::string>* playerCalls = nullptr;
 std::filesystem::path profileFile;
 
 // The properties of a profile file as "name=value:type", in file order.
@@ -252,15 +252,15 @@ TEST_F(PlayerLifeTest, OwnersOfCopiesHearOfANewPlayerAndTheLevelIsSavedAfterTheP
 {
     startWith();
     std::vector<std::string> log;
-    calls = &log;
+    playerCalls = &log;
     cPlayer::updateAchievementsHook = [] {
-        calls->push_back(std::string("achievements ") + (cPlayer::getInstance()->isAchieveTaked(1) ? "1" : "0"));
+        playerCalls->push_back(std::string("achievements ") + (cPlayer::getInstance()->isAchieveTaked(1) ? "1" : "0"));
     };
-    cPlayer::updateTutorialsHook = [] { calls->push_back("tutorials"); };
+    cPlayer::updateTutorialsHook = [] { playerCalls->push_back("tutorials"); };
     profileFile = user / "profiles/00000001.xml";
     cPlayer::saveGameHook = [] {
         const bool written = has(propertiesOf(TestSupport::readFile(profileFile)), "pi_Stars=8:ULong");
-        calls->push_back(written ? "level after the profile" : "level before the profile");
+        playerCalls->push_back(written ? "level after the profile" : "level before the profile");
     };
     openPlayer(L"Ann").setAchieveTaked(1, true);
     cPlayer::getInstance()->setStars(3);
@@ -272,5 +272,5 @@ TEST_F(PlayerLifeTest, OwnersOfCopiesHearOfANewPlayerAndTheLevelIsSavedAfterTheP
     player.setStars(8);
     cPlayer::save();
     EXPECT_EQ(log.back(), "level after the profile");
-    calls = nullptr;
+    playerCalls = nullptr;
 }

@@ -1,5 +1,5 @@
 // The address button: releasing it notes the translated address in "syslog"
-// before the owner's handler runs, and only calls the handler without one.
+// before the owner's handler runs, and only urlCalls the handler without one.
 
 #include "unit/Ui/DialogFixture.h"
 
@@ -11,7 +11,7 @@ using namespace DialogTest;
 
 namespace {
 
-std::vector<std::string> calls;
+std::vector<std::string> urlCalls;
 std::string syslogAtCall;
 
 class UrlButtons : public DialogFixture {
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        calls.clear();
+        urlCalls.clear();
         syslogAtCall.clear();
         putData("sys/strings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Strings>\n"
                                    "<s><text>SiteKey</text><translation>https://example.org/more?a=1&amp;b=$(id)</translation></s>\n"
@@ -44,7 +44,7 @@ protected:
         auto* made = new cUrlButton(root.get());
         made->loadXML(&xml);
         made->setUnclickHandler([](cView* _view) {
-            calls.push_back(_view ? "owner" : "null");
+            urlCalls.push_back(_view ? "owner" : "null");
             syslogAtCall = TestSupport::readFile("syslog.log");
         });
         return made;
@@ -69,7 +69,7 @@ TEST_F(UrlButtons, TranslatedAddressIsLoggedBeforeTheOwnersHandlerRuns)
     EXPECT_EQ(b->getUrl(), L"https://example.org/more?a=1&b=$(id)");
     EXPECT_NE(b->getUnclickHandler(), nullptr);
     release(b);
-    ASSERT_EQ(calls, (std::vector<std::string>{"owner"}));
+    ASSERT_EQ(urlCalls, (std::vector<std::string>{"owner"}));
     const auto entries = TestSupport::entryTexts(syslogAtCall);
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().substr(0, entries.back().find_last_not_of("\r\n") + 1),
@@ -79,17 +79,17 @@ TEST_F(UrlButtons, TranslatedAddressIsLoggedBeforeTheOwnersHandlerRuns)
 TEST_F(UrlButtons, WithoutAnAddressOnlyTheHandlerRuns)
 {
     for (const wchar_t* url : {static_cast<const wchar_t*>(L""), static_cast<const wchar_t*>(nullptr)}) {
-        calls.clear();
+        urlCalls.clear();
         ATTRIBUTE_MAP attributes;
         if (url)
             attributes.emplace(L"url", url);
         cUrlButton* b = button(attributes);
         release(b);
-        EXPECT_EQ(calls, (std::vector<std::string>{"owner"}));
+        EXPECT_EQ(urlCalls, (std::vector<std::string>{"owner"}));
         EXPECT_EQ(syslog().find("Open url"), std::string::npos);
         b->setUnclickHandler(nullptr);
         release(b);
-        EXPECT_EQ(calls.size(), 1u) << "no owner's handler, nothing called";
+        EXPECT_EQ(urlCalls.size(), 1u) << "no owner's handler, nothing called";
         delete b;
     }
 }

@@ -30,11 +30,11 @@ protected:
     }
 };
 
-std::vector<std::string> events;
+std::vector<std::string> fadeEvents;
 
 void note(void* _data)
 {
-    events.push_back(static_cast<const char*>(_data));
+    fadeEvents.push_back(static_cast<const char*>(_data));
 }
 
 cFadeEffect::sParams params(Float _alpha, Float _time, const char* _name = nullptr)
@@ -68,19 +68,19 @@ TEST_F(Fades, TheInitialAlphaDecidesVisibilityAndIsClampedToOne)
 
 TEST_F(Fades, AFadeRunsAtOneUnitPerTimeAndCallsBackInTheFrameAfterTheTarget)
 {
-    events.clear();
+    fadeEvents.clear();
     cFadeEffect fade(1.0f);
     fade.fade(params(0.0f, 2.0f, "out"));
     EXPECT_EQ(alphas(fade, 4, 0.5f), (std::vector<Float>{0.75f, 0.5f, 0.25f, 0.0f}));
-    EXPECT_TRUE(events.empty()) << "the target frame shows the target; the callback waits a frame";
+    EXPECT_TRUE(fadeEvents.empty()) << "the target frame shows the target; the callback waits a frame";
     EXPECT_TRUE(fade.isVisible());
     frame(0.5f);
-    EXPECT_EQ(events, (std::vector<std::string>{"out"}));
+    EXPECT_EQ(fadeEvents, (std::vector<std::string>{"out"}));
     EXPECT_TRUE(fade.isFinished());
     EXPECT_FALSE(fade.isVisible());
     EXPECT_FALSE(fade.isEnabled());
     frame(0.5f);
-    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(fadeEvents.size(), 1u);
 
     // A fade shows and enables the picture and goes on from its own value, whatever the picture's alpha.
     fade.setAlpha(0.5f);
@@ -88,7 +88,7 @@ TEST_F(Fades, AFadeRunsAtOneUnitPerTimeAndCallsBackInTheFrameAfterTheTarget)
     EXPECT_TRUE(fade.isVisible());
     EXPECT_TRUE(fade.isEnabled());
     EXPECT_EQ(alphas(fade, 3, 1.0f), (std::vector<Float>{0.5f, 1.0f, 1.0f}));
-    EXPECT_EQ(events, (std::vector<std::string>{"out", "in"}));
+    EXPECT_EQ(fadeEvents, (std::vector<std::string>{"out", "in"}));
     EXPECT_TRUE(fade.isVisible()) << "a fade in stays shown";
 }
 
@@ -107,39 +107,39 @@ TEST_F(Fades, ImmediateAndStandingFadesEndOnTheNextFrameWithTheTargetClamped)
         {0.5f, -0.2f, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {
-        events.clear();
+        fadeEvents.clear();
         cFadeEffect fade(c.from);
         fade.fade(params(c.alpha, c.time, "end"));
         frame(0.01f);
         EXPECT_FLOAT_EQ(fade.getAlpha(), c.reached) << c.alpha << " " << c.time;
-        EXPECT_EQ(events.size(), 1u) << c.alpha << " " << c.time;
+        EXPECT_EQ(fadeEvents.size(), 1u) << c.alpha << " " << c.time;
         EXPECT_EQ(fade.isVisible(), c.reached > 0.0f) << c.alpha << " " << c.time;
     }
 }
 
 TEST_F(Fades, AReplacedFadeNeverCallsBackAndACallbackMayStartTheNextFade)
 {
-    events.clear();
+    fadeEvents.clear();
     cFadeEffect fade(0.0f);
     fade.fade(params(1.0f, 1.0f, "first"));
     frame(0.25f);
     fade.fade(params(0.0f, 1.0f, "second"));
     EXPECT_EQ(alphas(fade, 2, 0.25f), (std::vector<Float>{0.0f, 0.0f}));
-    EXPECT_EQ(events, (std::vector<std::string>{"second"}));
+    EXPECT_EQ(fadeEvents, (std::vector<std::string>{"second"}));
 
     // The application fades back in from the callback of its fade out.
     static cFadeEffect* fading = nullptr;
     fading = &fade;
     cFadeEffect::sParams out = params(0.0f, 1.0f);
     out.callback = [](void*) {
-        events.push_back("out");
+        fadeEvents.push_back("out");
         fading->fade(params(1.0f, 1.0f, "in"));
     };
     fade.setAlpha(0.0f);
     fade.fade(out);
     frame(0.25f);
-    EXPECT_EQ(events.back(), "out");
+    EXPECT_EQ(fadeEvents.back(), "out");
     EXPECT_TRUE(fade.isEnabled()) << "the new fade is not stopped by the end of the old one";
     EXPECT_EQ(alphas(fade, 5, 0.25f), (std::vector<Float>{0.25f, 0.5f, 0.75f, 1.0f, 1.0f}));
-    EXPECT_EQ(events, (std::vector<std::string>{"second", "out", "in"}));
+    EXPECT_EQ(fadeEvents, (std::vector<std::string>{"second", "out", "in"}));
 }

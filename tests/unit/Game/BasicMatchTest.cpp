@@ -14,7 +14,7 @@ using namespace GridTest;
 
 namespace {
 
-using Dir = cBasicCell::eCellDirection;
+using MatchDir = cBasicCell::eCellDirection;
 
 // Counts the analysis calls it receives.
 class CountingItem : public cBasicItem {
@@ -31,7 +31,7 @@ struct HandL {
     CountingItem e2{Item::COLOR_3, Item::LEVEL_0, Item::PRIZE_NONE, Item::BLOCK_FREE};
     cBasicMatch* match = new cBasicMatch();
 
-    explicit HandL(Dir _second = cBasicCell::CELL_DOWN)
+    explicit HandL(MatchDir _second = cBasicCell::CELL_DOWN)
     {
         match->addNode(&e1);
         match->addNode(&k);

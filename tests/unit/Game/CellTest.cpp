@@ -55,7 +55,7 @@ protected:
     }
 };
 
-using Dir = cBasicCell::eCellDirection;
+using CellDir = cBasicCell::eCellDirection;
 
 } // namespace
 
@@ -64,7 +64,7 @@ TEST_F(CellTest, DirectionsOfVectorsOnStraightAndDiagonalBoards)
     struct Case {
         bool diagonal;
         Float x, y;
-        Dir expected;
+        CellDir expected;
     };
     const Case cases[] = {
         {false, 0, 0, cBasicCell::CELL_LEFT},   {false, 1, 1, cBasicCell::CELL_DOWN},

@@ -17,7 +17,7 @@ using namespace ItemTest;
 
 namespace {
 
-constexpr Float kFrame = 1.0f / 60.0f;
+constexpr Float kKeyFrame = 1.0f / 60.0f;
 
 class KeyEffectTest : public KeyFixture {
 protected:
@@ -96,11 +96,11 @@ TEST_F(KeyEffectTest, TheKeyFliesToTheNearerCageAndOpensItOnArrival)
     EXPECT_EQ(heard(), std::vector<std::string>{"MatchingKey"}) << "no cage opens at the start";
 
     // 120 units at 600 a second: 12 frames; the key swells on the way and spins.
-    frames(6, kFrame);
+    frames(6, kKeyFrame);
     EXPECT_TRUE(near->isCageLocked()) << "still on the way";
     EXPECT_GT(key->getSize().x, 30.0f);
-    EXPECT_NEAR(key->getAngle(), 720.0f * 6 * kFrame, 0.5f);
-    frames(7, kFrame);
+    EXPECT_NEAR(key->getAngle(), 720.0f * 6 * kKeyFrame, 0.5f);
+    frames(7, kKeyFrame);
     EXPECT_TRUE(freed(0, 2));
     EXPECT_EQ(keys(root), 0) << "the key leaves with the cage";
     EXPECT_TRUE(far->isCageLocked());
@@ -121,7 +121,7 @@ TEST_F(KeyEffectTest, TwoKeysInOneFrameOpenTwoCages)
     middle->destroy();
     EXPECT_NE(flyingKey(below), nullptr);
     EXPECT_NE(flyingKey(aside), nullptr) << "the nearer cage was chosen already";
-    frames(40, kFrame);
+    frames(40, kKeyFrame);
     EXPECT_TRUE(freed(0, 2));
     EXPECT_TRUE(freed(2, 2));
     EXPECT_EQ(keys(root), 0);
@@ -145,7 +145,7 @@ TEST_F(KeyEffectTest, WithNoCageLeftTheKeyFliesOffUnseenAndIsDiscarded)
     EXPECT_FLOAT_EQ(key->getMoveSpeed(), 600.0f) << "the flight to a cage keeps its own pace";
     EXPECT_TRUE(key->isMoving());
 
-    frames(90, kFrame);
+    frames(90, kKeyFrame);
     EXPECT_EQ(keys(root), 0);
     EXPECT_TRUE(chosen->isCageLocked()) << "a chosen cage is left to its own key";
     EXPECT_EQ(opened(), 0);
@@ -186,7 +186,7 @@ TEST_F(KeyEffectTest, EveryDescriptionGivesTheFlightAPaceThatArrives)
         key->unlock(*target);
         EXPECT_FLOAT_EQ(key->getMoveSpeed(), c.speed);
         EXPECT_NEAR(key->getZoomSpeed(), c.swell, c.swell * 1e-4f);
-        frames(40, kFrame);
+        frames(40, kKeyFrame);
         EXPECT_TRUE(freed(1, 1));
         EXPECT_EQ(keys(root), 0);
         host->log.clear();
@@ -203,7 +203,7 @@ TEST_F(KeyEffectTest, EveryDescriptionGivesTheFlightAPaceThatArrives)
     flat->flyAway();
     EXPECT_FLOAT_EQ(flat->getFlyawaySpeed(), (flat->getTarget() - centre(0, 0)).length() / 0.5f);
     EXPECT_FLOAT_EQ(flat->getZoomSpeed(), 0.0f) << "equal sizes: nothing to zoom";
-    frames(120, kFrame);
+    frames(120, kKeyFrame);
     EXPECT_EQ(keys(root), 0);
 }
 
@@ -215,7 +215,7 @@ TEST_F(KeyEffectTest, AnythingButACageIsFlownAwayFromInSight)
     EXPECT_TRUE(key->isVisible());
     EXPECT_TRUE(key->getTrail()->isStarted());
     EXPECT_EQ(key->getParent(), root) << "it does not ride on the piece";
-    frames(120, kFrame);
+    frames(120, kKeyFrame);
     EXPECT_EQ(keys(root), 0);
     EXPECT_EQ(cell(1, 1)->getItem(), plain);
     EXPECT_EQ(opened(), 0);

@@ -26,10 +26,10 @@ protected:
     cLockedItem* lock = nullptr;
 };
 
-class ListedItems : public iItemRegistry {
+class LockedListedItems : public iItemRegistry {
 public:
-    ListedItems() { iItemRegistry::current = this; }
-    ~ListedItems() override { iItemRegistry::current = nullptr; }
+    LockedListedItems() { iItemRegistry::current = this; }
+    ~LockedListedItems() override { iItemRegistry::current = nullptr; }
     std::vector<cItem*> getLiveItems() override { return items; }
     std::vector<cItem*> items;
 };
@@ -120,7 +120,7 @@ TEST_F(LockedItemTest, ClickPlaysCantMoveAndTheNearestKeyHopsFirstOnATie)
     EXPECT_EQ(heard(), (std::vector<std::string>{"ItemCantMove"}));
     EXPECT_EQ(item->getNearestKeyItem(), nullptr);
 
-    ListedItems registry;
+    LockedListedItems registry;
     cItem* far = place(blue, 0, 0);
     cItem* right = place(blue, 2, 1);
     cItem* left = place(blue, 0, 1);

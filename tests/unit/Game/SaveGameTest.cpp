@@ -3,6 +3,7 @@
 // nothing queued), and the states in which nothing is written.
 
 #include "unit/Game/LevelFixture.h"
+#include "unit/support/LittleEndian.h"
 
 #include "Game/Board/cCell.h"
 #include "Game/cProgressBar.h"
@@ -28,7 +29,7 @@ std::string bytes(std::initializer_list<int> _bytes)
     return text;
 }
 
-std::string u32(unsigned _value) { return bytes({int(_value & 255), int(_value >> 8 & 255), int(_value >> 16 & 255), int(_value >> 24)}); }
+using TestSupport::u32;
 
 std::string f32(float _value)
 {

@@ -37,7 +37,7 @@ protected:
     return ::testing::AssertionFailure() << _what << " is " << _got << ", should be " << _want;
 }
 
-void onEnd(void* _data) { ++*static_cast<int*>(_data); }
+void onScaleEnd(void* _data) { ++*static_cast<int*>(_data); }
 
 } // namespace
 
@@ -45,7 +45,7 @@ TEST_F(ScaleEffect, GrowsAfterItsDelayDiesAlongsideAndEndsOneFrameAfterTheDeathC
 {
     cScaleEffect* strip = started(0.25f, 1.0f, 0.5f, 0.5f);
     int ends = 0;
-    strip->startEffect(&onEnd, &ends);
+    strip->startEffect(&onScaleEnd, &ends);
     EXPECT_TRUE(strip->isVisible());
     EXPECT_TRUE(strip->isEnabled());
     // Quarter-second frames: growth, then death, as fractions after each frame.

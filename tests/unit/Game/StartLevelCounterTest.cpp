@@ -11,11 +11,11 @@ using namespace HudTest;
 
 namespace {
 
-std::vector<void*> calls;
+std::vector<void*> counterCalls;
 int flares = 0;
 cTimeBar* timeBar = nullptr;
 
-void ended(void* _data) { calls.push_back(_data); }
+void ended(void* _data) { counterCalls.push_back(_data); }
 
 class StartLevelCounterTest : public HudFixture {
 protected:
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         HudFixture::SetUp();
-        calls.clear();
+        counterCalls.clear();
         flares = 0;
         timeBar = build<cTimeBar>("TimeBar");
         cLevelLinks::getLevelTimeBar = [] {
@@ -43,9 +43,9 @@ protected:
     // Frames of 1/8 s until the callback came; their number.
     int framesToEnd(int _limit = 100)
     {
-        const size_t before = calls.size();
+        const size_t before = counterCalls.size();
         int count = 0;
-        while (calls.size() == before && count < _limit) {
+        while (counterCalls.size() == before && count < _limit) {
             frame(0.125f);
             ++count;
         }
@@ -71,18 +71,18 @@ TEST_F(StartLevelCounterTest, ThreeNumbersOfOneSecondCallBackOnceAfterThreeSecon
     EXPECT_EQ(counter->getAnimFrame(), 1u);
     EXPECT_EQ(counter->getSize(), Vector2(48, 32)) << "each number from half the base size";
     EXPECT_EQ(flares, 2);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(counterCalls.empty());
     EXPECT_EQ(framesToEnd(), 16) << "3 s in all";
-    EXPECT_EQ(calls, std::vector<void*>{&data});
+    EXPECT_EQ(counterCalls, std::vector<void*>{&data});
     EXPECT_EQ(flares, 3);
     EXPECT_FALSE(counter->isVisible());
     frames(20, 0.125f);
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(counterCalls.size(), 1u);
 
     // Again without a callback: the earlier one is called.
     counter->start(nullptr, nullptr);
     EXPECT_EQ(framesToEnd(), 24);
-    EXPECT_EQ(calls, (std::vector<void*>{&data, &data}));
+    EXPECT_EQ(counterCalls, (std::vector<void*>{&data, &data}));
 }
 
 TEST_F(StartLevelCounterTest, TheTimePerNumberSetsTheLength)
@@ -105,11 +105,11 @@ TEST_F(StartLevelCounterTest, AStartDuringTheCountBeginsAgainAndADisabledCounter
     frames(4, 0.125f);
     counter->disable();
     frames(40, 0.125f);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(counterCalls.empty());
     EXPECT_EQ(counter->getSize(), Vector2(72, 48));
     counter->enable();
     EXPECT_EQ(framesToEnd(), 20);
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(counterCalls.size(), 1u);
 }
 
 TEST_F(StartLevelCounterTest, CountersThatCouldNeverGrowStillEnd)
@@ -120,14 +120,14 @@ TEST_F(StartLevelCounterTest, CountersThatCouldNeverGrowStillEnd)
     } cases[] = {{"NoSize", 0}, {"NoTime", 0}, {"NoFrames", 8}};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.element);
-        calls.clear();
+        counterCalls.clear();
         cStartLevelCounter* counter = build<cStartLevelCounter>(c.element);
         counter->start(ended, &data);
         if (c.frames == 0)
-            EXPECT_EQ(calls.size(), 1u);
+            EXPECT_EQ(counterCalls.size(), 1u);
         else
             EXPECT_EQ(framesToEnd(), c.frames);
-        EXPECT_EQ(calls.size(), 1u);
+        EXPECT_EQ(counterCalls.size(), 1u);
         EXPECT_FALSE(counter->isVisible());
         discard(counter);
         frame(0);

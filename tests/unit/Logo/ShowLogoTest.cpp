@@ -19,7 +19,7 @@ using namespace ShellTest;
 
 namespace {
 
-const Float kFrame = 0.02f;
+const Float kLogoFrame = 0.02f;
 
 std::string logoElement(const std::string& _picture, const std::string& _times = "")
 {
@@ -85,7 +85,7 @@ protected:
         for (int i = 0; i < 10 && logoModule->getStatus() != MODULE_RUNNING && !menuStarted(); ++i)
             step();
     }
-    void step(Float _delta = kFrame)
+    void step(Float _delta = kLogoFrame)
     {
         input->process();
         frame(_delta);
@@ -100,7 +100,7 @@ protected:
     Float runUntil(CONDITION _condition)
     {
         Float time = 0.0f;
-        for (; time < 10.0f; time += kFrame) {
+        for (; time < 10.0f; time += kLogoFrame) {
             if (_condition())
                 return time;
             step();
@@ -146,7 +146,7 @@ TEST_F(ShowLogoTest, TwoLogosWithDefaultTimesReachTheMenuAfterAboutTwoPointEight
     // only past its time, and the fades may fall a rounding short of theirs.
     const Float second = runUntil([] { return screen()->getCurrent() == 1; }) + 0.1f;
     EXPECT_GE(second, 1.4f - 1e-3f);
-    EXPECT_LE(second, 1.4f + 3 * kFrame + 1e-3f);
+    EXPECT_LE(second, 1.4f + 3 * kLogoFrame + 1e-3f);
     EXPECT_FLOAT_EQ(alphaOf(1), 0.0f) << "the next logo starts in the same frame, unseen";
     EXPECT_FALSE(screen()->getLogos()[0]->isVisible());
     EXPECT_EQ(screen()->getPhase(), cShowLogo::FADE_UP);
@@ -154,7 +154,7 @@ TEST_F(ShowLogoTest, TwoLogosWithDefaultTimesReachTheMenuAfterAboutTwoPointEight
     const Float rest = runUntil([&] { return menuStarted(); });
     ASSERT_GE(rest, 0.0f) << "the menu never started";
     EXPECT_GE(second + rest, 2.8f - 1e-3f);
-    EXPECT_LE(second + rest, 2.8f + 6 * kFrame + 1e-3f);
+    EXPECT_LE(second + rest, 2.8f + 6 * kLogoFrame + 1e-3f);
     step();
     EXPECT_FALSE(cShowLogo::exists()) << "the screen is deleted after its last frame";
     EXPECT_EQ(logoModule->getStatus(), MODULE_HYBERNATING);

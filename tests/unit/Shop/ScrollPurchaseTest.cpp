@@ -135,7 +135,7 @@ const char* lookOf(const cControl* _control)
     }
 }
 
-std::string narrow(const WString& _text) { return std::string(_text.begin(), _text.end()); }
+std::string narrowField(const WString& _text) { return std::string(_text.begin(), _text.end()); }
 
 class ScrollPurchaseTest : public ShopFixture {
 protected:
@@ -198,14 +198,14 @@ protected:
     {
         return medal(_color, _level)->getSocket(_socket)->getLockPicture()->isVisible();
     }
-    std::string price() { return narrow(scroll->getBuyButton()->getCaption()->getText()); }
+    std::string price() { return narrowField(scroll->getBuyButton()->getCaption()->getText()); }
     // The texts of the build buttons shown, in order.
     std::string buildButtons()
     {
         std::string shown;
         for (cTextAnimButton* button : scroll->getBuildButtons())
             if (button->isVisible())
-                shown += (shown.empty() ? "" : " ") + narrow(button->getCaption()->getText());
+                shown += (shown.empty() ? "" : " ") + narrowField(button->getCaption()->getText());
         return shown;
     }
     void buy() { cScroll::onButton(scroll->getBuyButton()); }

@@ -18,7 +18,7 @@ using namespace DialogTest;
 
 namespace {
 
-std::vector<std::string> answers;
+std::vector<std::string> unlockAnswers;
 
 std::string medal(int _c)
 {
@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        answers.clear();
+        unlockAnswers.clear();
         for (int c = 0; c < 6; ++c) {
             const std::string name = "textures/shop/medal" + std::to_string(c) + ".png";
             putData(name, TextTest::shipped(name));
@@ -77,7 +77,7 @@ protected:
                 positions.push_back(i);
         return positions;
     }
-    static void note(cView*) { answers.push_back("ok"); }
+    static void note(cView*) { unlockAnswers.push_back("ok"); }
 
     std::unique_ptr<cStringManager> strings;
 };
@@ -141,9 +141,9 @@ TEST_F(UnlockUpgradePanelTest, TheShippedElementPanelsOnlyButtonAnswersWithTheSh
     EXPECT_FALSE(made->getYesButton()->isVisible() && made->getYesButton()->isEnabled());
     cTextAnimButton* ok = made->getNoButton();
     ASSERT_TRUE(ok->isVisible() && ok->isEnabled());
-    answers.clear();
+    unlockAnswers.clear();
     ok->getUnclickHandler()(ok);
-    EXPECT_EQ(answers, std::vector<std::string>{"ok"});
+    EXPECT_EQ(unlockAnswers, std::vector<std::string>{"ok"});
     delete made;
 }
 
@@ -151,14 +151,14 @@ TEST_F(UnlockUpgradePanelTest, EveryAnswerRunsTheOkHandler)
 {
     for (UInt answer : {KEY_SPACE, KEY_ESCAPE, KEY_RETURN}) {
         SCOPED_TRACE(answer);
-        answers.clear();
+        unlockAnswers.clear();
         auto* made = new cUnlockUpgradePanel("p/plain.xml", 0, -1);
         made->setOnOk(&note);
         made->confirmByEnter = false;
         made->show();
         made->enable();
         key(answer);
-        EXPECT_EQ(answers.size(), answer == KEY_RETURN ? 0u : 1u);
+        EXPECT_EQ(unlockAnswers.size(), answer == KEY_RETURN ? 0u : 1u);
         delete made;
     }
 }

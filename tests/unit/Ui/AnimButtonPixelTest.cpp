@@ -30,17 +30,17 @@ namespace {
 // The outline round every button, which the corner's edge blends into.
 constexpr int kOutline[3] = {0x24, 0x16, 0x2E};
 
-int channel(ULong argb, int n) { return int((argb >> (16 - 8 * n)) & 0xFF); }
+int pixelChannel(ULong argb, int n) { return int((argb >> (16 - 8 * n)) & 0xFF); }
 
 // A pixel part way between the white backdrop and the outline, as a smooth edge
 // leaves where the outline covers only part of the pixel.
 bool blendOfBackdropAndOutline(ULong argb)
 {
-    const double t = double(255 - channel(argb, 1)) / double(255 - kOutline[1]);
+    const double t = double(255 - pixelChannel(argb, 1)) / double(255 - kOutline[1]);
     if (t < 0.15 || t > 0.85)
         return false;
     for (int n = 0; n < 3; ++n)
-        if (std::abs(channel(argb, n) - int(255 - t * (255 - kOutline[n]) + 0.5)) > 14)
+        if (std::abs(pixelChannel(argb, n) - int(255 - t * (255 - kOutline[n]) + 0.5)) > 14)
             return false;
     return true;
 }

@@ -32,7 +32,7 @@ public:
     int ends = 0;
 };
 
-FakeXML node(ATTRIBUTE_MAP _attributes) { return FakeXML(std::move(_attributes)); }
+FakeXML controlNode(ATTRIBUTE_MAP _attributes) { return FakeXML(std::move(_attributes)); }
 
 } // namespace
 
@@ -41,7 +41,7 @@ TEST_F(Controls, LoadReadsEveryKeyAndForcesDepthAnimPositionAndAlphaRef)
     cControl control(nullptr);
     control.setAnimPos(0.7f);
     control.setPitch(0.25f);
-    FakeXML xml = node({{L"position", L"10,20"},
+    FakeXML xml = controlNode({{L"position", L"10,20"},
                         {L"size", L"64 32"},
                         {L"angle", L"30"},
                         {L"color", L"80FF0000"},
@@ -148,7 +148,7 @@ TEST_F(Controls, MovingAndShiftingCarryTheWholeSubtree)
 
     // "position" from XML moves only the control; a missing "deep" is 0 and
     // shifts the children by minus the old depth.
-    FakeXML xml = node({{L"position", L"100,100"}});
+    FakeXML xml = controlNode({{L"position", L"100,100"}});
     parent.loadXML(&xml);
     EXPECT_EQ(parent.getPosition(), Vector2(100, 100));
     EXPECT_EQ(child->getPosition(), Vector2(15, 10));

@@ -42,7 +42,7 @@ Bool doneAtOnce(cControl*)
 }
 
 int hideCalls = 0;
-void countHide(cPicture*) { ++hideCalls; }
+void countPictureHide(cPicture*) { ++hideCalls; }
 
 int processCalls = 0;
 void countProcess(cPicture*) { ++processCalls; }
@@ -113,7 +113,7 @@ TEST_F(Pictures, HooksRunEveryFrameOnEveryShowingAndOnEveryHiding)
     cPicture picture(nullptr);
     picture.showCondition = &neverDone;
     picture.processCallback = &countProcess;
-    picture.hideCallback = &countHide;
+    picture.hideCallback = &countPictureHide;
     picture.show();
     picture.show();
     picture.enable();
@@ -138,7 +138,7 @@ TEST_F(Pictures, HooksRunEveryFrameOnEveryShowingAndOnEveryHiding)
     cPicture grandparent(nullptr);
     cPicture* parent = new cPicture(&grandparent);
     cPicture* child = new cPicture(parent);
-    child->hideCallback = &countHide;
+    child->hideCallback = &countPictureHide;
     grandparent.show();
     parent->show();
     child->show();
@@ -147,7 +147,7 @@ TEST_F(Pictures, HooksRunEveryFrameOnEveryShowingAndOnEveryHiding)
     EXPECT_GE(hideCalls, 2);
 
     cPicture copy(picture);
-    EXPECT_EQ(copy.hideCallback, &countHide);
+    EXPECT_EQ(copy.hideCallback, &countPictureHide);
     EXPECT_EQ(copy.showCondition, &neverDone);
     EXPECT_EQ(copy.processCallback, &countProcess);
 }

@@ -14,7 +14,7 @@ namespace {
 Log drags;
 std::vector<Float> values;
 void onDrag(cScrollBox*, Bool _dragging) { drags.push_back(_dragging ? "start" : "end"); }
-void onChange(cScrollBox*, Float _value) { values.push_back(_value); }
+void onScrollChange(cScrollBox*, Float _value) { values.push_back(_value); }
 
 class ScrollBoxes : public ButtonScratch {
 protected:
@@ -37,7 +37,7 @@ protected:
         cScrollBox* made = new cScrollBox(root.get());
         made->loadXML(&xml);
         made->setDragHandler(&onDrag);
-        made->setChangeHandler(&onChange);
+        made->setChangeHandler(&onScrollChange);
         return made;
     }
     // Hover, press and hold at the point.

@@ -15,8 +15,8 @@ namespace {
 
 std::vector<std::string> answers;
 
-void onYes(cView*) { answers.push_back("yes"); }
-void onNo(cView*) { answers.push_back("no"); }
+void onAnswerYes(cView*) { answers.push_back("yes"); }
+void onAnswerNo(cView*) { answers.push_back("no"); }
 
 // Buttons 100 × 40 at (300, 300) and (500, 300); the hold is given per test.
 std::string questionLayout(const std::string& _pauseYes)
@@ -63,8 +63,8 @@ protected:
     cYesNo* ask(const char* _layout = "ui/q0.xml")
     {
         cYesNo* dialog = make(owner, _layout);
-        dialog->setOnYes(&onYes);
-        dialog->setOnNo(&onNo);
+        dialog->setOnYes(&onAnswerYes);
+        dialog->setOnNo(&onAnswerNo);
         dialog->hide();
         dialog->enable();
         dialog->show();

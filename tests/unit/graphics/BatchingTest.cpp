@@ -8,7 +8,7 @@ using namespace TestSupport;
 
 namespace {
 
-cTexture* const kNoTexture = nullptr;
+cTexture* const kBatchNoTexture = nullptr;
 
 class Batching : public GraphicsFixture {
 public:
@@ -16,7 +16,7 @@ public:
 
     void sprite(Float x, ULong renderType = 0, Byte alphaRef = 0)
     {
-        graphics->render(quad(x, 0, 10, 10), kNoTexture, renderType, alphaRef);
+        graphics->render(quad(x, 0, 10, 10), kBatchNoTexture, renderType, alphaRef);
     }
     void elementOf(size_t count, ULong primitiveType, ULong renderType = 0)
     {
@@ -102,7 +102,7 @@ TEST_F(Batching, AGridSpriteWritesItsCellsWithMixedColours)
     s.corners[2].color = 0xFF0000FF;
     s.corners[3].color = 0xFFFFFFFF;
     graphics->beginRender();
-    graphics->render(s, kNoTexture, 0, 0);
+    graphics->render(s, kBatchNoTexture, 0, 0);
     graphics->endRender();
     ASSERT_EQ(device().draws.size(), 1u);
     EXPECT_EQ(device().draws[0].vertexCount, 16u);

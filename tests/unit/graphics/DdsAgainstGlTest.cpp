@@ -3,6 +3,7 @@
 // there is no display or the implementation has no S3TC.
 
 #include "engine/graphics/decoders/DdsDecoder.h"
+#include "unit/support/LittleEndian.h"
 #include "engine/platform/GlHeaders.h"
 #include "engine/util/Random.h"
 
@@ -19,10 +20,7 @@ using namespace Engine;
 
 namespace {
 
-std::string u32(unsigned v)
-{
-    return {char(v & 255), char((v >> 8) & 255), char((v >> 16) & 255), char(v >> 24)};
-}
+using TestSupport::u32;
 
 class DdsAgainstGl : public ::testing::Test {
 public:

@@ -21,7 +21,7 @@ void put16be(std::string& bytes, size_t at, UInt value)
     bytes[at + 1] = char(value);
 }
 
-void put32be(std::string& bytes, size_t at, UInt value)
+void putBigEndian32(std::string& bytes, size_t at, UInt value)
 {
     put16be(bytes, at, value >> 16);
     put16be(bytes, at + 2, value & 0xFFFF);
@@ -39,7 +39,7 @@ std::string withFreshChecksums(std::string bytes)
     for (size_t at = 8; at + 12 <= bytes.size();) {
         const UInt length = get32be(bytes, at);
         const auto* type = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
-        put32be(bytes, at + 8 + length, UInt(crc32(crc32(0, nullptr, 0), type, uInt(length + 4))));
+        putBigEndian32(bytes, at + 8 + length, UInt(crc32(crc32(0, nullptr, 0), type, uInt(length + 4))));
         at += 12 + length;
     }
     return bytes;
@@ -70,8 +70,8 @@ TEST(ImageDecoders, JngChecksItsJpegFramesAgainstItsHeaderAndThePixelBudgetBefor
     sJngOptions jpegAlpha;
     jpegAlpha.jpegAlpha = true;
     std::string huge = withFreshChecksums(withJpegFrameSize(jngFile(image), 65000, 65000));
-    put32be(huge, 16, 65000);
-    put32be(huge, 20, 65000);
+    putBigEndian32(huge, 16, 65000);
+    putBigEndian32(huge, 20, 65000);
     struct Case {
         const char* name;
         std::string bytes;
@@ -134,8 +134,8 @@ TEST(ImageDecoders, OtherFormatsDamageAndSizesPastTheBudgetAreRefusedQuickly)
 {
     const sPixels image = solid(4, 4, 0xFF808080);
     std::string hugePng = pngFile(image);
-    put32be(hugePng, 16, 65000);
-    put32be(hugePng, 20, 65000);
+    putBigEndian32(hugePng, 16, 65000);
+    putBigEndian32(hugePng, 20, 65000);
     std::string zeroWidthTga = tgaFile(image);
     zeroWidthTga[12] = zeroWidthTga[13] = 0;
     std::string shortTga = tgaFile(image);

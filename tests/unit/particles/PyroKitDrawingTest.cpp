@@ -42,17 +42,17 @@ std::vector<sPyroVertex> verticesOf(const SnapshotDevice::sDraw& draw)
     return out;
 }
 
-struct Quad {
+struct DrawnQuad {
     Float cx, cy, z;
     // Lengths of the edges from corner 0 to corners 1 and 2.
     Float width, height;
     ULong color;
 };
 
-Quad quadAt(const std::vector<sPyroVertex>& v, size_t first = 0)
+DrawnQuad quadAt(const std::vector<sPyroVertex>& v, size_t first = 0)
 {
     const sPyroVertex* c = &v[first];
-    Quad q;
+    DrawnQuad q;
     q.cx = (c[0].x + c[1].x + c[2].x + c[3].x) / 4;
     q.cy = (c[0].y + c[1].y + c[2].y + c[3].y) / 4;
     q.z = c[0].z;
@@ -135,7 +135,7 @@ TEST_F(PyroKitDrawing, QuadsGoWhereThePositionScaleAndTransformPutThem)
         EXPECT_EQ(draws[0].primitiveCount, 2u);
         EXPECT_EQ(draws[0].vertexShader, ULong(kSpriteFvf));
         EXPECT_EQ(draws[0].stride, 24u);
-        const Quad q = quadAt(verticesOf(draws[0]));
+        const DrawnQuad q = quadAt(verticesOf(draws[0]));
         EXPECT_NEAR(q.cx, c.x, 1e-3);
         EXPECT_NEAR(q.cy, c.y, 1e-3);
         EXPECT_NEAR(q.z, c.z, 1e-6);
@@ -172,7 +172,7 @@ TEST_F(PyroKitDrawing, ColourFollowsTheCurvesOverAgeAndTheTint)
         const auto draws = drawn(*effect);
         ASSERT_EQ(draws.size(), 1u);
         const std::vector<sPyroVertex> v = verticesOf(draws[0]);
-        const Quad q = quadAt(v);
+        const DrawnQuad q = quadAt(v);
         EXPECT_EQ(q.color, c.color) << std::hex << q.color;
         EXPECT_NEAR(q.width, c.size, 1e-3);
         // Spun by half a turn, corner 0 lies right of the centre and below it.

@@ -20,8 +20,8 @@ using TestSupport::translation;
 
 namespace {
 
-constexpr UInt kWidth = TestSupport::HiddenGlWindow::kWidth;
-constexpr UInt kHeight = TestSupport::HiddenGlWindow::kHeight;
+constexpr UInt kDeviceWidth = TestSupport::HiddenGlWindow::kWidth;
+constexpr UInt kDeviceHeight = TestSupport::HiddenGlWindow::kHeight;
 
 struct Vertex {
     Float x, y, z;
@@ -48,8 +48,8 @@ static_assert(sizeof(SkinnedVertex) == 48, "the skinned vertex is 48 bytes");
 sPresentParameters windowParameters()
 {
     sPresentParameters p;
-    p.backBufferWidth = kWidth;
-    p.backBufferHeight = kHeight;
+    p.backBufferWidth = kDeviceWidth;
+    p.backBufferHeight = kDeviceHeight;
     p.backBufferFormat = FMT_X8R8G8B8;
     p.windowed = true;
     p.autoDepthStencilFormat = FMT_D24S8;
@@ -60,8 +60,8 @@ sPresentParameters windowParameters()
 Matrix4x4 screenProjection()
 {
     Matrix4x4 m = identityMatrix();
-    m.m[0][0] = 2.0f / Float(kWidth);
-    m.m[1][1] = -2.0f / Float(kHeight);
+    m.m[0][0] = 2.0f / Float(kDeviceWidth);
+    m.m[1][1] = -2.0f / Float(kDeviceHeight);
     m.m[2][2] = 1.0f / 16000.0f;
     m.m[3][0] = -1.0f;
     m.m[3][1] = 1.0f;
@@ -71,7 +71,7 @@ Matrix4x4 screenProjection()
 
 using TestSupport::nearRgb;
 
-int channel(ULong argb, int shift) { return int((argb >> shift) & 0xFF); }
+int deviceChannel(ULong argb, int shift) { return int((argb >> shift) & 0xFF); }
 
 class GlDeviceTest : public ::testing::Test {
 protected:
@@ -486,8 +486,8 @@ TEST_F(GlDeviceTest, PointFilterKeepsTexelsLinearFilterBlendsThem)
         device->setTextureStageState(0, TSS_MAGFILTER, c.filter);
         device->setTextureStageState(0, TSS_MINFILTER, c.filter);
         drawQuad(0, 0, 16, 1, 0xFFFFFFFF);
-        const int left = channel(pixel(6, 0), 0);
-        const int right = channel(pixel(9, 0), 0);
+        const int left = deviceChannel(pixel(6, 0), 0);
+        const int right = deviceChannel(pixel(9, 0), 0);
         if (c.blended) {
             EXPECT_GT(left, 0x10) << "filter " << c.filter;
             EXPECT_LT(right, 0xF0) << "filter " << c.filter;

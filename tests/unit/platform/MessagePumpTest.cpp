@@ -77,7 +77,7 @@ SDL_Event mouseMotion()
     return e;
 }
 
-std::string describe(const sWindowMessage& m)
+std::string describeEvent(const sWindowMessage& m)
 {
     static const char* const names[] = {"ACTIVATE", "ACTIVATEAPP", "CLOSE", "SYSCOMMAND",
                                         "SYSKEYDOWN", "MOUSEWHEEL", "QUIT", "PAINT"};
@@ -88,7 +88,7 @@ std::string describe(const sWindowMessage& m)
     return text;
 }
 
-std::string describe(const SDL_Event& e)
+std::string describeEvent(const SDL_Event& e)
 {
     if (e.type == SDL_KEYDOWN)
         return std::string("input key ") + SDL_GetKeyName(e.key.keysym.sym);
@@ -102,7 +102,7 @@ protected:
     void SetUp() override
     {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        pump.setInputCallback([this](const SDL_Event& e) { log.push_back(describe(e)); });
+        pump.setInputCallback([this](const SDL_Event& e) { log.push_back(describeEvent(e)); });
     }
 
     // Pushes the events and takes messages until none is waiting.
@@ -112,7 +112,7 @@ protected:
             EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         sWindowMessage message;
         while (pump.peekMessage(message))
-            log.push_back(describe(message));
+            log.push_back(describeEvent(message));
         return log;
     }
 

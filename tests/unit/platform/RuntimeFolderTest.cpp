@@ -12,7 +12,7 @@ using namespace TestSupport;
 
 namespace {
 
-unsigned modeOf(const fs::path& _path)
+unsigned folderModeOf(const fs::path& _path)
 {
     struct stat info {};
     return ::lstat(_path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
@@ -27,7 +27,7 @@ TEST(RuntimeFolder, IsTheXdgFolderCreatedPrivateWhenMissing)
     const fs::path xdg = temp.path() / "a" / "b";
     environment.set("XDG_RUNTIME_DIR", xdg.c_str());
     EXPECT_EQ(Platform::getRuntimeFolder(temp.path() / "tmp"), xdg.string());
-    EXPECT_EQ(modeOf(xdg), 0700u);
+    EXPECT_EQ(folderModeOf(xdg), 0700u);
 }
 
 TEST(RuntimeFolder, FallsBackToAFolderOfTheUsersOwn)
@@ -68,7 +68,7 @@ TEST(RuntimeFolder, FallsBackToAFolderOfTheUsersOwn)
         const std::string folder = Platform::getRuntimeFolder(temp.path());
         if (c.accepted) {
             EXPECT_EQ(folder, (temp.path() / own).string());
-            EXPECT_EQ(modeOf(temp.path() / own), 0700u);
+            EXPECT_EQ(folderModeOf(temp.path() / own), 0700u);
         } else {
             EXPECT_EQ(folder, "");
         }

@@ -69,26 +69,26 @@ void deleteLeftovers()
     delete cSocialNetworkList::getInstance();
 }
 
-RuntimeTest::Log* calls = nullptr;
+RuntimeTest::Log* engineCalls = nullptr;
 int framesLeft = 0;
 
 void onFrame(void*)
 {
-    calls->push_back("frame");
+    engineCalls->push_back("frame");
     if (--framesLeft == 0)
         cLogic::getInstance()->exit();
 }
 
 Bool onStart(void* _data)
 {
-    calls->push_back(std::string("start ") + static_cast<const char*>(_data));
+    engineCalls->push_back(std::string("start ") + static_cast<const char*>(_data));
     cSingleton<iEngine>::getInstance()->frameHook = &onFrame;
     return true;
 }
 
 Bool onEnd(void* _data)
 {
-    calls->push_back(std::string("end ") + static_cast<const char*>(_data)
+    engineCalls->push_back(std::string("end ") + static_cast<const char*>(_data)
                      + (existing().size() == 12 ? " with every singleton" : " with singletons missing"));
     return false;
 }
@@ -104,12 +104,12 @@ protected:
         context.noSound = true;
         context.dataFolder = dataFolder.c_str();
         context.singleInstance = false;
-        calls = &log;
+        engineCalls = &log;
     }
     void TearDown() override
     {
         deleteLeftovers();
-        calls = nullptr;
+        engineCalls = nullptr;
         FileManagerTest::TearDown();
     }
 

@@ -12,7 +12,7 @@ using namespace TestSupport;
 
 namespace {
 
-unsigned modeOf(const std::filesystem::path& path)
+unsigned fileModeOf(const std::filesystem::path& path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
@@ -43,8 +43,8 @@ TEST(PlatformUtils, AppDataFolderFollowsXdgAndIsCreatedPrivate)
 
         EXPECT_EQ(getAppDataFolder(), c.expected.wstring());
         EXPECT_TRUE(std::filesystem::is_directory(c.expected));
-        EXPECT_EQ(modeOf(c.expected), 0700u);
-        EXPECT_EQ(modeOf(c.expected.parent_path()), 0700u) << "parents are created too";
+        EXPECT_EQ(fileModeOf(c.expected), 0700u);
+        EXPECT_EQ(fileModeOf(c.expected.parent_path()), 0700u) << "parents are created too";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/sound/WavReader.h"
+#include "unit/support/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ using namespace Engine;
 
 namespace {
 
-std::string u16(unsigned v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
-std::string u32(unsigned v) { return u16(v & 0xFFFF) + u16(v >> 16); }
+using TestSupport::u16;
+using TestSupport::u32;
 
 std::string chunk(const std::string& id, const std::string& body, unsigned declared)
 {

@@ -32,7 +32,7 @@ void put32le(std::string& out, ULong v)
         out.push_back(char((v >> s) & 0xFF));
 }
 
-void chunk(std::string& out, const char* tag, const std::string& body)
+void putChunk(std::string& out, const char* tag, const std::string& body)
 {
     out += pngChunk(std::string(tag, 4), body);
 }
@@ -194,7 +194,7 @@ std::string jngFile(const sPixels& image, const sJngOptions& o)
     header.push_back(char(o.jpegAlpha ? 8 : 0));
     header.push_back(0);
     header.push_back(0);
-    chunk(out, "JHDR", header);
+    putChunk(out, "JHDR", header);
     if (o.withColour) {
         std::vector<Byte> samples;
         if (o.grey) {
@@ -206,15 +206,15 @@ std::string jngFile(const sPixels& image, const sJngOptions& o)
         const std::string stream = jpegStream(image.width, image.height, o.grey ? 1 : 3, samples, 100);
         // Split in two chunks: the reader must join them.
         const size_t half = stream.size() / 2;
-        chunk(out, "JDAT", stream.substr(0, half));
-        chunk(out, "JDAT", stream.substr(half));
+        putChunk(out, "JDAT", stream.substr(0, half));
+        putChunk(out, "JDAT", stream.substr(half));
     }
     if (hasAlpha && o.withAlpha) {
         if (o.jpegAlpha) {
             std::vector<Byte> alpha;
             for (ULong p : image.argb)
                 alpha.push_back(channel(p, 24));
-            chunk(out, "JDAA", jpegStream(image.width, image.height, 1, alpha, 100));
+            putChunk(out, "JDAA", jpegStream(image.width, image.height, 1, alpha, 100));
         } else {
             const UInt depth = o.alphaDepth;
             const UInt maxValue = depth >= 8 ? 255 : (1u << depth) - 1;
@@ -244,10 +244,10 @@ std::string jngFile(const sPixels& image, const sJngOptions& o)
                 }
                 raw += row;
             }
-            chunk(out, "IDAT", deflate(raw));
+            putChunk(out, "IDAT", deflate(raw));
         }
     }
-    chunk(out, "IEND", "");
+    putChunk(out, "IEND", "");
     return out;
 }
 

@@ -18,7 +18,7 @@ String stringOf(const Bytes& b) { return String(b.begin(), b.end()); }
 
 // Keeps what is written; answers a chosen count to show that the writer
 // passes the file's own result on.
-class MemoryFile : public iFile {
+class EncodedMemoryFile : public iFile {
 public:
     Bytes written;
     int writeCalls = 0;
@@ -116,7 +116,7 @@ TEST(TextEncoding, EscapeXmlEscapesEveryAmpersandExactlyOnce)
 
 TEST(TextEncoding, RawWriterWritesLittleEndianUnitsWithSurrogatePairs)
 {
-    MemoryFile file;
+    EncodedMemoryFile file;
     const WString text = L"A\u00E9\u20AC\U0001F600";
     EXPECT_EQ(writeWStringAsRaw(&file, text.data(), static_cast<ULong>(text.size())), 10u);
     EXPECT_EQ(file.written, (Bytes{0x41, 0x00, 0xE9, 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE}));
@@ -125,24 +125,24 @@ TEST(TextEncoding, RawWriterWritesLittleEndianUnitsWithSurrogatePairs)
 
 TEST(TextEncoding, RawWriterHonoursLengthAndReplacesWhatUtf16CannotHold)
 {
-    MemoryFile file;
+    EncodedMemoryFile file;
     const wchar_t text[] = {L'A', L'B', L'C'};
     EXPECT_EQ(writeWStringAsRaw(&file, text, 2), 4u);
     EXPECT_EQ(file.written, (Bytes{0x41, 0x00, 0x42, 0x00}));
 
-    MemoryFile beyond;
+    EncodedMemoryFile beyond;
     const wchar_t big[] = {static_cast<wchar_t>(0x110000)};
     writeWStringAsRaw(&beyond, big, 1);
     EXPECT_EQ(beyond.written, (Bytes{0xFD, 0xFF}));
 
-    MemoryFile empty;
+    EncodedMemoryFile empty;
     EXPECT_EQ(writeWStringAsRaw(&empty, L"", 0), 0u);
     EXPECT_TRUE(empty.written.empty());
 }
 
 TEST(TextEncoding, RawWriterReturnsWhatTheFileWrote)
 {
-    MemoryFile file;
+    EncodedMemoryFile file;
     file.shortWrite = true;
     EXPECT_EQ(writeWStringAsRaw(&file, L"AB", 2), 3u);
 }

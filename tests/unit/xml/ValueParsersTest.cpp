@@ -30,7 +30,7 @@ void expectIntegers(T start, const IntCase<T> (&cases)[N])
     }
 }
 
-Float channel(int byte) { return static_cast<Float>(byte) / 255.0f; }
+Float unitChannel(int byte) { return static_cast<Float>(byte) / 255.0f; }
 
 void expectColor(const DXColor& c, Float r, Float g, Float b, Float a, const char* what)
 {
@@ -142,8 +142,8 @@ TEST(ValueParsers, ColourTextLengthDecidesWhetherAlphaIsSet)
     const Case cases[] = {
         {L"FF0000", {1, 0, 0, 0.4f}},
         {L"ff00ff", {1, 0, 1, 0.4f}},
-        {L"80FF0000", {1, 0, 0, channel(128)}},
-        {L"0x80ff8000", {1, channel(128), 0, channel(128)}},
+        {L"80FF0000", {1, 0, 0, unitChannel(128)}},
+        {L"0x80ff8000", {1, unitChannel(128), 0, unitChannel(128)}},
         {L"FF", {0, 0, 1, 0.4f}},
         // White space counts towards the length: seven characters mean AARRGGBB.
         {L" FF0000", {1, 0, 0, 0}},
@@ -167,7 +167,7 @@ TEST(ValueParsers, FullColourAlwaysSetsAlphaFromTheHighestByte)
     parseDXColorFull(L"FF0000", color);
     expectColor(color, 1, 0, 0, 0, "six digits give alpha 0");
     parseDXColorFull(L"80FF0000", color);
-    expectColor(color, 1, 0, 0, channel(128), "eight digits");
+    expectColor(color, 1, 0, 0, unitChannel(128), "eight digits");
 
     const DXColor start(0.1f, 0.2f, 0.3f, 0.4f);
     for (const wchar_t* unreadable : {L"", L"#12", L"-5"}) {

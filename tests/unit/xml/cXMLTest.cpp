@@ -1,4 +1,5 @@
 #include "engine/xml/cXML.h"
+#include "unit/support/LittleEndian.h"
 
 #include "unit/support/FileManagerScratch.h"
 #include "unit/support/HonouredModes.h"
@@ -46,13 +47,7 @@ iXML* child(iXML* node, const String& tag)
 }
 
 // Little-endian pieces of the binary form.
-std::string u32(unsigned value)
-{
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    return bytes;
-}
+using TestSupport::u32;
 
 std::string wide(const std::u16string& text)
 {

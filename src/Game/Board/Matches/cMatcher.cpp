@@ -15,7 +15,7 @@ using namespace Engine;
 
 namespace {
 
-WString translated(const WString& _key)
+WString translatedName(const WString& _key)
 {
     return cStringManager::exists() ? cStringManager::getInstance()->getString(_key) : _key;
 }
@@ -74,7 +74,7 @@ void cMatcher::loadTexts(iXML* _node, Bool _keyed, SCORE_TEXTS& _texts)
             text.key = 0;
             readAttribute(child, L"Combo", text.key);
         }
-        text.text = translated((*child)[L"String"]);
+        text.text = translatedName((*child)[L"String"]);
         readAttribute(child, L"Size", text.size);
         _texts.push_back(text);
     }

@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""Fails when two source files of one library define a file-local name alike.
+
+The libraries compile in batches (CMake's unity build): a batch is one
+translation unit, so what a file declares in its anonymous namespace, or as a
+static or constant at namespace scope, is seen by the files after it in its
+batch. Two such helpers of one name then meet: a function becomes an overload
+of the other (a call may silently bind to the other file's helper), a class or
+variable a redefinition. Which files share a batch follows the order of the
+file list, so the names are kept unique across the whole library.
+
+    file-local-names.py [--stamp FILE] LIST_FILE ...
+
+Each LIST_FILE names a library's source files, one a line (CMake writes them);
+files whose line starts with '!' are compiled alone and are left out. Prints
+every shared name with its files and exits 1 when there is one.
+"""
+import re
+import sys
+from collections import defaultdict
+
+TOKEN = re.compile(r"""
+      (?P<id>[A-Za-z_]\w*)
+    | (?P<num>\.?\d(?:[\w.']|[eEpP][+-])*)
+    | (?P<punct>::|->|[{}()\[\];,=<>:~&*])
+    | (?P<other>\S)
+""", re.VERBOSE)
+
+KEYWORDS_BEFORE_NAME = {
+    "const", "constexpr", "static", "inline", "extern", "volatile", "mutable",
+    "thread_local", "unsigned", "signed", "typename", "noexcept", "override",
+    "final", "template", "operator", "return", "decltype", "sizeof", "alignas",
+    "explicit", "virtual", "friend", "auto", "void", "int", "char", "bool",
+    "float", "double", "long", "short", "wchar_t", "size_t",
+}
+
+
+SKIPPED = re.compile(r"""
+      (?P<directive>^[ \t]*\#(?:\\\n|[^\n])*)
+    | (?P<line>//[^\n]*)
+    | (?P<block>/\*.*?(?:\*/|\Z))
+    | (?P<raw>\b(?:u8|[uUL])?R"(?P<delim>[^(\s]{0,16})\(.*?(?:\)(?P=delim)"|\Z))
+    | (?P<number>\b\d[\w']*)
+    | (?P<quoted>(?:\b(?:u8|[uUL]))?(?P<q>["'])(?:\\.|[^\\\n])*?(?:(?P=q)|$))
+""", re.VERBOSE | re.MULTILINE | re.DOTALL)
+
+
+def strip(text):
+    """The text without comments, literals and preprocessor lines (newlines kept)."""
+    def blank(m):
+        if m.lastgroup == "number":
+            return "0"
+        lines = "\n" * m.group().count("\n")
+        return lines if m.lastgroup in ("directive", "line", "block") else ' "" ' + lines
+    return SKIPPED.sub(blank, text)
+
+
+def tokens(text):
+    line = 1
+    pos = 0
+    for m in TOKEN.finditer(text):
+        line += text.count("\n", pos, m.start())
+        pos = m.start()
+        yield m.group(), line
+
+
+def declared_name(statement):
+    """The name a namespace-scope declaration (a list of (token, line)) introduces, if any."""
+    toks = [t for t, _ in statement]
+    if not toks:
+        return None
+    # Leading template heads.
+    while toks and toks[0] == "template":
+        depth, k = 0, 1
+        while k < len(toks):
+            if toks[k] == "<":
+                depth += 1
+            elif toks[k] == ">":
+                depth -= 1
+                if depth == 0:
+                    break
+            k += 1
+        toks = toks[k + 1:]
+        statement = statement[-len(toks):] if toks else []
+    if not toks:
+        return None
+    if toks[0] == "using":
+        # using Name = ...; (a using-declaration or directive names nothing new)
+        if len(toks) > 2 and toks[2] == "=":
+            return statement[1]
+        return None
+    if toks[0] in ("static_assert", "namespace"):
+        return None
+    for k, t in enumerate(toks):
+        if t in ("class", "struct", "union", "enum"):
+            j = k + 1
+            while j < len(toks) and toks[j] in ("class", "struct", "alignas"):
+                j += 1
+            if j < len(toks) and re.match(r"[A-Za-z_]\w*$", toks[j]):
+                # An elaborated type in a declaration of something else is followed by a name.
+                nxt = toks[j + 1] if j + 1 < len(toks) else ""
+                if nxt in ("{", ":", "final", ";", ""):
+                    return statement[j]
+            break
+        if t not in KEYWORDS_BEFORE_NAME:
+            break
+    if toks[0] == "typedef":
+        for k in range(len(toks) - 1, 0, -1):
+            if re.match(r"[A-Za-z_]\w*$", toks[k]):
+                return statement[k]
+        return None
+    # A function or a variable: the last plain name before the first '(' '=' '{' '['
+    # or ';' outside angle brackets, and not after 'operator'.
+    depth = 0
+    last = None
+    for k, t in enumerate(toks):
+        if t == "<":
+            depth += 1
+        elif t == ">" and depth:
+            depth -= 1
+        elif depth == 0 and t in ("(", "=", "{", "[", ";", ","):
+            break
+        elif depth == 0 and t == "operator":
+            return None
+        elif depth == 0 and re.match(r"[A-Za-z_]\w*$", t) and t not in KEYWORDS_BEFORE_NAME:
+            last = k
+        elif depth == 0 and t == "::":
+            last = None  # a qualified name defines a member declared elsewhere
+    if last is None or last == 0:
+        return None  # no type before the name: a macro's use, not a declaration
+    if last + 1 < len(toks) and toks[last + 1] == "::":
+        return None
+    if last > 0 and toks[last - 1] == "::":
+        return None
+    return statement[last]
+
+
+def file_local_names(path):
+    """[(name, line)] of what the file declares with internal linkage at namespace scope."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = strip(f.read())
+    found = []
+    # Each scope: its kind ('anon', 'ns', 'other') and the statement being read in it.
+    scopes = [["ns", []]]
+    anon_depth = 0
+    paren = 0
+    for tok, line in tokens(text):
+        kind, statement = scopes[-1]
+        if kind == "other":
+            if tok == "{":
+                scopes.append(["other", []])
+            elif tok == "}":
+                scopes.pop()
+                _close(scopes, found, anon_depth)
+            continue
+        if tok == "(":
+            paren += 1
+        elif tok == ")":
+            paren -= 1
+        if paren > 0:
+            statement.append((tok, line))
+            continue
+        if tok == "{":
+            toks = [t for t, _ in statement]
+            if toks and toks[0] == "namespace" and len(toks) == 1:
+                scopes.append(["anon", []])
+                anon_depth += 1
+                statement.clear()
+            elif toks and toks[0] in ("namespace", "inline") and "namespace" in toks[:2]:
+                if anon_depth and len(toks) >= 2:
+                    found.append((toks[-1], statement[-1][1]))
+                scopes.append(["ns", []])
+                statement.clear()
+            elif toks[:2] == ["extern", '""']:
+                scopes.append(["ns", []])
+                statement.clear()
+            else:
+                statement.append((tok, line))
+                scopes.append(["other", []])
+            continue
+        if tok == "}":
+            if scopes[-1][0] == "anon":
+                anon_depth -= 1
+            scopes.pop()
+            _close(scopes, found, anon_depth)
+            continue
+        if tok == ";":
+            statement.append((tok, line))
+            _record(statement, found, anon_depth)
+            statement.clear()
+            continue
+        statement.append((tok, line))
+    return found
+
+
+def _close(scopes, found, anon_depth):
+    """A brace closed in the statement of the scope now on top: a body or an initialiser ends."""
+    if not scopes:
+        return
+    statement = scopes[-1][1]
+    if scopes[-1][0] == "other" or not statement:
+        return
+    toks = [t for t, _ in statement]
+    # A function body, a class or an enum without a following declarator ends its declaration;
+    # an initialiser in braces or a class followed by a declarator goes on to its ';'.
+    if toks[-1] != "{":
+        return
+    head = toks[:-1]
+    is_type = any(t in ("class", "struct", "union", "enum") for t in head[:4]) and "(" not in head
+    is_init = head and head[-1] in ("=",) or (head and re.match(r"[A-Za-z_]\w*$", head[-1]) and not is_type
+                                               and "(" not in head)
+    if is_init:
+        statement.append(("}", 0))
+        return
+    _record(statement, found, anon_depth)
+    statement.clear()
+
+
+def _record(statement, found, anon_depth):
+    toks = [t for t, _ in statement]
+    if not toks:
+        return
+    local = anon_depth > 0
+    if not local:
+        head = toks
+        while head and head[0] == "template":
+            depth, k = 0, 1
+            while k < len(head):
+                depth += head[k] == "<"
+                depth -= head[k] == ">"
+                if depth == 0 and head[k] == ">":
+                    break
+                k += 1
+            head = head[k + 1:]
+        if not head or "extern" in head or "inline" in head[:3]:
+            return
+        if head[0] == "static":
+            local = True
+        declarator = head[:next((k for k, t in enumerate(head) if t in ("=", "{")), len(head))]
+        if ("const" in head[:2] or "constexpr" in head[:3]) and "(" not in declarator:
+            # A namespace-scope constant has internal linkage too.
+            local = True
+    if not local:
+        return
+    name = declared_name(statement)
+    if name:
+        found.append(name)
+
+
+def main(argv):
+    stamp = None
+    if len(argv) > 2 and argv[1] == "--stamp":
+        stamp = argv[2]
+        argv = argv[2:]
+    clashes = 0
+    for list_file in argv[1:]:
+        with open(list_file) as f:
+            files = [l.strip() for l in f if l.strip() and not l.startswith("!")]
+        seen = defaultdict(list)
+        for path in files:
+            if not path.endswith((".cpp", ".c", ".cc")):
+                continue
+            for name, line in file_local_names(path):
+                if all(p != path for p, _ in seen[name]):
+                    seen[name].append((path, line))
+        for name in sorted(seen):
+            places = seen[name]
+            if len(places) > 1:
+                clashes += 1
+                where = ", ".join("%s:%d" % p for p in places)
+                print("file-local name '%s' defined in more than one file of a library: %s"
+                      % (name, where))
+    if clashes:
+        print("%d shared file-local name(s): give each helper a name of its own file "
+              "(the files share a compiled batch)" % clashes)
+        return 1
+    if stamp:
+        open(stamp, "w").close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
