@@ -1,6 +1,6 @@
 #include "Common/cBalance.h"
 
-#include "Common/DocumentNumbers.h"
+#include "engine/xml/DocumentNumbers.h"
 
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/ErrorCallStack.h"
