@@ -1,7 +1,8 @@
 // The tip view: the arrow's angle and rest point, where the text goes, closing
 // by button, Escape and press against the block-close time, and a tip that
 // follows an item. The shipped board layout on an 800 × 600 screen: text panel
-// 360 × 150, arrow 60 from the target, 10 between arrow and text.
+// 360 × 150, arrow 60 from the target, 10 between arrow and text; the shop's
+// layout beside the shop's medals.
 
 #include "unit/Tutorial/TutorialFixture.h"
 #include "unit/Ui/FakeXML.h"
@@ -138,6 +139,44 @@ TEST_F(BlockingTipTest, TheTextGoesBetweenTargetAndRectangleOrBeyondTheArrow)
         ASSERT_FALSE(std::isnan(at.x) || std::isnan(at.y));
         expectNear(at, c.text, "text ground");
     }
+}
+
+// The shop's tip once stood its text panel over the arrow pointing at a medal,
+// hiding the words it explained.
+TEST_F(BlockingTipTest, TheShopsTipTextStandsClearOfItsArrowAtEveryMedal)
+{
+    cBlockingTip* shopTip = new cBlockingTip(root.get());
+    shopTip->loadXML(resources->getXML("Tutorial/SelectTipShop.xml"));
+    shopTip->setText(L"You have enough stars for an upgrade.");
+    const Vector2 arrowSize = shopTip->getArrow()->getSize();
+    ASSERT_GT(arrowSize.x, 0.0f);
+    // The shop's six medals along the top (Shop/Shop.xml), bobbing a little.
+    for (Float x : {150.0f, 250.0f, 350.0f, 450.0f, 550.0f, 650.0f}) {
+        const Vector2 target(x, 86.0f);
+        SCOPED_TRACE(x);
+        shopTip->setTargetPosition(target, 45.0f);
+        shopTip->update();
+        const Vector2 centre = shopTip->getTextGround()->getPosition();
+        const Vector2 half = shopTip->getTextGround()->getSize() * 0.5f;
+        EXPECT_GE(centre.x - half.x, 0.0f);
+        EXPECT_LE(centre.x + half.x, 800.0f);
+        // The arrow sampled on a grid along its angle: its head, towards the
+        // target, as wide as the picture, its shaft behind it about a third of that.
+        const Float radians = shopTip->getArrowAngle() * kRad;
+        const Vector2 along(std::cos(radians), -std::sin(radians));
+        const Vector2 across(-along.y, along.x);
+        const Vector2 base = shopTip->getArrowBase();
+        for (int i = -4; i <= 4; ++i)
+            for (int j = -2; j <= 2; ++j) {
+                const Float width = i > 0 ? arrowSize.y : arrowSize.y * 0.36f;
+                const Vector2 p = base + along * (arrowSize.x * 0.5f * Float(i) / 4.0f) +
+                                  across * (width * 0.5f * Float(j) / 2.0f);
+                const bool inside = std::fabs(p.x - centre.x) < half.x && std::fabs(p.y - centre.y) < half.y;
+                EXPECT_FALSE(inside) << "the arrow at " << p.x << "," << p.y << " under the text panel at "
+                                     << centre.x << "," << centre.y;
+            }
+    }
+    delete shopTip;
 }
 
 TEST_F(BlockingTipTest, TheTextStaysForMovesOfTwoOrLess)
