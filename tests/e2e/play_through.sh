@@ -9,7 +9,8 @@
 # is asked and answered No where it used to go wrong: over the pause menu (it
 # must show, not sit over the slid-out board), over the Continue question (the
 # save and the question stay), and while the continued board slides in (play
-# must still start).
+# must still start); the focus is lost as the board slides back in after the
+# pause menu (the menu opens again with none of the board over it).
 #
 # Where to click comes from the layout documents in data/; a matching swap
 # comes from the board as the save game records it (a lost focus pauses the
@@ -237,6 +238,20 @@ ask_to_quit
 wait_for 10 question_over_level || fail "the exit question over the pause menu is not on screen (at 630,370: $(pixel 630 370))"
 xdotool key Escape
 wait_for 10 eval '! question_over_level' || fail "the exit question stayed after No"
+paused=$previous
+# The focus lost while the board slides back in: the pause menu opens again and
+# the board slides out under it while the game is paused; none of the board
+# stays drawn over or above the menu.
+click_on game/gamemenu.xml ResumeButton
+sleep 0.2
+xdotool windowfocus --sync "$root"
+sleep 2
+grab
+above=$("$python" "$play" changed "$paused" "$work/now.png" 190,0,480,160)
+awk -v a="$above" 'BEGIN {exit !(a < 0.05)}' ||
+  { cp "$work/now.png" "$out/failed.png"; fail "the board stays drawn above the pause menu ($above of the region differs)"; }
+xdotool windowfocus --sync "$window"
+sleep 0.5
 resume
 play_level
 sleep 4
