@@ -202,14 +202,26 @@ void cProfile::deleteProfile(const WString& _name)
         const auto found = profiles.find(_name);
         if (found == profiles.end())
             return;
-        const String idText = idToString(found->second);
+        const UInt id = found->second;
+        const String idText = idToString(id);
         profiles.erase(found);
 
         const WString first = profiles.empty() ? WString() : profiles.begin()->first;
+        const WString wasRecorded = recordedUser;
+        const WString wasCurrent = currentUser;
         recordedUser = first;
         currentUser = first;
         headersChanged = true;
-        saveHeaders();
+        try {
+            saveHeaders();
+        } catch (...) {
+            // A list that can't be written (a full or read-only disk) deletes
+            // nothing: the profile stays as it was, listed and open.
+            profiles.emplace(_name, id);
+            recordedUser = wasRecorded;
+            currentUser = wasCurrent;
+            throw;
+        }
         deleted = true;
 
         // Only the profile's own files: the ID and a dot. A bare prefix would also

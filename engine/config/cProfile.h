@@ -54,7 +54,8 @@ public:
     // Lists the current user under the next ID and gives it fresh properties.
     void createProfile();
     // Removes the profile and its files; the first remaining name becomes the
-    // current user. Deleting the last one deletes "profiles.xml".
+    // current user. Deleting the last one deletes "profiles.xml". When the list
+    // can't be written it throws with nothing removed.
     void deleteProfile(const WString& _name);
     void load();
     void loadHeaders(iXML* xml_doc);

@@ -18,6 +18,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/iResource.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -330,12 +331,22 @@ void cScrollableSelectProfile::onDeleteConfirm(cView* _yesno)
             // closing: the player's progress is written now or lost.
             if (store->getCurrentUser() != name)
                 saveUserFiles(SAVE_PLAYER, "void cScrollableSelectProfile::onDeleteConfirm(cView* _yesno)");
-            store->deleteProfile(name);
-            s->updateList();
-            s->deleteButton->disable();
-            s->nameEdit->setText(WString());
-            s->exitButton->disable();
-            replacePlayer(WString(store->getCurrentUser()));
+            // On a full or read-only disk nothing is deleted and the screen stays
+            // as it was; the failure goes to "syslog".
+            Bool deleted = false;
+            sysLogFailuresOf([store, &name, &deleted] {
+                ENGINE_TRY
+                    store->deleteProfile(name);
+                    deleted = true;
+                ENGINE_CATCH("void cScrollableSelectProfile::onDeleteConfirm(cView* _yesno)")
+            });
+            if (deleted) {
+                s->updateList();
+                s->deleteButton->disable();
+                s->nameEdit->setText(WString());
+                s->exitButton->disable();
+                replacePlayer(WString(store->getCurrentUser()));
+            }
         }
         if (_yesno)
             _yesno->discardTransparently();

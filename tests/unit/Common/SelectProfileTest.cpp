@@ -285,6 +285,33 @@ TEST_F(SelectProfileTest, DeletingKeepsTheProgressOfTheRemainingPlayers)
     EXPECT_EQ(currentPlayer(), L"Eve");
 }
 
+TEST_F(SelectProfileTest, ADeleteOnAFolderWhereWritesFailDeletesNothingAndTheScreenGoesOn)
+{
+    for (const auto fault : {Platform::eFolderFault::FULL, Platform::eFolderFault::READ_ONLY}) {
+        SCOPED_TRACE(fault == Platform::eFolderFault::FULL ? "full" : "read-only");
+        open({L"Ann", L"Bob"}, L"Ann");
+        const auto before = TestSupport::folderContents(user);
+        {
+            TestSupport::FailingFolder failing(user, fault);
+            for (const wchar_t* name : {L"Bob", L"Ann"}) {
+                erase();
+                type(name);
+                EXPECT_NO_THROW(deleteShown()) << name;
+                EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Ann", L"Bob"})) << name;
+                EXPECT_EQ(currentPlayer(), L"Ann") << name;
+                EXPECT_EQ(cProfile::getInstance()->getProfiles().size(), 2u) << name;
+                EXPECT_TRUE(screen->isVisible()) << name;
+                EXPECT_TRUE(screen->isEnabled()) << name;
+            }
+        }
+        EXPECT_EQ(TestSupport::folderContents(user), before);
+        EXPECT_NE(syslog().find("cProfile::deleteProfile"), std::string::npos) << syslog();
+        TearDown();
+        std::filesystem::remove_all(user);
+        SetUp();
+    }
+}
+
 TEST_F(SelectProfileTest, AChosenNameSwitchesThePlayerAndEscapeThenWaitsForOk)
 {
     open({L"Ann", L"Bob"}, L"Ann");
