@@ -32,6 +32,7 @@
     PLAIN(Engine::Float, floatProps, getHeartsLastLifeTime, setHeartsLastLifeTime, "gp_HeartsLastLifeTime")    \
     PLAIN(Engine::Float, floatProps, getHeartsProgressValue, setHeartsProgressValue, "gp_HeartsProgressValue") \
     PLAIN(Engine::Int, intProps, getLastRandomStage, setLastRandomStage, "gp_LastRandomStage")                 \
+    PLAIN(Engine::Int, intProps, getLastBackIndex, setLastBackIndex, "gp_LastBackIndex")                       \
     PLAIN(Engine::Bool, boolProps, isStoryComplete, setStoryComplete, "gp_StoryComplete")                      \
     INDEXED(Engine::Bool, boolProps, isActComplete, setActComplete, "gp_ActComplete")                          \
     PLAIN(Engine::UInt, uintProps, getCurrentAct, setCurrentAct, "gp_CurrentAct")                              \

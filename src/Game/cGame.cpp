@@ -69,6 +69,9 @@ cGame::cGame(cView* _parent) : cBack(_parent)
         randomFloat(Float(cSystemClock().getMilliseconds() % 1000000u + 1u));
         backIndex = kBackSequence[backCounter % 4];
         ++backCounter;
+        // Kept with the player beside the level's save, for a continued level.
+        if (cPlayer* player = cPlayer::getInstance())
+            player->setLastBackIndex(Int(backIndex));
 
         timeBar = new cTimeBar(this);
         startCounter = new cStartLevelCounter(this);
@@ -217,10 +220,28 @@ void cGame::changeBack(const UInt& _index)
         cResourceManager* resources = cResourceManager::getInstance();
         loadLevelBack(requiredBack(resources->getXML("Game/game.xml"), _index));
         backIndex = _index;
+        if (cPlayer* player = cPlayer::getInstance())
+            player->setLastBackIndex(Int(backIndex));
     ENGINE_CATCH("void cGame::changeBack( const UInt & _index )")
 }
 
 UInt cGame::peekBackIndex() { return kBackSequence[backCounter % 4]; }
+
+void cGame::resumeBackSequence()
+{
+    ENGINE_TRY
+        const cPlayer* player = cPlayer::getInstance();
+        if (!player || !saveFileExists())
+            return;
+        // A player saved before the background was kept has none: the sequence stays.
+        const Int left = player->getLastBackIndex();
+        for (UInt i = 0; i < 4; ++i)
+            if (Int(kBackSequence[i]) == left) {
+                backCounter = backCounter - backCounter % 4 + i;
+                return;
+            }
+    ENGINE_CATCH("void cGame::resumeBackSequence()")
+}
 
 void cGame::process()
 {

@@ -113,6 +113,9 @@ public:
     static Engine::UInt peekBackIndex();
     // Back to the start of the sequence (for tests).
     static void restartBackSequence() { backCounter = 0; }
+    // When the player's level in progress will be continued, the sequence goes
+    // on from the background that level was left on, so it comes back on it.
+    static void resumeBackSequence();
 
     cStartLevelCounter* getStartCounter() const { return startCounter; }
     cFinishLevelPanel* getFinishPanel() const { return finishPanel; }

@@ -44,6 +44,7 @@ void cGameModule::collectResources()
 {
     ENGINE_TRY
         cModule::collectResources();
+        cGame::resumeBackSequence();
         addFolder(backFolder(cGame::peekBackIndex()), true);
     ENGINE_CATCH("void cGameModule::collectResources()")
 }

@@ -7,6 +7,7 @@
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/input/cInput.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
@@ -21,6 +22,7 @@ namespace {
 
 const Vector2 kNoTarget(-1.0f, -1.0f);
 const Float kDegrees = 0.0174532924f;
+const eControl kEnterReleased = eControl(CONTROL_KEY_RELEASED + KEY_RETURN);
 // Distances far beyond the screen.
 constexpr Float kReach = 10000.0f;
 // Top, left, right, bottom, as the rectangle arrows are kept.
@@ -49,6 +51,8 @@ cBlockingTip::cBlockingTip(cView*) : iTip(nullptr)
 cBlockingTip::~cBlockingTip() noexcept(false)
 {
     ENGINE_TRY
+        if (cInput* input = cInput::getInstance())
+            input->unbind(kEnterReleased, ControlHandler{&onEnter, this});
         // The frame is a root view of its own, not one of the children.
         delete frame;
     ENGINE_CATCH("cBlockingTip::~cBlockingTip()")
@@ -88,6 +92,12 @@ void cBlockingTip::loadXML(iXML* xml_doc)
             hasRectArrows = true;
         }
         cDialog::loadXML(xml_doc);
+        // Without its button the panel ends below the text as it ended below the button.
+        groundSize = textGround->getSize();
+        groundFitsButton = true;
+        const Float buttonBottom = okButton->getPosition().y + okButton->getSize().y * 0.5f;
+        const Float textBottom = text->getPosition().y + text->getSize().y * 0.5f;
+        buttonSpace = std::clamp(buttonBottom - textBottom, 0.0f, groundSize.y * 0.5f);
         reset();
     ENGINE_CATCH("void cBlockingTip::loadXML(iXML* xml_doc)")
 }
@@ -144,6 +154,22 @@ void cBlockingTip::setAutoclose(bool _ac)
         okButton->hide();
     else
         okButton->show();
+    fitGround(!_ac);
+}
+
+void cBlockingTip::fitGround(Bool button)
+{
+    ENGINE_TRY
+        // The button's own state: the tip itself may not be shown yet.
+        if (button == groundFitsButton || buttonSpace <= 0.0f)
+            return;
+        groundFitsButton = button;
+        // The panel shrinks or grows about its centre: the text keeps its
+        // distance from the panel's top.
+        textGround->setSize(button ? groundSize : Vector2(groundSize.x, groundSize.y - buttonSpace));
+        text->setPosition(text->getPosition() + Vector2(0.0f, (button ? -0.5f : 0.5f) * buttonSpace));
+        updateTextPosition();
+    ENGINE_CATCH("void cBlockingTip::fitGround(Bool button)")
 }
 
 const Bool& cBlockingTip::getAutoclose() const { return autoclose; }
@@ -157,6 +183,7 @@ void cBlockingTip::setShowButton(const Bool& _v)
         // Without a button a tip must close by itself.
         autoclose = true;
     }
+    fitGround(_v);
 }
 
 void cBlockingTip::setBlockCloseTimer(const Float& _seconds) { blockCloseTimer = _seconds; }
@@ -300,6 +327,14 @@ void cBlockingTip::updateTextPosition()
             p.y = target.y
                   + (textBlockDistScale.y * size.y * 0.5f + arrowTargetDistance + tipBlockDistance) * std::sin(radians);
         }
+        // The panel keeps off the screen's own controls where it fits between them.
+        cRect area;
+        if (cTipLinks::tipArea(area)) {
+            if (area.right - area.left >= size.x)
+                p.x = std::clamp(p.x, area.left + size.x * 0.5f, area.right - size.x * 0.5f);
+            if (area.bottom - area.top >= size.y)
+                p.y = std::clamp(p.y, area.top + size.y * 0.5f, area.bottom - size.y * 0.5f);
+        }
         if (distance(p, textGround->getPosition()) > 2.0f)
             textGround->setPosition(p);
     ENGINE_CATCH("void cBlockingTip::updateTextPosition()")
@@ -362,6 +397,40 @@ void cBlockingTip::closedByMouse()
         if (autoclose && blockCloseTimer < 0.0f)
             cDialog::closedByMouse();
     ENGINE_CATCH("void cBlockingTip::closedByMouse()")
+}
+
+void cBlockingTip::enabled()
+{
+    ENGINE_TRY
+        iTip::enabled();
+        if (cInput* input = cInput::getInstance())
+            input->bind(kEnterReleased, &onEnter, this);
+    ENGINE_CATCH("void cBlockingTip::enabled()")
+}
+
+void cBlockingTip::disabled()
+{
+    ENGINE_TRY
+        if (cInput* input = cInput::getInstance())
+            input->unbind(kEnterReleased, ControlHandler{&onEnter, this});
+        iTip::disabled();
+    ENGINE_CATCH("void cBlockingTip::disabled()")
+}
+
+void cBlockingTip::onEnter(cView* _self)
+{
+    ENGINE_TRY
+        cBlockingTip* tip = static_cast<cBlockingTip*>(_self);
+        if (!tip->isVisible() || !tip->isEnabled())
+            return;
+        // The close comes with the next frame, as the other keys' do.
+        if (tip->okButton->isVisible()) {
+            tip->autoclose = true;
+            tip->closeRequested = true;
+        } else {
+            tip->closedByEscape();
+        }
+    ENGINE_CATCH("void cBlockingTip::onEnter(cView* _self)")
 }
 
 Bool cBlockingTip::pointInRect(const Vector2& pnt)

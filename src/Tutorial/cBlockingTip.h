@@ -29,6 +29,8 @@ public:
     void close() override;
     void closedByEscape() override;
     void closedByMouse() override;
+    void enabled() override;
+    void disabled() override;
 
     void setTargetPosition(const Engine::Vector2& pos, const Engine::Float& angle) override;
     void setShowArrow(const Engine::Bool& _v) override;
@@ -51,6 +53,9 @@ public:
 
     // The OK button's release handler; `_self` is the button.
     static void onButtonClick(Engine::cView* _self);
+    // Enter answers the tip as its OK button does (or, without one, as Escape
+    // does); `_self` is the tip.
+    static void onEnter(Engine::cView* _self);
 
     // Half the tutorial screen: the manager's, or that of a 500 × 400 screen.
     static Engine::Vector2 screenCentre();
@@ -68,6 +73,8 @@ public:
 
 private:
     Engine::Bool hasRect() const;
+    // The panel without its button leaves out the button's space.
+    void fitGround(Engine::Bool button);
 
     cItem* item = nullptr;
     Engine::cTextAnimButton* okButton = nullptr;
@@ -77,6 +84,10 @@ private:
     Engine::cBorder* frame = nullptr;
     // The layout describes the frame's look.
     Engine::Bool framed = false;
+    // The panel's size with the button, and the height the button takes below the text.
+    Engine::Vector2 groundSize;
+    Engine::Float buttonSpace = 0.0f;
+    Engine::Bool groundFitsButton = true;
     Engine::cPicture* rectArrows[4] = {};
     Engine::Vector2 rectArrowBase[4];
     Engine::Vector2 arrowBase;

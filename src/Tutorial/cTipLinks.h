@@ -7,6 +7,7 @@
 
 #include "engine/util/Types.h"
 #include "engine/util/Vector.h"
+#include "engine/util/cRect.h"
 
 class cItem;
 
@@ -21,6 +22,9 @@ public:
     static inline Engine::Vector2 (*getItemPosition)(cItem* _item) = nullptr;
     // The centre and size of the cell the item stands on; false without a cell.
     static inline Engine::Bool (*getItemCell)(cItem* _item, Engine::Vector2& _centre, Engine::Vector2& _size) = nullptr;
+    // Where a tip's panel may stand without covering the screen's own controls
+    // (the board's area in a level); false when the whole screen may be used.
+    static inline Engine::Bool (*getTipArea)(Engine::cRect& _area) = nullptr;
 
     // The answers with the defaults above.
     static Engine::Bool darkCells() { return isDarkCells && isDarkCells(); }
@@ -32,6 +36,7 @@ public:
     {
         return getItemPosition ? getItemPosition(_item) : Engine::Vector2(-1.0f, -1.0f);
     }
+    static Engine::Bool tipArea(Engine::cRect& _area) { return getTipArea && getTipArea(_area); }
     static Engine::Bool itemCell(cItem* _item, Engine::Vector2& _centre, Engine::Vector2& _size)
     {
         return _item && getItemCell && getItemCell(_item, _centre, _size);

@@ -22,6 +22,20 @@ Bool isTipItemValid(cItem* _item) { return _item->isValid(); }
 Bool isTipItemIdle(cItem* _item) { return _item->isIdle(); }
 Vector2 getTipItemPosition(cItem* _item) { return _item->getPosition(); }
 
+// The board's own area: the level's controls stand beside it.
+Bool getBoardTipArea(cRect& _area)
+{
+    if (!cBoard::exists())
+        return false;
+    const cBoard* board = cBoard::getInstance();
+    const Vector2 at = board->cControl::getPosition();
+    const Vector2 half = board->getSize() * 0.5f;
+    if (half.x <= 0.0f || half.y <= 0.0f)
+        return false;
+    _area = cRect(at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y);
+    return true;
+}
+
 Bool getTipItemCell(cItem* _item, Vector2& _centre, Vector2& _size)
 {
     const cCell* cell = _item->getCell();
@@ -38,7 +52,7 @@ cBoardHosts::cBoardHosts(cBoard* _board)
     : board(_board), previousItemHost(iItemHost::current), previousRegistry(iItemRegistry::current),
       previousScoringHost(iScoringHost::current), previousItemValid(cTipLinks::isItemValid),
       previousItemIdle(cTipLinks::isItemIdle), previousItemPosition(cTipLinks::getItemPosition),
-      previousItemCell(cTipLinks::getItemCell)
+      previousItemCell(cTipLinks::getItemCell), previousTipArea(cTipLinks::getTipArea)
 {
     iItemHost::current = this;
     iItemRegistry::current = this;
@@ -47,6 +61,7 @@ cBoardHosts::cBoardHosts(cBoard* _board)
     cTipLinks::isItemIdle = &isTipItemIdle;
     cTipLinks::getItemPosition = &getTipItemPosition;
     cTipLinks::getItemCell = &getTipItemCell;
+    cTipLinks::getTipArea = &getBoardTipArea;
 }
 
 cBoardHosts::~cBoardHosts()
@@ -62,6 +77,7 @@ cBoardHosts::~cBoardHosts()
         cTipLinks::isItemIdle = previousItemIdle;
         cTipLinks::getItemPosition = previousItemPosition;
         cTipLinks::getItemCell = previousItemCell;
+        cTipLinks::getTipArea = previousTipArea;
     }
 }
 

@@ -52,4 +52,5 @@ private:
     Engine::Bool (*previousItemIdle)(cItem*);
     Engine::Vector2 (*previousItemPosition)(cItem*);
     Engine::Bool (*previousItemCell)(cItem*, Engine::Vector2&, Engine::Vector2&);
+    Engine::Bool (*previousTipArea)(Engine::cRect&);
 };

@@ -30,6 +30,8 @@ void cBoard::select(const cItem& _item)
 {
     ENGINE_TRY
         clearHint();
+        // A player who picks a piece is not idle: the move hint waits anew.
+        hintAccumulator = 0.0f;
         // The board never changes the item itself; it passes it on as the move's piece.
         cItem& item = const_cast<cItem&>(_item);
         if (selectedItem)

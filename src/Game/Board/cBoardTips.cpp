@@ -60,8 +60,12 @@ void cBoard::checkTips()
                     rolling->turnFrontUp();
                 unsettled = true;
             }
-        if (unsettled)
+        // The possible-move hint waits for a quiet while: pieces on the move
+        // (a move made, a fall) start the wait again.
+        if (unsettled) {
+            hintAccumulator = 0.0f;
             return;
+        }
 
         iBoardTipHost& host = tipHost();
         if (host.isTipPossible(Tip_ROUND_START)) {

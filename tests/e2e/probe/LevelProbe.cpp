@@ -5,8 +5,9 @@
 // time bar, "time T" whenever the time bar's remaining time changes, and
 // "board C..." once the board is full and still: each cell's colour row by row
 // ("." for an empty one), with "continued" before it when the level went on from
-// a save game.
-// Usage: level_probe -data FOLDER [-player NAME]
+// a save game. With "-back N" the level screen changes to background N once it
+// runs and prints "back N".
+// Usage: level_probe -data FOLDER [-player NAME] [-back N]
 
 #include "Common/cApplication.h"
 #include "Common/cPlayer.h"
@@ -23,6 +24,7 @@
 #include "ProbeMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -32,6 +34,7 @@ using namespace Engine;
 namespace {
 
 std::wstring playerName = L"Probe";
+UInt backTo = 0;
 
 // Reports what changed, once per frame.
 class cWatcher : public cView {
@@ -47,6 +50,10 @@ public:
         if (!ready) {
             ready = true;
             say("ready");
+            if (backTo) {
+                game->changeBack(backTo);
+                say(("back " + std::to_string(backTo)).c_str());
+            }
         }
         cBoard* board = cBoard::getInstance();
         if (!signed_ && board && board->isPlaying()) {
@@ -113,5 +120,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "-player") == 0)
             playerName = narrowToWide(argv[i + 1]);
+        else if (std::strcmp(argv[i], "-back") == 0)
+            backTo = UInt(std::atoi(argv[i + 1]));
     return runProbe(argc, argv, &start, &stop);
 }

@@ -146,7 +146,9 @@ TEST_F(BoardTipsTest, TheLevelsTipsComeInTheirOrderBeforeThePiecesOwn)
     EXPECT_EQ(board->askedColor, cBasicItem::COLOR_ANY) << "the move of any colour";
 }
 
-TEST_F(BoardTipsTest, NothingIsOfferedAndTheHintWaitsWhileAPieceIsNotSettled)
+// Pieces on the move (a move made, a fall) are no quiet while: the hint's wait
+// starts again once they settle, and so it does when the player picks a piece.
+TEST_F(BoardTipsTest, NothingIsOfferedWhileAPieceIsNotSettledAndTheHintWaitsAnewAfterPlay)
 {
     host.possible = {Tip_ROUND_START};
     for (Bool settled : {false, true}) {
@@ -155,8 +157,12 @@ TEST_F(BoardTipsTest, NothingIsOfferedAndTheHintWaitsWhileAPieceIsNotSettled)
         cBoard::setHintAccumulator(1.0f);
         playFrame(0.5f);
         EXPECT_EQ(host.shown.empty(), !settled) << settled;
-        EXPECT_FLOAT_EQ(cBoard::getHintAccumulator(), settled ? 1.5f : 1.0f) << settled;
+        EXPECT_FLOAT_EQ(cBoard::getHintAccumulator(), settled ? 1.5f : 0.0f) << settled;
     }
+    cBoard::setHintAccumulator(1.5f);
+    board->select(*item(1, 1));
+    EXPECT_FLOAT_EQ(cBoard::getHintAccumulator(), 0.0f) << "a piece picked";
+    board->deselect();
 }
 
 TEST_F(BoardTipsTest, TheMoveHintComesAfterEachQuietPeriod)

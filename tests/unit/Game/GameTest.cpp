@@ -160,6 +160,53 @@ TEST_F(GameTest, BackgroundsFollowTheSequenceAndTheModuleLoadsTheComingOne)
     EXPECT_STREQ(cGameModule::backFolder(3), "Game/back/back_violet");
 }
 
+TEST_F(GameTest, AContinuedLevelComesBackOnTheBackgroundItWasLeftOn)
+{
+    for (const char* folder : {"back_green", "back_yellow", "back_violet", "back_blue"})
+        putData(std::string("game/back/") + folder + "/back.png", "png");
+    begin();
+    cGameModule module;
+    // The player's second level is left with a save game, on the violet background.
+    delete level();
+    module.collectResources();
+    cGame* left = level();
+    ASSERT_EQ(left->getBackIndex(), 3u);
+    delete left;
+    cFileManager::getInstance()->writeWholeFile(cGame::getSaveFileName(), "save", 4);
+
+    struct Case {
+        const char* what;
+        Int kept;
+        UInt expected;
+    };
+    // A player saved before the background was kept with him has none: the
+    // sequence starts as it always did.
+    const Case cases[] = {{"kept violet", 3, 3}, {"kept blue", 4, 4}, {"none kept", 0, 1}, {"out of range", 9, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The next run of the program starts the sequence anew.
+        cGame::restartBackSequence();
+        cPlayer::getInstance()->setLastBackIndex(c.kept);
+        module.collectResources();
+        const String expected = toLowerAscii(cGameModule::backFolder(c.expected)) + "/back.png";
+        const std::list<String>& queue = module.getLoadQueue();
+        EXPECT_NE(std::find(queue.begin(), queue.end(), expected), queue.end());
+        cGame* game = level();
+        EXPECT_EQ(game->getBackIndex(), c.expected);
+        delete game;
+    }
+    // The sequence goes on from the continued level's background.
+    cGame::restartBackSequence();
+    cPlayer::getInstance()->setLastBackIndex(2);
+    module.collectResources();
+    delete level();
+    cFileManager::getInstance()->deleteFile(cGame::getSaveFileName());
+    module.collectResources();
+    cGame* next = level();
+    EXPECT_EQ(next->getBackIndex(), 4u);
+    delete next;
+}
+
 TEST_F(GameTest, AMissingBackgroundIsNamedAndLeavesNoLevelBehind)
 {
     putData("game/game.xml", levelDocument(1));

@@ -1,12 +1,15 @@
 // The tip view: the arrow's angle and rest point, where the text goes, closing
 // by button, Escape and press against the block-close time, and a tip that
 // follows an item. The shipped board layout on an 800 × 600 screen: text panel
-// 360 × 150, arrow 60 from the target, 10 between arrow and text; the shop's
-// layout beside the shop's medals.
+// 360 × 150, arrow 60 from the target, 10 between arrow and text, the text's
+// distance scaled 1 across and 2.2 down; the shop's layout beside the shop's medals.
 
 #include "unit/Tutorial/TutorialFixture.h"
 #include "unit/Ui/FakeXML.h"
 
+#include "Tutorial/cTipLinks.h"
+
+#include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/resources/cResourceManager.h"
@@ -118,7 +121,8 @@ TEST_F(BlockingTipTest, TheTextGoesBetweenTargetAndRectangleOrBeyondTheArrow)
         Vector2 text;
     };
     const Float d = 180.0f + 60.0f + 10.0f;
-    const Float e = 75.0f + 60.0f + 10.0f;
+    // Half the panel's height taken 2.2 times: the panel stays clear of the arrow and the cell's top arrow.
+    const Float e = 75.0f * 2.2f + 60.0f + 10.0f;
     const Case cases[] = {
         {"no target: the screen centre", kNoTarget, around({100.0f, 100.0f}), {400.0f, 300.0f}},
         {"no rectangle: beyond the arrow", {600.0f, 100.0f}, {}, {600.0f - d * std::cos(45.0f * kRad),
@@ -177,6 +181,57 @@ TEST_F(BlockingTipTest, TheShopsTipTextStandsClearOfItsArrowAtEveryMedal)
             }
     }
     delete shopTip;
+}
+
+TEST_F(BlockingTipTest, APanelWithoutItsButtonLeavesOutTheButtonsSpace)
+{
+    tip->setText(L"Stuck");
+    tip->setTargetPosition(kNoTarget, 45.0f);
+    const Vector2 ground = tip->getTextGround()->getSize();
+    cMultilineText* text = nullptr;
+    for (cView* child : tip->getTextGround()->getChildren())
+        if (auto* found = dynamic_cast<cMultilineText*>(child))
+            text = found;
+    ASSERT_NE(text, nullptr);
+    const Float gap = (text->getPosition().y - text->getSize().y * 0.5f)
+                      - (tip->getTextGround()->getPosition().y - ground.y * 0.5f);
+    // The button's lower edge (370) is 68 below the text's (302) in the layout.
+    for (int round = 0; round < 2; ++round) {
+        tip->setShowButton(false);
+        EXPECT_FLOAT_EQ(tip->getTextGround()->getSize().y, ground.y - 68.0f);
+        EXPECT_FLOAT_EQ(tip->getTextGround()->getSize().x, ground.x);
+        EXPECT_FLOAT_EQ((text->getPosition().y - text->getSize().y * 0.5f)
+                            - (tip->getTextGround()->getPosition().y - tip->getTextGround()->getSize().y * 0.5f),
+                        gap)
+            << "the text keeps its place below the panel's top";
+        tip->setShowButton(true);
+        EXPECT_EQ(tip->getTextGround()->getSize(), ground);
+    }
+}
+
+TEST_F(BlockingTipTest, ThePanelKeepsToTheAreaBesideTheScreensControls)
+{
+    tip->setText(L"Stuck");
+    // Left of the centre the angle is 135°: the panel goes 250 × cos 45° to the right.
+    const Vector2 free = textAt({100.0f, 100.0f}, {});
+    expectNear(free, {100.0f + 250.0f * std::cos(45.0f * kRad), 100.0f + (75.0f * 2.2f + 70.0f) * std::sin(45.0f * kRad)},
+               "no area");
+    const auto previous = cTipLinks::getTipArea;
+    cTipLinks::getTipArea = [](cRect& _area) {
+        _area = cRect(170.0f, 50.0f, 690.0f, 570.0f);
+        return true;
+    };
+    tip->setTargetPosition({110.0f, 100.0f}, 45.0f);
+    tip->update();
+    expectNear(tip->getTextGround()->getPosition(), {170.0f + 180.0f, free.y}, "kept right of the area's left edge");
+    cTipLinks::getTipArea = [](cRect& _area) {
+        _area = cRect(300.0f, 50.0f, 500.0f, 570.0f);
+        return true;
+    };
+    tip->setTargetPosition({100.0f, 100.0f}, 45.0f);
+    tip->update();
+    EXPECT_NEAR(tip->getTextGround()->getPosition().x, free.x, 0.01f) << "an area narrower than the panel: as it was";
+    cTipLinks::getTipArea = previous;
 }
 
 TEST_F(BlockingTipTest, TheTextStaysForMovesOfTwoOrLess)
@@ -246,22 +301,28 @@ TEST_F(BlockingTipTest, OnlyAVisibleOkButtonIsInsideTheTip)
     EXPECT_FALSE(tip->pointInRect(onButton));
 }
 
-TEST_F(BlockingTipTest, EscapeAndPressesCloseOnlyATipThatClosesByItselfOnceItsBlockTimeIsOver)
+// Escape and presses close only a tip that closes by itself, once its block
+// time is over; Enter answers a tip with a button as the button does, and one
+// without as Escape does.
+TEST_F(BlockingTipTest, EscapeEnterAndPressesCloseATipAsItsButtonAndBlockTimeAllow)
 {
     letPauseRunOut();
     struct Case {
         eTip tip;
-        const char* input; // "escape" or "press"
+        const char* input; // "escape", "enter" or "press"
         Bool button;
         Float closesAfter; // seconds shown before the input closes it; < 0 never
     };
     const Case cases[] = {
         {Tip_SHOP, "escape", true, -1.0f},
         {Tip_SHOP, "press", true, -1.0f},
+        {Tip_SHOP, "enter", true, 0.0f},
         {Tip_SORT_ELEMENT, "escape", false, 0.0f},
         {Tip_SORT_ELEMENT, "press", false, 0.0f},
+        {Tip_SORT_ELEMENT, "enter", false, 0.0f},
         {Tip_FROG_ELEMENT, "escape", false, 0.5f},
         {Tip_FROG_ELEMENT, "press", false, 0.5f},
+        {Tip_FROG_ELEMENT, "enter", false, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << cTutorials::tipNames[c.tip] << " " << c.input);
@@ -274,6 +335,8 @@ TEST_F(BlockingTipTest, EscapeAndPressesCloseOnlyATipThatClosesByItselfOnceItsBl
         const auto input = [&] {
             if (std::string(c.input) == "escape")
                 key(KEY_ESCAPE);
+            else if (std::string(c.input) == "enter")
+                key(KEY_RETURN);
             else
                 press({700.0f, 550.0f});
             tutorials->process();
