@@ -233,7 +233,15 @@ void cBoard::buildItemPrototypes()
             const String path = "Game/Board/Items/item" + toString(c) + toString(l) + ".xml";
             iXML* xml = document(path);
             refuseNoPiece(xml, path);
+            // The slot is the piece's colour and level unless its document names
+            // them; one that names others would fill the slot with the wrong pieces
+            // (a saved level would then come back as another board).
+            cBasicItem& piece = *proto;
+            piece.setColor(eItemColor(c));
+            piece.setLevel(eItemLevel(l));
             proto->loadXML(xml);
+            if (piece.getColor() != eItemColor(c) || piece.getLevel() != eItemLevel(l))
+                throw path + " makes a piece of another colour or level!";
             proto->hide();
             proto->setRenderType(proto->getRenderType() | 8u);
             if (effects) {

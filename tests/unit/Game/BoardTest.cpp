@@ -262,6 +262,8 @@ TEST_F(BoardTest, DocumentsThatCannotMakeABoardAreRefused)
         {without(R"(size="60,60")", R"(size="0,60")"), "", "item10.xml makes no piece: no size!"},
         {without(R"(size="60,60")", R"(size="nan,nan")"), "", "item10.xml makes no piece: no size!"},
         {without(R"( Enable="1")"), "", "item10.xml makes no piece: not enabled!"},
+        {without(R"(ItemColor="1")", R"(ItemColor="2")"), "", "item10.xml makes a piece of another colour or level!"},
+        {without(R"(ItemLevel="0")", R"(ItemLevel="1")"), "", "item10.xml makes a piece of another colour or level!"},
     };
     for (const Case& c : pieces) {
         SCOPED_TRACE(c.root);

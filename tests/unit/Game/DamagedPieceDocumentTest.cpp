@@ -1,8 +1,9 @@
 // A piece document damaged in the user folder: whatever its numbers say (none,
 // below nothing, no number, far too many, next to nothing), the board filled
 // with its pieces comes to rest, full and every front up, within seconds of
-// game time, and so does it after a swap; a piece left without a size is
-// refused with a message naming its document.
+// game time, and so does it after a swap; a piece left without a size, or
+// made of another colour or level, is refused with a message naming its
+// document.
 
 #include "unit/Common/DamagedNumbers.h"
 #include "unit/Game/BoardFixture.h"
@@ -12,7 +13,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Named in the board tests' namespace, not brought into the file's: the file
@@ -36,10 +39,12 @@ protected:
         if (!number)
             return;
         std::string text = DamagedNumbers::damaged(DamagedNumbers::shippedText(path), number, only);
-        if (keepSize) {
-            const size_t from = text.find("size=\"", text.find("<Item ")) + 6;
-            text.replace(from, text.find('"', from) - from, "60,60");
-        }
+        const std::pair<const char*, const char*> identity[] = {{"size", "60,60"}, {"ItemColor", "1"}, {"ItemLevel", "0"}};
+        if (keepIdentity)
+            for (const auto& [name, value] : identity) {
+                const size_t from = text.find(std::string(name) + "=\"", text.find("<Item ")) + std::strlen(name) + 2;
+                text.replace(from, text.find('"', from) - from, value);
+            }
         putData(path, text);
     }
     // The board filled from its plan.
@@ -90,8 +95,8 @@ protected:
     }
     const char* number = nullptr;
     const char* only = "";
-    // The piece's own size as shipped, whatever the rest says.
-    bool keepSize = false;
+    // The piece's own size, colour and level as shipped, whatever the rest says.
+    bool keepIdentity = false;
 };
 
 } // namespace BoardTest
@@ -107,34 +112,35 @@ TEST_F(DamagedPieceDocumentTest, TheBoardComesToRestWhateverThePiecesNumbers)
     struct Case {
         const char* number;
         const char* only; // the attribute damaged; none: every one
-        bool keepSize;
+        bool keepIdentity;
     };
     std::vector<Case> cases;
     for (const char* number : DamagedNumbers::kDamages) {
         cases.push_back({number, "", false});
-        // A piece without a size is refused (below): the rest of its numbers still get their turn.
-        if (!(std::atof(number) > 0.0))
-            cases.push_back({number, "", true});
+        // A piece without a size, or of another colour, is refused (below): the
+        // rest of its numbers still get their turn.
+        cases.push_back({number, "", true});
     }
     // Alone, each of these keeps a rolled piece turning its front up for ever, or
     // makes its strip too long to show a turn at all.
     for (const char* only : {"RestoreFrontTime", "diameter"})
         cases.push_back({"4000000000", only, false});
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.number) + " " + c.only + (c.keepSize ? " (its size kept)" : ""));
+        SCOPED_TRACE(std::string(c.number) + " " + c.only + (c.keepIdentity ? " (its size, colour, level kept)" : ""));
         TearDown();
         number = c.number;
         only = c.only;
-        keepSize = c.keepSize;
+        keepIdentity = c.keepIdentity;
         SetUp();
-        if (!c.keepSize && !(std::atof(c.number) > 0.0)) {
-            // The board would fill with pieces no one sees: it is not made, and the message says why.
-            const std::string failure = TestSupport::failureOf([this] { fill(); });
-            EXPECT_NE(failure.find("Game/Board/Items/item10.xml makes no piece: no size!"), std::string::npos)
-                << failure;
+        // A piece no one sees, or of another slot, is not made, and the message says why.
+        const std::string failure = TestSupport::failureOf([this] { fill(); });
+        if (failure != "<no failure>") {
+            EXPECT_FALSE(c.keepIdentity) << failure;
+            EXPECT_NE(failure.find("Game/Board/Items/item10.xml makes "), std::string::npos) << failure;
+            if (!(std::atof(c.number) > 0.0))
+                EXPECT_NE(failure.find("makes no piece: no size!"), std::string::npos) << failure;
             continue;
         }
-        fill();
         EXPECT_TRUE(restsInTime()) << "the pieces never came to rest";
         EXPECT_TRUE(swapped());
         EXPECT_TRUE(restsInTime()) << "the pieces never came to rest after a swap";
