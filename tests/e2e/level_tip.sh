@@ -24,38 +24,13 @@ cp -r "$src/data" data
 # The possible-move hint would follow the round-start tip after ten quiet
 # seconds; here it waits ten minutes (the longest the board takes), longer than
 # the check, so that only one tip is on the board.
-sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="600"/' data/game/board/board.xml
-grep -q 'MoveHintPeriod="600"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
+quiet_board
+# The level starts with no moves left, to read what the moves box says then.
 sed -i 's/\(<Row [^>]* start="\)[0-9]*"/\10"/' data/balance.xml
 grep -q 'start="0"' data/balance.xml || fail "no start of moves in the balance"
 at() { "$python" "$play" at "data/$1" "$2"; }
-click_at() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
-click_on() {
-  local x y
-  read -r x y < <(at "$1" "$2")
-  click_at "$x" "$y"
-}
-grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
-# "x bottom" of the tip's panel on screen now; nothing when none shows.
-tip_now() { grab && "$python" "$play" tip "$work/now.png" data/tutorial/tip_ground.png; }
-tip_shows() { [ -n "$(tip_now)" ]; }
-tip_gone() { [ -z "$(tip_now)" ]; }
-# Share of the box "x,y,w,h" that differs between screenshot $1 and now.
-changed_since() { grab && "$python" "$play" changed "$1" "$work/now.png" "$2"; }
-differs() { awk -v a="$(changed_since "$1" "$2")" -v b="$3" 'BEGIN {exit !(a >= b)}'; }
 
-title=$(window_title)
-start_game -data "$(data_arg "$work/data")"
-game=$!
-wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
-window=$(visible_window "$title" "$game")
-xdotool windowfocus --sync "$window"
+start_game_window -data "$(data_arg "$work/data")"
 
 # The logo, skipped by a click.
 wait_for "$draw_limit" eval '[ "$(centre_colour)" = "#F0B429" ]' || fail "no logo: the centre is $(centre_colour)"
@@ -86,35 +61,16 @@ for attempt in 1 2 3 4 5 6; do
 done
 [ -n "$(find "$XDG_DATA_HOME" -type f | head -n1)" ] || fail "no profile after the name"
 
-# The menu's Play starts the opening story; Skip ends it. A click during the
-# menu's fade-in may go unheard, so Play is clicked until the menu changes.
-grab
-cp "$work/now.png" "$work/menu.png"
-for attempt in 1 2 3 4 5; do
-  click_on mainmenu/mainmenu.xml PlayButton
-  wait_for 4 differs "$work/menu.png" 0,0,800,600 0.15 && break
-done
-wait_for "$draw_limit" eval 'grab && story_in "$work/now.png"' || fail "no story after Play"
-click_on comics/comics.xml SkipButton
+# The menu's Play starts the opening story; Skip ends it.
+play_past_story
 
 # The first level: the board fills and settles, and the round-start tip shows.
 wait_for 90 tip_shows || fail "no tip in the first level"
-read -r tx tbottom < <(tip_now)
 cp "$work/now.png" "$work/tip.png"
-read -r _ gy < <(at tutorial/selectarrowtip.xml TipTextGround)
-IFS=, read -r _ gh < <("$python" "$play" attr data/tutorial/selectarrowtip.xml TipTextGround size)
-read -r _ oy < <(at tutorial/selectarrowtip.xml OkButton)
-ok_y=$((tbottom - (gy + gh / 2 - oy)))
+read -r tx ok_y < <(tip_ok)
 
-# The OK button closes it. A click may come before the button took the
-# pointer's hover, so each attempt comes from a step aside.
-for attempt in 1 2 3 4 5; do
-  xdotool mousemove --window "$window" "$((tx - 40))" "$((ok_y - 40))"
-  sleep 0.3
-  click_at "$tx" "$ok_y"
-  wait_for 5 tip_gone && break
-done
-tip_gone || fail "the tip's OK button at $tx,$ok_y did not close it"
+# The OK button closes it.
+close_tip_at "$tx" "$ok_y"
 
 # Out of moves the level goes on, and the label above the moves box says so:
 # "No moves left" reaches the box's left edge, where "Moves left" leaves room.
@@ -131,4 +87,4 @@ profile=$(grep -l . "$XDG_DATA_HOME"/*/profiles/0*.xml | head -n1)
 [ -n "$profile" ] || fail "no player profile"
 iconv -f UTF-16 -t UTF-8 "$profile" | grep -q '<prop Name="tut_TutorialShowed_1" Val="1"' ||
   fail "the closed round-start tip is not recorded as done in $profile"
-echo "the first level showed the round-start tip over the board at $tx,$tbottom; its OK button closed it for good"
+echo "the first level showed the round-start tip over the board, its OK at $tx,$ok_y closed it for good"

@@ -114,13 +114,6 @@ sleep 1
 process_ended "$game" && fail "the game ended on No"
 
 # Play: a new player sees the opening story; Skip ends it and a level follows.
-click_at() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
 click_at 400 355
 menu_gone() { ! teal "$(now $play_x $play_y)"; }
 wait_for "$draw_limit" menu_gone || fail "the menu stayed after Play"

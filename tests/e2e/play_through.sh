@@ -41,13 +41,6 @@ board_doc=data/game/board/board.xml
 at() { "$python" "$play" at "data/$1" "$2"; }
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
-click_at() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
 # Clicks the centre of a layout element: click_on DOC ELEMENT.
 click_on() {
   local x y
@@ -69,27 +62,13 @@ ask_to_quit() {
 # Screenshots: numbered in the order the screens were passed.
 count=0
 previous=
-grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
-# "x bottom" of a tutorial tip's panel on screen now; nothing when none shows.
-tip_now() { grab && "$python" "$play" tip "$work/now.png" data/tutorial/tip_ground.png; }
-tip_gone() { [ -z "$(tip_now)" ]; }
 # Closes the tip of layout $1 by its OK button when one shows within $2 seconds
 # (the screen under it takes no clicks until then); fails when none showed.
 close_tip() {
-  local tx tbottom gy gh oy ok_y attempt
+  local tx ok_y
   wait_for "$2" eval '[ -n "$(tip_now)" ]' || return 1
-  read -r tx tbottom < <(tip_now)
-  read -r _ gy < <(at "$1" TipTextGround)
-  IFS=, read -r _ gh < <("$python" "$play" attr "data/$1" TipTextGround size)
-  read -r _ oy < <(at "$1" OkButton)
-  ok_y=$((tbottom - (gy + gh / 2 - oy)))
-  for attempt in 1 2 3 4 5; do
-    xdotool mousemove --window "$window" "$((tx - 40))" "$((ok_y - 40))"
-    sleep 0.3
-    click_at "$tx" "$ok_y"
-    wait_for 5 tip_gone && return 0
-  done
-  fail "the tip's OK button at $tx,$ok_y did not close it"
+  read -r tx ok_y < <(tip_ok "data/$1")
+  close_tip_at "$tx" "$ok_y"
 }
 # Share of the box "x,y,w,h" that differs between the last kept screen and now.
 moved() { "$python" "$play" changed "$previous" "$work/now.png" "$1"; }

@@ -287,3 +287,93 @@ close_shop_tips() {
   done
   [ $closed -gt 0 ] || fail "no tip in the shop"
 }
+
+# A click of the primary button at $1,$2 of $window, with a moment for the
+# button under it to take the pointer's hover first.
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+
+# A screenshot of $window in $work/now.png.
+grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
+
+# "x bottom" of the tutorial tip's panel on screen now (play.py tip); nothing
+# when none shows.
+tip_now() {
+  grab && python3 "$src/tests/e2e/support/play.py" tip "$work/now.png" "$src/data/tutorial/tip_ground.png"
+}
+tip_shows() { [ -n "$(tip_now)" ]; }
+tip_gone() { [ -z "$(tip_now)" ]; }
+
+# In the copy of the data in $work/data, the possible-move hint waits ten
+# minutes (the longest the board takes) instead of ten quiet seconds: only the
+# tip a check looks at is on the board.
+quiet_board() {
+  sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="600"/' data/game/board/board.xml
+  grep -q 'MoveHintPeriod="600"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
+}
+
+# Starts the game with the arguments, waits for its visible window and gives
+# it the focus; sets game and window.
+start_game_window() {
+  local title
+  title=$(window_title)
+  start_game "$@"
+  game=$!
+  wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
+  window=$(visible_window "$title" "$game")
+  xdotool windowfocus --sync "$window"
+}
+
+# Whether at least the share $3 of the box $2 "x,y,w,h" differs between the
+# screenshot $1 and $window now.
+differs() {
+  local share
+  share=$(grab && python3 "$src/tests/e2e/support/play.py" changed "$1" "$work/now.png" "$2")
+  awk -v a="$share" -v b="$3" 'BEGIN {exit !(a >= b)}'
+}
+
+# From the main menu: Play (clicked until the screen changes, as a click in the
+# menu's fade-in may go unheard), then the opening story skipped; the first
+# level follows.
+play_past_story() {
+  local x y attempt
+  read -r x y < <(python3 "$src/tests/e2e/support/play.py" at "$src/data/mainmenu/mainmenu.xml" PlayButton)
+  grab
+  cp "$work/now.png" "$work/menu.png"
+  for attempt in 1 2 3 4 5; do
+    click_at "$x" "$y"
+    wait_for 4 differs "$work/menu.png" 0,0,800,600 0.15 && break
+  done
+  wait_for "$draw_limit" eval 'grab && story_in "$work/now.png"' || fail "no story after Play"
+  read -r x y < <(python3 "$src/tests/e2e/support/play.py" at "$src/data/comics/comics.xml" SkipButton)
+  click_at "$x" "$y"
+}
+
+# "x y" of the tip's OK button, from the panel shown now and the tip's layout
+# $1 (by default the board's tip).
+tip_ok() {
+  local layout=${1:-$src/data/tutorial/selectarrowtip.xml} tx tbottom gy gh oy
+  read -r tx tbottom < <(tip_now)
+  read -r _ gy < <(python3 "$src/tests/e2e/support/play.py" at "$layout" TipTextGround)
+  IFS=, read -r _ gh < <(python3 "$src/tests/e2e/support/play.py" attr "$layout" TipTextGround size)
+  read -r _ oy < <(python3 "$src/tests/e2e/support/play.py" at "$layout" OkButton)
+  echo "$tx $((tbottom - (gy + gh / 2 - oy)))"
+}
+
+# Clicks the tip's OK button at $1,$2 until the tip has gone. A click may come
+# before the button took the pointer's hover, so each attempt comes from a step aside.
+close_tip_at() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    xdotool mousemove --window "$window" "$(($1 - 40))" "$(($2 - 40))"
+    sleep 0.3
+    click_at "$1" "$2"
+    wait_for 5 tip_gone && return 0
+  done
+  fail "the tip's OK button at $1,$2 did not close it"
+}
