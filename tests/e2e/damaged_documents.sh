@@ -18,6 +18,8 @@ grep -q 'sides="4000000000"' docs/sides.xml || fail "game.xml has no sides to da
 for number in -1 nan 4000000000; do damage shop/enemy.xml "$number" >"docs/enemy$number.xml"; done
 for number in 0 nan; do damage shop/scroll.xml "$number" >"docs/scroll$number.xml"; done
 echo '<Item/>' >docs/empty.xml
+# Every number at 0.0001: its colour reads as 0 in the file of colour 1.
+damage game/board/items/item10.xml 0.0001 >docs/tiny.xml
 
 # path in the user folder | the damaged copy | what the run must end with
 runs=(
@@ -29,6 +31,7 @@ runs=(
   "shop/scroll.xml|scrollnan.xml|passed"
   "game/board/items/item10.xml|empty.xml|Game/Board/Items/item10.xml makes no piece: no Face picture!"
   "game/board/items/item00.xml|empty.xml|Game/Board/Items/item00.xml makes no piece: no Face picture!"
+  "game/board/items/item10.xml|tiny.xml|Game/Board/Items/item10.xml makes a piece of another colour or level!"
 )
 probe="$(dirname "$exe")/tests/long_run_probe"
 [ -x "$probe" ] || fail "no probe at $probe"
