@@ -239,12 +239,19 @@ protected:
     // Unlocks the buffers, sending what the frame wrote; `_keep` first moves it
     // into the arrays, where the frame goes on, and sends nothing.
     void unlockBatch(Bool _keep);
+    // Unlocks the buffers sending nothing: the frame is not drawn.
+    void dropBatch();
     void writeIntoArrays();
 
     // What of the closed frame must be drawn: compared with the last frame drawn
     // where the device keeps its picture, else all of it.
     cFrameDiff::eRedraw compareFrame(cDirtyRects& _dirty);
     sDrawRun drawRun(const sChunk& _chunk);
+    // The frame's vertices as the comparison reads them: point-sampled quads
+    // replaced by those lighting the same pixels with the same texels.
+    const sBatchVertex* pixelAlignedVertices();
+    Bool pointSampled(const sChunk& _chunk) const;
+    static void alignQuad(sBatchVertex* _quad, UInt _width, UInt _height);
     // Whether what the chunk draws is all drawn over by the frame's screen-covering opaque picture.
     Bool underCover(size_t _chunk) const;
     // Draws the frame, or the parts of it that changed, into the back buffer (or
@@ -350,6 +357,7 @@ protected:
     Bool pictureKept = false;
     cFrameDiff frameDiff;
     sDrawFrame drawList;
+    std::vector<sBatchVertex> alignedVertices;
     cFrameDiff::eRedraw lastRedraw = cFrameDiff::REDRAW_ALL;
     // The window system asked for the picture: the next frame is presented when
     // it ends, not when a next one begins (a paused game draws no next one).

@@ -233,6 +233,16 @@ void cGraphics::uploadBatch()
     }
 }
 
+void cGraphics::dropBatch()
+{
+    if (!batchLocked)
+        return;
+    batchLocked = false;
+    m_vertices->unlockWritten(0);
+    m_indices->unlockWritten(0);
+    writeIntoArrays();
+}
+
 void cGraphics::growBatch(UInt _vertices, UInt _indices)
 {
     unlockBatch(true);
@@ -255,13 +265,21 @@ void cGraphics::endRender()
         // culling rewrites its chunks: what is hidden changes no pixel, so the list as
         // written tells what changed.
         const cFrameDiff::eRedraw redraw = compareFrame(frameDirty);
-        cullHidden();
-        // Read before the upload: the vertices may be the device's, out of reach once sent.
-        if (redraw == cFrameDiff::REDRAW_PART)
-            measureChunks();
-        else
+        if (redraw == cFrameDiff::REDRAW_NONE) {
+            // Nothing is drawn: nothing to cull, and nothing to send to the device.
+            occlusion.clear();
+            quadPlaces.clear();
             chunkBounds.clear();
-        uploadBatch();
+            dropBatch();
+        } else {
+            cullHidden();
+            // Read before the upload: the vertices may be the device's, out of reach once sent.
+            if (redraw == cFrameDiff::REDRAW_PART)
+                measureChunks();
+            else
+                chunkBounds.clear();
+            uploadBatch();
+        }
         composeFrame(redraw, frameDirty);
         anyFrameEnded = true;
         inFrame = false;
