@@ -214,6 +214,9 @@ protected:
     // Whether a chunk drawn before the covering picture may be left out: it only draws.
     static Bool onlyDraws(const sChunk& _chunk);
     void uploadBatch();
+    // Whether the culling leaves the sprite out (it draws nothing); a large one is noted.
+    Bool cullSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
+                    ULong _shader);
     // Judges and notes a sprite for the culling; false when it draws nothing and is left out.
     Bool noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
                     ULong _shader);
@@ -221,7 +224,7 @@ protected:
                                 Byte _alpha_ref) const;
     // Leaves out the noted quads that later opaque ones hide, and cuts large ones to what shows.
     void cullHidden();
-    void writeParts(sChunk& _chunk, UInt _quad, const std::vector<cOcclusion::sPixels>& _parts);
+    void writeParts(sChunk& _chunk, UInt _quad, const cOcclusion::sPixels* _parts, UInt _count);
     // The chunk's stencil write draws the same as its picture: one pass does both.
     Bool writesMaskWithPicture(const sChunk& _chunk) const;
     // The stencil states of a pass that writes 1 wherever it draws.
