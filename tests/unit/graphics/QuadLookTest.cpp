@@ -149,3 +149,51 @@ TEST(QuadLook, PlacesThatLightTheSamePixelsWithTheSameTexelsAlignAlike)
     EXPECT_EQ(a + 1.0f, a2);
     EXPECT_EQ(t0, t02);
 }
+
+TEST(QuadLook, AlphaSummariesAgreeWithEveryTexelOverAnyRectangle)
+{
+    // An image wider than a word of bits, with clear, soft and opaque texels in
+    // runs that straddle the words' edges; one wholly opaque beside it.
+    const UInt w = 150, h = 9;
+    std::vector<Byte> argb(size_t(w) * h * 4, 0);
+    auto alphaAt = [](UInt x, UInt y) -> Byte {
+        if (x >= 60 && x < 70 && y >= 2)
+            return 0xFF;
+        if (x == 127 && y == 4)
+            return 0x40;
+        if (x >= 128 && y < 3)
+            return 0xFF;
+        return (x + 3 * y) % 29 == 0 ? 0x01 : 0x00;
+    };
+    for (UInt y = 0; y < h; ++y)
+        for (UInt x = 0; x < w; ++x)
+            argb[(size_t(y) * w + x) * 4 + 3] = alphaAt(x, y);
+    cAlphaCoverage alpha;
+    alpha.build(argb.data(), w, h, Int(w * 4));
+    int rectangles = 0;
+    for (UInt y0 = 0; y0 < h; y0 += 2)
+        for (UInt y1 = y0; y1 < h; y1 += 3)
+            for (UInt x0 = 0; x0 < w; x0 += 7)
+                for (UInt x1 = x0; x1 < w; x1 += 5) {
+                    Bool any = false;
+                    Bool all = true;
+                    for (UInt y = y0; y <= y1; ++y)
+                        for (UInt x = x0; x <= x1; ++x) {
+                            any = any || alphaAt(x, y) != 0;
+                            all = all && alphaAt(x, y) == 0xFF;
+                        }
+                    // Asked twice: the kept answer is the same.
+                    for (int again = 0; again < 2; ++again) {
+                        const cAlphaCoverage::sSummary s = alpha.summarize(x0, y0, x1, y1);
+                        ASSERT_EQ(s.anyVisible, any) << x0 << "," << y0 << " " << x1 << "," << y1;
+                        ASSERT_EQ(s.allOpaque, all) << x0 << "," << y0 << " " << x1 << "," << y1;
+                    }
+                    ++rectangles;
+                }
+    EXPECT_GT(rectangles, 1000);
+    // Two bits a texel (in words of 64), not a byte.
+    EXPECT_EQ(alpha.memoryUsed() - cAlphaCoverage().memoryUsed(), 2 * size_t(h) * ((w + 63) / 64) * 8);
+    // Outside the image nothing is known.
+    EXPECT_TRUE(alpha.summarize(0, 0, w, 0).anyVisible);
+    EXPECT_FALSE(alpha.summarize(0, 0, w, 0).allOpaque);
+}
