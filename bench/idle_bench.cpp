@@ -2,7 +2,7 @@
 // the software rasterizer's included) over a span on four screens a player
 // leaves alone: the main menu, a level with no input (its round-start tip open,
 // as a new player first sees it), the same level once that tip was closed, the
-// pause menu over the level; beside a minimal SDL2 + OpenGL program clearing and presenting 60
+// pause menu over the level, the shop; beside a minimal SDL2 + OpenGL program clearing and presenting 60
 // times a second over the same span, in the same run. The game runs on its own
 // clock, paced as a player would see it. Needs a display (xvfb-run works).
 //
@@ -23,6 +23,7 @@
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "MainMenu/cMenuModule.h"
+#include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
 #include "main/GameCallbacks.h"
 
@@ -93,9 +94,12 @@ struct sIdle {
     const char* screen;
     double cpu = -1.0;
     double frames = 0.0;
+    // Frames a second that drew something, and the pixels such a frame drew again.
+    double draws = 0.0;
+    double pixelsPerDraw = 0.0;
 };
 
-sIdle screens[] = {{"main menu"}, {"level, tip open"}, {"level, tip closed"}, {"pause menu"}};
+sIdle screens[] = {{"main menu"}, {"level, tip open"}, {"level, tip closed"}, {"pause menu"}, {"shop"}};
 
 // Walks the screens from inside the frame, once per frame, before the drawing.
 class cDriver : public cView {
@@ -131,10 +135,16 @@ public:
                 cGame::OnEscape(nullptr);
             settle(now);
             break;
+        case 8:
+            if (cShopModule* shop = cShopModule::getInstance())
+                if (shop->getStatus() == MODULE_RUNNING)
+                    settle(now);
+            break;
         case 1:
         case 3:
         case 5:
         case 7:
+        case 9:
             measure(now);
             break;
         default:
@@ -157,20 +167,36 @@ private:
         start = _now;
         cpu = Bench::cpuNow();
         frames = 0;
+        draws = 0;
+        pixels = 0.0;
     }
 
     void measure(double _now)
     {
         ++frames;
+        // The frame before this one, which has ended.
+        if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance())) {
+            const cFrameDiff::eRedraw redraw = graphics->getLastRedraw();
+            if (redraw != cFrameDiff::REDRAW_NONE) {
+                ++draws;
+                pixels += redraw == cFrameDiff::REDRAW_PART
+                              ? double(graphics->getLastDirty().area())
+                              : double(graphics->getWidth()) * double(graphics->getHeight());
+            }
+        }
         if (_now - start < span)
             return;
         sIdle& screen = screens[phase / 2];
         screen.cpu = Bench::cpuNow() - cpu;
         screen.frames = double(frames) / (_now - start);
+        screen.draws = double(draws) / (_now - start);
+        screen.pixelsPerDraw = draws ? pixels / double(draws) : 0.0;
         ++phase;
         if (phase == 2)
             cApplication::getInstance()->startModule(cGameModule::getInstance());
         else if (phase == 8)
+            cApplication::getInstance()->startModule(cShopModule::getInstance());
+        else if (phase == 10)
             cLogic::getInstance()->exit();
     }
 
@@ -179,6 +205,8 @@ private:
     double start = 0.0;
     double cpu = 0.0;
     int frames = 0;
+    int draws = 0;
+    double pixels = 0.0;
 };
 
 std::unique_ptr<cDriver> driver;
@@ -212,7 +240,7 @@ void print(double _minimal)
                            : (ownTarget ? " (picture kept in the renderer's own target)" : ""));
     std::printf("  minimal SDL2 + OpenGL program, 60 presents/s   %6.2f s (%5.1f %% of a core)\n", _minimal,
                 100.0 * _minimal / span);
-    const double goals[] = {1.0, 0.3, 0.3, 0.3};
+    const double goals[] = {1.0, 0.3, 0.3, 0.3, 1.0};
     for (size_t i = 0; i < sizeof(screens) / sizeof(screens[0]); ++i) {
         const sIdle& s = screens[i];
         if (s.cpu < 0.0) {
@@ -220,9 +248,9 @@ void print(double _minimal)
             continue;
         }
         const double ratio = _minimal > 0.0 ? s.cpu / _minimal : 0.0;
-        std::printf("  %-18s %6.2f s (%5.1f %% of a core, %4.1f frames/s)   ratio to minimal %.2f (goal at most "
-                    "%.1f: %s)\n",
-                    s.screen, s.cpu, 100.0 * s.cpu / span, s.frames, ratio, goals[i],
+        std::printf("  %-18s %6.2f s (%5.1f %% of a core, %4.1f frames/s, %4.1f drawn/s of %6.0f px)   ratio to "
+                    "minimal %.2f (goal at most %.1f: %s)\n",
+                    s.screen, s.cpu, 100.0 * s.cpu / span, s.frames, s.draws, s.pixelsPerDraw, ratio, goals[i],
                     ratio <= goals[i] ? "met" : "missed");
     }
 }

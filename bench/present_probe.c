@@ -1,5 +1,6 @@
 /* Preloaded into a program under test: stamps its first present and counts the
- * presents. BENCH_PRESENT_STAMP names a file that receives the monotonic time
+ * presents, whether a frame is shown by a buffer swap or by copying a part of
+ * the back buffer (GLX_MESA_copy_sub_buffer, fetched through SDL). BENCH_PRESENT_STAMP names a file that receives the monotonic time
  * (seconds) of the first present, after which the process ends when
  * BENCH_EXIT_AT_PRESENT is set; BENCH_PRESENT_COUNT names an 8-byte file that
  * holds the number of presents so far. */
@@ -11,6 +12,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,12 +21,8 @@ static volatile uint64_t* counter;
 static int counterOpened;
 static int stamped;
 
-void SDL_GL_SwapWindow(SDL_Window* window)
+static void presented(void)
 {
-    static void (*real)(SDL_Window*);
-    if (!real)
-        real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
-    real(window);
     if (!counterOpened) {
         counterOpened = 1;
         const char* path = getenv("BENCH_PRESENT_COUNT");
@@ -51,4 +49,35 @@ void SDL_GL_SwapWindow(SDL_Window* window)
         if (getenv("BENCH_EXIT_AT_PRESENT"))
             _exit(0);
     }
+}
+
+void SDL_GL_SwapWindow(SDL_Window* window)
+{
+    static void (*real)(SDL_Window*);
+    if (!real)
+        real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    real(window);
+    presented();
+}
+
+typedef void (*CopySubBuffer)(void* display, unsigned long drawable, int x, int y, int width, int height);
+static CopySubBuffer realCopy;
+
+static void countedCopy(void* display, unsigned long drawable, int x, int y, int width, int height)
+{
+    realCopy(display, drawable, x, y, width, height);
+    presented();
+}
+
+void* SDL_GL_GetProcAddress(const char* name)
+{
+    static void* (*real)(const char*);
+    if (!real)
+        real = (void* (*)(const char*))dlsym(RTLD_NEXT, "SDL_GL_GetProcAddress");
+    void* function = real(name);
+    if (function && name && strcmp(name, "glXCopySubBufferMESA") == 0) {
+        realCopy = (CopySubBuffer)function;
+        return (void*)&countedCopy;
+    }
+    return function;
 }

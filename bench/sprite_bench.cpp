@@ -185,6 +185,8 @@ int main()
         TestSupport::MapConfig settings;
         TestSupport::MapConfig constants;
         TestSupport::TestGraphics graphics(Bench::graphicsContext(&renderWindow, settings, constants));
+        // Every frame drawn whole: a kept picture would draw the repeated frames not at all.
+        graphics.setPictureKept(false);
         SDL_HideWindow(ourWindow);
         SDL_GLContext ourContext = SDL_GL_GetCurrentContext();
         cResourceManager resources;
@@ -216,6 +218,21 @@ int main()
                     frame();
             };
         };
+
+        // A side that makes no GL call draws nothing, and its time measures nothing.
+        for (int textureCount : {2, 1}) {
+            unsigned long long before = Bench::glCallCount();
+            ourFrame(textureCount);
+            const unsigned long long ourCalls = Bench::glCallCount() - before;
+            before = Bench::glCallCount();
+            rawFrame(raw, rawScenes[textureCount - 1], sprites);
+            const unsigned long long rawCalls = Bench::glCallCount() - before;
+            if (ourCalls == 0 || rawCalls == 0 || graphics.getLastRedraw() != cFrameDiff::REDRAW_ALL) {
+                std::printf("sprites: a side drew nothing (GL calls: project %llu, raw loop %llu)\n", ourCalls,
+                            rawCalls);
+                return 1;
+            }
+        }
 
         for (int textureCount : {2, 1}) {
             const char* which = textureCount == 1 ? "one texture" : "alternating between two textures";

@@ -41,6 +41,8 @@ double monotonic()
 }
 
 std::string scratch;
+// Seconds a program may take to its first present.
+constexpr double kPresentLimit = 60.0;
 
 pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnvironment,
             const std::vector<std::string>& arguments = {})
@@ -85,8 +87,18 @@ double timeToFirstPresent(const std::string& program, const std::vector<std::str
     std::remove(stamp.c_str());
     const double start = monotonic();
     const pid_t pid = spawn(program, {"BENCH_PRESENT_STAMP=" + stamp, "BENCH_EXIT_AT_PRESENT=1"}, arguments);
+    // A program that never presents (or whose presents the probe misses) is
+    // ended after the limit, and the bench fails.
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (monotonic() - start > kPresentLimit) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            throw std::runtime_error(program + " did not present within " + std::to_string(int(kPresentLimit)) +
+                                     " s");
+        }
+        usleep(2000);
+    }
     std::ifstream in(stamp);
     double presented = 0.0;
     if (!(in >> presented))

@@ -2,10 +2,12 @@
 // What a texture's alpha channel holds, kept from its load so that the
 // batcher can tell, for any rectangle of texels a quad samples, whether the
 // quad draws nothing (all alpha 0) or hides what lies under it (all alpha full).
+// Two bits a texel, and a few rectangles' answers kept.
 
 #include "engine/util/Types.h"
 
-#include <unordered_map>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -31,14 +33,26 @@ public:
     // Over the texels [_x0, _x1] × [_y0, _y1], inclusive, inside the image.
     // Results are kept per rectangle: quads sample the same ones frame after frame.
     sSummary summarize(UInt _x0, UInt _y0, UInt _x1, UInt _y1) const;
+    // The bytes kept for the image (its bits and the kept answers).
+    size_t memoryUsed() const;
 
 private:
+    sSummary count(UInt _x0, UInt _y0, UInt _x1, UInt _y1) const;
+
     UInt width = 0;
     UInt height = 0;
+    UInt rowWords = 0;
     Bool allOpaqueImage = false;
-    // Per texel: bit 0 alpha above 0, bit 1 alpha full.
-    std::vector<Byte> classes;
-    mutable std::unordered_map<unsigned long long, sSummary> cache;
+    // Per texel, by rows of 64-bit words: alpha above 0, and alpha full.
+    std::vector<std::uint64_t> visible;
+    std::vector<std::uint64_t> opaque;
+    // Answers by rectangle, each in the slot its key hashes to.
+    struct sKept {
+        std::uint64_t key = ~std::uint64_t(0);
+        sSummary summary;
+    };
+    static constexpr size_t kKeptSlots = 256;
+    mutable std::array<sKept, kKeptSlots> kept;
 };
 
 } // namespace Engine

@@ -212,6 +212,9 @@ protected:
     // Whether the sprite, drawn with the render type and no shader, hides the whole screen.
     Bool coversScreen(const sSprite& _sprite, ULong _render_type) const;
     void uploadBatch();
+    // Whether the culling leaves the sprite out (it draws nothing); a large one is noted.
+    Bool cullSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
+                    ULong _shader);
     // Judges and notes a sprite for the culling; false when it draws nothing and is left out.
     Bool noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
                     ULong _shader);
@@ -219,7 +222,7 @@ protected:
                                 Byte _alpha_ref) const;
     // Leaves out the noted quads that later opaque ones hide, and cuts large ones to what shows.
     void cullHidden();
-    void writeParts(sChunk& _chunk, UInt _quad, const std::vector<cOcclusion::sPixels>& _parts);
+    void writeParts(sChunk& _chunk, UInt _quad, const cOcclusion::sPixels* _parts, UInt _count);
     // The chunk's stencil write draws the same as its picture: one pass does both.
     Bool writesMaskWithPicture(const sChunk& _chunk) const;
     // The stencil states of a pass that writes 1 wherever it draws.
@@ -237,12 +240,19 @@ protected:
     // Unlocks the buffers, sending what the frame wrote; `_keep` first moves it
     // into the arrays, where the frame goes on, and sends nothing.
     void unlockBatch(Bool _keep);
+    // Unlocks the buffers sending nothing: the frame is not drawn.
+    void dropBatch();
     void writeIntoArrays();
 
     // What of the closed frame must be drawn: compared with the last frame drawn
     // where the device keeps its picture, else all of it.
     cFrameDiff::eRedraw compareFrame(cDirtyRects& _dirty);
     sDrawRun drawRun(const sChunk& _chunk);
+    // The frame's vertices as the comparison reads them: point-sampled quads
+    // replaced by those lighting the same pixels with the same texels.
+    const sBatchVertex* pixelAlignedVertices();
+    Bool pointSampled(const sChunk& _chunk) const;
+    static void alignQuad(sBatchVertex* _quad, UInt _width, UInt _height);
     // Whether what the chunk does is all undone by the frame's screen-covering
     // opaque picture: it is neither compared nor drawn.
     Bool underCover(size_t _chunk) const;
@@ -357,6 +367,7 @@ protected:
     Bool pictureKept = false;
     cFrameDiff frameDiff;
     sDrawFrame drawList;
+    std::vector<sBatchVertex> alignedVertices;
     cFrameDiff::eRedraw lastRedraw = cFrameDiff::REDRAW_ALL;
     // The window system asked for the picture: the next frame is presented when
     // it ends, not when a next one begins (a paused game draws no next one).

@@ -10,6 +10,7 @@
 #include "engine/util/ErrorCallStack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Engine {
@@ -233,6 +234,16 @@ void cGraphics::uploadBatch()
     }
 }
 
+void cGraphics::dropBatch()
+{
+    if (!batchLocked)
+        return;
+    batchLocked = false;
+    m_vertices->unlockWritten(0);
+    m_indices->unlockWritten(0);
+    writeIntoArrays();
+}
+
 void cGraphics::growBatch(UInt _vertices, UInt _indices)
 {
     unlockBatch(true);
@@ -255,13 +266,21 @@ void cGraphics::endRender()
         // culling rewrites its chunks: what is hidden changes no pixel, so the list as
         // written tells what changed.
         const cFrameDiff::eRedraw redraw = compareFrame(frameDirty);
-        cullHidden();
-        // Read before the upload: the vertices may be the device's, out of reach once sent.
-        if (redraw == cFrameDiff::REDRAW_PART)
-            measureChunks();
-        else
+        if (redraw == cFrameDiff::REDRAW_NONE) {
+            // Nothing is drawn: nothing to cull, and nothing to send to the device.
+            occlusion.clear();
+            quadPlaces.clear();
             chunkBounds.clear();
-        uploadBatch();
+            dropBatch();
+        } else {
+            cullHidden();
+            // Read before the upload: the vertices may be the device's, out of reach once sent.
+            if (redraw == cFrameDiff::REDRAW_PART)
+                measureChunks();
+            else
+                chunkBounds.clear();
+            uploadBatch();
+        }
         composeFrame(redraw, frameDirty);
         // The text was drawn, or is on the kept picture already.
         sysText.clear();
@@ -409,6 +428,25 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
 }
 
 // Per sprite, a call and its register saves cost about a tenth of the sprite.
+[[gnu::always_inline]] inline Bool cGraphics::cullSprite(const sSprite& _sprite, const sTextureBinding& _texture,
+                                                        ULong _render_type, Byte _alpha_ref, ULong _shader)
+{
+    const sCorner(&c)[4] = _sprite.corners;
+    // A small untextured quad costs the rasterizer less than judging it: only
+    // one whose corners are all transparent is left out, and it is never noted.
+    const Float area = std::fabs((c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x));
+    if (_texture.texture || area >= Float(cOcclusion::kNoteArea) || (_render_type & RT_MASK_WRITE))
+        return !noteSprite(_sprite, _texture, _render_type, _alpha_ref, _shader);
+    current.opaqueQuads = false;
+    if (_shader || (_render_type & (RT_MULTIPLY | RT_MULTIPLY_SMOOTH | RT_INVISIBLE | RT_OPAQUE)))
+        return false;
+    // A stencil clear happens with its chunk, which must then keep some quad.
+    if ((_render_type & RT_MASK_CLEAR) && current.primitiveCount == 0)
+        return false;
+    return ((c[0].color | c[1].color | c[2].color | c[3].color) >> 24) == 0;
+}
+
+// Per sprite, a call and its register saves cost about a tenth of the sprite.
 [[gnu::always_inline]] inline void cGraphics::batchSprite(const sSprite& _sprite, const sTextureBinding& _texture,
                                                          ULong _render_type, Byte _alpha_ref)
 {
@@ -437,7 +475,7 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     // The current chunk is the next to be closed, at index chunks.size().
     if ((_render_type & RT_OPAQUE) && !shader && coversScreen(_sprite, _render_type))
         coverChunk = UInt(chunks.size());
-    if (cullingFrame && !noteSprite(_sprite, _texture, _render_type, _alpha_ref, shader))
+    if (cullingFrame && cullSprite(_sprite, _texture, _render_type, _alpha_ref, shader))
         return;
 
     const sCorner(&c)[4] = _sprite.corners;

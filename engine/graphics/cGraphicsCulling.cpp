@@ -103,6 +103,7 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
 Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                            Byte _alpha_ref, ULong _shader)
 {
+    const sCorner(&c)[4] = _sprite.corners;
     // A vertex program may put the quad anywhere.
     const cQuadLook::eLook look =
         _shader ? cQuadLook::LOOK_UNKNOWN : spriteLook(_sprite, _texture, _render_type, _alpha_ref);
@@ -117,7 +118,6 @@ Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _textu
         current.opaqueQuads = false;
     if (_shader || _sprite.subdivisions != 1 || !upright(_sprite))
         return true;
-    const sCorner(&c)[4] = _sprite.corners;
     cOcclusion::sQuad quad;
     quad.left = std::min(c[0].x, c[1].x);
     quad.right = std::max(c[0].x, c[1].x);
@@ -125,12 +125,15 @@ Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _textu
     quad.bottom = std::max(c[0].y, c[2].y);
     mapForScreen(quad.left, quad.top);
     mapForScreen(quad.right, quad.bottom);
+    const cOcclusion::sPixels reach = cOcclusion::touched(quad);
+    if (reach.area() < cOcclusion::kNoteArea)
+        return true;
     quad.opaque = look == cQuadLook::LOOK_OPAQUE;
     // Its stencil write is more than colour.
     quad.removable = !(_render_type & RT_MASK_WRITE);
     // One colour: the parts' triangles interpolate it as the whole quad's did.
     quad.cuttable = quad.removable && c[0].color == c[1].color && c[0].color == c[2].color &&
-                    c[0].color == c[3].color && cOcclusion::touched(quad).area() >= cOcclusion::kCutArea &&
+                    c[0].color == c[3].color && reach.area() >= cOcclusion::kCutArea &&
                     samplesAlike(sampling(_sprite, c[0].x < c[1].x ? quad.left : quad.right,
                                                    c[0].y < c[2].y ? quad.top : quad.bottom,
                                                    c[0].x < c[1].x ? quad.right : quad.left,
@@ -159,17 +162,17 @@ void cGraphics::cullHidden()
             sChunk& chunk = chunks[quadPlaces[cut.quad].chunk];
             // Only a quad drawn alone may be replaced by its parts in its place.
             if (chunk.primitiveCount == 2 && chunk.startIndex == quadPlaces[cut.quad].firstIndex &&
-                cut.parts.size() * 4 <= 65536)
-                writeParts(chunk, cut.quad, cut.parts);
+                cut.partCount * 4 <= 65536)
+                writeParts(chunk, cut.quad, occlusionResult.parts.data() + cut.firstPart, cut.partCount);
         }
     }
     occlusion.clear();
     quadPlaces.clear();
 }
 
-void cGraphics::writeParts(sChunk& _chunk, UInt _quad, const std::vector<cOcclusion::sPixels>& _parts)
+void cGraphics::writeParts(sChunk& _chunk, UInt _quad, const cOcclusion::sPixels* _parts, UInt _count)
 {
-    const UInt count = UInt(_parts.size());
+    const UInt count = _count;
     const UInt firstVertex = quadPlaces[_quad].firstVertex;
     // The quad as written: top left, top right, bottom left, bottom right.
     const sBatchVertex v[4] = {vertexOut[firstVertex], vertexOut[firstVertex + 1], vertexOut[firstVertex + 2],

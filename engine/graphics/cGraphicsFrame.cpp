@@ -110,7 +110,7 @@ cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
     for (size_t i = 0; i < chunks.size(); ++i)
         if (!underCover(i))
             drawList.runs.push_back(drawRun(chunks[i]));
-    drawList.vertices = reinterpret_cast<const Byte*>(vertexOut);
+    drawList.vertices = reinterpret_cast<const Byte*>(pixelAlignedVertices());
     drawList.vertexStride = UInt(sizeof(sBatchVertex));
     drawList.vertexCount = m_output_vertex_counter;
     drawList.indices = indexOut;

@@ -78,6 +78,58 @@ Bool cQuadLook::texelCentred(const sQuad& _quad, UInt _width, UInt _height)
            axis(_quad.top, _quad.bottom, _quad.v0 * Float(_height), _quad.v1 * Float(_height));
 }
 
+Bool cQuadLook::pixelAligned(Float& _a, Float& _b, Float& _t0, Float& _t1, UInt _size)
+{
+    const double a = _a, b = _b;
+    if (!(std::abs(a) < 1.0e7 && std::abs(b) < 1.0e7) || a == b)
+        return false;
+    // Pixel centres lie on whole numbers; an edge admits those at or right of
+    // its left (top) side and left of its right (bottom) side.
+    const auto nearWhole = [](double _v) { return std::abs(_v - std::round(_v)) < kEdgeSlack; };
+    const double low = std::min(a, b);
+    const double high = std::max(a, b);
+    if (nearWhole(low) || nearWhole(high))
+        return false;
+    const double first = std::ceil(low);
+    const double end = std::ceil(high);
+    if (end <= first)
+        return false;
+    const double lowEdge = first - 0.5;
+    const double highEdge = end - 0.5;
+    const double newA = a < b ? lowEdge : highEdge;
+    const double newB = a < b ? highEdge : lowEdge;
+    if (_size == 0) {
+        _a = Float(newA);
+        _b = Float(newB);
+        _t0 = 0.0f;
+        _t1 = 0.0f;
+        return true;
+    }
+    const double size = double(_size);
+    const double t0 = double(_t0) * size;
+    const double t1 = double(_t1) * size;
+    if (!(std::abs(t0) < 1.0e7 && std::abs(t1) < 1.0e7))
+        return false;
+    const double step = (t1 - t0) / (b - a);
+    const double sign = step < 0.0 ? -1.0 : 1.0;
+    // A step a little off one texel drifts across the quad; the drift counts
+    // against the margin from the texel edges.
+    const double drift = std::abs(std::abs(step) - 1.0) * (end - first);
+    if (drift > kEdgeSlack)
+        return false;
+    const double sample = t0 + (first - a) * step;
+    const double texel = std::floor(sample);
+    const double within = sample - texel;
+    if (within < kEdgeSlack + drift || within > 1.0 - kEdgeSlack - drift)
+        return false;
+    const double centre = texel + 0.5;
+    _a = Float(newA);
+    _b = Float(newB);
+    _t0 = Float((centre + (newA - first) * sign) / size);
+    _t1 = Float((centre + (newB - first) * sign) / size);
+    return true;
+}
+
 cQuadLook::eLook cQuadLook::texels(const sQuad& _quad, const cAlphaCoverage& _alpha)
 {
     if (!_alpha.known())

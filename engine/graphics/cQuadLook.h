@@ -42,6 +42,17 @@ public:
     // they are not known to lie inside the `_size` texels.
     static Bool footprint(Float _a, Float _b, Float _t0, Float _t1, UInt _size, const sQuad& _sampling,
                           UInt& _first, UInt& _last);
+
+    // One axis of an upright quad drawn with point sampling: its edges `_a`,
+    // `_b` and the texture coordinates `_t0`, `_t1` at them (fractions of
+    // `_size` texels; 0 for no texture, which samples one colour). Replaced by
+    // those of the quad that draws the same pixels with the same texels: edges
+    // midway between pixel centres, the first pixel sampling its texel's
+    // centre. Quads a part of a pixel apart that light the same pixels with the
+    // same texels come out alike. False, leaving them, where a pixel centre or
+    // a texel edge lies too near for the rasterizer's rounding to be known, or
+    // where a pixel does not step one texel.
+    static Bool pixelAligned(Float& _a, Float& _b, Float& _t0, Float& _t1, UInt _size);
 };
 
 } // namespace Engine

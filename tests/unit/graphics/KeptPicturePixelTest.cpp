@@ -7,6 +7,7 @@
 // window's back buffer and in a target of the device's own. Skipped where there
 // is no display.
 
+#include "unit/graphics/TestTexture.h"
 #include "unit/support/DisplayOffers.h"
 #include "unit/support/WindowPixelTest.h"
 
@@ -29,6 +30,8 @@ cTexture* const kNoTexture = nullptr;
 // The parameter: whether the picture may be kept in the window's back buffer.
 class KeptPicture : public WindowPixelTest<::testing::TestWithParam<bool>> {
 public:
+    sTestTexture arrow;
+
     void afterGraphics() override
     {
         GlDevice* device = dynamic_cast<GlDevice*>(graphics->getDevice());
@@ -43,6 +46,12 @@ public:
         ASSERT_EQ(GetParam(), device->pictureInWindow());
     }
 
+    void TearDown() override
+    {
+        arrow.release();
+        WindowPixelTest::TearDown();
+    }
+
     void quad(Float x0, Float y0, Float x1, Float y1, ULong color, ULong renderType = 0)
     {
         graphics->render(solidQuad(x0, y0, x1, y1, color), kNoTexture, renderType, 0);
@@ -55,6 +64,27 @@ public:
         s.corners[2].color = bottom;
         s.corners[3].color = bottom;
         graphics->render(s, kNoTexture, renderType, 0);
+    }
+
+    // An arrow-like picture whose every texel differs, with soft and clear edges.
+    void makeArrow()
+    {
+        arrow.make(*graphics->getDevice(), 64, 48, [](UInt x, UInt y) {
+            const ULong alpha = (x < 3 || y < 3 || x > 60 || y > 44) ? 0x00 : ((x + y) % 7 == 0 ? 0x80 : 0xFF);
+            return alpha << 24 | ULong(x * 4) << 16 | ULong(y * 5) << 8 | ULong((x * y) & 0xFF);
+        });
+    }
+
+    // Texels [tx0, tx1) × [ty0, ty1) of the arrow over the rectangle.
+    void arrowQuad(Float x0, Float y0, Float x1, Float y1, Float tx0, Float ty0, Float tx1, Float ty1,
+                   ULong renderType = 0, ULong color = 0xFFFFFFFF)
+    {
+        iGraphics::sSprite s = solidQuad(x0, y0, x1, y1, color);
+        s.u0 = tx0 / 64.0f;
+        s.u1 = tx1 / 64.0f;
+        s.v0 = ty0 / 48.0f;
+        s.v1 = ty1 / 48.0f;
+        graphics->writeSprite(s, arrow.binding(), renderType, 0);
     }
 
     std::vector<Byte> picture()
@@ -150,6 +180,40 @@ struct sScript {
         t->quad(320, y + 180, 480, y + 220, _i == 9 ? 0xFFFFE080 : 0xFFC0A060);
     }
 
+    // The round-start tip: arrows drawn one texel a pixel, point-sampled,
+    // wiggling by thirds of a pixel.
+    void arrows(int _i) const
+    {
+        t->quad(0, 0, 800, 600, 0xFF304050, RT_OPAQUE);
+        const Float third = Float(_i % 9) / 3.0f;
+        const Float shift = third > 1.5f ? 3.0f - third : third;
+        t->arrowQuad(100 + shift, 100, 158 + shift, 142, 3, 3, 61, 45);
+        t->arrowQuad(300, 100 - shift, 358, 142 - shift, 3, 3, 61, 45);
+        // Mirrored, as the arrow pointing the other way.
+        t->arrowQuad(500 - shift, 100, 558 - shift, 142, 61, 3, 3, 45);
+        t->arrowQuad(100, 300 + shift, 158, 342 + shift, 3, 45, 61, 3);
+    }
+
+    // Quads moving by parts of a pixel whichever way their pixels fall: some
+    // texels sampled off their centres, edges on pixel centres, stretched,
+    // faded, linearly filtered, with corners of different colours, untextured.
+    void drift(int _i) const
+    {
+        t->quad(0, 0, 800, 600, 0xFF203020, RT_OPAQUE);
+        const Float d = 0.25f * Float(_i);
+        t->arrowQuad(50 + d, 50 + d, 108 + d, 92 + d, 3.4f, 3.9f, 61.4f, 45.9f);
+        t->arrowQuad(150.5f + d, 50, 208.5f + d, 92, 3, 3, 61, 45);
+        t->arrowQuad(250 + 2 * d, 50, 308 + 2 * d, 92, 3.5f, 3, 61.5f, 45);
+        t->arrowQuad(350 + d, 50 + d, 466 + d, 134 + d, 3, 3, 61, 45);
+        t->arrowQuad(50 - d, 200, 79 - d, 221, 3, 3, 61, 45);
+        t->arrowQuad(150 + d, 200, 208 + d, 242, 3, 3, 61, 45, 0, ULong(0x40 + 0x10 * (_i % 4)) << 24 | 0xFFFFFF);
+        t->arrowQuad(250 + d, 200, 308 + d, 242, 3, 3, 61, 45, RT_LINEAR);
+        t->arrowQuad(350 + d / 3, 200 + d / 5, 408 + d / 3, 242 + d / 5, 3, 3, 61, 45, RT_ALPHA_CUT);
+        t->shaded(450, 200 + d, 480, 230 + d, 0xFFE0E0E0, 0xFF202020);
+        t->quad(550 + d / 3, 200.1f + d, 580.2f + d / 3, 230, 0xFFC04080);
+        t->arrowQuad(600 + d, 300, 658 + d, 342, 3, 3, 61, 45, RT_MULTIPLY);
+    }
+
     void shop(int _i) const
     {
         // A scroll over the whole screen, then still houses with one flag waving.
@@ -196,6 +260,27 @@ TEST_P(KeptPicture, EveryFrameEqualsTheSameFrameDrawnWhole)
     EXPECT_GT(parts, 20);
     EXPECT_GT(several, 10);
     EXPECT_GT(nothing, 0);
+}
+
+TEST_P(KeptPicture, QuadsMovingByPartsOfAPixelAreDrawnAgainOnlyWhenTheirPixelsChange)
+{
+    makeArrow();
+    const sScript script{this};
+    for (void (sScript::*draw)(int) const : {&sScript::arrows, &sScript::drift}) {
+        int nothing = 0;
+        for (int i = 0; i < 18; ++i) {
+            const auto scene = [&] { (script.*draw)(i); };
+            const std::vector<Byte> kept = frame(scene);
+            nothing += graphics->getLastRedraw() == cFrameDiff::REDRAW_NONE;
+            graphics->redrawAll();
+            const std::vector<Byte> whole = frame(scene);
+            ASSERT_TRUE(kept == whole) << (draw == &sScript::arrows ? "arrows" : "drift") << " frame " << i;
+        }
+        // The arrows light other pixels once in three frames; the drift, whose
+        // quads move at their own rates, on every frame.
+        if (draw == &sScript::arrows)
+            EXPECT_GE(nothing, 10);
+    }
 }
 
 TEST_P(KeptPicture, AStillFrameDrawsAndPresentsNothingButKeepsItsPicture)

@@ -175,5 +175,53 @@ TEST(Occlusion, ALargeQuadIsCutToWhatShowsOnlyWhenThatSavesEnough)
     occlusion.resolve(result);
     ASSERT_EQ(result.cuts.size(), 1u);
     EXPECT_EQ(result.cuts[0].quad, sky);
-    EXPECT_EQ(areaOf(result.cuts[0].parts), 800 * 600 - 480 * 480 - 10 * 10);
+    const auto parts = result.parts.begin() + result.cuts[0].firstPart;
+    EXPECT_EQ(areaOf(std::vector<sPixels>(parts, parts + result.cuts[0].partCount)), 800 * 600 - 480 * 480 - 10 * 10);
+}
+
+TEST(Occlusion, ManyQuadsMeetOnlyTheCoversNearThemAndHideOnlyWhatIsHidden)
+{
+    // The sprite benchmark's scene: 10,000 opaque 32 x 32 quads spread over
+    // an 800 x 600 frame; then the same with a few large covers drawn last.
+    for (const Bool panels : {false, true}) {
+        cOcclusion occlusion;
+        std::vector<sPixels> drawn;
+        for (Int i = 0; i < 10000; ++i) {
+            const Int x = (i * 37) % 768;
+            const Int y = (i * 53) % 568;
+            occlusion.add(quad(x, y, x + 32, y + 32, true));
+            drawn.push_back({x, y, x + 32, y + 32});
+        }
+        if (panels)
+            for (Int p = 0; p < 4; ++p) {
+                occlusion.add(quad(200 * p, 100, 200 * p + 150, 500, true));
+                drawn.push_back({200 * p, 100, 200 * p + 150, 500});
+            }
+        cOcclusion::sResult result;
+        occlusion.resolve(result);
+        // A count, not a time: each quad tests a bounded few covers (the
+        // covers in the cells it meets), not every cover before it.
+        EXPECT_LE(occlusion.coverTests(), 40u * drawn.size()) << (panels ? "with panels" : "sprites alone");
+        EXPECT_GT(result.hidden.size(), drawn.size() / 10);
+        // Nothing that shows is left out: a hidden quad's every pixel lies
+        // under quads drawn after it (checked on a grid of its pixels).
+        std::vector<Byte> hidden(drawn.size(), 0);
+        for (UInt h : result.hidden)
+            hidden[h] = 1;
+        std::vector<UInt> checked;
+        for (UInt h = 0; h < drawn.size(); h += 7)
+            if (hidden[h])
+                checked.push_back(h);
+        for (UInt h : checked) {
+            const sPixels& q = drawn[h];
+            for (Int y = q.y0; y < q.y1; y += 3)
+                for (Int x = q.x0; x < q.x1; x += 3) {
+                    const sPixels pixel{x, y, x + 1, y + 1};
+                    Bool under = false;
+                    for (size_t later = h + 1; later < drawn.size() && !under; ++later)
+                        under = overlap(drawn[later], pixel);
+                    ASSERT_TRUE(under) << "quad " << h << " shows at " << x << "," << y;
+                }
+        }
+    }
 }

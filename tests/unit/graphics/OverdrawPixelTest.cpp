@@ -5,6 +5,7 @@
 // drawn with and without the culling into a real window and compared byte for
 // byte. Skipped where there is no display.
 
+#include "unit/graphics/TestTexture.h"
 #include "unit/support/WindowPixelTest.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +18,6 @@ using namespace Engine::Platform;
 using namespace TestSupport;
 
 namespace {
-
-// A texture made here, with its alpha as a loaded image would have it.
-struct sTestTexture {
-    iDeviceTexture* texture = nullptr;
-    cAlphaCoverage alpha;
-    sTextureBinding binding() const
-    {
-        sTextureBinding b;
-        b.texture = texture;
-        b.alpha = &alpha;
-        return b;
-    }
-};
 
 class OverdrawPixels : public WindowPixelTest<> {
 public:
@@ -65,29 +53,13 @@ public:
     void TearDown() override
     {
         for (sTestTexture* t : {&sky, &wideSky, &frame, &cells, &piece})
-            if (t->texture)
-                t->texture->release();
+            t->release();
         WindowPixelTest::TearDown();
     }
 
     void make(sTestTexture& _texture, UInt _width, UInt _height, const std::function<ULong(UInt, UInt)>& _argb)
     {
-        ASSERT_EQ(graphics->getDevice()->createTexture(_width, _height, 1, 0, FMT_A8R8G8B8, POOL_MANAGED,
-                                                       _texture.texture),
-                  DR_OK);
-        sLockedRect locked;
-        ASSERT_EQ(_texture.texture->lockRect(0, locked, 0), DR_OK);
-        for (UInt y = 0; y < _height; ++y)
-            for (UInt x = 0; x < _width; ++x) {
-                const ULong c = _argb(x, y);
-                Byte* p = static_cast<Byte*>(locked.bits) + size_t(y) * size_t(locked.pitch) + 4 * x;
-                p[0] = Byte(c);
-                p[1] = Byte(c >> 8);
-                p[2] = Byte(c >> 16);
-                p[3] = Byte(c >> 24);
-            }
-        _texture.alpha.build(static_cast<const Byte*>(locked.bits), _width, _height, locked.pitch);
-        _texture.texture->unlockRect(0);
+        _texture.make(*graphics->getDevice(), _width, _height, _argb);
     }
 
     static iGraphics::sSprite sprite(Float x0, Float y0, Float x1, Float y1, Float u0, Float v0, Float u1, Float v1,

@@ -128,3 +128,14 @@ TEST_F(PartialPresent, ChangesUnderTheScreenCoveringBackdropDrawNothing)
     }
     EXPECT_EQ(0u, device().count("presentRects"));
 }
+
+TEST_F(PartPresent, AStillFrameSendsNothingToTheDevice)
+{
+    frame(100);
+    frame(100);
+    const ULongLong sent = device().bytesSent;
+    frame(100);
+    EXPECT_EQ(sent, device().bytesSent);
+    frame(120);
+    EXPECT_GT(device().bytesSent, sent);
+}

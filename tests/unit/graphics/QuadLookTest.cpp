@@ -104,3 +104,96 @@ TEST(QuadLook, ANineSliceMiddleDrawsNothingAndItsBorderHides)
     // An image of unknown alpha tells nothing.
     EXPECT_EQ(cQuadLook::texels(cQuadLook::sQuad(), cAlphaCoverage()), cQuadLook::LOOK_UNKNOWN);
 }
+
+TEST(QuadLook, PlacesThatLightTheSamePixelsWithTheSameTexelsAlignAlike)
+{
+    // Edges in the batch's coordinates (pixel centres on whole numbers), texel
+    // coordinates in texels of a 64-texel side (0: no texture).
+    struct sPlace {
+        Float a, b, t0, t1;
+    };
+    struct sCase {
+        const char* name;
+        sPlace first, second;
+        UInt size;
+        // Both align, and alike; else the second is refused (left as it is).
+        Bool alike;
+    };
+    const sCase cases[] = {
+        {"a third of a pixel, same pixels and texels", {99.5f, 157.5f, 3, 61}, {99.8333f, 157.8333f, 3, 61}, 64, true},
+        {"mirrored", {99.6f, 157.6f, 61, 3}, {99.9f, 157.9f, 61, 3}, 64, true},
+        {"edges given the other way round", {157.6f, 99.6f, 61, 3}, {157.9f, 99.9f, 61, 3}, 64, true},
+        {"no texture: the pixels alone", {10.2f, 20.7f, 0, 5}, {10.9f, 20.1f, 3, 1}, 0, true},
+        {"first texel sampled near its edge", {99.5f, 157.5f, 3.4f, 61.4f}, {99.9f, 157.9f, 3.9f, 61.9f}, 64, false},
+        {"an edge on a pixel centre", {99.5f, 157.5f, 3, 61}, {100.0f, 158.0f, 3, 61}, 64, false},
+        {"two texels a pixel", {99.5f, 128.5f, 3, 61}, {99.6f, 128.6f, 3, 61}, 64, false},
+        {"nothing lit", {99.6f, 99.9f, 3, 4}, {99.6f, 99.9f, 3, 4}, 64, false},
+    };
+    for (const sCase& c : cases) {
+        Float a = c.first.a, b = c.first.b, t0 = c.first.t0 / 64, t1 = c.first.t1 / 64;
+        if (c.alike)
+            ASSERT_TRUE(cQuadLook::pixelAligned(a, b, t0, t1, c.size)) << c.name;
+        Float a2 = c.second.a, b2 = c.second.b, t02 = c.second.t0 / 64, t12 = c.second.t1 / 64;
+        const Bool aligned = cQuadLook::pixelAligned(a2, b2, t02, t12, c.size);
+        EXPECT_EQ(c.alike, aligned) << c.name;
+        if (c.alike)
+            EXPECT_TRUE(a == a2 && b == b2 && t0 == t02 && t1 == t12) << c.name;
+        else
+            EXPECT_TRUE(a2 == c.second.a && b2 == c.second.b) << c.name;
+    }
+    // Moved across a pixel centre, the quad lights other pixels: no longer alike.
+    Float a = 99.5f, b = 157.5f, t0 = 3.0f / 64, t1 = 61.0f / 64;
+    Float a2 = 100.2f, b2 = 158.2f, t02 = t0, t12 = t1;
+    ASSERT_TRUE(cQuadLook::pixelAligned(a, b, t0, t1, 64));
+    ASSERT_TRUE(cQuadLook::pixelAligned(a2, b2, t02, t12, 64));
+    EXPECT_EQ(a + 1.0f, a2);
+    EXPECT_EQ(t0, t02);
+}
+
+TEST(QuadLook, AlphaSummariesAgreeWithEveryTexelOverAnyRectangle)
+{
+    // An image wider than a word of bits, with clear, soft and opaque texels in
+    // runs that straddle the words' edges; one wholly opaque beside it.
+    const UInt w = 150, h = 9;
+    std::vector<Byte> argb(size_t(w) * h * 4, 0);
+    auto alphaAt = [](UInt x, UInt y) -> Byte {
+        if (x >= 60 && x < 70 && y >= 2)
+            return 0xFF;
+        if (x == 127 && y == 4)
+            return 0x40;
+        if (x >= 128 && y < 3)
+            return 0xFF;
+        return (x + 3 * y) % 29 == 0 ? 0x01 : 0x00;
+    };
+    for (UInt y = 0; y < h; ++y)
+        for (UInt x = 0; x < w; ++x)
+            argb[(size_t(y) * w + x) * 4 + 3] = alphaAt(x, y);
+    cAlphaCoverage alpha;
+    alpha.build(argb.data(), w, h, Int(w * 4));
+    int rectangles = 0;
+    for (UInt y0 = 0; y0 < h; y0 += 2)
+        for (UInt y1 = y0; y1 < h; y1 += 3)
+            for (UInt x0 = 0; x0 < w; x0 += 7)
+                for (UInt x1 = x0; x1 < w; x1 += 5) {
+                    Bool any = false;
+                    Bool all = true;
+                    for (UInt y = y0; y <= y1; ++y)
+                        for (UInt x = x0; x <= x1; ++x) {
+                            any = any || alphaAt(x, y) != 0;
+                            all = all && alphaAt(x, y) == 0xFF;
+                        }
+                    // Asked twice: the kept answer is the same.
+                    for (int again = 0; again < 2; ++again) {
+                        const cAlphaCoverage::sSummary s = alpha.summarize(x0, y0, x1, y1);
+                        ASSERT_EQ(s.anyVisible, any) << x0 << "," << y0 << " " << x1 << "," << y1;
+                        ASSERT_EQ(s.allOpaque, all) << x0 << "," << y0 << " " << x1 << "," << y1;
+                    }
+                    ++rectangles;
+                }
+    EXPECT_GT(rectangles, 1000);
+    // Two bits a texel (in words of 64), not a byte.
+    EXPECT_EQ(alpha.memoryUsed() - cAlphaCoverage().memoryUsed(), 2 * size_t(h) * ((w + 63) / 64) * 8);
+    // Outside the image nothing is known.
+    EXPECT_TRUE(alpha.summarize(0, 0, w, 0).anyVisible);
+    EXPECT_FALSE(alpha.summarize(0, 0, w, 0).allOpaque);
+}

@@ -1,5 +1,6 @@
 #include "unit/support/RecordingDevice.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace TestSupport {
@@ -71,25 +72,35 @@ private:
 
 template <class Base> class Buffer : public Counted<Base> {
 public:
-    explicit Buffer(UInt length) : memory(length, 0) {}
+    Buffer(UInt length, ULongLong* sent) : memory(length, 0), sent(sent) {}
     Long lock(UInt offset, UInt size, Byte*& data, ULong) override
     {
         if (offset > memory.size() || size > memory.size() - offset)
             return DR_INVALIDCALL;
         data = memory.data() + offset;
+        locked = size ? size : UInt(memory.size()) - offset;
         return DR_OK;
     }
-    Long unlock() override { return DR_OK; }
+    Long unlock() override { return unlockWritten(locked); }
+    Long unlockWritten(UInt written) override
+    {
+        if (sent)
+            *sent += std::min(written, locked);
+        locked = 0;
+        return DR_OK;
+    }
     UInt getLength() override { return UInt(memory.size()); }
     const Byte* bytes() const { return memory.data(); }
 
 private:
     std::vector<Byte> memory;
+    ULongLong* sent;
+    UInt locked = 0;
 };
 
 class VertexBuffer final : public Buffer<iVertexBuffer> {
 public:
-    VertexBuffer(UInt length, ULong f) : Buffer(length), fvf(f) {}
+    VertexBuffer(UInt length, ULong f, ULongLong* sent) : Buffer(length, sent), fvf(f) {}
     ULong getFvf() override { return fvf; }
 
 private:
@@ -98,7 +109,7 @@ private:
 
 class IndexBuffer final : public Buffer<iIndexBuffer> {
 public:
-    explicit IndexBuffer(UInt length) : Buffer(length) {}
+    IndexBuffer(UInt length, ULongLong* sent) : Buffer(length, sent) {}
 };
 
 } // namespace
@@ -361,7 +372,7 @@ Long RecordingDevice::createVertexBuffer(UInt length, ULong usage, ULong fvf, UL
     record("createVertexBuffer", {length, usage, fvf, pool});
     Long result = takeCreateResult();
     if (result == DR_OK)
-        buffer = new VertexBuffer(length, fvf);
+        buffer = new VertexBuffer(length, fvf, &bytesSent);
     return result;
 }
 
@@ -370,7 +381,7 @@ Long RecordingDevice::createIndexBuffer(UInt length, ULong usage, ULong format, 
     record("createIndexBuffer", {length, usage, format, pool});
     Long result = takeCreateResult();
     if (result == DR_OK)
-        buffer = new IndexBuffer(length);
+        buffer = new IndexBuffer(length, &bytesSent);
     return result;
 }
 

@@ -24,6 +24,8 @@ public:
     ~RecordingDevice() override;
 
     std::vector<sDeviceCall> calls;
+    // Bytes the buffers were sent, counted as their locks end.
+    ULongLong bytesSent = 0;
     sDeviceState state;
     sPresentParameters parameters;
     // Result of the next create call (then back to DR_OK), to exercise fallbacks.
