@@ -129,7 +129,7 @@ TEST_F(PartialPresent, ChangesUnderTheScreenCoveringBackdropDrawNothing)
     EXPECT_EQ(0u, device().count("presentRects"));
 }
 
-TEST_F(PartPresent, AStillFrameSendsNothingToTheDevice)
+TEST_F(PartialPresent, AStillFrameSendsNothingToTheDevice)
 {
     frame(100);
     frame(100);
