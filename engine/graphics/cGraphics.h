@@ -9,10 +9,10 @@
 // requestReset (it happens at the next beginRender).
 
 #include "engine/graphics/ScreenLayout.h"
-#include "engine/graphics/cFrameDiff.h"
+#include "engine/graphics/kept/cFrameDiff.h"
 #include "engine/graphics/cMask.h"
-#include "engine/graphics/cOcclusion.h"
-#include "engine/graphics/cQuadLook.h"
+#include "engine/graphics/culling/cOcclusion.h"
+#include "engine/graphics/culling/cQuadLook.h"
 #include "engine/graphics/decoders/DecodedImage.h"
 #include "engine/graphics/iConfigValues.h"
 #include "engine/graphics/iDeviceResources.h"

@@ -4,7 +4,7 @@
 // document ("….atlas"), an image path followed by ">null_atlas", or any other
 // image path; the last two have no frames.
 
-#include "engine/graphics/cAlphaCoverage.h"
+#include "engine/graphics/culling/cAlphaCoverage.h"
 #include "engine/platform/iGraphicsDevice.h"
 #include "engine/resources/ResourceReport.h"
 #include "engine/resources/cResource.h"

@@ -2,7 +2,7 @@
 // near or overlapping ones become one, nothing outside the screen is kept, and a
 // list that would grow too long folds its newest rectangle into the nearest.
 
-#include "engine/graphics/cDirtyRects.h"
+#include "engine/graphics/kept/cDirtyRects.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // rectangle holding every old and new place of what changed, or the whole
 // screen where the lists cannot tell.
 
-#include "engine/graphics/cFrameDiff.h"
+#include "engine/graphics/kept/cFrameDiff.h"
 #include "engine/graphics/iGraphics.h"
 
 #include <gtest/gtest.h>

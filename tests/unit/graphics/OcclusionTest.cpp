@@ -1,6 +1,6 @@
 // Which quads later opaque quads hide, and what of a large one still shows.
 
-#include "engine/graphics/cOcclusion.h"
+#include "engine/graphics/culling/cOcclusion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which texels a quad samples, and what its texture's alpha there makes of it.
 
-#include "engine/graphics/cQuadLook.h"
+#include "engine/graphics/culling/cQuadLook.h"
 
 #include <gtest/gtest.h>
 

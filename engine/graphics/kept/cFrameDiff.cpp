@@ -1,4 +1,4 @@
-#include "engine/graphics/cFrameDiff.h"
+#include "engine/graphics/kept/cFrameDiff.h"
 
 #include "engine/graphics/iGraphics.h"
 

@@ -3,7 +3,7 @@
 // samples: nothing at all (every sampled texel has alpha 0), an opaque
 // rectangle (every one has full alpha), or neither, or not known.
 
-#include "engine/graphics/cAlphaCoverage.h"
+#include "engine/graphics/culling/cAlphaCoverage.h"
 
 namespace Engine {
 

@@ -10,8 +10,8 @@
 // triangle, and every triangle that differs adds its old and its new bounds;
 // the runs between them add all of their old and new bounds.
 
-#include "engine/graphics/cDirtyRects.h"
-#include "engine/graphics/sFrameKey.h"
+#include "engine/graphics/kept/cDirtyRects.h"
+#include "engine/graphics/kept/sFrameKey.h"
 #include "engine/util/Types.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/graphics/cDirtyRects.h"
+#include "engine/graphics/kept/cDirtyRects.h"
 
 #include <algorithm>
 

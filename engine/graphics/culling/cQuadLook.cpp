@@ -1,4 +1,4 @@
-#include "engine/graphics/cQuadLook.h"
+#include "engine/graphics/culling/cQuadLook.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/graphics/cAlphaCoverage.h"
+#include "engine/graphics/culling/cAlphaCoverage.h"
 
 #include <algorithm>
 

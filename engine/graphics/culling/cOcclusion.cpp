@@ -1,6 +1,6 @@
-#include "engine/graphics/cOcclusion.h"
+#include "engine/graphics/culling/cOcclusion.h"
 
-#include "engine/graphics/cDirtyRects.h"
+#include "engine/graphics/kept/cDirtyRects.h"
 
 #include <algorithm>
 #include <cmath>
