@@ -101,6 +101,7 @@ public:
     const Matrix4x4& getProjectionMatrix() const override { return projection; }
     void invalidatePyroChunks() override;
     void redrawAll() override;
+    void presentFrameAtOnce() override;
 
     // iDeviceResources.
     Long getResource(UInt _count, Platform::iIndexBuffer*& _res, eResourceLoadType _load_type) override;
@@ -369,8 +370,8 @@ protected:
     sDrawFrame drawList;
     std::vector<sBatchVertex> alignedVertices;
     cFrameDiff::eRedraw lastRedraw = cFrameDiff::REDRAW_ALL;
-    // The window system asked for the picture: the next frame is presented when
-    // it ends, not when a next one begins (a paused game draws no next one).
+    // The next frame is presented when it ends, not when a next one begins: the
+    // window system asked for the picture, or a paused game draws no next one.
     Bool presentAtOnce = false;
     // What the frames composed since the last present changed (empty: the whole picture).
     cDirtyRects unshown;

@@ -173,6 +173,9 @@ public:
     // The next frame is drawn and presented whole, even where its draw list
     // equals the last one (the window's picture was lost or covered).
     virtual void redrawAll() {}
+    // The next frame is presented as soon as it is drawn instead of at the
+    // start of the frame after it: a paused game may draw no frame after it.
+    virtual void presentFrameAtOnce() {}
 };
 
 } // namespace Engine

@@ -202,6 +202,11 @@ void cLogic::drawProcess()
         if (!timer || !timer->takeDrawFrame())
             return;
         if (iGraphics* graphics = iGraphics::getInstance()) {
+            // A frame is presented as the next one begins; a paused game draws
+            // no next one, so what it draws (the last step of a slide-out, the
+            // picture the window system asked for) is presented at once.
+            if (paused && !keepRunning)
+                graphics->presentFrameAtOnce();
             graphics->beginRender();
             UI::drawControls();
             graphics->endRender();

@@ -102,6 +102,11 @@ void cGraphics::redrawAll()
     presentAtOnce = true;
 }
 
+void cGraphics::presentFrameAtOnce()
+{
+    presentAtOnce = true;
+}
+
 cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
 {
     if (!pictureKept)
@@ -164,6 +169,8 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _di
     ENGINE_TRY
         lastRedraw = _redraw;
         if (_redraw == cFrameDiff::REDRAW_NONE) {
+            // The frame before was presented as this one began: nothing is left to show.
+            presentAtOnce = false;
             triangles = 0;
             return;
         }

@@ -89,6 +89,34 @@ TEST_F(PartialPresent, AStillFrameShowsNothingAndAnAskedForFrameShowsAll)
     EXPECT_EQ("present", shown[0].name);
 }
 
+TEST_F(PartialPresent, AFrameAskedToBePresentedAtOnceShowsItselfAsItEnds)
+{
+    frame(100);
+    frame(120);
+    frame(120);
+    // A paused game's last step: no frame follows to present it, so it is
+    // shown as it ends, only where it changed.
+    graphics->presentFrameAtOnce();
+    device().calls.clear();
+    EXPECT_TRUE(frame(140).empty()) << "nothing was pending";
+    const std::vector<sDeviceCall> shown = device().named("presentRects");
+    ASSERT_EQ(1u, shown.size()) << "the frame is not shown as it ends";
+    const std::vector<ULong>& r = shown[0].args;
+    ASSERT_EQ(4u, r.size());
+    EXPECT_LE(r[0], 120u);
+    EXPECT_GE(r[0] + r[2], 190u);
+    EXPECT_EQ(0u, device().count("present"));
+    EXPECT_TRUE(frame(140).empty()) << "the frame was shown again";
+
+    // A frame that draws nothing new has nothing to show: the frame after it
+    // is shown as frames are, when the next begins.
+    graphics->presentFrameAtOnce();
+    EXPECT_TRUE(frame(140).empty());
+    frame(160);
+    EXPECT_EQ(0u, device().count("present") + device().count("presentRects"));
+    EXPECT_EQ(1u, frame(160).size());
+}
+
 TEST_F(PartialPresent, ChangesFarApartAreShownAsRectanglesOfTheirOwn)
 {
     frame(100, 650);

@@ -208,6 +208,42 @@ TEST_F(LogicTest, AFrameThatEndsTheRunningOfAPausedGameIsStillDrawn)
     running = nullptr;
 }
 
+TEST_F(LogicTest, WhatAPausedGameDrawsIsPresentedAsSoonAsDrawn)
+{
+    // A frame is presented as the next begins: a frame with none after it
+    // (the paused game's) would never reach the window.
+    static cLogic* running = nullptr;
+    running = logic;
+    struct sCase {
+        const char* name;
+        Bool paused;
+        Bool keepRunning;
+        Bool redraw;
+        Bool endsRunning;
+        int presentsAtOnce;
+    };
+    const sCase cases[] = {
+        {"a running game", false, false, false, false, 0},
+        {"a paused game kept running (a slide-out under way)", true, true, false, false, 0},
+        {"the paused game's frame that ends the slide-out", true, true, false, true, 1},
+        {"a redraw of the paused game", true, false, true, false, 1},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        logic->pause(c.paused);
+        logic->keepRunning = c.keepRunning;
+        if (c.redraw)
+            logic->requestRedraw();
+        logic->setEndFrameCallback(c.endsRunning ? +[] { running->keepRunning = false; } : &logEndFrame);
+        graphics->presentsAtOnce = 0;
+        const Log drawn = frame();
+        ASSERT_NE(std::find(drawn.begin(), drawn.end(), "beginRender"), drawn.end());
+        EXPECT_EQ(c.presentsAtOnce, graphics->presentsAtOnce);
+    }
+    logic->keepRunning = false;
+    running = nullptr;
+}
+
 TEST_F(LogicTest, ARedrawIsPendingUntilAFrameIsActuallyDrawn)
 {
     logic->setMinimized(true);

@@ -154,6 +154,7 @@ public:
     iParticleLibrary* getPyroLibrary() override { return nullptr; }
     void beginRender() override { log.push_back("beginRender"); }
     void endRender() override { log.push_back("endRender"); }
+    void presentFrameAtOnce() override { ++presentsAtOnce; }
     Int getHeight() const override { return 600; }
     Int getWidth() const override { return 800; }
     void requestReset(Bool _request) override
@@ -196,6 +197,8 @@ public:
 
     Float windowRect[4] = {0.0f, 0.0f, 800.0f, 600.0f};
     Bool resetRequested = false;
+    // The frames drawn that were to be presented as soon as drawn.
+    int presentsAtOnce = 0;
 
 private:
     Matrix4x4 identity{};
