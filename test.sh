@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and runs every test (unit and end-to-end).
 #   ./test.sh --sanitize   builds the unit tests into build-sanitize/ with clang,
 #                          AddressSanitizer and UndefinedBehaviorSanitizer
-#                          (scripts/build-checked.sh) and runs them there.
+#                          (scripts/build-checked.sh) and runs them there:
+#                          without a display and leaks checked, then the
+#                          tests that skipped for want of a display on Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -19,9 +21,22 @@ if [ "${1:-}" = "--sanitize" ]; then
   cd build-sanitize
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # Without a display the tests that need a window skip themselves. The shares
-  # leave out the one test that cannot run under the checks (tests/CMakeLists.txt).
-  exec env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
+  # Without a display the tests that need a window skip themselves, and the
+  # leaks of the game and the engine are checked. The shares leave out the one
+  # test that cannot run under the checks (tests/CMakeLists.txt). The output of
+  # every share goes to ctest's log, where the second pass finds what skipped.
+  env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
+  # The tests that skipped run again on Xvfb (Mesa's software renderer), the
+  # pixel and GL tests among them, memory errors, UBSan and assertions checked.
+  # Leaks are not: Mesa's driver is unloaded with the last GL context and what
+  # it keeps cannot be told from the game's own.
+  skipped=$(sed -n 's/^\[  SKIPPED \] \([^ ]*\.[^ ]*\)\( (.*)\)\?$/\1/p' Testing/Temporary/LastTest.log | sort -u | paste -sd:)
+  echo "sanitized unit tests: $SECONDS s; on Xvfb: $(tr ':' '\n' <<<"$skipped" | grep -c .) skipped tests"
+  [ -z "$skipped" ] || (cd test-scratch && ASAN_OPTIONS="detect_leaks=0:strict_string_checks=1" \
+    UNIT_LEFTOVER_CHECK=fail xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+    ../tests/unit_tests --gtest_filter="$skipped" --gtest_brief=1)
+  echo "sanitized display tests: $SECONDS s"
+  exit 0
 fi
 ./scripts/build.sh
 echo "build: $SECONDS s"
