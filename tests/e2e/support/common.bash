@@ -265,24 +265,18 @@ screen_point() {
       printf "%d %d\n", X + (W - 800 * s) / 2 + x * s, Y + (H - 600 * s) / 2 + y * s }'
 }
 
-# "x bottom" of a tutorial tip's panel on the window $window now; nothing when none shows.
-tip_on_screen() {
-  import -window "$window" "$work/tip.png" 2>/dev/null &&
-    python3 "$src/tests/e2e/support/play.py" tip "$work/tip.png" "$src/data/tutorial/tip_ground.png"
-}
-
 # Closes the shop's tips by their OK buttons as they come: a new player is
 # welcomed first, and the hint about what the stars buy follows after the
 # tips' pause. The OK sits 23 pixels above the panel's lower edge
-# (tutorial/selecttipshop.xml); clicks go through the script's click_at.
+# (tutorial/selecttipshop.xml).
 # Fails when no tip showed within $1 seconds or when they keep coming.
 close_shop_tips() {
   local closed=0 tx tbottom
-  while wait_for "$([ $closed -eq 0 ] && echo "$1" || echo 5)" eval '[ -n "$(tip_on_screen)" ]'; do
+  while wait_for "$([ $closed -eq 0 ] && echo "$1" || echo 5)" eval '[ -n "$(tip_now)" ]'; do
     [ $closed -lt 4 ] || fail "the shop's tips keep coming"
-    read -r tx tbottom < <(tip_on_screen)
+    read -r tx tbottom < <(tip_now)
     click_at "$tx" "$((tbottom - 23))"
-    wait_for 10 eval '[ -z "$(tip_on_screen)" ]' || fail "the tip's OK at $tx,$((tbottom - 23)) did not close it"
+    wait_for 10 eval '[ -z "$(tip_now)" ]' || fail "the tip's OK at $tx,$((tbottom - 23)) did not close it"
     closed=$((closed + 1))
   done
   [ $closed -gt 0 ] || fail "no tip in the shop"
