@@ -18,6 +18,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   shift
   ./scripts/build-checked.sh unit_tests long_run_probe
   echo "sanitized build: $SECONDS s"
+  suppressions=$PWD/tests/lsan.supp
   cd build-sanitize
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -27,12 +28,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   # every share goes to ctest's log, where the second pass finds what skipped.
   env -u DISPLAY ctest -L unit --output-on-failure -j"$(nproc)" "$@"
   # The tests that skipped run again on Xvfb (Mesa's software renderer), the
-  # pixel and GL tests among them, memory errors, UBSan and assertions checked.
-  # Leaks are not: Mesa's driver is unloaded with the last GL context and what
-  # it keeps cannot be told from the game's own.
+  # pixel and GL tests among them, memory errors, UBSan, assertions and leaks
+  # checked (the test program keeps Mesa's driver loaded; tests/lsan.supp names
+  # what a window's libraries keep).
   skipped=$(sed -n 's/^\[  SKIPPED \] \([^ ]*\.[^ ]*\)\( (.*)\)\?$/\1/p' Testing/Temporary/LastTest.log | sort -u | paste -sd:)
   echo "sanitized unit tests: $SECONDS s; on Xvfb: $(tr ':' '\n' <<<"$skipped" | grep -c .) skipped tests"
-  [ -z "$skipped" ] || (cd test-scratch && ASAN_OPTIONS="detect_leaks=0:strict_string_checks=1" \
+  [ -z "$skipped" ] || (cd test-scratch && ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1" \
+    LSAN_OPTIONS="suppressions=$suppressions" \
     UNIT_LEFTOVER_CHECK=fail xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
     ../tests/unit_tests --gtest_filter="$skipped" --gtest_brief=1)
   echo "sanitized display tests: $SECONDS s"
