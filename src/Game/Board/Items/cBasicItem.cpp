@@ -275,7 +275,7 @@ Bool cBasicItem::checkMatch(cMatchGraph* _graph)
     ENGINE_CATCH("Bool cBasicItem::checkMatch( cMatchGraph* _graph )")
 }
 
-inline Int cBasicItem::straightRun(eCellDirection _direction)
+[[gnu::always_inline]] inline Int cBasicItem::straightRun(eCellDirection _direction)
 {
     // The plain rules read straight from the fields: every item counted keeps the
     // plain run operations, and `isMatchable` stays the item's own.
@@ -299,20 +299,24 @@ Int cBasicItem::countRuns(UInt _length)
 {
     if (!hasPlainRun())
         return -1;
-    Bool undecided = false;
-    for (eCellDirection axis : kAxes) {
-        const Int ahead = straightRun(axis);
-        const Int behind = straightRun(cBasicCell::opposite(axis));
-        if (ahead < 0 || behind < 0)
-            return -1;
-        const UInt run = UInt(1 + ahead + behind);
-        if (run >= _length)
-            return 1;
-        // A shorter run with an inner item: what crosses it may still reach the length.
-        if (run >= 3)
-            undecided = true;
-    }
-    return undecided ? -1 : 0;
+    // The two axes written out, down and up then left and right: with each
+    // direction a constant, every step reads its link at a fixed place.
+    const Int down = straightRun(cBasicCell::CELL_DOWN);
+    const Int up = straightRun(cBasicCell::CELL_UP);
+    if (down < 0 || up < 0)
+        return -1;
+    const UInt column = UInt(1 + down + up);
+    if (column >= _length)
+        return 1;
+    const Int left = straightRun(cBasicCell::CELL_LEFT);
+    const Int right = straightRun(cBasicCell::CELL_RIGHT);
+    if (left < 0 || right < 0)
+        return -1;
+    const UInt row = UInt(1 + left + right);
+    if (row >= _length)
+        return 1;
+    // A shorter run with an inner item: what crosses it may still reach the length.
+    return column >= 3 || row >= 3 ? -1 : 0;
 }
 
 Bool cBasicItem::searchRuns(cMatchGraph* _graph, UInt _length)
