@@ -216,15 +216,25 @@ Bool cBasicItem::isValid() const { return !matched && !matching; }
 Bool cBasicItem::isIdle() const { return true; }
 void cBasicItem::matchAnalyze(cBasicMatch*) {}
 
+namespace {
+
+// The two items trade cells, each cell taking the other item.
+[[gnu::always_inline]] inline void exchangeCells(cBasicItem& _item, cBasicItem& _other)
+{
+    cBasicCell* theirs = _other.getCell();
+    cBasicCell* mine = _item.getCell();
+    _other.setCell(mine);
+    mine->setItem(&_other);
+    _item.setCell(theirs);
+    theirs->setItem(&_item);
+}
+
+} // namespace
+
 void cBasicItem::swap(cBasicItem& _other)
 {
     ENGINE_TRY
-        cBasicCell* theirs = _other.getCell();
-        cBasicCell* mine = getCell();
-        _other.setCell(mine);
-        mine->setItem(&_other);
-        setCell(theirs);
-        theirs->setItem(this);
+        exchangeCells(*this, _other);
     ENGINE_CATCH("void cBasicItem::swap( cBasicItem& _other )")
 }
 
@@ -240,11 +250,13 @@ Bool cBasicItem::findPossibleMatch(sPossibleMove& _move)
             cBasicItem* other = getNeighborItem(eCellDirection(d));
             if (!other || !other->isInterchangeable())
                 continue;
-            swap(*other);
+            // The trial exchange is the grid's own, whatever a class adds to a
+            // real swap: written here, it costs no call.
+            exchangeCells(*this, *other);
             const Bool mine = checkMatch(nullptr);
             // The neighbour's answer only counts when this item makes no run.
             const Bool theirs = !mine && other->checkMatch(nullptr);
-            swap(*other);
+            exchangeCells(*this, *other);
             if (mine) {
                 _move.first = this;
                 _move.second = other;
@@ -258,21 +270,6 @@ Bool cBasicItem::findPossibleMatch(sPossibleMove& _move)
         }
         return false;
     ENGINE_CATCH("Bool cBasicItem::findPossibleMatch( sPossibleMove& _move )")
-}
-
-Bool cBasicItem::checkMatch(cMatchGraph* _graph)
-{
-    ENGINE_TRY
-        if (!isMatchable() || !getCell() || !isValid())
-            return false;
-        const UInt length = matchLength();
-        if (!_graph) {
-            const Int counted = countRuns(length);
-            if (counted >= 0)
-                return counted > 0;
-        }
-        return searchRuns(_graph, length);
-    ENGINE_CATCH("Bool cBasicItem::checkMatch( cMatchGraph* _graph )")
 }
 
 [[gnu::always_inline]] inline Int cBasicItem::straightRun(eCellDirection _direction)
@@ -295,7 +292,8 @@ Bool cBasicItem::checkMatch(cMatchGraph* _graph)
     }
 }
 
-Int cBasicItem::countRuns(UInt _length)
+// Inlined into checkMatch, its only caller: the search makes two checks a swap it tries.
+[[gnu::always_inline]] inline Int cBasicItem::countRuns(UInt _length)
 {
     if (!hasPlainRun())
         return -1;
@@ -317,6 +315,21 @@ Int cBasicItem::countRuns(UInt _length)
         return 1;
     // A shorter run with an inner item: what crosses it may still reach the length.
     return column >= 3 || row >= 3 ? -1 : 0;
+}
+
+Bool cBasicItem::checkMatch(cMatchGraph* _graph)
+{
+    ENGINE_TRY
+        if (!isMatchable() || !getCell() || !isValid())
+            return false;
+        const UInt length = matchLength();
+        if (!_graph) {
+            const Int counted = countRuns(length);
+            if (counted >= 0)
+                return counted > 0;
+        }
+        return searchRuns(_graph, length);
+    ENGINE_CATCH("Bool cBasicItem::checkMatch( cMatchGraph* _graph )")
 }
 
 Bool cBasicItem::searchRuns(cMatchGraph* _graph, UInt _length)
