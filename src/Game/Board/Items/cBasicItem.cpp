@@ -297,21 +297,24 @@ Bool cBasicItem::findPossibleMatch(sPossibleMove& _move)
 {
     if (!hasPlainRun())
         return -1;
-    // The two axes written out, down and up then left and right: with each
-    // direction a constant, every step reads its link at a fixed place.
-    const Int down = straightRun(cBasicCell::CELL_DOWN);
-    const Int up = straightRun(cBasicCell::CELL_UP);
-    if (down < 0 || up < 0)
+    // The items in line through this one along an axis, or -1 when only the
+    // full walk can tell. The axes are written out, down and up then left and
+    // right: with each direction a constant, every step reads its link at a
+    // fixed place.
+    const auto inLine = [this](eCellDirection _ahead) {
+        const Int ahead = straightRun(_ahead);
+        const Int behind = straightRun(cBasicCell::opposite(_ahead));
+        return ahead < 0 || behind < 0 ? -1 : 1 + ahead + behind;
+    };
+    const Int column = inLine(cBasicCell::CELL_DOWN);
+    if (column < 0)
         return -1;
-    const UInt column = UInt(1 + down + up);
-    if (column >= _length)
+    if (UInt(column) >= _length)
         return 1;
-    const Int left = straightRun(cBasicCell::CELL_LEFT);
-    const Int right = straightRun(cBasicCell::CELL_RIGHT);
-    if (left < 0 || right < 0)
+    const Int row = inLine(cBasicCell::CELL_LEFT);
+    if (row < 0)
         return -1;
-    const UInt row = UInt(1 + left + right);
-    if (row >= _length)
+    if (UInt(row) >= _length)
         return 1;
     // A shorter run with an inner item: what crosses it may still reach the length.
     return column >= 3 || row >= 3 ? -1 : 0;
