@@ -197,6 +197,16 @@ protected:
     // What writeSprite does, made to be inlined into the sprite render calls
     // (defined in the batch source only, where they are).
     void batchSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref);
+    // The sprite most frames are made of (a plain quad with no shader that joins
+    // the open chunk, neither covering the screen nor judged by the culling),
+    // batched as batchSprite would, with no call; false, doing nothing, for any
+    // other, which is left to batchSprite.
+    Bool batchCommonSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                           Byte _alpha_ref);
+    // The sprite render call past the common case.
+    void renderSprite(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref);
+    // A plain quad's vertices and indices, at the end of the open chunk, which has room.
+    void writeQuad(const sSprite& _sprite, const sTextureBinding& _texture);
     // The vertices and indices of a subdivided sprite, from the given place on
     // (`_first`: its first vertex counted from its chunk's).
     void writeGrid(const sSprite& _sprite, const sTextureBinding& _texture, UInt _first, sBatchVertex* _out,
@@ -216,6 +226,8 @@ protected:
     // Whether the culling leaves the sprite out (it draws nothing); a large one is noted.
     Bool cullSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
                     ULong _shader);
+    // Whether the culling leaves out a sprite it does not judge (small and untextured).
+    Bool cullUnjudged(const sSprite& _sprite, ULong _render_type, ULong _shader);
     // Judges and notes a sprite for the culling; false when it draws nothing and is left out.
     Bool noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
                     ULong _shader);

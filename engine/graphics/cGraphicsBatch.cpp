@@ -427,16 +427,37 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     m_output_vertex_counter += n;
 }
 
-// Per sprite, a call and its register saves cost about a tenth of the sprite.
-[[gnu::always_inline]] inline Bool cGraphics::cullSprite(const sSprite& _sprite, const sTextureBinding& _texture,
-                                                        ULong _render_type, Byte _alpha_ref, ULong _shader)
+namespace {
+
+// Two floats (x and y, u and v) computed side by side: each lane's arithmetic
+// is the same as written out one coordinate at a time.
+using FloatPair = Float __attribute__((vector_size(8)));
+
+FloatPair cornerAt(const iGraphics::sCorner& _corner)
+{
+    return FloatPair{_corner.x, _corner.y};
+}
+
+// Whether the culling judges the quad, and notes it for the hidden ones: a
+// small untextured quad costs the rasterizer less than judging it.
+[[gnu::always_inline]] inline Bool judgedByCulling(const iGraphics::sSprite& _sprite, const sTextureBinding& _texture,
+                                                   ULong _render_type)
+{
+    const iGraphics::sCorner(&c)[4] = _sprite.corners;
+    // The sides from the first corner, as the quad's vertices are written from them.
+    const FloatPair d1 = cornerAt(c[1]) - cornerAt(c[0]);
+    const FloatPair d2 = cornerAt(c[2]) - cornerAt(c[0]);
+    const Float area = std::fabs(d1[0] * d2[1] - d1[1] * d2[0]);
+    return _texture.texture || area >= Float(cOcclusion::kNoteArea) || (_render_type & RT_MASK_WRITE);
+}
+
+} // namespace
+
+// A quad the culling does not judge is only left out when its corners are all
+// transparent, and it is never noted.
+[[gnu::always_inline]] inline Bool cGraphics::cullUnjudged(const sSprite& _sprite, ULong _render_type, ULong _shader)
 {
     const sCorner(&c)[4] = _sprite.corners;
-    // A small untextured quad costs the rasterizer less than judging it: only
-    // one whose corners are all transparent is left out, and it is never noted.
-    const Float area = std::fabs((c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x));
-    if (_texture.texture || area >= Float(cOcclusion::kNoteArea) || (_render_type & RT_MASK_WRITE))
-        return !noteSprite(_sprite, _texture, _render_type, _alpha_ref, _shader);
     current.opaqueQuads = false;
     if (_shader || (_render_type & (RT_MULTIPLY | RT_MULTIPLY_SMOOTH | RT_INVISIBLE | RT_OPAQUE)))
         return false;
@@ -444,6 +465,68 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     if ((_render_type & RT_MASK_CLEAR) && current.primitiveCount == 0)
         return false;
     return ((c[0].color | c[1].color | c[2].color | c[3].color) >> 24) == 0;
+}
+
+// Per sprite, a call and its register saves cost about a tenth of the sprite.
+[[gnu::always_inline]] inline Bool cGraphics::cullSprite(const sSprite& _sprite, const sTextureBinding& _texture,
+                                                        ULong _render_type, Byte _alpha_ref, ULong _shader)
+{
+    if (judgedByCulling(_sprite, _texture, _render_type))
+        return !noteSprite(_sprite, _texture, _render_type, _alpha_ref, _shader);
+    return cullUnjudged(_sprite, _render_type, _shader);
+}
+
+[[gnu::always_inline]] inline void cGraphics::writeQuad(const sSprite& _sprite, const sTextureBinding& _texture)
+{
+    using Pair = FloatPair;
+    const sCorner(&c)[4] = _sprite.corners;
+    const UInt first = m_output_vertex_counter;
+    const UInt base = current.minVertexIndex;
+    sBatchVertex* out = vertexOut + first;
+    UInt16* index = indexOut + indexCounter;
+    // A plain quad: its corners, in the same arithmetic as writeGrid at
+    // s, t = 0 or 1 (less its terms that are zero), so both paths give the
+    // same vertices.
+    const Pair p0 = cornerAt(c[0]);
+    const Pair p1 = cornerAt(c[1]);
+    const Pair p2 = cornerAt(c[2]);
+    const Pair p3 = cornerAt(c[3]);
+    const Pair d1 = p1 - p0;
+    const Pair d2 = p2 - p0;
+    // mapForScreen as a scale and an offset: windowed, x × 1 − 0.5 is exactly x − 0.5.
+    const Pair scale = fullscreen ? Pair{fit.scaleX, fit.scaleY} : Pair{1.0f, 1.0f};
+    const Pair offset = fullscreen ? Pair{fit.offsetX, fit.offsetY} : Pair{-0.5f, -0.5f};
+    // Everything is read and mapped before anything is stored: the stores
+    // could otherwise alias what is still to be read.
+    const Pair q0 = p0 * scale + offset;
+    const Pair q1 = (p0 + d1) * scale + offset;
+    const Pair q2 = (p0 + d2) * scale + offset;
+    const Pair q3 = (p0 + d1 + d2 + (p3 - p2 - p1 + p0)) * scale + offset;
+    const Pair t0 = {_sprite.u0, _sprite.v0};
+    const Pair t1 = {_sprite.u1, _sprite.v1};
+    const Pair texels = {_texture.uScale, _texture.vScale};
+    const Pair uv0 = t0 * texels;
+    const Pair uv1 = (t0 + (t1 - t0)) * texels;
+    const ULong c0 = c[0].color, c1 = c[1].color, c2 = c[2].color, c3 = c[3].color;
+    const UInt16 g = UInt16(first - base);
+    const UInt vertexTotal = current.vertexCount + 4;
+    const UInt primitiveTotal = current.primitiveCount + 2;
+    out[0] = {q0[0], q0[1], 0.0f, c0, uv0[0], uv0[1]};
+    out[1] = {q1[0], q1[1], 0.0f, c1, uv1[0], uv0[1]};
+    out[2] = {q2[0], q2[1], 0.0f, c2, uv0[0], uv1[1]};
+    out[3] = {q3[0], q3[1], 0.0f, c3, uv1[0], uv1[1]};
+    index[0] = g;
+    index[1] = UInt16(g + 2);
+    index[2] = UInt16(g + 1);
+    index[3] = UInt16(g + 1);
+    index[4] = UInt16(g + 2);
+    index[5] = UInt16(g + 3);
+    // A sprite only joins or opens a chunk with no unit, particle record or
+    // primitive type, so those need no reset here.
+    current.vertexCount = vertexTotal;
+    current.primitiveCount = primitiveTotal;
+    m_output_vertex_counter = first + 4;
+    indexCounter += 6;
 }
 
 // Per sprite, a call and its register saves cost about a tenth of the sprite.
@@ -478,58 +561,13 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     if (cullingFrame && cullSprite(_sprite, _texture, _render_type, _alpha_ref, shader))
         return;
 
-    const sCorner(&c)[4] = _sprite.corners;
     reserveBatch(vertexCount, 6 * n * n);
-    const UInt first = m_output_vertex_counter;
-    const UInt base = current.minVertexIndex;
-    sBatchVertex* out = vertexOut + first;
-    UInt16* index = indexOut + indexCounter;
     if (n == 1) {
-        // A plain quad: its corners, in the same arithmetic as writeGrid at
-        // s, t = 0 or 1 (less its terms that are zero), so both paths give the
-        // same vertices.
-        const Float dx1 = c[1].x - c[0].x;
-        const Float dy1 = c[1].y - c[0].y;
-        const Float dx2 = c[2].x - c[0].x;
-        const Float dy2 = c[2].y - c[0].y;
-        const Float u0 = _sprite.u0 * _texture.uScale;
-        const Float u1 = (_sprite.u0 + (_sprite.u1 - _sprite.u0)) * _texture.uScale;
-        const Float v0 = _sprite.v0 * _texture.vScale;
-        const Float v1 = (_sprite.v0 + (_sprite.v1 - _sprite.v0)) * _texture.vScale;
-        // Everything is read and mapped before anything is stored: the stores
-        // could otherwise alias what is still to be read.
-        Float x0 = c[0].x, y0 = c[0].y;
-        Float x1 = c[0].x + dx1, y1 = c[0].y + dy1;
-        Float x2 = c[0].x + dx2, y2 = c[0].y + dy2;
-        Float x3 = c[0].x + dx1 + dx2 + (c[3].x - c[2].x - c[1].x + c[0].x);
-        Float y3 = c[0].y + dy1 + dy2 + (c[3].y - c[2].y - c[1].y + c[0].y);
-        mapForScreen(x0, y0);
-        mapForScreen(x1, y1);
-        mapForScreen(x2, y2);
-        mapForScreen(x3, y3);
-        const ULong c0 = c[0].color, c1 = c[1].color, c2 = c[2].color, c3 = c[3].color;
-        const UInt16 g = UInt16(first - base);
-        const UInt vertexTotal = current.vertexCount + 4;
-        const UInt primitiveTotal = current.primitiveCount + 2;
-        out[0] = {x0, y0, 0.0f, c0, u0, v0};
-        out[1] = {x1, y1, 0.0f, c1, u1, v0};
-        out[2] = {x2, y2, 0.0f, c2, u0, v1};
-        out[3] = {x3, y3, 0.0f, c3, u1, v1};
-        index[0] = g;
-        index[1] = UInt16(g + 2);
-        index[2] = UInt16(g + 1);
-        index[3] = UInt16(g + 1);
-        index[4] = UInt16(g + 2);
-        index[5] = UInt16(g + 3);
-        // A sprite only joins or opens a chunk with no unit, particle record or
-        // primitive type, so those need no reset here.
-        current.vertexCount = vertexTotal;
-        current.primitiveCount = primitiveTotal;
-        m_output_vertex_counter = first + 4;
-        indexCounter += 6;
+        writeQuad(_sprite, _texture);
         return;
     }
-    writeGrid(_sprite, _texture, first - base, out, index);
+    const UInt first = m_output_vertex_counter;
+    writeGrid(_sprite, _texture, first - current.minVertexIndex, vertexOut + first, indexOut + indexCounter);
 }
 
 void cGraphics::writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
@@ -551,13 +589,44 @@ sTextureBinding cGraphics::textureBinding(cTexture* _texture)
     return binding;
 }
 
-void cGraphics::render(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref)
+[[gnu::always_inline]] inline Bool cGraphics::batchCommonSprite(const sSprite& _sprite, const sTextureBinding& _texture,
+                                                                ULong _render_type, Byte _alpha_ref)
+{
+    // It joins the open chunk as it is: no cut, no state to set.
+    if (_sprite.subdivisions != 1 || _sprite.shader || m_output_vertex_counter == 0 || current.unit ||
+        current.pyroData || current.primitiveType != 0 || current.vertexCount + 4 > kChunkVertexLimit ||
+        chunkDiffers(_texture, _render_type, _alpha_ref, 0, _sprite.shaderConstants, 0))
+        return false;
+    // An opaque one may cover the screen.
+    if ((_render_type & RT_OPAQUE) || m_output_vertex_counter + 4 > vertexRoom || indexCounter + 6 > indexRoom)
+        return false;
+    if (cullingFrame) {
+        if (judgedByCulling(_sprite, _texture, _render_type))
+            return false;
+        if (cullUnjudged(_sprite, _render_type, 0))
+            return true;
+    }
+    writeQuad(_sprite, _texture);
+    return true;
+}
+
+[[gnu::noinline]] void cGraphics::renderSprite(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
+                                               Byte _alpha_ref)
 {
     ENGINE_TRY
-        if (!inFrame)
-            return;
         batchSprite(_sprite, textureBinding(_texture), _render_type, _alpha_ref);
     ENGINE_CATCH("void cGraphics::render(const sSprite& _p, cTexture* _texture)")
+}
+
+void cGraphics::render(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref)
+{
+    if (!inFrame)
+        return;
+    // Nothing on the common path can throw, and the rest is handed on whole (a
+    // jump, not a call): the common sprite saves no registers and sets up no frame.
+    if (batchCommonSprite(_sprite, textureBinding(_texture), _render_type, _alpha_ref))
+        return;
+    renderSprite(_sprite, _texture, _render_type, _alpha_ref);
 }
 
 void cGraphics::render(const sSprite& _sprite, const String& _texture, ULong _render_type, Byte _alpha_ref)

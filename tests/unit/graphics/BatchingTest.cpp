@@ -276,3 +276,44 @@ TEST_F(Batching, ATextureChangeCutsTheChunk)
     first->release();
     second->release();
 }
+
+TEST_F(Batching, AQuadJoiningItsChunkIsWrittenAsTheOneThatOpenedIt)
+{
+    // Off whole pixels, its last corner off the parallelogram of the other three.
+    iGraphics::sSprite s = quad(10.3f, 7.7f, 33.1f, 21.9f, 0xFF808080);
+    s.corners[3].x += 0.37f;
+    s.corners[3].y -= 0.61f;
+    s.u0 = 0.125f;
+    s.v0 = 0.25f;
+    s.u1 = 0.875f;
+    s.v1 = 0.625f;
+    window.desktopWidth = 1920;
+    window.desktopHeight = 1080;
+    for (const Bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
+        device().draws.clear();
+        if (fullscreen) {
+            settings.bools[{"graphics", "fullscreen"}] = true;
+            graphics->requestReset(true);
+        }
+        graphics->beginRender();
+        ASSERT_EQ(graphics->isFullscreen(), fullscreen);
+        graphics->render(s, kBatchNoTexture, 0, 0);
+        graphics->render(s, kBatchNoTexture, 0, 0);
+        graphics->endRender();
+        ASSERT_EQ(drawn(), (Draws{{8, 4}}));
+        const auto v = uploadedVertices(8);
+        const sScreenFit& fit = graphics->getScreenFit();
+        for (int k = 0; k < 4; ++k) {
+            const iGraphics::sCorner& c = s.corners[k];
+            EXPECT_FLOAT_EQ(v[k].x, fullscreen ? c.x * fit.scaleX + fit.offsetX : c.x - 0.5f) << k;
+            EXPECT_FLOAT_EQ(v[k].y, fullscreen ? c.y * fit.scaleY + fit.offsetY : c.y - 0.5f) << k;
+            EXPECT_EQ(v[k].color, 0xFF808080u);
+            EXPECT_EQ(v[k].u, (k & 1) ? s.u1 : s.u0) << k;
+            EXPECT_EQ(v[k].v, (k & 2) ? s.v1 : s.v0) << k;
+            // The same sprite again: the same vertices to the last bit.
+            EXPECT_EQ(std::memcmp(&v[k], &v[k + 4], sizeof(sTestVertex)), 0) << k;
+        }
+        EXPECT_EQ(uploadedIndices(12), (std::vector<UInt16>{0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7}));
+    }
+}

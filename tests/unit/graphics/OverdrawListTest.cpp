@@ -147,3 +147,46 @@ TEST_F(OverdrawList, QuadsThatDrawNothingAreLeftOutButStencilWorkStays)
     }
     texture->release();
 }
+
+TEST_F(OverdrawList, SmallUntexturedQuadsThatDrawNothingAreLeftOutWhetherTheyOpenOrJoinAChunk)
+{
+    struct sCase {
+        const char* name;
+        ULong renderType;
+        ULong color;
+        // Vertices drawn with the clear quad alone, and after a visible one of its state.
+        UInt alone, joining;
+    };
+    const sCase cases[] = {
+        {"visible", 0, 0x01FFFFFF, 4, 8},
+        {"clear", 0, 0x00FFFFFF, 0, 4},
+        {"clear, linear", RT_LINEAR, 0x00FFFFFF, 0, 4},
+        // Multiplied or drawn without blending, a clear quad still changes pixels.
+        {"clear but multiplied", RT_MULTIPLY, 0x00FFFFFF, 4, 8},
+        {"clear but drawn without blending", RT_OPAQUE, 0x00FFFFFF, 4, 8},
+        // The stencil pass counts what nothing shows of.
+        {"clear but writing the stencil", RT_MASK_WRITE, 0x00FFFFFF, 4, 8},
+        // A stencil clear happens with its chunk, which must keep a quad to draw.
+        {"clear with the stencil cleared", RT_MASK_CLEAR, 0x00FFFFFF, 4, 4},
+    };
+    const iGraphics::sSprite visible = quad(100, 100, 20, 20);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const iGraphics::sSprite clear = quad(130, 100, 20, 20, c.color);
+        for (const Bool joining : {false, true}) {
+            device().draws.clear();
+            graphics->beginRender();
+            if (joining)
+                graphics->render(visible, kNoTexture, c.renderType, 0);
+            graphics->render(clear, kNoTexture, c.renderType, 0);
+            graphics->endRender();
+            UInt vertices = 0;
+            for (const SnapshotDevice::sDraw& d : device().draws)
+                vertices += UInt(d.vertexCount);
+            // A stencil writing chunk may be drawn twice; count its picture's draw only.
+            if ((c.renderType & RT_MASK_WRITE) && !device().draws.empty())
+                vertices = UInt(device().draws.back().vertexCount);
+            EXPECT_EQ(vertices, joining ? c.joining : c.alone) << (joining ? "joining" : "alone");
+        }
+    }
+}

@@ -216,15 +216,25 @@ Bool cBasicItem::isValid() const { return !matched && !matching; }
 Bool cBasicItem::isIdle() const { return true; }
 void cBasicItem::matchAnalyze(cBasicMatch*) {}
 
+namespace {
+
+// The two items trade cells, each cell taking the other item.
+[[gnu::always_inline]] inline void exchangeCells(cBasicItem& _item, cBasicItem& _other)
+{
+    cBasicCell* theirs = _other.getCell();
+    cBasicCell* mine = _item.getCell();
+    _other.setCell(mine);
+    mine->setItem(&_other);
+    _item.setCell(theirs);
+    theirs->setItem(&_item);
+}
+
+} // namespace
+
 void cBasicItem::swap(cBasicItem& _other)
 {
     ENGINE_TRY
-        cBasicCell* theirs = _other.getCell();
-        cBasicCell* mine = getCell();
-        _other.setCell(mine);
-        mine->setItem(&_other);
-        setCell(theirs);
-        theirs->setItem(this);
+        exchangeCells(*this, _other);
     ENGINE_CATCH("void cBasicItem::swap( cBasicItem& _other )")
 }
 
@@ -240,11 +250,13 @@ Bool cBasicItem::findPossibleMatch(sPossibleMove& _move)
             cBasicItem* other = getNeighborItem(eCellDirection(d));
             if (!other || !other->isInterchangeable())
                 continue;
-            swap(*other);
+            // The trial exchange is the grid's own, whatever a class adds to a
+            // real swap: written here, it costs no call.
+            exchangeCells(*this, *other);
             const Bool mine = checkMatch(nullptr);
             // The neighbour's answer only counts when this item makes no run.
             const Bool theirs = !mine && other->checkMatch(nullptr);
-            swap(*other);
+            exchangeCells(*this, *other);
             if (mine) {
                 _move.first = this;
                 _move.second = other;
@@ -260,22 +272,7 @@ Bool cBasicItem::findPossibleMatch(sPossibleMove& _move)
     ENGINE_CATCH("Bool cBasicItem::findPossibleMatch( sPossibleMove& _move )")
 }
 
-Bool cBasicItem::checkMatch(cMatchGraph* _graph)
-{
-    ENGINE_TRY
-        if (!isMatchable() || !getCell() || !isValid())
-            return false;
-        const UInt length = matchLength();
-        if (!_graph) {
-            const Int counted = countRuns(length);
-            if (counted >= 0)
-                return counted > 0;
-        }
-        return searchRuns(_graph, length);
-    ENGINE_CATCH("Bool cBasicItem::checkMatch( cMatchGraph* _graph )")
-}
-
-inline Int cBasicItem::straightRun(eCellDirection _direction)
+[[gnu::always_inline]] inline Int cBasicItem::straightRun(eCellDirection _direction)
 {
     // The plain rules read straight from the fields: every item counted keeps the
     // plain run operations, and `isMatchable` stays the item's own.
@@ -295,24 +292,47 @@ inline Int cBasicItem::straightRun(eCellDirection _direction)
     }
 }
 
-Int cBasicItem::countRuns(UInt _length)
+// Inlined into checkMatch, its only caller: the search makes two checks a swap it tries.
+[[gnu::always_inline]] inline Int cBasicItem::countRuns(UInt _length)
 {
     if (!hasPlainRun())
         return -1;
-    Bool undecided = false;
-    for (eCellDirection axis : kAxes) {
-        const Int ahead = straightRun(axis);
-        const Int behind = straightRun(cBasicCell::opposite(axis));
-        if (ahead < 0 || behind < 0)
-            return -1;
-        const UInt run = UInt(1 + ahead + behind);
-        if (run >= _length)
-            return 1;
-        // A shorter run with an inner item: what crosses it may still reach the length.
-        if (run >= 3)
-            undecided = true;
-    }
-    return undecided ? -1 : 0;
+    // The items in line through this one along an axis, or -1 when only the
+    // full walk can tell. The axes are written out, down and up then left and
+    // right: with each direction a constant, every step reads its link at a
+    // fixed place.
+    const auto inLine = [this](eCellDirection _ahead) {
+        const Int ahead = straightRun(_ahead);
+        const Int behind = straightRun(cBasicCell::opposite(_ahead));
+        return ahead < 0 || behind < 0 ? -1 : 1 + ahead + behind;
+    };
+    const Int column = inLine(cBasicCell::CELL_DOWN);
+    if (column < 0)
+        return -1;
+    if (UInt(column) >= _length)
+        return 1;
+    const Int row = inLine(cBasicCell::CELL_LEFT);
+    if (row < 0)
+        return -1;
+    if (UInt(row) >= _length)
+        return 1;
+    // A shorter run with an inner item: what crosses it may still reach the length.
+    return column >= 3 || row >= 3 ? -1 : 0;
+}
+
+Bool cBasicItem::checkMatch(cMatchGraph* _graph)
+{
+    ENGINE_TRY
+        if (!isMatchable() || !getCell() || !isValid())
+            return false;
+        const UInt length = matchLength();
+        if (!_graph) {
+            const Int counted = countRuns(length);
+            if (counted >= 0)
+                return counted > 0;
+        }
+        return searchRuns(_graph, length);
+    ENGINE_CATCH("Bool cBasicItem::checkMatch( cMatchGraph* _graph )")
 }
 
 Bool cBasicItem::searchRuns(cMatchGraph* _graph, UInt _length)
