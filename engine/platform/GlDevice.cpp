@@ -205,13 +205,12 @@ Long GlDevice::present()
         return DR_INVALIDCALL;
     if (lostBeforeDrawing())
         return DR_OK;
-    windowAsked = false;
     const sPresentRect all{0, 0, pictureWidth, pictureHeight};
     if (pictureInBack)
         return showBack(&all, 1);
     if (pictureFramebuffer)
         return showPicture(&all, 1);
-    SDL_GL_SwapWindow(window);
+    swap();
     return DR_OK;
 }
 
@@ -228,21 +227,35 @@ Long GlDevice::presentRects(const sPresentRect* rects, UInt count)
         return DR_INVALIDCALL;
     if (lostBeforeDrawing())
         return DR_OK;
-    windowAsked = false;
     return pictureInBack ? showBack(rects, count) : showPicture(rects, count);
 }
 
 Bool GlDevice::lostBeforeDrawing()
 {
-    if (!windowAsked) {
-        Int width = 0;
-        Int height = 0;
-        windowLost = windowGone(window, &width, &height);
-        if (!windowLost)
-            followWindowSize(width, height);
-    }
+    // The server is asked (a round trip) only where the driver is about to read
+    // the window's size, which a vanished window answers with garbage: the first
+    // frame, the one after a swap, and a size SDL saw change. Between those,
+    // copies to the window read nothing of it: a window destroyed meanwhile is
+    // told by its destroy notice, or by the error a copy to it raised.
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    if (windowAsked && width == windowWidth && height == windowHeight)
+        return windowLost = lossKnown(window);
+    Int askedWidth = 0;
+    Int askedHeight = 0;
+    windowLost = windowGone(window, &askedWidth, &askedHeight);
     windowAsked = true;
+    if (!windowLost)
+        followWindowSize(askedWidth, askedHeight);
     return windowLost;
+}
+
+void GlDevice::swap()
+{
+    SDL_GL_SwapWindow(window);
+    // The driver reads the window's size again before the next frame's drawing.
+    windowAsked = false;
 }
 
 Long GlDevice::showBack(const sPresentRect* rects, UInt count)
@@ -252,6 +265,8 @@ Long GlDevice::showBack(const sPresentRect* rects, UInt count)
     for (UInt i = 0; i < count; ++i)
         subCopy.show(GLint(rects[i].x), GLint(pictureHeight - rects[i].y - rects[i].height), GLint(rects[i].width),
                      GLint(rects[i].height));
+    // A copy to a window destroyed meanwhile raised an error: the context goes now.
+    windowLost = lossKnown(window);
     return DR_OK;
 }
 
@@ -274,7 +289,7 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
     if (backHoldsPicture) {
         showBack(rects, count);
     } else {
-        SDL_GL_SwapWindow(window);
+        swap();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
     sendScissor();
@@ -414,7 +429,7 @@ void GlDevice::showBlackFrame()
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
+    swap();
     if (pictureFramebuffer)
         glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
     sendScissor();
@@ -429,8 +444,6 @@ Long GlDevice::endScene()
     // No flush here: the present (or a read-back) sends the frame, and a flush of
     // its own would make a software renderer run its threads once more per frame.
     inScene = false;
-    // The present asks again: the window may have gone while the frame was drawn.
-    windowAsked = false;
     return DR_OK;
 }
 
@@ -440,8 +453,7 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
         return DR_INVALIDCALL;
     // The frame's first call: a window destroyed from outside is drawn no more.
     // A frame drawn into the kept picture's own target touches no window until
-    // its present, which asks then; one drawn into the window asks at its first
-    // clear only: one round trip to the server a frame, not one per clear.
+    // its present, which looks then; one drawn into the window looks at its clears.
     if (!pictureFramebuffer && lostBeforeDrawing())
         return DR_OK;
     // Depth and stencil are cleared when a draw first tests them: they are seen

@@ -260,3 +260,41 @@ TEST_F(LostWindow, TheDeviceOfALostWindowReleasesNothingThroughAnotherContext)
     SDL_GL_DeleteContext(other);
     SDL_DestroyWindow(otherWindow);
 }
+
+// Frames drawn into the window's back buffer and shown by copies leave the
+// window's buffers as they are: the server is asked about the window before
+// the first frame only, not at every frame (each question waits a round trip).
+// A window destroyed meanwhile is still let go: the copy to it raises an
+// error, and the context is released at that present.
+TEST_F(LostWindow, FramesShownByCopiesAskTheServerOnceAndStillSeeTheLoss)
+{
+    SDL_Window* window = watchedWindow();
+    ASSERT_NE(window, nullptr);
+    sPresentParameters parameters;
+    parameters.backBufferWidth = 64;
+    parameters.backBufferHeight = 48;
+    parameters.backBufferFormat = FMT_X8R8G8B8;
+    parameters.windowed = true;
+    parameters.autoDepthStencilFormat = FMT_D24S8;
+    auto device = std::make_unique<GlDevice>(window, parameters);
+    if (!device->keepPicture(true) || !device->pictureInWindow())
+        GTEST_SKIP() << "the display copies no part of a back buffer";
+    const sPresentRect part{8, 8, 16, 16};
+    const auto frame = [&] {
+        EXPECT_EQ(device->clear(CLEAR_TARGET, 0xFF204060, 0.0f, 0), DR_OK);
+        EXPECT_EQ(device->beginScene(), DR_OK);
+        EXPECT_EQ(device->endScene(), DR_OK);
+        EXPECT_EQ(device->presentRects(&part, 1), DR_OK);
+    };
+    const unsigned long before = windowQuestions();
+    for (int i = 0; i < 6; ++i)
+        frame();
+    EXPECT_LE(windowQuestions() - before, 1u) << "six frames";
+
+    destroyFromOutside(x11Of(window).window);
+    frame();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "the context of the lost window was released";
+    frame();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    device.reset();
+}
