@@ -16,6 +16,34 @@ namespace Platform {
 
 sVertexProgramCalls vp;
 
+namespace {
+
+sPresentRect surrounding(const sPresentRect* _rects, UInt _count)
+{
+    UInt left = _rects[0].x, top = _rects[0].y;
+    UInt right = left + _rects[0].width, bottom = top + _rects[0].height;
+    for (UInt i = 1; i < _count; ++i) {
+        left = std::min(left, _rects[i].x);
+        top = std::min(top, _rects[i].y);
+        right = std::max(right, _rects[i].x + _rects[i].width);
+        bottom = std::max(bottom, _rects[i].y + _rects[i].height);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// One copy of the rectangle around them, where it reaches at most as many
+// pixels again as the rectangles themselves: the server copies pixels far
+// faster than the process waits for its answer.
+bool worthOneCopy(const sPresentRect& _around, const sPresentRect* _rects, UInt _count)
+{
+    unsigned long long pixels = 0;
+    for (UInt i = 0; i < _count; ++i)
+        pixels += static_cast<unsigned long long>(_rects[i].width) * _rects[i].height;
+    return static_cast<unsigned long long>(_around.width) * _around.height <= 2 * pixels;
+}
+
+} // namespace
+
 void GlDevice::prepareWindowAttributes()
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -261,7 +289,15 @@ void GlDevice::swap()
 Long GlDevice::showBack(const sPresentRect* rects, UInt count)
 {
     // The copy sends what was drawn first, then shows the rectangles; the back
-    // buffer keeps them, so the next frame draws over the same picture.
+    // buffer keeps them, so the next frame draws over the same picture. Each
+    // copy waits for the server, which the driver asks to finish with its
+    // image: rectangles close together are shown by one copy of the rectangle
+    // around them, whose other pixels are the kept picture's own.
+    const sPresentRect around = surrounding(rects, count);
+    if (count > 1 && worthOneCopy(around, rects, count)) {
+        rects = &around;
+        count = 1;
+    }
     for (UInt i = 0; i < count; ++i)
         subCopy.show(GLint(rects[i].x), GLint(pictureHeight - rects[i].y - rects[i].height), GLint(rects[i].width),
                      GLint(rects[i].height));
