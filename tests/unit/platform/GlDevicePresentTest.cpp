@@ -6,6 +6,7 @@
 // is no X display or it cannot copy part of a back buffer.
 
 #include "engine/platform/GlDevice.h"
+#include "unit/support/X11VideoTest.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,29 +22,21 @@ using namespace Engine::Platform;
 
 namespace {
 
-class GlDevicePresent : public ::testing::Test {
+class GlDevicePresent : public TestSupport::X11VideoTest {
 public:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        videoStarted = true;
+        X11VideoTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         GlDevice::prepareWindowAttributes();
         window = SDL_CreateWindow("present test", 0, 0, 256, 192, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-            GTEST_SKIP() << "not on X11";
+        ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info)) << SDL_GetError();
         display = info.info.x11.display;
-        sPresentParameters parameters;
-        parameters.backBufferWidth = 256;
-        parameters.backBufferHeight = 192;
-        parameters.backBufferFormat = FMT_X8R8G8B8;
-        parameters.windowed = true;
-        parameters.autoDepthStencilFormat = FMT_D24S8;
-        device = std::make_unique<GlDevice>(window, parameters);
+        device = std::make_unique<GlDevice>(window, windowedParameters(256, 192));
         if (!device->keepPicture(true) || !device->pictureInWindow())
             GTEST_SKIP() << "the display copies no part of a back buffer";
         // The first present asks about the window: what follows is the copies alone.
@@ -56,8 +49,7 @@ public:
         device.reset();
         if (window)
             SDL_DestroyWindow(window);
-        if (videoStarted)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        X11VideoTest::TearDown();
     }
 
     void draw()
@@ -78,7 +70,6 @@ public:
         return NextRequest(display) - before;
     }
 
-    bool videoStarted = false;
     SDL_Window* window = nullptr;
     Display* display = nullptr;
     std::unique_ptr<GlDevice> device;
