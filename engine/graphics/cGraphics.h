@@ -363,6 +363,8 @@ protected:
     // Chunks before this one lie under an opaque picture that covers the whole
     // screen: those that only draw are left out (0: none).
     UInt coverChunk = 0;
+    // Some opaque picture of the frame covers the whole screen: no pixel keeps the clear colour.
+    Bool screenCovered = false;
     Bool overdrawCulling = true;
     Bool cullingFrame = false;
     cOcclusion occlusion;

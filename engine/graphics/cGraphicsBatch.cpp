@@ -128,6 +128,7 @@ void cGraphics::beginRender()
         current = sChunk();
         chunks.clear();
         coverChunk = 0;
+        screenCovered = false;
         // Full screen, the fit scales and shifts pixel centres off whole numbers.
         cullingFrame = overdrawCulling && !fullscreen;
         // A frame left open leaves its notes behind.
@@ -556,8 +557,10 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
         }
     ENGINE_CATCH("if ( m_output_vertex_counter && ())")
     // The current chunk is the next to be closed, at index chunks.size().
-    if ((_render_type & RT_OPAQUE) && !shader && coversScreen(_sprite, _render_type))
+    if ((_render_type & RT_OPAQUE) && !shader && coversScreen(_sprite, _render_type)) {
         coverChunk = UInt(chunks.size());
+        screenCovered = true;
+    }
     if (cullingFrame && cullSprite(_sprite, _texture, _render_type, _alpha_ref, shader))
         return;
 

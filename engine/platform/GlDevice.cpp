@@ -16,6 +16,34 @@ namespace Platform {
 
 sVertexProgramCalls vp;
 
+namespace {
+
+sPresentRect surrounding(const sPresentRect* _rects, UInt _count)
+{
+    UInt left = _rects[0].x, top = _rects[0].y;
+    UInt right = left + _rects[0].width, bottom = top + _rects[0].height;
+    for (UInt i = 1; i < _count; ++i) {
+        left = std::min(left, _rects[i].x);
+        top = std::min(top, _rects[i].y);
+        right = std::max(right, _rects[i].x + _rects[i].width);
+        bottom = std::max(bottom, _rects[i].y + _rects[i].height);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// One copy of the rectangle around them, where it reaches at most as many
+// pixels again as the rectangles themselves: the server copies pixels far
+// faster than the process waits for its answer.
+bool worthOneCopy(const sPresentRect& _around, const sPresentRect* _rects, UInt _count)
+{
+    unsigned long long pixels = 0;
+    for (UInt i = 0; i < _count; ++i)
+        pixels += static_cast<unsigned long long>(_rects[i].width) * _rects[i].height;
+    return static_cast<unsigned long long>(_around.width) * _around.height <= 2 * pixels;
+}
+
+} // namespace
+
 void GlDevice::prepareWindowAttributes()
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -205,13 +233,12 @@ Long GlDevice::present()
         return DR_INVALIDCALL;
     if (lostBeforeDrawing())
         return DR_OK;
-    windowAsked = false;
     const sPresentRect all{0, 0, pictureWidth, pictureHeight};
     if (pictureInBack)
         return showBack(&all, 1);
     if (pictureFramebuffer)
         return showPicture(&all, 1);
-    SDL_GL_SwapWindow(window);
+    swap();
     return DR_OK;
 }
 
@@ -228,30 +255,54 @@ Long GlDevice::presentRects(const sPresentRect* rects, UInt count)
         return DR_INVALIDCALL;
     if (lostBeforeDrawing())
         return DR_OK;
-    windowAsked = false;
     return pictureInBack ? showBack(rects, count) : showPicture(rects, count);
 }
 
 Bool GlDevice::lostBeforeDrawing()
 {
-    if (!windowAsked) {
-        Int width = 0;
-        Int height = 0;
-        windowLost = windowGone(window, &width, &height);
-        if (!windowLost)
-            followWindowSize(width, height);
-    }
+    // The server is asked (a round trip) only where the driver is about to read
+    // the window's size, which a vanished window answers with garbage: the first
+    // frame, the one after a swap, and a size SDL saw change. Between those,
+    // copies to the window read nothing of it: a window destroyed meanwhile is
+    // told by its destroy notice, or by the error a copy to it raised.
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    if (windowAsked && width == windowWidth && height == windowHeight)
+        return windowLost = lossKnown(window);
+    Int askedWidth = 0;
+    Int askedHeight = 0;
+    windowLost = windowGone(window, &askedWidth, &askedHeight);
     windowAsked = true;
+    if (!windowLost)
+        followWindowSize(askedWidth, askedHeight);
     return windowLost;
+}
+
+void GlDevice::swap()
+{
+    SDL_GL_SwapWindow(window);
+    // The driver reads the window's size again before the next frame's drawing.
+    windowAsked = false;
 }
 
 Long GlDevice::showBack(const sPresentRect* rects, UInt count)
 {
     // The copy sends what was drawn first, then shows the rectangles; the back
-    // buffer keeps them, so the next frame draws over the same picture.
+    // buffer keeps them, so the next frame draws over the same picture. Each
+    // copy waits for the server, which the driver asks to finish with its
+    // image: rectangles close together are shown by one copy of the rectangle
+    // around them, whose other pixels are the kept picture's own.
+    const sPresentRect around = surrounding(rects, count);
+    if (count > 1 && worthOneCopy(around, rects, count)) {
+        rects = &around;
+        count = 1;
+    }
     for (UInt i = 0; i < count; ++i)
         subCopy.show(GLint(rects[i].x), GLint(pictureHeight - rects[i].y - rects[i].height), GLint(rects[i].width),
                      GLint(rects[i].height));
+    // A copy to a window destroyed meanwhile raised an error: the context goes now.
+    windowLost = lossKnown(window);
     return DR_OK;
 }
 
@@ -274,7 +325,7 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
     if (backHoldsPicture) {
         showBack(rects, count);
     } else {
-        SDL_GL_SwapWindow(window);
+        swap();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
     sendScissor();
@@ -414,7 +465,7 @@ void GlDevice::showBlackFrame()
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
+    swap();
     if (pictureFramebuffer)
         glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
     sendScissor();
@@ -429,8 +480,6 @@ Long GlDevice::endScene()
     // No flush here: the present (or a read-back) sends the frame, and a flush of
     // its own would make a software renderer run its threads once more per frame.
     inScene = false;
-    // The present asks again: the window may have gone while the frame was drawn.
-    windowAsked = false;
     return DR_OK;
 }
 
@@ -440,8 +489,7 @@ Long GlDevice::clear(ULong flags, ULong argb, Float z, ULong stencil)
         return DR_INVALIDCALL;
     // The frame's first call: a window destroyed from outside is drawn no more.
     // A frame drawn into the kept picture's own target touches no window until
-    // its present, which asks then; one drawn into the window asks at its first
-    // clear only: one round trip to the server a frame, not one per clear.
+    // its present, which looks then; one drawn into the window looks at its clears.
     if (!pictureFramebuffer && lostBeforeDrawing())
         return DR_OK;
     // Depth and stencil are cleared when a draw first tests them: they are seen

@@ -148,9 +148,11 @@ private:
     Bool choosePictureTarget();
     // Shows the rectangles (y down) of the back buffer, which keeps them.
     Long showBack(const sPresentRect* rects, UInt count);
-    // Whether the window was taken away, asked of the server once before a
-    // frame's drawing and once at its present.
+    // Whether the window was taken away; asks the server only where the driver
+    // is about to read the window's size.
     Bool lostBeforeDrawing();
+    // Shows the back buffer by a swap, after which the driver reads the window's size again.
+    void swap();
     void releasePictureTarget();
     // Makes the driver take the window's size as the server has it, once it changed.
     void followWindowSize(Int width, Int height);
@@ -232,7 +234,7 @@ private:
     // The kept picture is drawn straight into the back buffer, shown by copies alone.
     Bool pictureInBack = false;
     Bool pictureInWindowAllowed = true;
-    // This frame already asked the server whether the window is still there.
+    // The server was asked whether the window is still there, and no swap came since.
     Bool windowAsked = false;
     Bool windowLost = false;
     Bool vsync = false;

@@ -27,6 +27,7 @@ Display* volatile watchedConnection = nullptr;
 // and once the watched one is destroyed its display may be closed with it.
 SDL_Window* watchedWindow = nullptr;
 XErrorHandler previousHandler = nullptr;
+unsigned long questions = 0;
 
 bool aroundWatched(::Window _window)
 {
@@ -144,12 +145,36 @@ bool windowGone(SDL_Window* _window, int* _width, int* _height)
         ::Window root = 0;
         int x = 0, y = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
+        ++questions;
         if (XGetGeometry(watchedDisplay, watched, &root, &x, &y, &width, &height, &border, &depth) && !lost
             && _width && _height) {
             *_width = int(width);
             *_height = int(height);
         }
     }
+    return lossKnown(_window);
+#else
+    (void)_window;
+    (void)_width;
+    (void)_height;
+    return false;
+#endif
+}
+
+unsigned long windowQuestions()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return questions;
+#else
+    return 0;
+#endif
+}
+
+bool lossKnown(SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (watched == 0 || !watchedDisplay || _window != watchedWindow)
+        return false;
     if (lost && !released) {
         released = true;
         SDL_GL_MakeCurrent(_window, nullptr);
@@ -157,8 +182,6 @@ bool windowGone(SDL_Window* _window, int* _width, int* _height)
     return lost;
 #else
     (void)_window;
-    (void)_width;
-    (void)_height;
     return false;
 #endif
 }

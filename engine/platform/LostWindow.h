@@ -25,6 +25,13 @@ bool destroyWatched(SDL_Window* _window);
 // The same answer tells the window's size as the server has it now, written
 // to `_width` and `_height` when given and known.
 bool windowGone(SDL_Window* _window, int* _width = nullptr, int* _height = nullptr);
+// How many times windowGone asked the server, since the process started.
+unsigned long windowQuestions();
+// What is known of the loss without asking the server: a destroy notice taken
+// from the events, or an error the server raised about the window (a copy to a
+// window already gone). Releases the drawing context the first time, as
+// windowGone does.
+bool lossKnown(SDL_Window* _window);
 // True once, after the window was destroyed from outside (seen in `_event`
 // or in a refused request).
 bool takeLoss(const SDL_Event& _event);

@@ -3,6 +3,7 @@
 #include "engine/platform/GlDevice.h"
 #include "engine/platform/GlHeaders.h"
 #include "engine/platform/LostWindow.h"
+#include "engine/platform/RasterizerThreads.h"
 #include "engine/platform/Utf8.h"
 
 #include <SDL.h>
@@ -51,9 +52,12 @@ SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
     }
 
     GlDevice::prepareWindowAttributes();
-    SDL_Window* window = SDL_CreateWindow(encodeUtf8(_title).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, _width, _height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = nullptr;
+    {
+        const RasterizerThreads threads;
+        window = SDL_CreateWindow(encodeUtf8(_title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  _width, _height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    }
     if (!window) {
         const String error = sdlError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

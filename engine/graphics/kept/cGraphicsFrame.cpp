@@ -152,11 +152,15 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
     if (!scissored)
         return false;
     m_device->beginScene();
+    // A clear of part of the screen costs a software rasterizer what drawing a
+    // layer there does; under an opaque picture covering the screen no pixel
+    // keeps its colour (in wireframe the picture is lines and covers nothing).
+    const ULong clearTarget = screenCovered && !wireframe ? 0 : CLEAR_TARGET;
     for (size_t i = 0; i < _dirty.size(); ++i) {
         const sPixelRect& r = _dirty[i];
         if (i)
             m_device->setScissor(true, UInt(r.left), UInt(r.top), UInt(r.right - r.left), UInt(r.bottom - r.top));
-        m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
+        m_device->clear(clearTarget | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
         cullRect = &r;
         renderScene();
     }

@@ -167,3 +167,34 @@ TEST_F(PartialPresent, AStillFrameSendsNothingToTheDevice)
     frame(120);
     EXPECT_GT(device().bytesSent, sent);
 }
+
+TEST_F(PartialPresent, APartUnderAScreenCoveringPictureIsNotClearedToTheClearColour)
+{
+    // A clear of part of the screen costs a software rasterizer what a layer of
+    // pixels does; under an opaque picture over the whole screen no pixel keeps
+    // the clear colour. Where the backdrop leaves a strip, the part is cleared.
+    struct sCase {
+        const char* what;
+        Float backdropHeight;
+        Bool clearsColour;
+    };
+    const sCase cases[] = {{"a backdrop covering the screen", 600, false}, {"a backdrop leaving a strip", 590, true}};
+    for (const sCase& c : cases) {
+        const auto draw = [&](Float _x) {
+            device().calls.clear();
+            graphics->beginRender();
+            graphics->render(quad(0, 0, 800, c.backdropHeight, 0xFF102030), kNoTexture, RT_OPAQUE, 0);
+            graphics->render(quad(_x, 100, 50, 50, 0xFFFF0000), kNoTexture, 0, 0);
+            graphics->endRender();
+        };
+        for (Float x : {100.0f, 120.0f, 140.0f})
+            draw(x);
+        ASSERT_EQ(cFrameDiff::REDRAW_PART, graphics->getLastRedraw()) << c.what;
+        Bool colour = false;
+        const std::vector<sDeviceCall> clears = device().named("clear");
+        ASSERT_FALSE(clears.empty()) << c.what;
+        for (const sDeviceCall& call : clears)
+            colour = colour || (call.args[0] & CLEAR_TARGET) != 0;
+        EXPECT_EQ(c.clearsColour, colour) << c.what;
+    }
+}

@@ -8,6 +8,7 @@
 #include "engine/platform/GlDevice.h"
 #include "engine/platform/GlHeaders.h"
 #include "engine/platform/LostWindow.h"
+#include "unit/support/X11VideoTest.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -72,18 +73,8 @@ void destroyFromOutside(::Window _window)
     return made;
 }
 
-class LostWindow : public ::testing::Test {
+class LostWindow : public TestSupport::X11VideoTest {
 public:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        videoStarted = true;
-        if (std::string(SDL_GetCurrentVideoDriver()) != "x11")
-            GTEST_SKIP() << "not on X11";
-    }
-
     void TearDown() override
     {
         // A window lost from outside is left to its holder: here, the test.
@@ -95,8 +86,7 @@ public:
         windows.clear();
         if (handlerReplaced)
             XSetErrorHandler(handlerBefore);
-        if (videoStarted)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        X11VideoTest::TearDown();
     }
 
     SDL_Window* watchedWindow()
@@ -120,7 +110,6 @@ public:
             SDL_DestroyWindow(_window);
     }
 
-    bool videoStarted = false;
     // A test that put a handler of its own under the watch puts the one before back.
     bool handlerReplaced = false;
     XErrorHandler handlerBefore = nullptr;
@@ -215,13 +204,7 @@ TEST_F(LostWindow, TheDeviceOfALostWindowReleasesNothingThroughAnotherContext)
 {
     SDL_Window* window = watchedWindow();
     ASSERT_NE(window, nullptr);
-    sPresentParameters parameters;
-    parameters.backBufferWidth = 64;
-    parameters.backBufferHeight = 48;
-    parameters.backBufferFormat = FMT_X8R8G8B8;
-    parameters.windowed = true;
-    parameters.autoDepthStencilFormat = FMT_D24S8;
-    auto device = std::make_unique<GlDevice>(window, parameters);
+    auto device = std::make_unique<GlDevice>(window, windowedParameters(64, 48));
     // The picture in a target of the device's own: framebuffer objects to release.
     device->allowPictureInWindow(false);
     ASSERT_TRUE(device->keepPicture(true));
@@ -259,4 +242,36 @@ TEST_F(LostWindow, TheDeviceOfALostWindowReleasesNothingThroughAnotherContext)
     SDL_GL_MakeCurrent(otherWindow, nullptr);
     SDL_GL_DeleteContext(other);
     SDL_DestroyWindow(otherWindow);
+}
+
+// Frames drawn into the window's back buffer and shown by copies leave the
+// window's buffers as they are: the server is asked about the window before
+// the first frame only, not at every frame (each question waits a round trip).
+// A window destroyed meanwhile is still let go: the copy to it raises an
+// error, and the context is released at that present.
+TEST_F(LostWindow, FramesShownByCopiesAskTheServerOnceAndStillSeeTheLoss)
+{
+    SDL_Window* window = watchedWindow();
+    ASSERT_NE(window, nullptr);
+    auto device = std::make_unique<GlDevice>(window, windowedParameters(64, 48));
+    if (!device->keepPicture(true) || !device->pictureInWindow())
+        GTEST_SKIP() << "the display copies no part of a back buffer";
+    const sPresentRect part{8, 8, 16, 16};
+    const auto frame = [&] {
+        EXPECT_EQ(device->clear(CLEAR_TARGET, 0xFF204060, 0.0f, 0), DR_OK);
+        EXPECT_EQ(device->beginScene(), DR_OK);
+        EXPECT_EQ(device->endScene(), DR_OK);
+        EXPECT_EQ(device->presentRects(&part, 1), DR_OK);
+    };
+    const unsigned long before = windowQuestions();
+    for (int i = 0; i < 6; ++i)
+        frame();
+    EXPECT_LE(windowQuestions() - before, 1u) << "six frames";
+
+    destroyFromOutside(x11Of(window).window);
+    frame();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "the context of the lost window was released";
+    frame();
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    device.reset();
 }
