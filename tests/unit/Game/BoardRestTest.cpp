@@ -42,20 +42,7 @@ public:
 // The board with those pieces as its plain ones.
 class LookedAtBoard : public cBoard {
 public:
-    explicit LookedAtBoard(cView* _parent) : cBoard(_parent)
-    {
-        for (UInt c = 0; c < 6; ++c) {
-            cItem*& proto = itemProtos[c][0];
-            if (!proto)
-                continue;
-            LookedAtPiece* piece = new LookedAtPiece(this);
-            piece->setUpgrade(proto->getUpgrade());
-            piece->loadXML(cResourceManager::getInstance()->getXML("game/board/items/item" + std::to_string(c) + "0.xml"));
-            piece->hide();
-            delete proto;
-            proto = piece;
-        }
-    }
+    explicit LookedAtBoard(cView* _parent) : cBoard(_parent) { replacePlainPrototypes<LookedAtPiece>(itemProtos, this); }
 };
 
 // The pointer where the test puts it.
