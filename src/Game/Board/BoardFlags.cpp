@@ -2,3 +2,4 @@
 
 Engine::Bool matchingSwitch = false;
 Engine::Bool autoMatchPass = false;
+Engine::Bool boardAtRest = false;

@@ -1,5 +1,6 @@
 #include "Game/Board/cBoard.h"
 
+#include "Game/Board/BoardFlags.h"
 #include "Game/Board/BoardRecord.h"
 #include "Game/Board/Effects/cFlyTextEffect.h"
 #include "Game/Board/Effects/cScaleEffect.h"
@@ -104,6 +105,8 @@ T* loadOptionalProto(cView* _board, const String& _path)
 cBoard::cBoard(cView* _parent) : cBorder(_parent)
 {
     ENGINE_TRY
+        // The rest is process-wide: a new board has not come to it yet.
+        stirBoard();
         new cMatcher();
         try {
             cursor = new cCursor(this);
@@ -137,8 +140,10 @@ cBoard::~cBoard() noexcept
                 task = nullptr;
             }
             itemRegistry.clear();
+            restTipPieces.clear();
             selectedItem = nullptr;
             hintedItem = nullptr;
+            stirBoard();
         ENGINE_CATCH("cBoard::~cBoard()")
     });
 }
@@ -281,9 +286,20 @@ Bool cBoard::isWaiting() { return state == WAITING; }
 Bool cBoard::isFinished() { return state == FINISHED; }
 Bool cBoard::isPlaying() { return state == PLAYING; }
 const Bool& cBoard::isMatchingEnable() { return matchingEnable; }
-void cBoard::setMatchingEnable(const Bool& _enable) { matchingEnable = _enable; }
+// The switches of matching decide what a pass finds: a change wakes a board at rest.
+void cBoard::setMatchingEnable(const Bool& _enable)
+{
+    if (_enable != matchingEnable)
+        stirBoard();
+    matchingEnable = _enable;
+}
 const Bool& cBoard::isAutoMatchEnable() { return AutoMatchEnable; }
-void cBoard::setAutoMatchEnable(const Bool& _enable) { AutoMatchEnable = _enable; }
+void cBoard::setAutoMatchEnable(const Bool& _enable)
+{
+    if (_enable != AutoMatchEnable)
+        stirBoard();
+    AutoMatchEnable = _enable;
+}
 const Float& cBoard::getAutoMatchPeriod() { return AutoMatchPeriod; }
 void cBoard::setAutoMatchPeriod(const Float& _period) { AutoMatchPeriod = _period; }
 const Float& cBoard::getCalFallDelay() { return CalFallDelay; }
@@ -293,7 +309,12 @@ const Vector2& cBoard::getDelta(const eCellDirection& _direction) { return direc
 cItem* cBoard::getSelectedItem() { return selectedItem; }
 
 const cBoard::eCellDirection& cBoard::getFallDirection() const { return boardFallDirection; }
-void cBoard::setFallDirection(const eCellDirection& _direction) { boardFallDirection = _direction; }
+void cBoard::setFallDirection(const eCellDirection& _direction)
+{
+    if (_direction != boardFallDirection)
+        stirBoard();
+    boardFallDirection = _direction;
+}
 
 cBasicCell* cBoard::cellConstructor()
 {
@@ -312,6 +333,7 @@ void cBoard::save(iFile* _file)
 void cBoard::load(iFile* _file)
 {
     ENGINE_TRY
+        stirBoard();
         loadBoardRecord(*this, _file, availableColors);
     ENGINE_CATCH("void cBoard::load( iFile * _file )")
 }

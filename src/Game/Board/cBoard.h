@@ -97,6 +97,10 @@ public:
     eBoardState getState() const { return state; }
     Engine::Bool isBoardChanged() const { return boardChanged; }
     void setBoardChanged() { boardChanged = true; }
+    // A pass of play found nothing to fall, match or pour in with every piece
+    // ready, and nothing has changed since: the next frame of play leaves the
+    // pieces alone and only looks after the tips and the move hint's wait.
+    Engine::Bool isAtRest() const;
     // Colours brought to their top level during the level.
     Engine::Bool isColorDone(const eItemColor& _color) const;
     void clearColorsDone();
@@ -225,6 +229,21 @@ private:
     static cBoard* endTransition(Engine::Bool _shown);
     // The item prototypes the player owns, their documents and effects.
     void buildItemPrototypes();
+    // One look at every piece: falls, the automatic matches, the matcher's
+    // queue and the filling; notes whether it found anything to do.
+    void playPass();
+    // The tips' part of a frame of play over the pieces given; the pieces are
+    // known to be ready when `_resting`, and are then not asked again.
+    void offerTips(const std::vector<cItem*>& _pieces, Engine::Bool _resting);
+    // What the open tip follows; the auto-match rules spare the key it points at.
+    static cItem* followedPiece();
+
+    // This frame's pass of play found nothing to do: the tips may bring the board to rest.
+    Engine::Bool quietPass = false;
+    // At rest: the piece the open tip followed, and the pieces whose own tip
+    // check can show anything, in the registry's order.
+    cItem* restFollowed = nullptr;
+    std::vector<cItem*> restTipPieces;
 
     // The board's answers to what pieces and the matcher ask (installed while the board lives).
     std::unique_ptr<cBoardHosts> hosts;

@@ -1,5 +1,6 @@
 #include "Game/Board/cBoard.h"
 
+#include "Game/Board/BoardFlags.h"
 #include "Game/Board/Items/Prizes/cPrize.h"
 #include "Game/Board/Items/cCagedItem.h"
 #include "Game/Board/Items/cInformalItem.h"
@@ -129,6 +130,7 @@ cItem* cBoard::createItem(const eItemColor& _color, const eItemLevel& _level, co
         if (item->cBasicItem::getColor() == hintedColor)
             item->highlight(true);
         itemRegistry.push_back(item);
+        stirBoard();
         if (state == FINISHED)
             item->forceFree();
         return item;
@@ -178,6 +180,7 @@ void cBoard::removeItem(cItem* _item)
         if (_item == selectedItem)
             selectedItem = nullptr;
         itemRegistry.erase(std::remove(itemRegistry.begin(), itemRegistry.end(), _item), itemRegistry.end());
+        stirBoard();
     ENGINE_CATCH("void cBoard::removeItem( cItem* _item )")
 }
 

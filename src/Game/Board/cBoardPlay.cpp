@@ -8,6 +8,7 @@
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
 #include "Tutorial/cTutorials.h"
+#include "Tutorial/iTip.h"
 
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Random.h"
@@ -21,7 +22,9 @@ using namespace Engine;
 // lets pieces fall, finds the automatic matches, has the matcher run them,
 // pours new pieces in and looks after the move hint; after `finish` the
 // filling task settles the board until it is full and still, then the level's
-// callback takes over.
+// callback takes over. A pass that found nothing to do with every piece ready
+// brings the board to rest (`boardAtRest`): until something stirs it, the
+// frames skip the pass and only the tips and the hint's wait go on.
 
 namespace {
 
@@ -56,6 +59,18 @@ public:
     cAutoMatchPass& operator=(const cAutoMatchPass&) = delete;
 };
 
+// The move search tries each swap and undoes it: a board at rest stays so.
+class cRestKept {
+public:
+    cRestKept() : kept(boardAtRest) {}
+    ~cRestKept() { boardAtRest = kept; }
+    cRestKept(const cRestKept&) = delete;
+    cRestKept& operator=(const cRestKept&) = delete;
+
+private:
+    Bool kept;
+};
+
 } // namespace
 
 void cBoard::process()
@@ -72,6 +87,7 @@ void cBoard::starting()
         if (isWaiting())
             return;
         state = WAITING;
+        stirBoard();
         clearColorsDone();
         setAutoMatchEnable(false);
         matchingSwitch = false;
@@ -85,6 +101,7 @@ void cBoard::playing()
         if (!isWaiting())
             return;
         state = PLAYING;
+        stirBoard();
         matchingSwitch = true;
         setAutoMatchEnable(true);
         setTask(new cTask(nullptr, &cBoard::taskPlayingProc, &cBoard::taskStartFillingProc, this));
@@ -95,6 +112,7 @@ void cBoard::finish(cGame* _game)
 {
     ENGINE_TRY
         state = FINISHED;
+        stirBoard();
         finishCallback = onFinishBoard;
         finishCallbackData = _game;
         matchingSwitch = false;
@@ -115,19 +133,56 @@ Bool cBoard::taskPlayingProc(void* _data)
 {
     ENGINE_TRY
         cBoard* board = static_cast<cBoard*>(_data);
-        board->fall();
-        if (board->AutoMatchEnable && board->matchingEnable)
-            board->processMatches();
-        if (cMatcher::exists())
-            cMatcher::getInstance()->matchAll();
-        board->fill();
+        if (!board->isAtRest())
+            board->playPass();
         if (!board->boardChanged)
             board->checkTips();
         else if (cTutorials* tips = tutorials())
             tips->hideTip(Tip_POSSIBLE_MOVE, false);
         board->boardChanged = false;
+        board->quietPass = false;
         return board->isFinished();
     ENGINE_CATCH("Bool cBoard::taskPlayingProc( void* _data )")
+}
+
+void cBoard::playPass()
+{
+    ENGINE_TRY
+        // The pass itself moves and matches pieces: only the tips, once every piece
+        // is seen ready, may bring the board to rest again.
+        stirBoard();
+        fall();
+        Bool found = false;
+        if (AutoMatchEnable && matchingEnable)
+            found = processMatches();
+        Bool pending = false;
+        if (cMatcher::exists()) {
+            cMatcher* matcher = cMatcher::getInstance();
+            found = matcher->matchAll() || found;
+            pending = matcher->hasMatches();
+        }
+        fill();
+        quietPass = !found && !pending && !boardChanged;
+    ENGINE_CATCH("void cBoard::playPass()")
+}
+
+Bool cBoard::isAtRest() const
+{
+    if (!boardAtRest || boardChanged)
+        return false;
+    // A match queued from outside the pass (a swap, a booster) is the pass's to run.
+    if (cMatcher::exists() && cMatcher::getInstance()->hasMatches())
+        return false;
+    // The key the open tip follows is spared by the automatic matches: another
+    // tip, or none, may let it match.
+    return followedPiece() == restFollowed;
+}
+
+cItem* cBoard::followedPiece()
+{
+    const cTutorials* tips = tutorials();
+    iTip* open = tips ? tips->getOpenTip() : nullptr;
+    return open ? open->getItem() : nullptr;
 }
 
 void cBoard::taskStartFillingProc(void* _data)
@@ -200,6 +255,7 @@ Bool cBoard::processMatches()
 Bool cBoard::getPossibleMove(cBasicItem::sPossibleMove& _move)
 {
     ENGINE_TRY
+        const cRestKept rest;
         const cBasicItem::cLengthScope length;
         for (cItem* item : shuffled(itemRegistry))
             if (item->findPossibleMatch(_move) && _move.first && _move.second)

@@ -1,15 +1,20 @@
 #include "Game/Board/cBoard.h"
 
+#include "Game/Board/BoardFlags.h"
+#include "Game/Board/Items/Specials/cDraggingItem.h"
 #include "Game/Board/Items/cRollingItem.h"
 #include "Game/Board/cBoardTipHost.h"
 
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <typeinfo>
+
 using namespace Engine;
 
 // Hints and tips: the hinted piece, the colour hint, and the tips the board
 // offers while it is settled, with the possible-move hint after a quiet while.
+// A settled board whose pass found nothing to do comes to rest here.
 
 namespace {
 
@@ -23,6 +28,17 @@ Float tipsFrameTime()
 {
     const cTimer* timer = cTimer::getInstance();
     return timer ? timer->getDelta() : 0.0f;
+}
+
+// Whether the piece's own tip check can show anything. The plain pieces' only
+// shows the tip of the prize they carry; any other class may have tips of its
+// own and is asked.
+Bool offersOwnTip(const cItem& _item)
+{
+    if (_item.getPrize() != cBasicItem::PRIZE_NONE)
+        return true;
+    const std::type_info& type = typeid(_item);
+    return type != typeid(cItem) && type != typeid(cRollingItem) && type != typeid(cDraggingItem);
 }
 
 } // namespace
@@ -50,6 +66,13 @@ void cBoard::hintColor(const eItemColor& _color)
 void cBoard::checkTips()
 {
     ENGINE_TRY
+        // At rest every piece was ready when the board came to rest, and none
+        // has stirred since: they need no second look.
+        if (boardAtRest) {
+            const std::vector<cItem*> pieces = restTipPieces;
+            offerTips(pieces, true);
+            return;
+        }
         const std::vector<cItem*> items = itemRegistry;
         Bool unsettled = false;
         for (cItem* item : items)
@@ -66,7 +89,22 @@ void cBoard::checkTips()
             hintAccumulator = 0.0f;
             return;
         }
+        if (quietPass) {
+            // Whatever the tips below set going stirs the board again.
+            boardAtRest = true;
+            restFollowed = followedPiece();
+            restTipPieces.clear();
+            for (cItem* item : items)
+                if (offersOwnTip(*item))
+                    restTipPieces.push_back(item);
+        }
+        offerTips(items, false);
+    ENGINE_CATCH("void cBoard::checkTips()")
+}
 
+void cBoard::offerTips(const std::vector<cItem*>& _pieces, Bool _resting)
+{
+    ENGINE_TRY
         iBoardTipHost& host = tipHost();
         if (host.isTipPossible(Tip_ROUND_START)) {
             cBasicItem::sPossibleMove move;
@@ -74,8 +112,7 @@ void cBoard::checkTips()
             if (getPossibleMove(move))
                 if (cItem* first = dynamic_cast<cItem*>(move.first))
                     host.showItemTip(Tip_ROUND_START, first, Vector2(-1.0f, -1.0f));
-        } else if (host.isTipDone(Tip_ROUND_START) && host.isTipPossible(Tip_PROGRESS_BAR)
-                   && host.getLevelScore() > 0) {
+        } else if (host.isTipDone(Tip_ROUND_START) && host.isTipPossible(Tip_PROGRESS_BAR) && host.getLevelScore() > 0) {
             host.showScreenTip(Tip_PROGRESS_BAR, host.getProgressTipPosition());
         } else if (host.isTipDone(Tip_PROGRESS_BAR) && host.isTipPossible(Tip_TIME_BAR)) {
             host.showScreenTip(Tip_TIME_BAR, host.getTimeBarPosition());
@@ -83,8 +120,8 @@ void cBoard::checkTips()
             // A level out of moves goes on: once, the moves box says so.
             host.showScreenTip(Tip_FINISH_GAME_TONUS, host.getTimeBarPosition());
         } else {
-            for (cItem* item : items)
-                if (item->isValid() && item->isIdle())
+            for (cItem* item : _pieces)
+                if (_resting || (item->isValid() && item->isIdle()))
                     item->checkTutorialShow();
         }
 
@@ -93,5 +130,5 @@ void cBoard::checkTips()
             findPossibleMove();
             hintAccumulator = 0.0f;
         }
-    ENGINE_CATCH("void cBoard::checkTips()")
+    ENGINE_CATCH("void cBoard::offerTips( const std::vector<cItem*>& _pieces, Bool _resting )")
 }

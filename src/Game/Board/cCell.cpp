@@ -1,5 +1,7 @@
 #include "Game/Board/cCell.h"
 
+#include "Game/Board/BoardFlags.h"
+
 #include "engine/Ui/cScavenger.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
@@ -102,6 +104,20 @@ void cCell::release()
         unlinkItem();
         discard(this);
     ENGINE_CATCH("void cCell::release()")
+}
+
+void cCell::setItem(cBasicItem* _item)
+{
+    if (_item != item)
+        stirBoard();
+    cBasicCell::setItem(_item);
+}
+
+void cCell::setBlocked(const Bool& _blocked)
+{
+    if (_blocked != blocked)
+        stirBoard();
+    cBasicCell::setBlocked(_blocked);
 }
 
 cBasicCell* cCell::getNeighbor(const eCellDirection& _direction) const { return getNeighborCell(_direction); }

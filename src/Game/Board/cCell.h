@@ -25,6 +25,9 @@ public:
 
     // The same unlinking as the grid cell, then deletion after the frame.
     void release() override;
+    // A piece put in or taken out, or the cell blocked or freed, wakes a board at rest.
+    void setItem(cBasicItem* _item) override;
+    void setBlocked(const Engine::Bool& _blocked) override;
     cBasicCell* getNeighbor(const eCellDirection& _direction) const override;
     virtual cCell* getNeighborCell(const eCellDirection& _direction) const;
 

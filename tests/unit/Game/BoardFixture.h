@@ -53,24 +53,29 @@ inline std::string boardRules(const std::string& _blockers = "0.25")
     return rules;
 }
 
+// Puts a piece of class T, read from its piece document, in place of each of
+// the board's level-0 prototypes that is not of that class.
+template <class T>
+void replacePlainPrototypes(cItem* (&_protos)[6][3], cView* _board)
+{
+    for (UInt c = 0; c < 6; ++c) {
+        cItem*& proto = _protos[c][0];
+        if (!proto || dynamic_cast<T*>(proto))
+            continue;
+        T* piece = new T(_board);
+        piece->setUpgrade(proto->getUpgrade());
+        piece->loadXML(cResourceManager::getInstance()->getXML("game/board/items/item" + std::to_string(c) + "0.xml"));
+        piece->hide();
+        delete proto;
+        proto = piece;
+    }
+}
+
 // The board with rolling pieces as its level-0 prototypes, the class blockers
 // are laid over, whatever the item class table gives.
 class FixtureBoard : public cBoard {
 public:
-    explicit FixtureBoard(cView* _parent) : cBoard(_parent)
-    {
-        for (UInt c = 0; c < 6; ++c) {
-            cItem*& proto = itemProtos[c][0];
-            if (!proto || dynamic_cast<cRollingItem*>(proto))
-                continue;
-            cRollingItem* rolling = new cRollingItem(this);
-            rolling->setUpgrade(proto->getUpgrade());
-            rolling->loadXML(cResourceManager::getInstance()->getXML("game/board/items/item" + std::to_string(c) + "0.xml"));
-            rolling->hide();
-            delete proto;
-            proto = rolling;
-        }
-    }
+    explicit FixtureBoard(cView* _parent) : cBoard(_parent) { replacePlainPrototypes<cRollingItem>(itemProtos, this); }
 };
 
 class BoardFixture : public ItemTest::ItemFixture {

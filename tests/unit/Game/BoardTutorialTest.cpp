@@ -147,3 +147,27 @@ TEST_F(BoardTutorialTest, TheKeyTheOpenTipFollowsStaysOutOfMatches)
         cScavenger::freeAll();
     }
 }
+
+TEST_F(BoardTutorialTest, AKeySparedByTheOpenTipIsMatchedOnTheFrameAfterTheTipClosesAtRest)
+{
+    // Three 4s along the bottom row, the first a key the tip points at.
+    openPlaying({"012345", "234501", "450123", "012345", "234501", "444123"});
+    cItem* key = at(0, 5);
+    key->replaceBy(Item::COLOR_4, Item::LEVEL_0, Item::PRIZE_KEY, Item::BLOCK_FREE);
+    cScavenger::freeAll();
+    key = at(0, 5);
+    ASSERT_TRUE(tutorials->tryShowTip(Tip_CAGE_ELEMENT, key, kOwnPosition, true));
+    // The pieces open their eyes a while after they are placed: a second at rest outlasts that.
+    int rested = 0;
+    for (int f = 0; f < 900 && rested < 60; ++f) {
+        frame(1.0f / 60.0f);
+        rested = board->isAtRest() ? rested + 1 : 0;
+    }
+    ASSERT_EQ(rested, 60);
+    EXPECT_FALSE(key->isMatched()) << "spared while the tip follows it";
+
+    tutorials->clear();
+    frame(1.0f / 60.0f);
+    EXPECT_TRUE(key->isMatched());
+    EXPECT_TRUE(at(2, 5)->isMatched());
+}

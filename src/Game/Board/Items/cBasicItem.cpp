@@ -135,24 +135,51 @@ void cBasicItem::replaceBy(const eItemColor& _color, const eItemLevel& _level, c
                  "_prize, const eItemBlock& _block )")
 }
 
+// What decides whether a piece matches or may be matched wakes a board at rest
+// when it changes; the searches' own passing marks (`matching`) do not.
 const Bool& cBasicItem::isMatching() const { return matching; }
 void cBasicItem::setMatching(const Bool& _value) { matching = _value; }
 const Bool& cBasicItem::isMatched() const { return matched; }
 void cBasicItem::setMatched(const Bool& _value) { matched = _value; }
 const Bool& cBasicItem::isAutoMatch() const { return autoMatch; }
-void cBasicItem::setAutoMatch(const Bool& _value) { autoMatch = _value; }
+void cBasicItem::setAutoMatch(const Bool& _value)
+{
+    if (_value != autoMatch)
+        stirBoard();
+    autoMatch = _value;
+}
 const cBasicItem::eItemColor& cBasicItem::getColor() const { return color; }
-void cBasicItem::setColor(const eItemColor& _value) { color = _value; }
+void cBasicItem::setColor(const eItemColor& _value)
+{
+    if (_value != color)
+        stirBoard();
+    color = _value;
+}
 const cBasicItem::eItemPrize& cBasicItem::getPrize() const { return prize; }
-void cBasicItem::setPrize(const eItemPrize& _value) { prize = _value; }
+void cBasicItem::setPrize(const eItemPrize& _value)
+{
+    if (_value != prize)
+        stirBoard();
+    prize = _value;
+}
 const cBasicItem::eItemLevel& cBasicItem::getLevel() const { return level; }
 void cBasicItem::setLevel(const eItemLevel& _value) { level = _value; }
 const cBasicItem::eItemBlock& cBasicItem::getBlock() const { return block; }
-void cBasicItem::setBlock(const eItemBlock& _value) { block = _value; }
+void cBasicItem::setBlock(const eItemBlock& _value)
+{
+    if (_value != block)
+        stirBoard();
+    block = _value;
+}
 const UInt& cBasicItem::getUpgrade() const { return upgrade; }
 void cBasicItem::setUpgrade(const UInt& _value) { upgrade = _value; }
 const Bool& cBasicItem::isMulticolor() const { return multicolor; }
-void cBasicItem::setMulticolor(const Bool& _value) { multicolor = _value; }
+void cBasicItem::setMulticolor(const Bool& _value)
+{
+    if (_value != multicolor)
+        stirBoard();
+    multicolor = _value;
+}
 const UInt& cBasicItem::getTag() const { return tag; }
 void cBasicItem::setTag(const UInt& _value) { tag = _value; }
 const Bool& cBasicItem::isUnlocking() const { return unlocking; }

@@ -6,6 +6,7 @@
 #include "Common/cResizeSinusTask.h"
 #include "Effects/cComboHighlightEffect.h"
 #include "Effects/cEffectsManager.h"
+#include "Game/Board/BoardFlags.h"
 #include "Game/Board/Items/Prizes/cPrize.h"
 #include "Game/Board/Items/iItemHost.h"
 #include "Game/Board/Items/iItemRegistry.h"
@@ -226,6 +227,10 @@ void cItem::loadXML(iXML* xml_doc)
 void cItem::process()
 {
     ENGINE_TRY
+        // Read before the step: a board that came to rest meanwhile learns of
+        // whatever the last frame or the player's input set going here.
+        if (!isStill())
+            stirBoard();
         if (interchanged != 0 && !isInterchanging() && !isIncorrectMoving()
             && (!interchangeCell || !interchangeItem || interchangeCell->getItem() != interchangeItem)) {
             setInterchanged(0);
@@ -370,6 +375,7 @@ void cItem::scheduleReplace(const eItemColor& _color, const eItemLevel& _level, 
 {
     if (released)
         return;
+    stirBoard();
     replaceColor = _color;
     replaceLevel = _level;
     replacePrize = _prize;
@@ -394,6 +400,7 @@ void cItem::match()
 void cItem::match(const Float& _delay)
 {
     ENGINE_TRY
+        stirBoard();
         setMatched(true);
         setMatching(true);
         matchTime = 0.0f;
@@ -407,6 +414,7 @@ void cItem::scheduleDestroy(const Float& _delay)
 {
     if (destroyed)
         return;
+    stirBoard();
     destroyTime = 0.0f;
     destroyed = true;
     if (_delay > 0.0f)
@@ -537,6 +545,25 @@ Bool cItem::isIdle() const
         && !isInterchanging() && !isIncorrectMoving() && !const_cast<cItem*>(this)->isAnimated() && !canFall();
 }
 
+Bool cItem::isStill() const
+{
+    return enableFlag && !busy && !destroyed && !moving && !shaking && !inertMoving && !released && !matchPending
+        && interchanged == 0 && !isInterchanging() && !isIncorrectMoving() && !isMatching() && !isMatched() && !task
+        && !const_cast<cItem*>(this)->isAnimated();
+}
+
+void cItem::setTask(cTask* _task)
+{
+    stirBoard();
+    cPersonage::setTask(_task);
+}
+
+void cItem::startAnimation(cAnimationTask* _task)
+{
+    stirBoard();
+    cAnimatedObject::startAnimation(_task);
+}
+
 Bool cItem::isInterchangeable() const
 {
     return getBlock() == BLOCK_FREE && interchanged == 0 && isValid() && isIdle();
@@ -573,7 +600,12 @@ String cItem::_toString() const
 }
 
 const Bool& cItem::isBusy() const { return busy; }
-void cItem::setBusy(const Bool& _value) { busy = _value; }
+void cItem::setBusy(const Bool& _value)
+{
+    if (_value != busy)
+        stirBoard();
+    busy = _value;
+}
 const Int& cItem::getInterchanged() const { return interchanged; }
 void cItem::setInterchanged(const Int& _value) { interchanged = _value; }
 const Bool& cItem::isDestroyed() const { return destroyed; }

@@ -71,6 +71,10 @@ public:
     virtual const Engine::Bool& isReleased() const;
     virtual Engine::Bool isInterchanging() const;
     virtual Engine::Bool isIncorrectMoving() const;
+    // Nothing of the piece's own is under way: no task, move, swap, shake,
+    // animation, timer or match. A piece that is not still wakes a board at rest
+    // in each of its steps; where the piece stands is the cells' to tell.
+    virtual Engine::Bool isStill() const;
     virtual Engine::Bool canShowTutorial();
     virtual void checkTutorialShow();
     virtual void stopMoving();
@@ -139,6 +143,11 @@ public:
     virtual void hideHelp();
     virtual void reshowTutorial();
 
+    // A piece that starts a task (a move, a swap, a bounce, its eyes) or an
+    // animation (a leap) wakes a board at rest, as do its timed states below
+    // (a shake, a delayed destroy, match or replacement) and `setBusy`.
+    void setTask(Engine::cTask* _task) override;
+    void startAnimation(cAnimationTask* _task) override;
     void release() override;
     void destroy() override;
     void match() override;

@@ -8,6 +8,7 @@
 #include "Common/cResizeSinusTask.h"
 #include "Effects/cComboHighlightEffect.h"
 #include "Effects/cEffectsManager.h"
+#include "Game/Board/BoardFlags.h"
 #include "Game/Board/Items/Prizes/cPrize.h"
 #include "Game/Board/Items/iItemHost.h"
 #include "Game/Board/cHelpCloud.h"
@@ -120,6 +121,7 @@ void cItem::shake(const Vector2& _offset, const Float& _time, const Float& _dela
         if (!shaking) {
             if (!isIdle())
                 return;
+            stirBoard();
             openEyes();
             shakeOrigin = getPosition();
             shaking = true;

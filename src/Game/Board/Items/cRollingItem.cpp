@@ -283,6 +283,11 @@ Bool cRollingItem::turnFrontUp()
 
 Bool cRollingItem::isIdle() const { return cItem::isIdle(); }
 
+Bool cRollingItem::isStill() const
+{
+    return cItem::isStill() && restored && const_cast<cRollingItem*>(this)->isFront();
+}
+
 const Bool& cRollingItem::isRollable() const { return rollable; }
 void cRollingItem::setRollable(Bool _value) { rollable = _value; }
 const Bool& cRollingItem::isRollByFrames() const { return rollByFrames; }

@@ -34,6 +34,8 @@ public:
     void afterEyes(const Engine::Bool& _opened) override;
     cRollingItem* clone() override;
     Engine::Bool isIdle() const override;
+    // Also no roll back to the front under way, and the front showing.
+    Engine::Bool isStill() const override;
 
     virtual const Engine::Bool& isRollable() const;
     virtual void setRollable(Engine::Bool _value);

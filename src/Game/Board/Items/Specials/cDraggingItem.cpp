@@ -193,6 +193,8 @@ void cDraggingItem::forceFree()
 
 Bool cDraggingItem::isIdle() const { return cRollingItem::isIdle() && !dragging; }
 
+Bool cDraggingItem::isStill() const { return cRollingItem::isStill() && !dragging; }
+
 const Bool& cDraggingItem::isDragging() const { return dragging; }
 
 Engine::Bool cDraggingItem::sendMoveMatch()

@@ -25,6 +25,7 @@ public:
     void release() override;
     // A held piece is never idle.
     Engine::Bool isIdle() const override;
+    Engine::Bool isStill() const override;
 
     virtual const Engine::Bool& isDragging() const;
 

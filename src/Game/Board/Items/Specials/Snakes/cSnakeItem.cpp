@@ -193,6 +193,8 @@ Bool cSnakeItem::canFall() const { return isCreeping() ? false : cRollingItem::c
 
 Bool cSnakeItem::isIdle() const { return cItem::isIdle() && !isCreeping(); }
 
+Bool cSnakeItem::isStill() const { return cRollingItem::isStill() && !isCreeping(); }
+
 Bool cSnakeItem::isCreeping() const { return selecting || !path.empty() || !trail.empty(); }
 
 Bool cSnakeItem::findPossibleMatch(sPossibleMove& _move)

@@ -43,6 +43,7 @@ public:
     void destroy() override;
     Engine::Bool canFall() const override;
     Engine::Bool isIdle() const override;
+    Engine::Bool isStill() const override;
     Engine::Bool findPossibleMatch(sPossibleMove& _move) override;
     Engine::String _toString() const override;
 
