@@ -33,6 +33,7 @@
 #include "engine/runtime/cLogic.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <SDL.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -218,6 +219,13 @@ Bool start(void* _data)
     ownTarget = Bench::keptInOwnTarget();
     if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
         graphics->setPictureKept(!fullFrames);
+    // Xvfb starts with the pointer at the screen's centre, over a piece: whether
+    // that piece is hovered before the round-start tip opens decides when the
+    // move hint first shows, and so which frames the level's spans measure.
+    // Off the window, every run takes the same path.
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(0, &screen) == 0)
+        SDL_WarpMouseGlobal(screen.x + screen.w - 1, screen.y + screen.h - 1);
     if (!cPlayer::exists())
         new cPlayer(L"Bench");
     cApplication::getInstance()->startModule(cMenuModule::getInstance());
