@@ -89,8 +89,9 @@ VIEW_SET& getTransparenty()
 void absoluteProcessPass()
 {
     beginAbsoluteProcess();
+    const VIEW_SET& removed = getAbsoluteProcessRemoved();
     for (cView* view : getAbsoluteProcess())
-        if (!getAbsoluteProcessRemoved().count(view))
+        if (removed.empty() || !removed.count(view))
             view->absoluteProcess();
     applyAbsoluteProcessChanges();
 }
@@ -98,9 +99,12 @@ void absoluteProcessPass()
 void processPass()
 {
     beginProcess();
+    // Most frames nothing leaves the set and nothing fades: no look-up then.
+    const VIEW_SET& removed = getProcessRemoved();
+    const VIEW_SET& fading = getTransparenty();
     // A fading view waits in the transparent set until its fade ends.
     for (cView* view : getProcess())
-        if (!getProcessRemoved().count(view) && !getTransparenty().count(view))
+        if ((removed.empty() || !removed.count(view)) && (fading.empty() || !fading.count(view)))
             view->process();
     applyProcessChanges();
 }
