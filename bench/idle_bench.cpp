@@ -176,7 +176,9 @@ private:
     {
         ++frames;
         // The frame before this one, which has ended.
-        if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance())) {
+        if (!graphics)
+            graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance());
+        if (graphics) {
             const cFrameDiff::eRedraw redraw = graphics->getLastRedraw();
             if (redraw != cFrameDiff::REDRAW_NONE) {
                 ++draws;
@@ -201,6 +203,8 @@ private:
             cLogic::getInstance()->exit();
     }
 
+    // Found once: a cast each frame would be measured with the game.
+    cGraphics* graphics = nullptr;
     int phase = 0;
     bool waiting = false;
     double start = 0.0;

@@ -63,7 +63,10 @@ void drawControls()
 {
     ENGINE_TRY
         DRAW_LIST& list = drawList();
-        std::stable_sort(list.begin(), list.end(), compareDrawOrder);
+        // Frame after frame the list is in order already: it is only checked,
+        // and sorted (which allocates) only after a change of it.
+        if (!std::is_sorted(list.begin(), list.end(), compareDrawOrder))
+            std::stable_sort(list.begin(), list.end(), compareDrawOrder);
         // By index: a control's drawing may show or hide others.
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i]->isVisible())

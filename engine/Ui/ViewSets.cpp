@@ -17,6 +17,10 @@ struct DeferredSet {
     VIEW_SET added;
     VIEW_SET removed;
     Bool walking = false;
+    // The views in the set's order, one after another: a walk reads no tree.
+    // Made again only after the set changed.
+    std::vector<cView*> order;
+    Bool orderStale = false;
 
     void add(cView* _view)
     {
@@ -24,7 +28,7 @@ struct DeferredSet {
             removed.erase(_view);
             added.insert(_view);
         } else {
-            views.insert(_view);
+            orderStale = views.insert(_view).second || orderStale;
         }
     }
 
@@ -34,19 +38,29 @@ struct DeferredSet {
             added.erase(_view);
             removed.insert(_view);
         } else {
-            views.erase(_view);
+            orderStale = views.erase(_view) != 0 || orderStale;
         }
     }
 
     void apply()
     {
         for (cView* view : added)
-            views.insert(view);
+            orderStale = views.insert(view).second || orderStale;
         for (cView* view : removed)
-            views.erase(view);
+            orderStale = views.erase(view) != 0 || orderStale;
         added.clear();
         removed.clear();
         walking = false;
+    }
+
+    // What a walk goes through: the set as it was when the walk began.
+    const std::vector<cView*>& walkOrder()
+    {
+        if (orderStale) {
+            order.assign(views.begin(), views.end());
+            orderStale = false;
+        }
+        return order;
     }
 };
 
@@ -89,8 +103,9 @@ VIEW_SET& getTransparenty()
 void absoluteProcessPass()
 {
     beginAbsoluteProcess();
-    for (cView* view : getAbsoluteProcess())
-        if (!getAbsoluteProcessRemoved().count(view))
+    const VIEW_SET& removed = getAbsoluteProcessRemoved();
+    for (cView* view : absoluteProcessSet().walkOrder())
+        if (removed.empty() || !removed.count(view))
             view->absoluteProcess();
     applyAbsoluteProcessChanges();
 }
@@ -98,9 +113,12 @@ void absoluteProcessPass()
 void processPass()
 {
     beginProcess();
+    // Most frames nothing leaves the set and nothing fades: no look-up then.
+    const VIEW_SET& removed = getProcessRemoved();
+    const VIEW_SET& fading = getTransparenty();
     // A fading view waits in the transparent set until its fade ends.
-    for (cView* view : getProcess())
-        if (!getProcessRemoved().count(view) && !getTransparenty().count(view))
+    for (cView* view : processSet().walkOrder())
+        if ((removed.empty() || !removed.count(view)) && (fading.empty() || !fading.count(view)))
             view->process();
     applyProcessChanges();
 }

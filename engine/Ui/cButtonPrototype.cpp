@@ -255,7 +255,12 @@ void cButtonPrototype::Process()
 {
     ENGINE_TRY
         const Vector2 cursor = cursorPos();
+        // The room of the last frame's hits, so that a frame allocates nothing;
+        // taken out while handlers run, which might start another walk.
+        static BUTTON_LIST room;
         BUTTON_LIST hits;
+        hits.swap(room);
+        hits.clear();
         for (size_t i = 0; i < buttonList.size(); ++i) {
             cButtonPrototype* button = buttonList[i];
             if (!button->isVisible())
@@ -266,11 +271,12 @@ void cButtonPrototype::Process()
                 button->unhovered();
         }
         // Front first; buttons of equal depth keep their list order.
-        std::stable_sort(hits.begin(), hits.end(), [](cButtonPrototype* a, cButtonPrototype* b) {
-            cControl* first = a;
-            cControl* second = b;
-            return UI::compareHitOrder(&first, &second) < 0;
-        });
+        if (hits.size() > 1)
+            std::stable_sort(hits.begin(), hits.end(), [](cButtonPrototype* a, cButtonPrototype* b) {
+                cControl* first = a;
+                cControl* second = b;
+                return UI::compareHitOrder(&first, &second) < 0;
+            });
         Bool served = false;
         for (cButtonPrototype* button : hits) {
             // A handler earlier in this walk may have deleted it.
@@ -286,6 +292,7 @@ void cButtonPrototype::Process()
                 button->hovered();
             }
         }
+        hits.swap(room);
     ENGINE_CATCH("void cButtonPrototype::Process()")
 }
 

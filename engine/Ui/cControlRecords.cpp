@@ -53,7 +53,8 @@ DXColor timesAlpha(DXColor _color, Float _factor)
 
 cTexture* cControl::firstTexture()
 {
-    return dynamic_cast<cTexture*>(getPicture());
+    iResource* picture = getPicture();
+    return picture ? picture->asTexture() : nullptr;
 }
 
 ULong cControl::packedColor(Float _alpha) const

@@ -100,7 +100,6 @@ Bool cView::isValid(const cView* _view)
     return _view && liveViews().count(_view) != 0;
 }
 
-Bool cView::isVisible() const { return visibleFlag && parentVisibleFlag; }
 Bool cView::isEnabled() const { return enableFlag && parentEnableFlag; }
 Bool cView::isLocked() const { return lockFlag; }
 

@@ -62,7 +62,8 @@ public:
     void setParent(cView* _parent);
 
     static Bool isValid(const cView* _view);
-    Bool isVisible() const;
+    // Asked of every drawn control and button each frame: inline.
+    Bool isVisible() const { return visibleFlag && parentVisibleFlag; }
     Float getAbsoluteTransparency() const;
 
     cView* getParent() const { return parent; }

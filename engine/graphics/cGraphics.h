@@ -11,6 +11,7 @@
 #include "engine/graphics/ScreenLayout.h"
 #include "engine/graphics/kept/cFrameDiff.h"
 #include "engine/graphics/cMask.h"
+#include "engine/graphics/culling/cLookMemo.h"
 #include "engine/graphics/culling/cOcclusion.h"
 #include "engine/graphics/culling/cQuadLook.h"
 #include "engine/graphics/decoders/DecodedImage.h"
@@ -231,6 +232,9 @@ protected:
     // Judges and notes a sprite for the culling; false when it draws nothing and is left out.
     Bool noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
                     ULong _shader);
+    // What the culling makes of a sprite wherever it lies in the frame: its look, and the cover it files.
+    cLookMemo::sVerdict judgeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                                    Byte _alpha_ref, ULong _shader) const;
     cQuadLook::eLook spriteLook(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                                 Byte _alpha_ref) const;
     // Leaves out the noted quads that later opaque ones hide, and cuts large ones to what shows.
@@ -264,6 +268,30 @@ protected:
     // The frame's vertices as the comparison reads them: point-sampled quads
     // replaced by those lighting the same pixels with the same texels.
     const sBatchVertex* pixelAlignedVertices();
+    // How a chunk's quads are aligned for the comparison.
+    struct sAlignment {
+        UInt firstVertex = 0;
+        UInt vertexCount = 0;
+        UInt firstIndex = 0;
+        UInt primitiveCount = 0;
+        // Its quads are point-sampled, drawn, and within the frame's vertices and indices.
+        Bool aligned = false;
+        // The texture's size (0 × 0 for none).
+        UInt width = 0;
+        UInt height = 0;
+        // Its aligned vertices were written by this frame's pass.
+        Bool placed = false;
+        Bool operator==(const sAlignment& _other) const
+        {
+            return firstVertex == _other.firstVertex && vertexCount == _other.vertexCount &&
+                   firstIndex == _other.firstIndex && primitiveCount == _other.primitiveCount &&
+                   aligned == _other.aligned && width == _other.width && height == _other.height;
+        }
+    };
+    sAlignment alignment(size_t _chunk) const;
+    void alignChunk(const sAlignment& _chunk);
+    // The last frame aligned the chunk the same, from the same vertices and indices.
+    Bool alignedBefore(size_t _chunk, const sAlignment& _now) const;
     Bool pointSampled(const sChunk& _chunk) const;
     static void alignQuad(sBatchVertex* _quad, UInt _width, UInt _height);
     // Whether what the chunk does is all undone by the frame's screen-covering
@@ -376,6 +404,8 @@ protected:
         UInt firstVertex = 0;
     };
     std::vector<sQuadPlace> quadPlaces;
+    // The judgements of the last frame's quads, which a still frame takes again.
+    cLookMemo lookMemo;
     Platform::iDeviceTexture* boundTexture = nullptr;
     // The device keeps the composed picture between frames, so a frame may draw
     // only what changed, or nothing.
@@ -383,6 +413,12 @@ protected:
     cFrameDiff frameDiff;
     sDrawFrame drawList;
     std::vector<sBatchVertex> alignedVertices;
+    // The last frame's vertices and indices as written and its chunks' alignment,
+    // so that a chunk that did not change is not aligned again.
+    std::vector<sBatchVertex> lastVertices;
+    std::vector<UInt16> lastIndices;
+    std::vector<sAlignment> lastAlignments;
+    std::vector<sAlignment> frameAlignments;
     cFrameDiff::eRedraw lastRedraw = cFrameDiff::REDRAW_ALL;
     // The next frame is presented when it ends, not when a next one begins: the
     // window system asked for the picture, or a paused game draws no next one.

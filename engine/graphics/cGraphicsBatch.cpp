@@ -131,6 +131,7 @@ void cGraphics::beginRender()
         screenCovered = false;
         // Full screen, the fit scales and shifts pixel centres off whole numbers.
         cullingFrame = overdrawCulling && !fullscreen;
+        lookMemo.beginFrame(fullscreen);
         // A frame left open leaves its notes behind.
         occlusion.clear();
         quadPlaces.clear();

@@ -17,6 +17,7 @@ public:
     // The atlas keeps the device texture; the frame copy stays valid over a reset.
     void preUpdate() override {}
     void update() override {}
+    cTexture* asTexture() override { return this; }
 
     void load(const String& name);
 

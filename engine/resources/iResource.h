@@ -20,6 +20,8 @@ enum eResourceType : Int {
     RESOURCE_ATLAS = 9,
 };
 
+class cTexture;
+
 class iResource {
 public:
     virtual Int getType() const = 0;
@@ -37,6 +39,8 @@ public:
     // The (lower-cased) path the resource is registered under.
     virtual const String& getName() const = 0;
     virtual void destroy() = 0;
+    // The resource as a texture, or null: asked of every drawn picture each frame, without a cast.
+    virtual cTexture* asTexture() { return nullptr; }
     virtual ~iResource() = default;
 };
 

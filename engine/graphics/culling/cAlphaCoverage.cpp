@@ -57,8 +57,15 @@ void cAlphaCoverage::buildOpaque(UInt _width, UInt _height)
     allOpaqueImage = true;
 }
 
+std::uint64_t cAlphaCoverage::nextFilling()
+{
+    static std::uint64_t fillings = 0;
+    return ++fillings;
+}
+
 void cAlphaCoverage::clear()
 {
+    filling = nextFilling();
     width = 0;
     height = 0;
     rowWords = 0;

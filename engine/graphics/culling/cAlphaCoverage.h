@@ -29,6 +29,8 @@ public:
     Bool known() const { return width != 0 && height != 0; }
     UInt getWidth() const { return width; }
     UInt getHeight() const { return height; }
+    // Differs between any two fillings of any coverages: equal stamps are equal contents.
+    std::uint64_t stamp() const { return filling; }
 
     // Over the texels [_x0, _x1] × [_y0, _y1], inclusive, inside the image.
     // Results are kept per rectangle: quads sample the same ones frame after frame.
@@ -39,6 +41,8 @@ public:
 private:
     sSummary count(UInt _x0, UInt _y0, UInt _x1, UInt _y1) const;
 
+    std::uint64_t filling = nextFilling();
+    static std::uint64_t nextFilling();
     UInt width = 0;
     UInt height = 0;
     UInt rowWords = 0;

@@ -100,25 +100,19 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
     return cQuadLook::LOOK_UNKNOWN;
 }
 
-Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
-                           Byte _alpha_ref, ULong _shader)
+cLookMemo::sVerdict cGraphics::judgeSprite(const sSprite& _sprite, const sTextureBinding& _texture,
+                                           ULong _render_type, Byte _alpha_ref, ULong _shader) const
 {
     const sCorner(&c)[4] = _sprite.corners;
+    cLookMemo::sVerdict verdict;
     // A vertex program may put the quad anywhere.
-    const cQuadLook::eLook look =
-        _shader ? cQuadLook::LOOK_UNKNOWN : spriteLook(_sprite, _texture, _render_type, _alpha_ref);
-    if (look == cQuadLook::LOOK_NOTHING) {
-        // A stencil write counts even where nothing shows; a stencil clear
-        // happens with its chunk, which must then keep some other quad.
-        const Bool clears = (_render_type & RT_MASK_CLEAR) && current.primitiveCount == 0;
-        if (!(_render_type & RT_MASK_WRITE) && !clears)
-            return false;
-    }
-    if (look != cQuadLook::LOOK_OPAQUE)
-        current.opaqueQuads = false;
+    verdict.look = _shader ? cQuadLook::LOOK_UNKNOWN : spriteLook(_sprite, _texture, _render_type, _alpha_ref);
+    // Left out whatever its place (see noteSprite): not measured.
+    if (verdict.look == cQuadLook::LOOK_NOTHING && !(_render_type & (RT_MASK_WRITE | RT_MASK_CLEAR)))
+        return verdict;
     if (_shader || _sprite.subdivisions != 1 || !upright(_sprite))
-        return true;
-    cOcclusion::sQuad quad;
+        return verdict;
+    cOcclusion::sQuad& quad = verdict.quad;
     quad.left = std::min(c[0].x, c[1].x);
     quad.right = std::max(c[0].x, c[1].x);
     quad.top = std::min(c[0].y, c[2].y);
@@ -127,8 +121,9 @@ Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _textu
     mapForScreen(quad.right, quad.bottom);
     const cOcclusion::sPixels reach = cOcclusion::touched(quad);
     if (reach.area() < cOcclusion::kNoteArea)
-        return true;
-    quad.opaque = look == cQuadLook::LOOK_OPAQUE;
+        return verdict;
+    verdict.noted = true;
+    quad.opaque = verdict.look == cQuadLook::LOOK_OPAQUE;
     // Its stencil write is more than colour.
     quad.removable = !(_render_type & RT_MASK_WRITE);
     // One colour: the parts' triangles interpolate it as the whole quad's did.
@@ -139,11 +134,38 @@ Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _textu
                                                    c[0].x < c[1].x ? quad.right : quad.left,
                                                    c[0].y < c[2].y ? quad.bottom : quad.top),
                                           _texture);
+    return verdict;
+}
+
+Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                           Byte _alpha_ref, ULong _shader)
+{
+    // A quad judged in its place last frame, with everything the judgement reads
+    // the same, is judged the same: a still screen samples no texels.
+    const cLookMemo::sVerdict* kept =
+        lookMemo.next(cLookMemo::sInput(_sprite, _texture, _render_type, _alpha_ref, _shader));
+    cLookMemo::sVerdict judged;
+    if (!kept) {
+        judged = judgeSprite(_sprite, _texture, _render_type, _alpha_ref, _shader);
+        lookMemo.keep(judged);
+    }
+    const cLookMemo::sVerdict& verdict = kept ? *kept : judged;
+    if (verdict.look == cQuadLook::LOOK_NOTHING) {
+        // A stencil write counts even where nothing shows; a stencil clear
+        // happens with its chunk, which must then keep some other quad.
+        const Bool clears = (_render_type & RT_MASK_CLEAR) && current.primitiveCount == 0;
+        if (!(_render_type & RT_MASK_WRITE) && !clears)
+            return false;
+    }
+    if (verdict.look != cQuadLook::LOOK_OPAQUE)
+        current.opaqueQuads = false;
+    if (!verdict.noted)
+        return true;
     sQuadPlace place;
     place.chunk = UInt(chunks.size());
     place.firstIndex = indexCounter;
     place.firstVertex = m_output_vertex_counter;
-    occlusion.add(quad);
+    occlusion.add(verdict.quad);
     quadPlaces.push_back(place);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/cGraphics.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Engine {
@@ -52,33 +53,85 @@ void cGraphics::alignQuad(sBatchVertex* _v, UInt _width, UInt _height)
     _v[2].v = _v[3].v = t1;
 }
 
+cGraphics::sAlignment cGraphics::alignment(size_t _chunk) const
+{
+    const sChunk& chunk = chunks[_chunk];
+    sAlignment a;
+    a.firstVertex = chunk.minVertexIndex;
+    a.vertexCount = chunk.vertexCount;
+    a.firstIndex = chunk.startIndex;
+    a.primitiveCount = chunk.primitiveCount;
+    a.aligned = pointSampled(chunk) && !underCover(_chunk) && chunk.vertexCount != 0 &&
+                size_t(a.firstVertex) + a.vertexCount <= m_output_vertex_counter &&
+                size_t(a.firstIndex) + size_t(a.primitiveCount) * 3 <= indexCounter;
+    sSurfaceDesc size;
+    if (a.aligned && chunk.texture) {
+        a.aligned = chunk.texture->getLevelDesc(0, size) == DR_OK;
+        a.width = size.width;
+        a.height = size.height;
+    }
+    return a;
+}
+
+void cGraphics::alignChunk(const sAlignment& _chunk)
+{
+    // Quads one after another, each its own four vertices; anything else
+    // (a subdivided sprite, an element) ends the run's quads.
+    const UInt16* index = indexOut + _chunk.firstIndex;
+    UInt next = 0;
+    for (UInt t = 0; t + 2 <= _chunk.primitiveCount && next + 4 <= _chunk.vertexCount; t += 2, index += 6) {
+        if (!quadIndices(index, next))
+            break;
+        alignQuad(alignedVertices.data() + _chunk.firstVertex + next, _chunk.width, _chunk.height);
+        next += 4;
+    }
+}
+
+Bool cGraphics::alignedBefore(size_t _chunk, const sAlignment& _now) const
+{
+    // The same chunk in the same place, its vertices and indices as they were:
+    // the last frame left its aligned vertices where they are.
+    if (_chunk >= lastAlignments.size() || !lastAlignments[_chunk].placed || !(lastAlignments[_chunk] == _now) ||
+        size_t(_now.firstVertex) + _now.vertexCount > lastVertices.size() ||
+        size_t(_now.firstIndex) + size_t(_now.primitiveCount) * 3 > lastIndices.size())
+        return false;
+    return std::memcmp(vertexOut + _now.firstVertex, lastVertices.data() + _now.firstVertex,
+                       _now.vertexCount * sizeof(sBatchVertex)) == 0 &&
+           std::memcmp(indexOut + _now.firstIndex, lastIndices.data() + _now.firstIndex,
+                       size_t(_now.primitiveCount) * 3 * sizeof(UInt16)) == 0;
+}
+
 const cGraphics::sBatchVertex* cGraphics::pixelAlignedVertices()
 {
-    alignedVertices.resize(m_output_vertex_counter);
-    if (m_output_vertex_counter)
-        std::memcpy(alignedVertices.data(), vertexOut, m_output_vertex_counter * sizeof(sBatchVertex));
+    const UInt count = m_output_vertex_counter;
+    alignedVertices.resize(count);
+    frameAlignments.clear();
+    // Vertices are taken as written, but for the chunks whose quads are
+    // aligned; a chunk that was aligned the same last frame is left as it is.
+    UInt copied = 0;
+    auto copyUpTo = [&](UInt _end) {
+        if (_end > copied)
+            std::memcpy(alignedVertices.data() + copied, vertexOut + copied, (_end - copied) * sizeof(sBatchVertex));
+        copied = std::max(copied, _end);
+    };
     for (size_t i = 0; i < chunks.size(); ++i) {
-        const sChunk& chunk = chunks[i];
-        if (!pointSampled(chunk) || underCover(i) || chunk.vertexCount == 0)
+        frameAlignments.push_back(alignment(i));
+        sAlignment& a = frameAlignments.back();
+        if (!a.aligned || a.firstVertex < copied)
             continue;
-        sSurfaceDesc size;
-        if (chunk.texture && chunk.texture->getLevelDesc(0, size) != DR_OK)
+        copyUpTo(a.firstVertex);
+        copied = a.firstVertex + a.vertexCount;
+        a.placed = true;
+        if (alignedBefore(i, a))
             continue;
-        const UInt first = chunk.minVertexIndex;
-        if (size_t(first) + chunk.vertexCount > m_output_vertex_counter ||
-            size_t(chunk.startIndex) + size_t(chunk.primitiveCount) * 3 > indexCounter)
-            continue;
-        // Quads one after another, each its own four vertices; anything else
-        // (a subdivided sprite, an element) ends the run's quads.
-        const UInt16* index = indexOut + chunk.startIndex;
-        UInt next = 0;
-        for (UInt t = 0; t + 2 <= chunk.primitiveCount && next + 4 <= chunk.vertexCount; t += 2, index += 6) {
-            if (!quadIndices(index, next))
-                break;
-            alignQuad(alignedVertices.data() + first + next, size.width, size.height);
-            next += 4;
-        }
+        std::memcpy(alignedVertices.data() + a.firstVertex, vertexOut + a.firstVertex,
+                    a.vertexCount * sizeof(sBatchVertex));
+        alignChunk(a);
     }
+    copyUpTo(count);
+    lastAlignments.swap(frameAlignments);
+    lastVertices.assign(vertexOut, vertexOut + count);
+    lastIndices.assign(indexOut, indexOut + indexCounter);
     return alignedVertices.data();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Ui/cControl.h"
 #include "engine/resources/cResource.h"
 
+#include <functional>
 #include <sstream>
 
 using namespace Engine;
@@ -179,4 +180,51 @@ TEST_F(DrawPass, HitOrderPutsTheTopmostFirstAndKeepsTiesEqual)
     EXPECT_EQ(UI::compareHitOrder(&l, &l), 0);
     EXPECT_FALSE(UI::compareDrawOrder(l, l));
     EXPECT_TRUE(UI::compareDrawOrder(l, h));
+}
+
+TEST_F(DrawPass, TheOrderFollowsEveryChangeMadeBetweenFrames)
+{
+    cView root(nullptr);
+    root.show();
+    cControl* a = control(&root, 10, 1.0f);
+    cControl* b = control(&root, 20, 2.0f);
+    cControl* c = control(&root, 30, 3.0f);
+    Resource low, high;
+    Resource* first = std::less<Resource*>()(&low, &high) ? &low : &high;
+    Resource* second = first == &low ? &high : &low;
+    struct sCase {
+        const char* name;
+        std::function<void()> change;
+        RuntimeTest::Log order;
+    };
+    const sCase cases[] = {
+        {"nothing", [] {}, {"sprite 9 0 0", "sprite 19 0 0", "sprite 29 0 0"}},
+        {"a control goes deeper", [&] { a->setDeep(4.0f); }, {"sprite 19 0 0", "sprite 29 0 0", "sprite 9 0 0"}},
+        {"a shown control below all", [&] { control(&root, 40, 0.0f); },
+         {"sprite 39 0 0", "sprite 19 0 0", "sprite 29 0 0", "sprite 9 0 0"}},
+        {"equal depths, ordered by picture",
+         [&] {
+             b->setDeep(3.0f);
+             b->setPicture(second);
+             c->setPicture(first);
+         },
+         {"sprite 39 0 0", "sprite 29 0 0", "sprite 19 0 0", "sprite 9 0 0"}},
+        {"the pictures swapped",
+         [&] {
+             b->setPicture(first);
+             c->setPicture(second);
+         },
+         {"sprite 39 0 0", "sprite 19 0 0", "sprite 29 0 0", "sprite 9 0 0"}},
+        {"a control hidden", [&] { b->hide(); }, {"sprite 39 0 0", "sprite 29 0 0", "sprite 9 0 0"}},
+        {"shown again", [&] { b->show(); }, {"sprite 39 0 0", "sprite 19 0 0", "sprite 29 0 0", "sprite 9 0 0"}},
+    };
+    for (const sCase& k : cases) {
+        k.change();
+        // The frame after the change, and a still one after it.
+        for (int frame = 0; frame < 2; ++frame) {
+            drawn.clear();
+            UI::drawControls();
+            EXPECT_EQ(drawn, k.order) << k.name << ", frame " << frame;
+        }
+    }
 }

@@ -3,6 +3,10 @@
 #include "engine/Ui/ViewSets.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 using namespace UiTest;
 using namespace Engine;
 
@@ -168,5 +172,43 @@ TEST_F(ViewSets, StateOperationsReportFailuresUnderTheirNames)
             EXPECT_EQ(e, std::string(c.signature) + "\nboom");
         }
         view.hooks.clear();
+    }
+}
+
+TEST_F(ViewSets, ChangesBetweenFramesReachTheNextWalk)
+{
+    // Each change is made between two frames, after frames where nothing changed.
+    struct sCase {
+        const char* name;
+        std::function<void(std::unique_ptr<RecordingView>&, std::unique_ptr<RecordingView>&)> change;
+        Log process;
+        Log absolute;
+    };
+    const sCase cases[] = {
+        {"nothing", [](auto&, auto&) {}, {"A.process"}, {"A.absoluteProcess"}},
+        {"one enabled", [](auto&, auto& b) { b->enable(); }, {"A.process", "B.process"}, {"A.absoluteProcess"}},
+        {"one disabled", [](auto& a, auto&) { a->disable(); }, {}, {"A.absoluteProcess"}},
+        {"one deleted", [](auto& a, auto&) { a.reset(); }, {}, {}},
+        {"one absolute-enabled", [](auto&, auto& b) { b->absoluteEnable(); }, {"A.process"},
+         {"A.absoluteProcess", "B.absoluteProcess"}},
+        {"one absolute-disabled", [](auto& a, auto&) { a->absoluteDisable(); }, {"A.process"}, {}},
+    };
+    for (const sCase& c : cases) {
+        auto a = std::make_unique<RecordingView>(log, "A");
+        auto b = std::make_unique<RecordingView>(log, "B");
+        start(*a);
+        a->absoluteEnable();
+        b->show();
+        frame();
+        frame();
+        c.change(a, b);
+        log.clear();
+        frame();
+        Log process = only(log, {"process"});
+        std::sort(process.begin(), process.end());
+        Log absolute = only(log, {"absoluteProcess"});
+        std::sort(absolute.begin(), absolute.end());
+        EXPECT_EQ(process, c.process) << c.name;
+        EXPECT_EQ(absolute, c.absolute) << c.name;
     }
 }

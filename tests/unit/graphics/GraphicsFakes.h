@@ -184,6 +184,7 @@ public:
     using cGraphics::cGraphics;
     using cGraphics::writeSprite;
     using cGraphics::writeElement;
+    using cGraphics::lookMemo;
 };
 
 } // namespace TestSupport
