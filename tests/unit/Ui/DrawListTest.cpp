@@ -184,12 +184,13 @@ TEST_F(DrawPass, HitOrderPutsTheTopmostFirstAndKeepsTiesEqual)
 
 TEST_F(DrawPass, TheOrderFollowsEveryChangeMadeBetweenFrames)
 {
+    // The pictures outlive the controls that show them.
+    Resource low, high;
     cView root(nullptr);
     root.show();
     cControl* a = control(&root, 10, 1.0f);
     cControl* b = control(&root, 20, 2.0f);
     cControl* c = control(&root, 30, 3.0f);
-    Resource low, high;
     Resource* first = std::less<Resource*>()(&low, &high) ? &low : &high;
     Resource* second = first == &low ? &high : &low;
     struct sCase {
