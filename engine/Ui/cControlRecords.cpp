@@ -53,8 +53,7 @@ DXColor timesAlpha(DXColor _color, Float _factor)
 
 cTexture* cControl::firstTexture()
 {
-    iResource* picture = getPicture();
-    return picture ? picture->asTexture() : nullptr;
+    return textureOf(getPicture());
 }
 
 ULong cControl::packedColor(Float _alpha) const

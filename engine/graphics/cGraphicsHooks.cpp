@@ -22,7 +22,7 @@ using namespace Platform;
 
 sTextureBinding cGraphics::textureBinding(iResource* _texture)
 {
-    return textureBinding(_texture ? _texture->asTexture() : nullptr);
+    return textureBinding(textureOf(_texture));
 }
 
 cTexture* cGraphics::acquireTexture(const String& _path)

@@ -44,4 +44,7 @@ public:
     virtual ~iResource() = default;
 };
 
+// The resource as a texture, or null, for a resource that may be missing.
+inline cTexture* textureOf(iResource* _resource) { return _resource ? _resource->asTexture() : nullptr; }
+
 } // namespace Engine

@@ -239,7 +239,7 @@ void cLogic::draw(cControl* _control)
             graphics->render(_control->getElement(), picture, renderType, _control->getPrimitiveType(), alphaRef);
             return;
         }
-        cTexture* texture = picture ? picture->asTexture() : nullptr;
+        cTexture* texture = textureOf(picture);
         if (_control->getMultiSprites()) {
             for (const iGraphics::sSprite& sprite : _control->getSprites())
                 graphics->render(sprite, texture, renderType, alphaRef);

@@ -19,25 +19,26 @@ struct sTextureBinding;
 
 class cLookMemo {
 public:
-    // What the judgement reads of a quad.
+    // What the judgement reads of a quad. Compared as bytes, so every byte,
+    // padding included, starts at zero (the constructors) before it is filled.
     struct sInput {
         iGraphics::sCorner corners[4];
-        UInt subdivisions = 1;
-        Float u0 = 0.0f;
-        Float v0 = 0.0f;
-        Float u1 = 1.0f;
-        Float v1 = 1.0f;
-        const void* texture = nullptr;
-        Float uScale = 1.0f;
-        Float vScale = 1.0f;
-        const cAlphaCoverage* alpha = nullptr;
+        UInt subdivisions;
+        Float u0;
+        Float v0;
+        Float u1;
+        Float v1;
+        const void* texture;
+        Float uScale;
+        Float vScale;
+        const cAlphaCoverage* alpha;
         // The alpha's contents: the same object rebuilt is another alpha.
-        std::uint64_t alphaStamp = 0;
-        ULong renderType = 0;
-        ULong shader = 0;
-        Byte alphaRef = 0;
+        std::uint64_t alphaStamp;
+        ULong renderType;
+        ULong shader;
+        Byte alphaRef;
 
-        // Every byte, padding included, as the caller's fill leaves it.
+        // All zero.
         sInput();
         sInput(const iGraphics::sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                Byte _alpha_ref, ULong _shader);

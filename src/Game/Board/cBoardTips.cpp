@@ -67,10 +67,10 @@ void cBoard::checkTips()
 {
     ENGINE_TRY
         // At rest every piece was ready when the board came to rest, and none
-        // has stirred since: they need no second look.
+        // has stirred since: they need no second look. Only the pass below
+        // changes the list, so the walk needs no copy of it.
         if (boardAtRest) {
-            const std::vector<cItem*> pieces = restTipPieces;
-            offerTips(pieces, true);
+            offerTips(restTipPieces, true);
             return;
         }
         const std::vector<cItem*> items = itemRegistry;
