@@ -302,8 +302,10 @@ protected:
     void composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _dirty);
     // Draws each rectangle alone, scissored; false when the device cannot scissor.
     Bool composeParts(const cDirtyRects& _dirty);
-    // Where each chunk draws, for a part to skip the chunks that miss it.
-    void measureChunks();
+    // Where each chunk draws, for a part to skip the chunks that miss it, and
+    // which of its triangles meet each rectangle, written after the frame's own
+    // indices so that a part draws only those.
+    void measureChunks(const cDirtyRects& _dirty);
     // The statistics overlay shows something.
     Bool statisticsShown() const;
     ULong clearColor() const;
@@ -431,6 +433,17 @@ protected:
     // Per chunk, where it may draw; a pass over one rectangle draws only the chunks meeting it.
     std::vector<sPixelRect> chunkBounds;
     const sPixelRect* cullRect = nullptr;
+    // Per rectangle and chunk (rectangle by rectangle), the indices a part draws
+    // of the chunk; a chunk drawn whole in every part has none.
+    struct sChunkPart {
+        UInt startIndex = 0;
+        UInt primitiveCount = 0;
+        Bool whole = true;
+    };
+    std::vector<sChunkPart> chunkParts;
+    std::vector<UInt16> partIndices;
+    // The rectangle being drawn, by number.
+    size_t cullPart = 0;
     // Shows the composed picture, only the part that changed where the device can.
     Long presentPicture();
 

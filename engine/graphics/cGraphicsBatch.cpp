@@ -277,10 +277,12 @@ void cGraphics::endRender()
         } else {
             cullHidden();
             // Read before the upload: the vertices may be the device's, out of reach once sent.
-            if (redraw == cFrameDiff::REDRAW_PART)
-                measureChunks();
-            else
+            if (redraw == cFrameDiff::REDRAW_PART) {
+                measureChunks(frameDirty);
+            } else {
                 chunkBounds.clear();
+                chunkParts.clear();
+            }
             uploadBatch();
         }
         composeFrame(redraw, frameDirty);

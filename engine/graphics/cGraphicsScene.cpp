@@ -78,6 +78,9 @@ void cGraphics::writeMaskStates()
 
 void cGraphics::drawChunkGeometry(const sChunk& _chunk)
 {
+    // A part the chunk has no triangle in.
+    if (!_chunk.primitiveCount)
+        return;
     // Indices count from the chunk's first vertex.
     m_device->setIndices(m_indices, _chunk.minVertexIndex);
     m_device->drawIndexedPrimitive(_chunk.primitiveType ? _chunk.primitiveType : ULong(PT_TRIANGLELIST), 0,
@@ -93,11 +96,21 @@ void cGraphics::renderScene()
         setBatchBuffers();
         // By index and by copy: a hook that draws may add chunks meanwhile.
         for (size_t i = 0; i < chunks.size(); ++i) {
-            const sChunk chunk = chunks[i];
+            sChunk chunk = chunks[i];
             // Scissored away whole: every chunk sets the states it draws with, so
             // skipping one leaves the next as it would have been.
             if (cullRect && i < chunkBounds.size() && !chunkBounds[i].intersects(*cullRect))
                 continue;
+            // Only the triangles meeting the part, where they were told. A stencil
+            // pass drawing none there still sets what the next chunks test.
+            const size_t part = cullPart * chunkBounds.size() + i;
+            if (cullRect && i < chunkBounds.size() && part < chunkParts.size() && !chunkParts[part].whole) {
+                if (!chunkParts[part].primitiveCount &&
+                    !(chunk.renderType & (RT_MASK_CLEAR | RT_MASK_WRITE | RT_MASK_TEST)))
+                    continue;
+                chunk.startIndex = chunkParts[part].startIndex;
+                chunk.primitiveCount = chunkParts[part].primitiveCount;
+            }
             // Under an opaque picture covering the screen nothing of it would be seen.
             if (underCover(i))
                 continue;

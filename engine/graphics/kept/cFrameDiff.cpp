@@ -91,6 +91,31 @@ Bool cFrameDiff::runBounds(const sDrawRun& _run, const Byte* _vertices, UInt _st
     return true;
 }
 
+Bool cFrameDiff::trianglesMeeting(const sDrawRun& _run, const Byte* _vertices, UInt _stride, UInt _vertex_count,
+                                  const UInt16* _indices, const sPixelRect& _rect, std::vector<UInt16>& _out)
+{
+    if (!isTriangleList(_run.primitiveType) || _run.drawer ||
+        size_t(_run.firstVertex) + _run.vertexCount > _vertex_count)
+        return false;
+    const size_t start = _out.size();
+    const Byte* first = _vertices + size_t(_run.firstVertex) * _stride;
+    const UInt16* index = _indices + _run.firstIndex;
+    for (UInt t = 0; t + 3 <= _run.indexCount; t += 3, index += 3) {
+        if (index[0] == index[1] && index[1] == index[2])
+            continue;
+        cBounds bounds(kTriangleMargin);
+        for (UInt k = 0; k < 3; ++k) {
+            if (index[k] >= _run.vertexCount || !bounds.add(first + size_t(index[k]) * _stride)) {
+                _out.resize(start);
+                return false;
+            }
+        }
+        if (bounds.rect().intersects(_rect))
+            _out.insert(_out.end(), index, index + 3);
+    }
+    return true;
+}
+
 Bool cFrameDiff::addRun(const sDrawRun& _run, const Byte* _vertices, UInt _vertex_count, cDirtyRects& _dirty) const
 {
     sPixelRect bounds;

@@ -76,6 +76,13 @@ public:
     // Where a run of the list draws, vertices `_stride` bytes apart; false when it cannot be told.
     static Bool runBounds(const sDrawRun& _run, const Byte* _vertices, UInt _stride, UInt _vertex_count,
                           sPixelRect& _bounds);
+    // Appends the indices of the triangles of a triangle-list run that may touch a
+    // pixel of `_rect`, in their order: drawn alone in the rectangle they give its
+    // pixels as the whole run would. A triangle whose corners are one vertex draws
+    // nothing and is left out. False (and nothing appended) when a vertex is out
+    // of the list or not a number.
+    static Bool trianglesMeeting(const sDrawRun& _run, const Byte* _vertices, UInt _stride, UInt _vertex_count,
+                                 const UInt16* _indices, const sPixelRect& _rect, std::vector<UInt16>& _out);
 
 private:
     Bool sameShape(const sDrawRun& _old, const sDrawRun& _new) const;

@@ -8,6 +8,7 @@
 #include "engine/particles/ParticleKit.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -125,23 +126,51 @@ cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
     return frameDiff.compare(drawList, _dirty);
 }
 
-void cGraphics::measureChunks()
+void cGraphics::measureChunks(const cDirtyRects& _dirty)
 {
     const sPixelRect screen{0, 0, Int(presentParameters.backBufferWidth), Int(presentParameters.backBufferHeight)};
     chunkBounds.resize(chunks.size());
+    chunkParts.assign(chunks.size() * _dirty.size(), sChunkPart());
+    partIndices.clear();
+    const Byte* vertices = reinterpret_cast<const Byte*>(vertexOut);
+    const UInt stride = UInt(sizeof(sBatchVertex));
     for (size_t i = 0; i < chunks.size(); ++i) {
         const sChunk& chunk = chunks[i];
         sPixelRect& bounds = chunkBounds[i];
-        // A stencil pass reaches beyond its own pixels; such a chunk meets every part.
         bounds = screen;
-        if (chunk.renderType & (RT_MASK_CLEAR | RT_MASK_WRITE | RT_MASK_TEST))
-            continue;
         const sDrawRun run = drawRun(chunk);
         sPixelRect drawn;
-        if (!run.opaque && cFrameDiff::runBounds(run, reinterpret_cast<const Byte*>(vertexOut),
-                                                 UInt(sizeof(sBatchVertex)), m_output_vertex_counter, drawn))
+        if (run.opaque || !cFrameDiff::runBounds(run, vertices, stride, m_output_vertex_counter, drawn))
+            continue;
+        // A stencil pass reaches beyond its own pixels (a clear, states the next
+        // chunks test with): such a chunk meets every part, though it may draw nothing there.
+        if (!(chunk.renderType & (RT_MASK_CLEAR | RT_MASK_WRITE | RT_MASK_TEST)))
             bounds = drawn;
+        // A part draws only the triangles meeting it: the rest would be scissored
+        // away whole, yet each costs the rasterizer its setup. Lines keep their width.
+        if (wireframe || !isTriangleList(chunk.primitiveType))
+            continue;
+        for (size_t r = 0; r < _dirty.size(); ++r) {
+            const size_t start = partIndices.size();
+            if (drawn.intersects(_dirty[r]) &&
+                !cFrameDiff::trianglesMeeting(run, vertices, stride, m_output_vertex_counter, indexOut, _dirty[r],
+                                              partIndices))
+                break;
+            sChunkPart& part = chunkParts[r * chunks.size() + i];
+            part.whole = false;
+            part.startIndex = UInt(start);
+            part.primitiveCount = UInt((partIndices.size() - start) / 3);
+        }
     }
+    if (partIndices.empty())
+        return;
+    reserveBatch(0, UInt(partIndices.size()));
+    const UInt base = indexCounter;
+    std::copy(partIndices.begin(), partIndices.end(), indexOut + base);
+    indexCounter += UInt(partIndices.size());
+    for (sChunkPart& part : chunkParts)
+        if (!part.whole)
+            part.startIndex += base;
 }
 
 Bool cGraphics::composeParts(const cDirtyRects& _dirty)
@@ -162,9 +191,11 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
             m_device->setScissor(true, UInt(r.left), UInt(r.top), UInt(r.right - r.left), UInt(r.bottom - r.top));
         m_device->clear(clearTarget | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
         cullRect = &r;
+        cullPart = i;
         renderScene();
     }
     cullRect = nullptr;
+    chunkParts.clear();
     return true;
 }
 

@@ -164,6 +164,19 @@ struct sScript {
         t->quad(740, Float(446 - _i % 3), 780, 496, ULong(0x80 + 0x10 * (_i % 4)) << 24 | 0xFF8020, RT_LINEAR);
     }
 
+    // Two masks one after the other, each clearing the stencil first: the
+    // second lets a bar across both boards show only on its own board, also in
+    // a part drawn again on the first one, where the second mask draws nothing.
+    void masks(int _i) const
+    {
+        t->quad(0, 0, 800, 600, 0xFF203040, RT_OPAQUE);
+        t->quad(50, 100, 350, 400, 0xFFFFFFFF, RT_MASK_WRITE | RT_MASK_CLEAR | RT_INVISIBLE);
+        t->quad(60, 110, 340, 390, 0xFF80C040, RT_MASK_TEST);
+        t->quad(Float(100 + 5 * _i), 235, Float(130 + 5 * _i), 265, 0xFFE04040, RT_MASK_TEST);
+        t->quad(450, 100, 750, 400, 0xFFFFFFFF, RT_MASK_WRITE | RT_MASK_CLEAR | RT_INVISIBLE);
+        t->quad(40, 240, 760, 260, 0xFFFFFFFF, RT_MASK_TEST);
+    }
+
     void fade(int _i) const
     {
         level(12);
@@ -238,7 +251,8 @@ TEST_P(KeptPicture, EveryFrameEqualsTheSameFrameDrawnWhole)
         int frames;
     };
     const sScreen screens[] = {{"menu", &sScript::menu, 12}, {"level", &sScript::level, 14},
-                               {"idle", &sScript::idle, 8},  {"fade", &sScript::fade, 4},
+                               {"idle", &sScript::idle, 8},  {"masks", &sScript::masks, 6},
+                               {"fade", &sScript::fade, 4},
                                {"dialog", &sScript::dialog, 12}, {"shop", &sScript::shop, 8}};
     int parts = 0;
     int several = 0;

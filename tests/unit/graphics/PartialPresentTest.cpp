@@ -198,3 +198,34 @@ TEST_F(PartialPresent, APartUnderAScreenCoveringPictureIsNotClearedToTheClearCol
         EXPECT_EQ(c.clearsColour, colour) << c.what;
     }
 }
+
+TEST_F(PartialPresent, APartDrawsOnlyTheTrianglesMeetingIt)
+{
+    // A row of forty squares drawn with one state, one of which blinks, and a
+    // stencil pass over the whole row: each part draws the few triangles in it,
+    // the stencil pass too, not the whole row scissored away.
+    const auto draw = [&](Bool _lit) {
+        device().calls.clear();
+        graphics->beginRender();
+        graphics->render(quad(0, 0, 800, 600, 0xFF102030), kNoTexture, RT_OPAQUE, 0);
+        graphics->render(quad(0, 200, 800, 40, 0xFFFFFFFF), kNoTexture, RT_MASK_WRITE | RT_MASK_CLEAR | RT_INVISIBLE,
+                         0);
+        for (int i = 0; i < 40; ++i)
+            graphics->render(quad(Float(20 * i), 200, 16, 16, i == 17 && _lit ? 0xFFFFFF00 : 0xFF4060A0),
+                             kNoTexture, RT_MASK_TEST, 0);
+        graphics->endRender();
+    };
+    draw(false);
+    draw(false);
+    draw(true);
+    ASSERT_EQ(cFrameDiff::REDRAW_PART, graphics->getLastRedraw());
+    ASSERT_EQ(1u, graphics->getLastDirty().size());
+    const std::vector<sDeviceCall> draws = device().named("drawIndexedPrimitive");
+    ASSERT_FALSE(draws.empty());
+    ULong triangles = 0;
+    for (const sDeviceCall& call : draws)
+        triangles += call.args[4];
+    // The lit square's two, a neighbour's two at most on either side, the
+    // stencil pass's two, and the backdrop's if it is not left out.
+    EXPECT_LE(triangles, 10u);
+}
