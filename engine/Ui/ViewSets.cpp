@@ -26,7 +26,10 @@ struct DeferredSet {
     {
         if (walking) {
             removed.erase(_view);
-            added.insert(_view);
+            // A view shown again while the walk runs is in the set already:
+            // noting it would cost a node each time.
+            if (!views.count(_view))
+                added.insert(_view);
         } else {
             orderStale = views.insert(_view).second || orderStale;
         }
@@ -36,7 +39,8 @@ struct DeferredSet {
     {
         if (walking) {
             added.erase(_view);
-            removed.insert(_view);
+            if (views.count(_view))
+                removed.insert(_view);
         } else {
             orderStale = views.erase(_view) != 0 || orderStale;
         }

@@ -7,13 +7,15 @@
 #include "engine/util/Types.h"
 #include "engine/util/Vector.h"
 
+#include <functional>
 #include <map>
 
 namespace Engine {
 
-// Property name -> value; byte order, case-sensitive.
+// Property name -> value; byte order, case-sensitive. Looked up by any text
+// without making a String of it.
 template <class T>
-using PROPERTY_MAP = std::map<String, T>;
+using PROPERTY_MAP = std::map<String, T, std::less<>>;
 
 // Int and Long (and UInt and ULong) are one type here but stay separate maps:
 // the property file names the type of every value.

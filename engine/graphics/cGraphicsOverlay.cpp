@@ -43,6 +43,13 @@ void cGraphics::releaseSysFont()
 void cGraphics::drawOverlay()
 {
     ENGINE_TRY
+        // Most frames show no statistics: nothing is asked of the logic or the
+        // timer for them.
+        if (!statisticsShown()) {
+            triangles = 0;
+            drawSysText();
+            return;
+        }
         sOverlayStats stats;
         stats.showTextureMemory = overlayTextureMemory;
         stats.showFps = overlayFps;

@@ -162,7 +162,7 @@ void cInput::process()
 {
 ENGINE_TRY
     // Left Alt held: the frame's characters and key-downs are dropped, not delayed.
-    if (!m_char_handlers.empty() && !isKeyPresed(KEY_LMENU)) {
+    if (m_char_count > 0 && !m_char_handlers.empty() && !isKeyPresed(KEY_LMENU)) {
         // Handlers may bind and unbind while they run.
         const std::set<CharHandler> handlers = m_char_handlers;
         for (UInt i = 0; i < m_char_count; ++i)
@@ -171,7 +171,7 @@ ENGINE_TRY
     }
     m_char_count = 0;
 
-    if (!m_key_handlers.empty() && !isKeyPresed(KEY_LMENU)) {
+    if (m_key_count > 0 && !m_key_handlers.empty() && !isKeyPresed(KEY_LMENU)) {
         const std::set<KeyHandler> handlers = m_key_handlers;
         for (UInt i = 0; i < m_key_count; ++i)
             for (const KeyHandler& handler : handlers)
@@ -255,6 +255,9 @@ void cInput::updateMouse()
 {
     sMouseState state;
     if (!checkResult(*m_mouse, m_mouse->getState(state)))
+        return;
+    // A still mouse calls no handler: the copy that guards the walk is not made.
+    if (state.x == 0 && state.y == 0 && state.wheel == 0)
         return;
     const std::set<MouseHandler> handlers = m_mouse_handlers;
     for (const MouseHandler& handler : handlers) {

@@ -32,6 +32,21 @@ Float distance(const Vector2& _a, const Vector2& _b) { return (_a - _b).length()
 
 Vector2 centreOf(const cRect& _r) { return {(_r.left + _r.right) * 0.5f, (_r.top + _r.bottom) * 0.5f}; }
 
+// Shows or hides a view only when that changes it. A tip that follows its piece
+// sets its rectangle every frame, and showing a shown view runs its events
+// again: it is enabled again and a picture adds its show condition once more.
+void showAs(cView* _view, Bool _shown)
+{
+    const Bool settled = _view->getFadeState() == 0 && _view->getTransparency() == (_shown ? 1.0f : 0.0f)
+                         && _view->isVisible() == _shown;
+    if (settled)
+        return;
+    if (_shown)
+        _view->show();
+    else
+        _view->hide();
+}
+
 } // namespace
 
 cBlockingTip::cBlockingTip(cView*) : iTip(nullptr)
@@ -238,10 +253,7 @@ void cBlockingTip::setTipRect(const cRect& _rect)
             frame->setPosition(centreOf(_rect));
             // A frame of no size would still draw its corners, and one without
             // its picture a plain white box.
-            if (framed && size.x > 0.0f && size.y > 0.0f)
-                frame->show();
-            else
-                frame->hide();
+            showAs(frame, framed && size.x > 0.0f && size.y > 0.0f);
         }
         if (!hasRectArrows)
             return;
@@ -253,10 +265,7 @@ void cBlockingTip::setTipRect(const cRect& _rect)
         rectArrowBase[kLeft] = Vector2(rect.left, c.y);
         for (int i = 0; i < 4; ++i) {
             rectArrows[i]->setPosition(rectArrowBase[i]);
-            if (hasRect())
-                rectArrows[i]->show();
-            else
-                rectArrows[i]->hide();
+            showAs(rectArrows[i], hasRect());
         }
         if (distance(targetPosition, c) < 10.0f) {
             arrow->hide();

@@ -4,11 +4,13 @@
 #include "unit/Common/PlayerFixture.h"
 
 #include "engine/config/ProfileProperties.h"
+#include "unit/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -124,6 +126,33 @@ TEST_F(PlayerLifeTest, AccessorsUseTheirKeysAndTypes)
     EXPECT_TRUE(reopened.isHouseBuilded(12));
     EXPECT_TRUE(reopened.isItemAvailable(3, 0));
     EXPECT_TRUE(reopened.isTutorialShowed(42));
+}
+
+// The achievements read the statistics every frame: a value once stored is
+// read without an allocation, whatever the length of its key.
+TEST_F(PlayerLifeTest, ReadingAStoredValueAllocatesNothing)
+{
+    if (!TestSupport::AllocationCount::countingWorks())
+        GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    startWith();
+    cPlayer& player = openPlayer(L"Ann");
+    struct Case {
+        const char* getter;
+        std::function<UInt()> read;
+    };
+    const Case cases[] = {
+        {"getMaxUnformalsDestroyedByOneBomb", [&] { return player.getMaxUnformalsDestroyedByOneBomb(); }},
+        {"isAllItemsUpgraded", [&] { return UInt(player.isAllItemsUpgraded()); }},
+        {"isActComplete(3)", [&] { return UInt(player.isActComplete(3)); }},
+        {"getItemUpgrade(5, 12)", [&] { return player.getItemUpgrade(5, 12); }},
+    };
+    for (const Case& c : cases) {
+        const UInt first = c.read(); // stores the value a new player lacks
+        TestSupport::AllocationCount allocations;
+        EXPECT_EQ(c.read(), first) << c.getter;
+        EXPECT_EQ(allocations.count(), 0u) << c.getter;
+    }
+    EXPECT_EQ(profileProperties().uintProps.count("iu_ItemUpgrade_5_12"), 1u) << "stored under its key";
 }
 
 TEST_F(PlayerLifeTest, ResetKeepsTheCoinsScoresAndAchievements)

@@ -289,6 +289,60 @@ TEST_F(BlockingTipTest, AFrameIsDrawnOnlyWithItsLookAndASize)
     EXPECT_FALSE(bare.getRectArrow(0)->isVisible());
 }
 
+// Counts the show and hide events a view passes down to its children.
+class ShowEvents : public cView {
+public:
+    ShowEvents(cView* _parent, int& _events) : cView(_parent), events(_events) { show(); }
+    void showed() override
+    {
+        ++events;
+        cView::showed();
+    }
+    void hid() override
+    {
+        ++events;
+        cView::hid();
+    }
+
+private:
+    int& events;
+};
+
+// A tip that follows its piece sets its rectangle every frame: its frame and
+// rectangle arrows are shown or hidden when that changes, not at every call.
+TEST_F(BlockingTipTest, SettingTheRectangleAgainShowsOrHidesOnlyWhatChanges)
+{
+    tip->show();
+    const cRect at(100.0f, 200.0f, 160.0f, 280.0f);
+    tip->setTipRect(at);
+    int events = 0;
+    // Children of the frame and of each rectangle arrow, deleted with them.
+    new ShowEvents(tip->getHighlightFrame(), events);
+    for (UInt i = 0; i < 4; ++i)
+        new ShowEvents(tip->getRectArrow(i), events);
+    events = 0;
+    struct Step {
+        const char* what;
+        cRect rect;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"the same rectangle", at, false},
+        {"moved", {110.0f, 210.0f, 170.0f, 290.0f}, false},
+        {"none: frame and arrows hide", {}, true},
+        {"none again", {}, false},
+        {"a rectangle again: they show", at, true},
+        {"and again", at, false},
+    };
+    for (const Step& step : steps) {
+        events = 0;
+        tip->setTipRect(step.rect);
+        EXPECT_EQ(events > 0, step.changes) << step.what << ": " << events << " events";
+    }
+    EXPECT_TRUE(tip->getHighlightFrame()->isVisible());
+    EXPECT_TRUE(tip->getRectArrow(2)->isVisible());
+}
+
 TEST_F(BlockingTipTest, OnlyAVisibleOkButtonIsInsideTheTip)
 {
     tip->show();

@@ -2,6 +2,7 @@
 
 #include "engine/Ui/ViewSets.h"
 #include "engine/util/ErrorCallStack.h"
+#include "unit/support/AllocationCount.h"
 
 #include <algorithm>
 #include <functional>
@@ -71,6 +72,40 @@ TEST_F(ViewSets, ChangesDuringAWalkCancelEachOther)
         log.clear();
         frame();
         EXPECT_EQ(countOf(log, "T.process"), c.endsInSet ? 1 : 0) << c.what;
+    }
+}
+
+// A view shown every frame while it shows, or hidden while hidden, leaves the
+// set as it is; the walk notes nothing for it.
+TEST_F(ViewSets, ShowingAShownViewOrHidingAHiddenOneDuringTheWalkAllocatesNothing)
+{
+    if (!TestSupport::AllocationCount::countingWorks())
+        GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    struct Case {
+        const char* what;
+        bool shown;
+    };
+    for (const Case& c : {Case{"shown again", true}, Case{"hidden again", false}}) {
+        SCOPED_TRACE(c.what);
+        RecordingView driver(log, "D");
+        cView target;
+        start(driver);
+        target.enable();
+        if (c.shown)
+            target.show();
+        std::size_t allocations = 0;
+        driver.hooks["process"] = [&] {
+            TestSupport::AllocationCount count;
+            if (c.shown)
+                target.show();
+            else
+                target.hide();
+            allocations = count.count();
+        };
+        frame();
+        EXPECT_EQ(allocations, 0u);
+        EXPECT_EQ(inProcess(&target), c.shown);
+        driver.hooks.clear();
     }
 }
 

@@ -29,6 +29,8 @@ public:
     // The logic as the overlay sees it; absent until set.
     Bool logicExists = false;
     Vector2 cursor;
+    // How often the graphics asked where the cursor is.
+    int cursorReads = 0;
     std::unique_ptr<TestGraphics> graphics;
     cNullParticleKit nullKit;
 
@@ -44,6 +46,7 @@ public:
         context.currentTime = [this] { return clock; };
         context.keepRunning = [this] { return keepRunning; };
         context.cursorPosition = [this](Vector2& _position) {
+            ++cursorReads;
             if (logicExists)
                 _position = cursor;
             return logicExists;

@@ -94,6 +94,32 @@ TEST_F(Overlay, OffByDefaultAndDrawnWhenSwitchedOn)
     EXPECT_EQ(device().named("clear").front().args[1], 0xFF000000u);
 }
 
+// A drawn frame asks the logic for the cursor only while a statistic is shown.
+TEST_F(Overlay, FramesWithoutStatisticsAskNothingOfTheLogic)
+{
+    struct Case {
+        const char* shown;
+        int reads;
+    };
+    const Case cases[] = {{nullptr, 0}, {"show_fps", 2}, {"show_cursor_pos", 2}};
+    logicExists = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown ? c.shown : "nothing");
+        graphics.reset();
+        constants.bools.clear();
+        if (c.shown)
+            constants.bools[{"graphics", c.shown}] = true;
+        make();
+        cursorReads = 0;
+        for (int frame = 0; frame < 2; ++frame) {
+            graphics->beginRender();
+            graphics->render(GraphicsFixture::quad(0, 0, 10, 10), static_cast<cTexture*>(nullptr), 0, 0);
+            graphics->endRender();
+        }
+        EXPECT_EQ(cursorReads, c.reads);
+    }
+}
+
 // The system face is rasterised into its texture when visible text is first
 // shown, once per device: frames without it (or with only blank lines) make none.
 TEST_F(Overlay, TheFaceIsMadeWithTheFirstVisibleTextOnly)

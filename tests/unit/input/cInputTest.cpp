@@ -2,6 +2,7 @@
 #include "engine/util/ErrorCallStack.h"
 
 #include "unit/input/FakeInputSystem.h"
+#include "unit/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,33 @@ TEST_F(InputTest, MouseAndJoystickHandlersGetMovementAxesAndHats)
     system->mouse->motion = sMouseState{4, 0, -120};
     input->process();
     EXPECT_EQ(calls, (std::vector<std::string>{"mouse528:4", "mouse530:-120"}));
+}
+
+TEST_F(InputTest, AFrameWithoutInputAllocatesNothingWhateverIsBound)
+{
+    if (!TestSupport::AllocationCount::countingWorks())
+        GTEST_SKIP() << "allocations are not counted under the sanitizer";
+    struct Case {
+        const char* bound;
+        void (*bind)(cInput&);
+    };
+    const Case cases[] = {
+        {"character handler", [](cInput& _input) { _input.bindKeyboard(onChar, viewA); }},
+        {"key handler", [](cInput& _input) { _input.bindKey(onKey, viewA); }},
+        {"mouse handler", [](cInput& _input) { _input.bindMouse(onMouse, viewA); }},
+        {"button binding", [](cInput& _input) { _input.bind(CONTROL_ANY, onAny, viewA); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bound);
+        make(false);
+        c.bind(*input);
+        input->process();
+        TestSupport::AllocationCount allocations;
+        for (int frame = 0; frame < 3; ++frame)
+            input->process();
+        EXPECT_EQ(allocations.count(), 0u);
+    }
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(InputTest, WithoutAJoystickItsHandlersNeverRunAndExclusivityStays)
