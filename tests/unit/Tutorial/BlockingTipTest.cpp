@@ -15,6 +15,7 @@
 #include "engine/resources/cResourceManager.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace Engine;
 using namespace TutorialTest;
@@ -289,23 +290,25 @@ TEST_F(BlockingTipTest, AFrameIsDrawnOnlyWithItsLookAndASize)
     EXPECT_FALSE(bare.getRectArrow(0)->isVisible());
 }
 
-// Counts the show and hide events a view passes down to its children.
+// Counts the show and hide events a view passes down to its children. The
+// count is shared: the views outlive the test's body, going with the tip, and
+// hide as they go.
 class ShowEvents : public cView {
 public:
-    ShowEvents(cView* _parent, int& _events) : cView(_parent), events(_events) { show(); }
+    ShowEvents(cView* _parent, std::shared_ptr<int> _events) : cView(_parent), events(std::move(_events)) { show(); }
     void showed() override
     {
-        ++events;
+        ++*events;
         cView::showed();
     }
     void hid() override
     {
-        ++events;
+        ++*events;
         cView::hid();
     }
 
 private:
-    int& events;
+    std::shared_ptr<int> events;
 };
 
 // A tip that follows its piece sets its rectangle every frame: its frame and
@@ -315,12 +318,11 @@ TEST_F(BlockingTipTest, SettingTheRectangleAgainShowsOrHidesOnlyWhatChanges)
     tip->show();
     const cRect at(100.0f, 200.0f, 160.0f, 280.0f);
     tip->setTipRect(at);
-    int events = 0;
+    const auto events = std::make_shared<int>(0);
     // Children of the frame and of each rectangle arrow, deleted with them.
     new ShowEvents(tip->getHighlightFrame(), events);
     for (UInt i = 0; i < 4; ++i)
         new ShowEvents(tip->getRectArrow(i), events);
-    events = 0;
     struct Step {
         const char* what;
         cRect rect;
@@ -335,9 +337,9 @@ TEST_F(BlockingTipTest, SettingTheRectangleAgainShowsOrHidesOnlyWhatChanges)
         {"and again", at, false},
     };
     for (const Step& step : steps) {
-        events = 0;
+        *events = 0;
         tip->setTipRect(step.rect);
-        EXPECT_EQ(events > 0, step.changes) << step.what << ": " << events << " events";
+        EXPECT_EQ(*events > 0, step.changes) << step.what << ": " << *events << " events";
     }
     EXPECT_TRUE(tip->getHighlightFrame()->isVisible());
     EXPECT_TRUE(tip->getRectArrow(2)->isVisible());
