@@ -441,6 +441,11 @@ protected:
         Bool whole = true;
     };
     std::vector<sChunkPart> chunkParts;
+    // A stencil pass reaches beyond its own pixels: a clear, and states the chunks after it test.
+    static Bool stencilPass(const sChunk& _chunk)
+    {
+        return (_chunk.renderType & (RT_MASK_CLEAR | RT_MASK_WRITE | RT_MASK_TEST)) != 0;
+    }
     std::vector<UInt16> partIndices;
     // The rectangle being drawn, by number.
     size_t cullPart = 0;

@@ -98,18 +98,19 @@ void cGraphics::renderScene()
         for (size_t i = 0; i < chunks.size(); ++i) {
             sChunk chunk = chunks[i];
             // Scissored away whole: every chunk sets the states it draws with, so
-            // skipping one leaves the next as it would have been.
-            if (cullRect && i < chunkBounds.size() && !chunkBounds[i].intersects(*cullRect))
-                continue;
-            // Only the triangles meeting the part, where they were told. A stencil
-            // pass drawing none there still sets what the next chunks test.
-            const size_t part = cullPart * chunkBounds.size() + i;
-            if (cullRect && i < chunkBounds.size() && part < chunkParts.size() && !chunkParts[part].whole) {
-                if (!chunkParts[part].primitiveCount &&
-                    !(chunk.renderType & (RT_MASK_CLEAR | RT_MASK_WRITE | RT_MASK_TEST)))
+            // skipping one leaves the next as it would have been. Of a chunk meeting
+            // the part only its triangles there are drawn, where they were told; a
+            // stencil pass drawing none there still sets what the next chunks test.
+            if (cullRect && i < chunkBounds.size()) {
+                if (!chunkBounds[i].intersects(*cullRect))
                     continue;
-                chunk.startIndex = chunkParts[part].startIndex;
-                chunk.primitiveCount = chunkParts[part].primitiveCount;
+                const size_t part = cullPart * chunkBounds.size() + i;
+                if (part < chunkParts.size() && !chunkParts[part].whole) {
+                    if (!chunkParts[part].primitiveCount && !stencilPass(chunk))
+                        continue;
+                    chunk.startIndex = chunkParts[part].startIndex;
+                    chunk.primitiveCount = chunkParts[part].primitiveCount;
+                }
             }
             // Under an opaque picture covering the screen nothing of it would be seen.
             if (underCover(i))

@@ -144,7 +144,7 @@ void cGraphics::measureChunks(const cDirtyRects& _dirty)
             continue;
         // A stencil pass reaches beyond its own pixels (a clear, states the next
         // chunks test with): such a chunk meets every part, though it may draw nothing there.
-        if (!(chunk.renderType & (RT_MASK_CLEAR | RT_MASK_WRITE | RT_MASK_TEST)))
+        if (!stencilPass(chunk))
             bounds = drawn;
         // A part draws only the triangles meeting it: the rest would be scissored
         // away whole, yet each costs the rasterizer its setup. Lines keep their width.
