@@ -39,7 +39,14 @@ cSnakeItem::~cSnakeItem() noexcept
 
 void cSnakeItem::forgetCursor() { lastCursor.reset(); }
 
-Bool cSnakeItem::alive(const cItem* _item) { return _item && cView::isValid(_item); }
+Bool cSnakeItem::alive(const cItem* _item)
+{
+    // A piece that died leaves its address to the next view made, a bolt or a
+    // spark: the view living there now must still be a piece, this very one.
+    if (!_item || !cView::isValid(_item))
+        return false;
+    return dynamic_cast<const cItem*>(static_cast<const cView*>(_item)) == _item;
+}
 
 Bool cSnakeItem::contains(const ITEMS_LIST& _list, const cItem* _item)
 {
