@@ -304,8 +304,9 @@ protected:
     Bool composeParts(const cDirtyRects& _dirty);
     // Where each chunk draws, for a part to skip the chunks that miss it, and
     // which of its triangles meet each rectangle, written after the frame's own
-    // indices so that a part draws only those.
-    void measureChunks(const cDirtyRects& _dirty);
+    // indices so that a part draws only those. The rectangles are first joined
+    // where what is drawn between them costs less than a pass.
+    void measureChunks(cDirtyRects& _dirty);
     // The statistics overlay shows something.
     Bool statisticsShown() const;
     ULong clearColor() const;
@@ -441,6 +442,14 @@ protected:
         Bool whole = true;
     };
     std::vector<sChunkPart> chunkParts;
+    // Where each chunk draws, where that is known.
+    struct sDrawnChunk {
+        sPixelRect bounds;
+        Bool known = false;
+    };
+    std::vector<sDrawnChunk> chunkDrawn;
+    // What the chunks draw over, for weighing the joining of parts.
+    std::vector<sPixelRect> chunkLayers;
     // A stencil pass reaches beyond its own pixels: a clear, and states the chunks after it test.
     static Bool stencilPass(const sChunk& _chunk)
     {

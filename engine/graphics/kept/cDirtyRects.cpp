@@ -18,6 +18,25 @@ Long mergeCost(const sPixelRect& _a, const sPixelRect& _b)
     return unite(_a, _b).area() - _a.area() - _b.area();
 }
 
+Long overlap(sPixelRect _a, const sPixelRect& _b)
+{
+    _a.clip(_b);
+    return _a.area();
+}
+
+// The same, each pixel counted once for every layer over it.
+Long layeredMergeCost(const sPixelRect& _a, const sPixelRect& _b, const std::vector<sPixelRect>& _layers)
+{
+    const sPixelRect both = unite(_a, _b);
+    sPixelRect shared = _a;
+    shared.clip(_b);
+    Long cost = 0;
+    for (const sPixelRect& layer : _layers)
+        if (layer.intersects(both))
+            cost += overlap(both, layer) - overlap(_a, layer) - overlap(_b, layer) + overlap(shared, layer);
+    return cost;
+}
+
 } // namespace
 
 void sPixelRect::add(const sPixelRect& _other)
@@ -62,13 +81,35 @@ void cDirtyRects::add(const sPixelRect& _rect)
                 best = cost;
             }
         }
-        const Bool join = cheapest < list.size() && (best <= kPassCost || list.size() >= kMostRects);
+        const Bool join = cheapest < list.size() && (best <= kNearCost || list.size() >= kMostRects);
         if (!join)
             break;
         rect.add(list[cheapest]);
         list.erase(list.begin() + std::ptrdiff_t(cheapest));
     }
     list.push_back(rect);
+}
+
+void cDirtyRects::joinOver(const std::vector<sPixelRect>& _layers)
+{
+    while (list.size() > 1) {
+        size_t first = 0;
+        size_t second = 0;
+        Long best = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                const Long cost = layeredMergeCost(list[i], list[j], _layers);
+                if (second == 0 || cost < best) {
+                    first = i;
+                    second = j;
+                    best = cost;
+                }
+            }
+        if (best > kPassCost)
+            return;
+        list[first].add(list[second]);
+        list.erase(list.begin() + std::ptrdiff_t(second));
+    }
 }
 
 void cDirtyRects::add(const cDirtyRects& _other)

@@ -55,8 +55,16 @@ class cDirtyRects {
 public:
     // More passes than this cost more in fixed work per pass than they save in pixels.
     static constexpr size_t kMostRects = 12;
-    // Pixels a separate rectangle must save to be worth a pass of its own.
-    static constexpr Long kPassCost = 4096;
+    // Pixels a join may add while what lies there is not known: rectangles
+    // touching or nearly so, a sprite's old and new place.
+    static constexpr Long kNearCost = 512;
+    // What a separate rectangle must save to be worth a pass of its own: pixels
+    // counted once for each layer drawn over them. A pass sets its states and
+    // draws every chunk meeting it again (a particle effect whole), and the
+    // software rasterizer sets up each triangle again: a gap over a backdrop and
+    // a picture or two is cheaper drawn, one under a board's stack of cells,
+    // pieces and their masks is not.
+    static constexpr Long kPassCost = 16384;
 
     // What lies outside is never kept (off the screen); an empty limit keeps everything.
     void setLimit(const sPixelRect& _limit) { limit = _limit; }
@@ -65,6 +73,11 @@ public:
     void clear() { list.clear(); }
     // One rectangle: the whole of it.
     void assign(const sPixelRect& _rect);
+    // Joins rectangles while a join draws at most kPassCost more, counting the
+    // pixels it adds once for each of the layers (bounds of what is drawn) over
+    // them: a gap over the bare background is cheaper to draw than a pass, one
+    // under a stack of pictures is not.
+    void joinOver(const std::vector<sPixelRect>& _layers);
 
     Bool empty() const { return list.empty(); }
     size_t size() const { return list.size(); }

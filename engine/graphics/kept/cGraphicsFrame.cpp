@@ -126,30 +126,49 @@ cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
     return frameDiff.compare(drawList, _dirty);
 }
 
-void cGraphics::measureChunks(const cDirtyRects& _dirty)
+void cGraphics::measureChunks(cDirtyRects& _dirty)
 {
     const sPixelRect screen{0, 0, Int(presentParameters.backBufferWidth), Int(presentParameters.backBufferHeight)};
     chunkBounds.resize(chunks.size());
-    chunkParts.assign(chunks.size() * _dirty.size(), sChunkPart());
-    partIndices.clear();
+    chunkDrawn.resize(chunks.size());
+    chunkLayers.clear();
+    // Each part clears what it draws over, which costs what a layer does.
+    if (!screenCovered || wireframe)
+        chunkLayers.push_back(screen);
     const Byte* vertices = reinterpret_cast<const Byte*>(vertexOut);
     const UInt stride = UInt(sizeof(sBatchVertex));
     for (size_t i = 0; i < chunks.size(); ++i) {
         const sChunk& chunk = chunks[i];
         sPixelRect& bounds = chunkBounds[i];
+        sPixelRect& drawn = chunkDrawn[i].bounds;
         bounds = screen;
+        drawn = sPixelRect();
         const sDrawRun run = drawRun(chunk);
-        sPixelRect drawn;
-        if (run.opaque || !cFrameDiff::runBounds(run, vertices, stride, m_output_vertex_counter, drawn))
+        chunkDrawn[i].known =
+            !run.opaque && cFrameDiff::runBounds(run, vertices, stride, m_output_vertex_counter, drawn);
+        if (!chunkDrawn[i].known) {
+            chunkLayers.push_back(screen);
             continue;
+        }
+        if (!underCover(i) && !(chunk.renderType & RT_INVISIBLE))
+            chunkLayers.push_back(drawn);
         // A stencil pass reaches beyond its own pixels (a clear, states the next
         // chunks test with): such a chunk meets every part, though it may draw nothing there.
         if (!stencilPass(chunk))
             bounds = drawn;
+    }
+    _dirty.joinOver(chunkLayers);
+
+    chunkParts.assign(chunks.size() * _dirty.size(), sChunkPart());
+    partIndices.clear();
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const sChunk& chunk = chunks[i];
+        const sPixelRect& drawn = chunkDrawn[i].bounds;
         // A part draws only the triangles meeting it: the rest would be scissored
         // away whole, yet each costs the rasterizer its setup. Lines keep their width.
-        if (wireframe || !isTriangleList(chunk.primitiveType))
+        if (!chunkDrawn[i].known || wireframe || !isTriangleList(chunk.primitiveType))
             continue;
+        const sDrawRun run = drawRun(chunk);
         for (size_t r = 0; r < _dirty.size(); ++r) {
             const size_t start = partIndices.size();
             if (drawn.intersects(_dirty[r]) &&

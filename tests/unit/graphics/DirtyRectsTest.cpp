@@ -1,6 +1,8 @@
 // The list of rectangles a frame draws again: rectangles far apart stay apart,
 // near or overlapping ones become one, nothing outside the screen is kept, and a
 // list that would grow too long folds its newest rectangle into the nearest.
+// Once what is drawn where is known, rectangles join where the pixels between
+// them, counted once for each layer over them, cost less than a pass.
 
 #include "engine/graphics/kept/cDirtyRects.h"
 
@@ -36,6 +38,7 @@ TEST(DirtyRects, MergesOnlyWhereTheUnionCostsLittleMore)
         {"a sprite's old and new place, a pixel apart", {100, 100, 140, 140}, {101, 100, 141, 140}, 1},
         {"one inside the other", {100, 100, 300, 300}, {150, 150, 160, 160}, 1},
         {"neighbours with a narrow gap", {100, 100, 140, 140}, {150, 100, 190, 140}, 1},
+        {"neighbours a tile apart, what lies between not yet known", {100, 100, 140, 140}, {180, 100, 220, 140}, 2},
         {"tiles at opposite corners", {10, 10, 50, 50}, {700, 500, 740, 540}, 2},
         {"a tile and a flame far off on one row", {337, 276, 372, 312}, {733, 276, 785, 330}, 2},
     };
@@ -53,6 +56,69 @@ TEST(DirtyRects, MergesOnlyWhereTheUnionCostsLittleMore)
             EXPECT_EQ(c.a.area() + c.b.area(), dirty.area()) << c.what;
         }
     }
+}
+
+TEST(DirtyRects, RectanglesJoinWhereWhatLiesBetweenCostsLessThanAPass)
+{
+    // Two tiles a tile apart: the 40 x 40 gap between them is drawn once per layer over it.
+    const sPixelRect left{100, 100, 140, 140};
+    const sPixelRect right{180, 100, 220, 140};
+    const sPixelRect screen{0, 0, 800, 600};
+    const sPixelRect gap{140, 100, 180, 140};
+    const sPixelRect tiles{100, 100, 220, 140};
+    // Enough layers over the gap to cost more than a pass.
+    const size_t deep = size_t(cDirtyRects::kPassCost / gap.area()) + 1;
+    const auto stack = [&](std::vector<sPixelRect> _layers, const sPixelRect& _layer) {
+        _layers.insert(_layers.end(), deep, _layer);
+        return _layers;
+    };
+    struct sCase {
+        const char* what;
+        std::vector<sPixelRect> layers;
+        size_t count;
+    };
+    const sCase cases[] = {
+        {"nothing drawn at all", {}, 1},
+        {"a backdrop", {screen}, 1},
+        {"a backdrop and a frame around the tiles", {screen, tiles}, 1},
+        {"a stack of pictures over the tiles and the gap", stack({screen}, tiles), 2},
+        {"a stack of pictures over the gap alone", stack({screen}, gap), 2},
+        {"the same stack on the tiles alone", stack(stack({screen}, left), right), 1},
+        {"the same stack far off", stack({screen}, {500, 400, 600, 500}), 1},
+    };
+    for (const sCase& c : cases) {
+        cDirtyRects dirty;
+        dirty.add(left);
+        dirty.add(right);
+        ASSERT_EQ(2u, dirty.size()) << c.what;
+        dirty.joinOver(c.layers);
+        EXPECT_EQ(c.count, dirty.size()) << c.what;
+        for (const sPixelRect& r : {left, right})
+            EXPECT_TRUE(covers(dirty, r.left, r.top) && covers(dirty, r.right - 1, r.bottom - 1)) << c.what;
+    }
+}
+
+TEST(DirtyRects, JoiningGoesOnWhileAJoinStaysCheap)
+{
+    // Four arrows around a stacked middle tile, and a strip of small changes
+    // over the bare backdrop: the strip becomes one rectangle, the arrows stay
+    // apart, and the middle tile, which did not change, is drawn by none.
+    const sPixelRect screen{0, 0, 800, 600};
+    const sPixelRect middle{300, 300, 340, 340};
+    cDirtyRects dirty;
+    for (const sPixelRect& arrow : {sPixelRect{300, 250, 340, 290}, sPixelRect{300, 350, 340, 390},
+                                    sPixelRect{250, 300, 290, 340}, sPixelRect{350, 300, 390, 340}})
+        dirty.add(arrow);
+    for (Int x = 100; x < 700; x += 100)
+        dirty.add({x, 20, x + 50, 60});
+    ASSERT_EQ(10u, dirty.size());
+    // The gap between two arrows, 40 x 60, under enough layers to cost more than a pass.
+    std::vector<sPixelRect> layers{screen};
+    layers.insert(layers.end(), size_t(cDirtyRects::kPassCost / (40 * 60)) + 1, sPixelRect{240, 240, 400, 400});
+    dirty.joinOver(layers);
+    EXPECT_EQ(5u, dirty.size());
+    EXPECT_FALSE(dirty.touches(middle)) << "the middle tile is drawn again";
+    EXPECT_TRUE(covers(dirty, 100, 20) && covers(dirty, 649, 59));
 }
 
 TEST(DirtyRects, AUnionThatMeetsAnotherRectangleTakesItIn)

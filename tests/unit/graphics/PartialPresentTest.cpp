@@ -229,3 +229,30 @@ TEST_F(PartialPresent, APartDrawsOnlyTheTrianglesMeetingIt)
     // stencil pass's two, and the backdrop's if it is not left out.
     EXPECT_LE(triangles, 10u);
 }
+
+TEST_F(PartialPresent, TwoChangesJoinUnlessPicturesAreStackedBetweenThem)
+{
+    // Two squares blink together a square apart. Between them over the bare
+    // backdrop one part is cheaper than two; under a stack of translucent
+    // pictures the gap costs more than a second part does.
+    const auto draw = [&](Bool _lit, int _stacked) {
+        graphics->beginRender();
+        graphics->render(quad(0, 0, 800, 600, 0xFF102030), kNoTexture, RT_OPAQUE, 0);
+        // Each in a state of its own, so each is a chunk of its own.
+        for (int i = 0; i < _stacked; ++i)
+            graphics->render(quad(80, 80, 200, 80, 0x20FFFFFF), kNoTexture, i % 2 ? RT_LINEAR : RT_ALPHA_CUT, 0);
+        const ULong colour = _lit ? 0xFFFFFF00 : 0xFF4060A0;
+        graphics->render(quad(100, 100, 40, 40, colour), kNoTexture, 0, 0);
+        graphics->render(quad(180, 100, 40, 40, colour), kNoTexture, 0, 0);
+        graphics->endRender();
+    };
+    // The gap, 40 x 40 and a pixel's margin, under enough pictures to cost more than a pass.
+    const int deep = int(cDirtyRects::kPassCost / (38 * 42)) + 1;
+    for (const int stacked : {0, deep}) {
+        draw(false, stacked);
+        draw(false, stacked);
+        draw(true, stacked);
+        ASSERT_EQ(cFrameDiff::REDRAW_PART, graphics->getLastRedraw()) << stacked;
+        EXPECT_EQ(stacked ? 2u : 1u, graphics->getLastDirty().size()) << stacked << " pictures stacked";
+    }
+}

@@ -89,6 +89,9 @@ TEST_F(GlDevicePresent, RectanglesCloseTogetherAreShownByOneCopy)
     const sCase cases[] = {
         {"a row of three with small gaps", {{10, 10, 40, 30}, {60, 10, 40, 30}, {110, 12, 40, 28}}, 1},
         {"two overlapping", {{10, 10, 40, 30}, {30, 20, 40, 30}}, 1},
+        {"four arrows around an unchanged middle",
+         {{100, 20, 36, 36}, {100, 124, 36, 36}, {48, 72, 36, 36}, {152, 72, 36, 36}},
+         1},
         {"two in far corners", {{0, 0, 16, 16}, {240, 176, 16, 16}}, 2},
     };
     for (const sCase& c : cases)
