@@ -49,16 +49,28 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   scratch_base=$(mktemp -d /dev/shm/vq-fuzz-XXXXXX)
 fi
 
+# The longest one input may run before it counts as a hang: 10 s on a calm
+# machine, longer in proportion to the load when other work shares the cores
+# (a shipped seed took 11 s beside twice as many busy
+# processes as cores). FUZZ_INPUT_LIMIT sets it outright.
+input_limit() {
+  if [ -n "${FUZZ_INPUT_LIMIT:-}" ]; then
+    echo "$FUZZ_INPUT_LIMIT"
+    return
+  fi
+  awk -v cores="$(nproc)" '{ share = $1 / cores; if (share < 1) share = 1; printf "%d\n", 10 * share + 0.999 }' /proc/loadavg
+}
+
 run_worker() {
   local t=$1 w=$2
   local dict=()
   case $t in xml_text|settings|profile|strings|atlas|balance|player|effects|layout|board|screens) dict=(-dict="$root/fuzz/xml.dict") ;; esac
   mkdir -p "$scratch_base/$t.$w"
-  # 2 GB at most, 10 s per input at most; leaks count as findings.
+  # 2 GB at most, the input limit per input; leaks count as findings.
   TMPDIR="$scratch_base/$t.$w" \
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  "$root/build-sanitize/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  "$root/build-sanitize/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$(input_limit)" \
     -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" "$out/corpus/$t" "$root/fuzz/corpus/$t" \
     >"$out/$t.$w.log" 2>&1
 }
