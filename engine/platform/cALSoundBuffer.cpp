@@ -1,14 +1,21 @@
 #include "engine/platform/cALSoundBuffer.h"
 
+#include "engine/platform/cALObjectList.h"
+
 namespace Engine {
 namespace Platform {
 
+cALSoundBuffer::cALSoundBuffer(std::shared_ptr<cALObjectList> _list) : m_list(std::move(_list))
+{
+    if (m_list)
+        m_list->add(this);
+}
+
 cALSoundBuffer::~cALSoundBuffer()
 {
-    if (m_name != 0) {
-        alDeleteBuffers(1, &m_name);
-        alGetError();
-    }
+    release();
+    if (m_list)
+        m_list->remove(this);
 }
 
 ALenum cALSoundBuffer::chooseFormat(UInt bits, UInt channels)
@@ -23,13 +30,20 @@ ALenum cALSoundBuffer::chooseFormat(UInt bits, UInt channels)
     return 0;
 }
 
-Bool cALSoundBuffer::create(UInt rate, UInt bits, UInt channels)
+void cALSoundBuffer::release()
 {
     if (m_name != 0) {
         alDeleteBuffers(1, &m_name);
         alGetError();
         m_name = 0;
     }
+}
+
+Bool cALSoundBuffer::create(UInt rate, UInt bits, UInt channels)
+{
+    release();
+    m_samples.clear();
+    m_created = false;
     alGenBuffers(1, &m_name);
     if (alGetError() != AL_NO_ERROR) {
         m_name = 0;
@@ -38,16 +52,37 @@ Bool cALSoundBuffer::create(UInt rate, UInt bits, UInt channels)
     m_rate = rate;
     m_bits = bits;
     m_channels = channels;
+    m_created = true;
     return true;
 }
 
 Bool cALSoundBuffer::setData(const void* data, UInt size)
 {
-    const ALenum format = chooseFormat(m_bits, m_channels);
-    if (m_name == 0 || format == 0)
+    if (m_name == 0 || chooseFormat(m_bits, m_channels) == 0)
         return false;
-    alBufferData(m_name, format, data, ALsizei(size), ALsizei(m_rate));
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    m_samples.assign(bytes, bytes + size);
+    return upload();
+}
+
+Bool cALSoundBuffer::upload()
+{
+    alBufferData(m_name, chooseFormat(m_bits, m_channels), m_samples.data(), ALsizei(m_samples.size()),
+                 ALsizei(m_rate));
     return alGetError() == AL_NO_ERROR;
+}
+
+void cALSoundBuffer::remake()
+{
+    if (!m_created || m_name != 0)
+        return;
+    alGenBuffers(1, &m_name);
+    if (alGetError() != AL_NO_ERROR) {
+        m_name = 0;
+        return;
+    }
+    if (!m_samples.empty())
+        upload();
 }
 
 } // namespace Platform

@@ -1,9 +1,16 @@
 #include "engine/platform/cALSoundSource.h"
 
+#include "engine/platform/cALObjectList.h"
 #include "engine/platform/cALSoundBuffer.h"
 
 namespace Engine {
 namespace Platform {
+
+cALSoundSource::cALSoundSource(std::shared_ptr<cALObjectList> _list) : m_list(std::move(_list))
+{
+    if (m_list)
+        m_list->add(this);
+}
 
 cALSoundSource::~cALSoundSource()
 {
@@ -11,6 +18,38 @@ cALSoundSource::~cALSoundSource()
         alDeleteSources(1, &m_name);
         alGetError();
     }
+    if (m_list)
+        m_list->remove(this);
+}
+
+void cALSoundSource::release()
+{
+    if (m_name == 0)
+        return;
+    m_heldLooping = isLooping();
+    m_heldGain = getGain();
+    m_heldPitch = getPitch();
+    alDeleteSources(1, &m_name);
+    alGetError();
+    m_name = 0;
+}
+
+void cALSoundSource::remake()
+{
+    if (m_name != 0 || !generate())
+        return;
+    const cALSoundBuffer* held = m_list && m_list->holds(m_attached) ? m_attached : nullptr;
+    setInt(AL_BUFFER, held ? ALint(held->getName()) : 0);
+    setLooping(m_heldLooping);
+    setGain(m_heldGain);
+    setPitch(m_heldPitch);
+    if (!held || !m_heldLooping)
+        m_wanted = WANT_STOPPED;
+    if (m_wanted != WANT_STOPPED)
+        alSourcePlay(m_name);
+    if (m_wanted == WANT_PAUSED)
+        alSourcePause(m_name);
+    alGetError();
 }
 
 Bool cALSoundSource::generate()
@@ -54,11 +93,14 @@ Int cALSoundSource::setFloat(ALenum parameter, Float value)
 Int cALSoundSource::attach(iSoundBuffer* buffer)
 {
     const auto* alBuffer = dynamic_cast<const cALSoundBuffer*>(buffer);
+    m_attached = alBuffer;
     return setInt(AL_BUFFER, alBuffer ? ALint(alBuffer->getName()) : 0);
 }
 
 Int cALSoundSource::detach()
 {
+    m_wanted = WANT_STOPPED;
+    m_attached = nullptr;
     return setInt(AL_BUFFER, 0);
 }
 
@@ -69,18 +111,22 @@ Bool cALSoundSource::hasBuffer()
 
 Int cALSoundSource::play()
 {
+    m_wanted = WANT_PLAYING;
     alSourcePlay(m_name);
     return alGetError();
 }
 
 Int cALSoundSource::pause()
 {
+    if (m_wanted == WANT_PLAYING)
+        m_wanted = WANT_PAUSED;
     alSourcePause(m_name);
     return alGetError();
 }
 
 Int cALSoundSource::stop()
 {
+    m_wanted = WANT_STOPPED;
     alSourceStop(m_name);
     return alGetError();
 }

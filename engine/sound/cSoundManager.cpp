@@ -1,11 +1,13 @@
 #include "engine/sound/cSoundManager.h"
 
 #include "engine/config/cSettings.h"
+#include "engine/files/cLogManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/sound/SoundDevice.h"
 #include "engine/sound/WavReader.h"
 #include "engine/sound/cSound.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 
 namespace Engine {
 
@@ -42,20 +44,33 @@ iSoundBuffer* bufferOf(const sSound* sound)
     return sound && sound->sound ? sound->sound->getBuffer() : nullptr;
 }
 
+// A manager made before the logs (a tool, a test) has nowhere to tell it.
+void tellLog(const String& text)
+{
+    if (cLogManager::getInstance())
+        sysLog(text);
+}
+
 } // namespace
 
 cSoundManager::cSoundManager() : settings(new cStoredSoundSettings)
 {
-    if (createSoundDevice())
-        start();
+    startIf(createSoundDevice());
 }
 
 cSoundManager::cSoundManager(std::unique_ptr<iSoundDevice> device,
                              std::unique_ptr<iSoundSettings> settings_)
     : settings(std::move(settings_))
 {
-    if (createSoundDevice(std::move(device)))
+    startIf(createSoundDevice(std::move(device)));
+}
+
+void cSoundManager::startIf(Bool opened)
+{
+    if (opened)
         start();
+    else
+        tellLog("No audio output: the game plays without sound.");
 }
 
 void cSoundManager::start()
@@ -238,6 +253,9 @@ void cSoundManager::stopLooped()
 
 void cSoundManager::process()
 {
+    if (!enabled)
+        return;
+    watchOutput();
     if (allPaused)
         return;
     for (sChannel& channel : channels) {
@@ -257,6 +275,21 @@ void cSoundManager::process()
         }
         temporarySounds[i] = std::move(temporarySounds.back());
         temporarySounds.pop_back();
+    }
+}
+
+void cSoundManager::watchOutput()
+{
+    iSoundDevice* device = getSoundDevice();
+    switch (device ? device->watchOutput() : iSoundDevice::eOutputChange::NONE) {
+    case iSoundDevice::eOutputChange::LOST:
+        tellLog("The audio output went away: the game goes on without sound until it is back.");
+        break;
+    case iSoundDevice::eOutputChange::BACK:
+        tellLog("The audio output is back.");
+        break;
+    case iSoundDevice::eOutputChange::NONE:
+        break;
     }
 }
 

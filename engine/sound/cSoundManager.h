@@ -47,7 +47,8 @@ public:
     virtual void pauseAll(Bool pause);
     // Silences every looping sound; each keeps its voice until the next `process`.
     void stopLooped();
-    // Frees the voices of finished sounds and applies volume and pitch changes.
+    // Frees the voices of finished sounds and applies volume and pitch changes;
+    // watches the output (which may go away and come back).
     virtual void process();
 
     void playMusic(const String& path);
@@ -67,7 +68,10 @@ private:
         sSound* sound = nullptr;
     };
 
+    void startIf(Bool opened);
     void start();
+    // Tells the log when the output goes away and when it is back.
+    void watchOutput();
     sChannel* findChannel(const sSound* sound);
     const sChannel* findChannel(const sSound* sound) const;
     void freeChannel(sChannel& channel);

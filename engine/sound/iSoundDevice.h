@@ -10,6 +10,9 @@ namespace Engine {
 
 class iSoundDevice {
 public:
+    // What a watch of the output found.
+    enum class eOutputChange { NONE, LOST, BACK };
+
     virtual ~iSoundDevice() = default;
     // False when there is no audio output.
     virtual Bool open() = 0;
@@ -19,6 +22,11 @@ public:
     virtual std::unique_ptr<iSoundBuffer> createBuffer() = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
+    // Called every frame; looks at the output only now and then. LOST once when
+    // the output went away (every voice falls silent), BACK once when it was
+    // opened again with its buffers, its voices' volumes and its looping voices
+    // going on.
+    virtual eOutputChange watchOutput() { return eOutputChange::NONE; }
 };
 
 } // namespace Engine

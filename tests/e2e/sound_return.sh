@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The game's sound on a PulseAudio server (a null sink): it plays; when the
+# server goes away the game goes on without sound, and when it is back the
+# game's sound is back on it. Skipped (77) where no server can be started.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+
+skip() { echo "SKIP: $*"; exit 77; }
+command -v pulseaudio >/dev/null && command -v pactl >/dev/null || skip "pulseaudio is not installed"
+
+# The server and its socket are the script's own; no client starts one of its own.
+export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+printf 'autospawn = no\n' >"$work/client.conf"
+export PULSE_CLIENTCONFIG="$work/client.conf"
+pulse_pid=
+start_pulse() {
+  HOME="$work" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    -L module-null-sink -L "module-native-protocol-unix auth-anonymous=1" >>"$work/pulse.out" 2>&1 &
+  pulse_pid=$!
+  pids+=($pulse_pid)
+  wait_for 30 pactl info >/dev/null 2>&1
+}
+# The game's voices reach the server as one stream of its own.
+game_plays() { [ -n "$(pactl list short sink-inputs 2>/dev/null)" ]; }
+logged() { grep -q "$1" "$work/syslog.log" 2>/dev/null; }
+
+start_pulse || skip "no PulseAudio server starts here: $(tail -n 3 "$work/pulse.out")"
+make_player Ann
+start_game_window
+wait_for "$draw_limit" game_plays || fail "the game plays nothing on the server"
+! logged "No audio output" || fail "the game found no audio output with a server running"
+
+kill -KILL "$pulse_pid"
+wait "$pulse_pid" 2>/dev/null || true
+wait_for "$draw_limit" logged "The audio output went away" || fail "the game did not notice that its output went away"
+process_ended "$game" && fail "the game ended when its sound server went away"
+
+start_pulse || fail "the server did not start again"
+wait_for "$draw_limit" game_plays || fail "the game's sound did not come back on the server"
+wait_for "$draw_limit" logged "The audio output is back" || fail "the game did not log the output's return"
+process_ended "$game" && fail "the game ended after its sound server came back"
+[ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
+echo "the sound went away with its server and came back with it"
