@@ -299,6 +299,9 @@ void cButtonPrototype::Process()
 void cButtonPrototype::click(cView*)
 {
     ENGINE_TRY
+        // The pointer may have arrived with the press, after this frame's hover
+        // pass: the press goes to what lies under the pointer now.
+        Process();
         for (size_t i = 0; i < buttonList.size(); ++i) {
             cButtonPrototype* button = buttonList[i];
             if (button->isVisible() && button->state == BS_HOVER && !button->isLocked())

@@ -6,7 +6,9 @@
 //
 // Every live button is in one list that three static passes walk: the hover
 // pass `Process`, run once per frame after input, and `click` / `unclick`,
-// bound to the press and the release of the primary mouse button. The passes
+// bound to the press and the release of the primary mouse button. A press
+// runs the hover pass first, so that it reaches what lies under the pointer
+// when it comes, even when the pointer arrived in the same frame. The passes
 // read the list's length at every step, so handlers may create or destroy
 // buttons while they run.
 

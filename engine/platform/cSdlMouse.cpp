@@ -8,6 +8,9 @@ namespace Platform {
 namespace {
 
 const Int kWheelStep = 120;
+// How long a press on the window in the background may wait for the focus it
+// brings; one older than that was not what gave the focus.
+const Uint32 kFocusingClickMs = 500;
 
 // SDL counts left, middle, right; the engine's buttons are left, right, middle.
 Int buttonNumber(Uint8 sdlButton)
@@ -36,6 +39,10 @@ cSdlMouse::~cSdlMouse()
 void cSdlMouse::onAcquired()
 {
     m_motion = sMouseState();
+    if (!m_focusingClick.empty() && SDL_GetTicks() - m_focusingSince <= kFocusingClickMs)
+        for (const sInputRecord& record : m_focusingClick)
+            m_queue.push(record);
+    m_focusingClick.clear();
     if (m_exclusive)
         SDL_SetRelativeMouseMode(SDL_TRUE);
 }
@@ -64,18 +71,42 @@ eInputResult cSdlMouse::getState(sMouseState& state)
     return INPUT_OK;
 }
 
+sInputRecord cSdlMouse::buttonRecord(const SDL_Event& event, Int button)
+{
+    return sInputRecord{kMouseButtonOffset + UInt(button),
+                        event.type == SDL_MOUSEBUTTONDOWN ? UInt(kInputPressedBit) : 0u};
+}
+
+void cSdlMouse::keepFocusingClick(const SDL_Event& event)
+{
+    const Int button = buttonNumber(event.button.button);
+    if (button < 0 || button >= Int(kMouseButtonCount))
+        return;
+    // A new press starts a new click; a release belongs to the press kept.
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        m_focusingClick.clear();
+        m_focusingSince = event.button.timestamp;
+    } else if (m_focusingClick.empty()) {
+        return;
+    }
+    m_focusingClick.push_back(buttonRecord(event, button));
+}
+
 void cSdlMouse::handleEvent(const SDL_Event& event)
 {
-    if (!m_queue.isAcquired())
+    const Bool isButton = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+    if (!m_queue.isAcquired()) {
+        if (isButton)
+            keepFocusingClick(event);
         return;
+    }
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const Int button = buttonNumber(event.button.button);
         if (button < 0 || button >= Int(kMouseButtonCount))
             return;
-        m_queue.push(sInputRecord{kMouseButtonOffset + UInt(button),
-                                  event.type == SDL_MOUSEBUTTONDOWN ? UInt(kInputPressedBit) : 0u});
+        m_queue.push(buttonRecord(event, button));
         return;
     }
     case SDL_MOUSEMOTION:

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace Engine {
 namespace Platform {
 
@@ -20,12 +22,19 @@ public:
     void handleEvent(const SDL_Event& event);
 
 private:
-    // Motion counts from the acquisition on.
+    static sInputRecord buttonRecord(const SDL_Event& event, Int button);
+    void keepFocusingClick(const SDL_Event& event);
+    // Motion counts from the acquisition on; a click that brought the focus is taken.
     void onAcquired() override;
     void onUnacquiring() override;
 
     sMouseState m_motion;
     Bool m_exclusive = false;
+    // The buttons pressed on the window while it had no focus: a click on a
+    // window in the background is what gives it the focus, and the window
+    // system may tell of the press before it tells of the focus.
+    std::vector<sInputRecord> m_focusingClick;
+    Uint32 m_focusingSince = 0;
 };
 
 } // namespace Platform
