@@ -17,7 +17,11 @@ second=$!
 wait_exit "$second" 10
 [ "$status" -eq 0 ] || fail "the second copy exit code $status"
 [ $((SECONDS - start)) -le 5 ] || fail "the second copy took $((SECONDS - start))s to hand over"
-[ ! -e syslog.log ] && [ ! -e error.log ] || fail "the second copy wrote a log"
+# The first copy may have said once that it found no audio output; any other
+# entry came from the second.
+entries() { grep -v '^[0-9/]* - [0-9:]* --' syslog.log 2>/dev/null || true; }
+[ "$(entries | grep -vc 'No audio output')" -eq 0 ] && [ "$(entries | grep -c .)" -le 1 ] && [ ! -e error.log ] ||
+  fail "the second copy wrote a log: $(entries)"
 
 sleep 0.5
 kill -0 "$first" || fail "the first copy ended when the second started"
