@@ -86,6 +86,39 @@ TEST_F(Buttons, PressAndReleaseInsideOrOutside)
     }
 }
 
+TEST_F(Buttons, APressReachesTheButtonUnderThePointerWhenItComes)
+{
+    // The pointer moves and presses between two hover passes: from off every
+    // button, from a hovered button onto another, and off the hovered one.
+    const struct {
+        Vector2 before;
+        Vector2 pressAt;
+        eButtonState first;
+        eButtonState second;
+        Log events;
+    } cases[] = {
+        {Vector2(400, 400), Vector2(100, 100), BS_PRESSED, BS_NORMAL, {"1:hover", "1:unhover", "1:click"}},
+        {Vector2(100, 100), Vector2(200, 100), BS_NORMAL, BS_PRESSED,
+         {"1:hover", "1:unhover", "2:hover", "2:unhover", "2:click"}},
+        {Vector2(100, 100), Vector2(400, 400), BS_NORMAL, BS_NORMAL, {"1:hover", "1:unhover"}},
+    };
+    for (const auto& c : cases) {
+        cButtonPrototype* first = button(1, Vector2(100, 100));
+        cButtonPrototype* second = button(2, Vector2(200, 100));
+        pointAt(c.before);
+        frame();
+        pointAt(c.pressAt);
+        press();
+        EXPECT_EQ(first->getState(), c.first);
+        EXPECT_EQ(second->getState(), c.second);
+        EXPECT_EQ(events(), c.events);
+        release();
+        events().clear();
+        delete first;
+        delete second;
+    }
+}
+
 TEST_F(Buttons, OnlyTheFrontDeepProcessingButtonIsHoveredAndPressed)
 {
     cButtonPrototype* back = button(1, Vector2(100, 100), 1.0f);

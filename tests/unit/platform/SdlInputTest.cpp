@@ -150,6 +150,29 @@ TEST_F(SdlInputTest, NothingIsQueuedWithoutFocusAndLosingItDropsTheQueue)
     EXPECT_EQ(controls, (std::vector<UInt>{256 + 0x2E}));
 }
 
+TEST_F(SdlInputTest, AClickOnTheWindowInTheBackgroundCountsOnceItBringsTheFocus)
+{
+    input = std::make_unique<cInput>();
+    bindAllButtons(*input);
+    // The window system tells of the press before it tells of the focus the press brought.
+    button(SDL_BUTTON_LEFT, true);
+    button(SDL_BUTTON_LEFT, false);
+    focus(true);
+    ASSERT_TRUE(input->acquireDevices());
+    input->process();
+    EXPECT_EQ(controls, (std::vector<UInt>{520, 512}));
+
+    // A press long before the focus came (another way) did not bring it.
+    controls.clear();
+    focus(false);
+    button(SDL_BUTTON_LEFT, true);
+    SDL_Delay(600);
+    focus(true);
+    ASSERT_TRUE(input->acquireDevices());
+    input->process();
+    EXPECT_TRUE(controls.empty());
+}
+
 TEST_F(SdlInputTest, MouseButtonsMovementAndWheel)
 {
     start();

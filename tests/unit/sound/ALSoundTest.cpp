@@ -3,6 +3,7 @@
 
 #include "engine/platform/SoundOutput.h"
 #include "engine/platform/cALSoundBuffer.h"
+#include "engine/platform/cALSoundDevice.h"
 
 #include "unit/support/LogScratch.h"
 
@@ -56,7 +57,20 @@ std::vector<short> mixedSamples(const std::string& path)
     return samples;
 }
 
+// OpenAL's output goes to the wave file instead of a sound card.
+void writeToWave(const TestSupport::TempFolder& folder, const std::string& mix,
+                 TestSupport::ScopedEnvironment& environment)
+{
+    const std::string config = (folder.path() / "alsoft.conf").string();
+    std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=mono\n"
+                             "frequency=22050\n[wave]\nfile="
+                          << mix << "\n";
+    environment.set("ALSOFT_CONF", config.c_str());
+    environment.set("ALSOFT_DRIVERS", "wave");
+}
+
 void playIntoTheMix();
+void reopenWithEveryVoice();
 
 // OpenAL reads its configuration once per process: the wave output this test
 // listens to is set up in a process of its own, whatever ran before it.
@@ -77,13 +91,8 @@ void playIntoTheMix()
 {
     TestSupport::TempFolder folder;
     const std::string mix = (folder.path() / "mix.wav").string();
-    const std::string config = (folder.path() / "alsoft.conf").string();
-    std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=mono\n"
-                             "frequency=22050\n[wave]\nfile="
-                          << mix << "\n";
     TestSupport::ScopedEnvironment environment;
-    environment.set("ALSOFT_CONF", config.c_str());
-    environment.set("ALSOFT_DRIVERS", "wave");
+    writeToWave(folder, mix, environment);
 
     auto device = Platform::createSoundOutput();
     device->close(); // closing a closed device does nothing
@@ -134,11 +143,113 @@ void playIntoTheMix()
 
     const std::vector<short> written = mixedSamples(mix);
     ASSERT_FALSE(written.empty());
+    // The tone's peak at the voice's gain of one half.
     short loudest = 0;
     for (short s : written)
         loudest = std::max<short>(loudest, short(std::abs(s)));
-    // The tone's peak at the voice's gain of one half.
     EXPECT_NEAR(loudest, 6000, 600);
+}
+
+// An output opened again after a loss (a sound server that stopped and came
+// back) holds every buffer and voice as they were: the looping ones go on.
+TEST(ALSound, AReopenedOutputKeepsBuffersVoicesAndLoopingSounds)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reopenWithEveryVoice();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+void reopenWithEveryVoice()
+{
+    TestSupport::TempFolder folder;
+    const std::string mix = (folder.path() / "mix.wav").string();
+    TestSupport::ScopedEnvironment environment;
+    writeToWave(folder, mix, environment);
+
+    auto output = Platform::createSoundOutput();
+    auto* device = dynamic_cast<Platform::cALSoundDevice*>(output.get());
+    ASSERT_NE(device, nullptr);
+    if (!device->open())
+        return; // OpenAL has no output here
+    EXPECT_TRUE(device->isConnected());
+
+    const std::vector<short> samples = tone(2205);
+    auto upload = [&](iSoundBuffer& buffer) {
+        ASSERT_TRUE(buffer.create(22050, 16, 1));
+        ASSERT_TRUE(buffer.setData(samples.data(), UInt(samples.size() * sizeof(short))));
+    };
+    auto music = device->createBuffer();
+    auto effect = device->createBuffer();
+    auto gone = device->createBuffer();
+    upload(*music);
+    upload(*effect);
+    upload(*gone);
+
+    auto voice = [&](iSoundBuffer* buffer, Bool looping, Float gain) {
+        auto source = device->createSource();
+        source->attach(buffer);
+        source->setLooping(looping);
+        source->setGain(gain);
+        source->setPitch(0.75f);
+        source->play();
+        return source;
+    };
+    auto playing = voice(music.get(), true, 0.25f);
+    auto paused = voice(effect.get(), true, 0.5f);
+    paused->pause();
+    auto once = voice(effect.get(), false, 0.5f);
+    auto held = voice(gone.get(), true, 0.5f);
+    held->stop();
+    auto stopped = voice(effect.get(), true, 0.5f);
+    stopped->stop();
+    auto bufferless = voice(gone.get(), true, 0.5f);
+    bufferless->detach();
+    held->detach();
+    gone.reset();
+
+    ASSERT_TRUE(device->reopen());
+    EXPECT_TRUE(device->isConnected());
+    const struct {
+        const char* name;
+        iSoundSource* source;
+        Bool isPlaying, isPaused, hasBuffer, looping;
+        Float gain;
+    } cases[] = {
+        {"looping and playing", playing.get(), true, false, true, true, 0.25f},
+        {"looping and paused", paused.get(), false, true, true, true, 0.5f},
+        {"a sound played once", once.get(), false, false, true, false, 0.5f},
+        {"looping but stopped", stopped.get(), false, false, true, true, 0.5f},
+        {"without a buffer", bufferless.get(), false, false, false, true, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.source->isPlaying(), c.isPlaying);
+        EXPECT_EQ(c.source->isPaused(), c.isPaused);
+        EXPECT_EQ(c.source->hasBuffer(), c.hasBuffer);
+        EXPECT_EQ(c.source->isLooping(), c.looping);
+        EXPECT_FLOAT_EQ(c.source->getGain(), c.gain);
+        EXPECT_FLOAT_EQ(c.source->getPitch(), 0.75f);
+    }
+
+    // A voice made after the reopening plays a buffer made before it.
+    auto later = voice(effect.get(), false, 0.5f);
+    EXPECT_TRUE(later->isPlaying());
+    later.reset();
+    playing.reset();
+    paused.reset();
+    once.reset();
+    held.reset();
+    stopped.reset();
+    bufferless.reset();
+    music.reset();
+    effect.reset();
+    device->close();
 }
 
 } // namespace

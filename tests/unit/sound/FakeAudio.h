@@ -79,6 +79,9 @@ struct FakeAudio {
     std::vector<std::unique_ptr<FakeSource>> sources;
     std::vector<std::unique_ptr<FakeBuffer>> buffers;
     int liveSources = 0, liveBuffers = 0;
+    // What the output's watches find, one a watch; nothing changes after them.
+    std::vector<iSoundDevice::eOutputChange> outputChanges;
+    int watches = 0;
 };
 
 // What the engine holds and deletes: a proxy, so the fake itself stays.
@@ -131,6 +134,11 @@ public:
         --audio.sourcesLeft;
         audio.sources.emplace_back(new FakeSource);
         return std::make_unique<HeldSource>(*audio.sources.back(), audio.liveSources);
+    }
+    eOutputChange watchOutput() override
+    {
+        const std::size_t watch = std::size_t(audio.watches++);
+        return watch < audio.outputChanges.size() ? audio.outputChanges[watch] : eOutputChange::NONE;
     }
     std::unique_ptr<iSoundBuffer> createBuffer() override
     {

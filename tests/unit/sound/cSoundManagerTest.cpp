@@ -298,6 +298,35 @@ TEST_F(SoundManagerTest, WithoutAudioOutputEverythingIsSilentAndNothingIsSaved)
     EXPECT_EQ(stored.reads, 0);
     EXPECT_EQ(stored.writes, 0);
     EXPECT_EQ(stored.values, (std::map<std::string, Float>{{"Sound/Sound", 0.3f}}));
+    EXPECT_EQ(audio.watches, 0);
+    const std::string log = syslog();
+    EXPECT_NE(log.find("No audio output: the game plays without sound."), std::string::npos) << log;
+}
+
+TEST_F(SoundManagerTest, TheOutputIsWatchedEveryFrameEvenPausedAndItsLossAndReturnAreLoggedOnce)
+{
+    using eChange = iSoundDevice::eOutputChange;
+    startManager();
+    audio.outputChanges = {eChange::NONE, eChange::LOST, eChange::NONE, eChange::NONE, eChange::BACK};
+    const auto count = [](const std::string& text, const std::string& line) {
+        int found = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++found;
+        return found;
+    };
+    manager->process();
+    manager->process();
+    manager->pauseAll(true);
+    manager->process();
+    manager->process();
+    EXPECT_EQ(count(syslog(), "The audio output is back."), 0) << "not before it is";
+    manager->process();
+    manager->process();
+    EXPECT_EQ(audio.watches, 6);
+    const std::string log = syslog();
+    EXPECT_EQ(count(log, "The audio output went away"), 1) << log;
+    EXPECT_EQ(count(log, "The audio output is back."), 1) << log;
+    EXPECT_LT(log.find("went away"), log.find("is back")) << log;
 }
 
 TEST_F(SoundManagerTest, MusicLoopsOnItsOwnVoiceAtItsOwnVolume)
