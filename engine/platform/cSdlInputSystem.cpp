@@ -14,6 +14,10 @@ cSdlInputSystem* live = nullptr;
 
 cSdlInputSystem::cSdlInputSystem()
 {
+    // SDL drops a click that comes with the focus (on X11 within a few
+    // milliseconds of it): the first click on the window after another had the
+    // focus is one the player meant.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     m_events_started = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     // Without joystick support there is simply no joystick.
     m_joystick_started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;

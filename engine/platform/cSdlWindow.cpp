@@ -34,18 +34,39 @@ sScreenRect toScreenRect(const SDL_Rect& _rect)
 
 // Resizable, since window managers offer maximising only to windows that may
 // change their size: maximising is the way into full screen.
+// Without a display SDL falls back to drivers that show nothing: the game would
+// run unseen and hold the one-copy lock. Only a driver that the user chose is
+// taken as it is.
+Bool onFallbackDriver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    return (!chosen || !*chosen) && driver
+        && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+Bool displayNamed()
+{
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
 SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
 {
     SDL_SetHint(kQuitOnLastWindowClose, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw sdlError();
-    // Without a display SDL falls back to drivers that show nothing: the game
-    // would run unseen and hold the one-copy lock. Only a driver that the user
-    // chose is taken as it is.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if ((!chosen || !*chosen) && driver
-        && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    // A display that is named but did not take the connection may be one busy
+    // with other clients: it is asked again for a few seconds before the game
+    // says there is none.
+    for (Int attempt = 0; attempt < 20 && onFallbackDriver() && displayNamed(); ++attempt) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Delay(250);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw sdlError();
+    }
+    if (onFallbackDriver()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw String("No display to show the window on: start the game in a graphical session "
                      "(DISPLAY or WAYLAND_DISPLAY), or choose a video driver through SDL_VIDEODRIVER.");
