@@ -72,19 +72,24 @@ void writeToWave(const TestSupport::TempFolder& folder, const std::string& mix,
 void playIntoTheMix();
 void reopenWithEveryVoice();
 
-// OpenAL reads its configuration once per process: the wave output this test
+// OpenAL reads its configuration once per process: the wave output a test
 // listens to is set up in a process of its own, whatever ran before it.
-TEST(ALSound, DeviceBufferAndSourcePlayIntoTheMix)
+void inItsOwnProcess(void (*body)())
 {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            playIntoTheMix();
+            body();
             std::exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST(ALSound, DeviceBufferAndSourcePlayIntoTheMix)
+{
+    inItsOwnProcess(&playIntoTheMix);
 }
 
 void playIntoTheMix()
@@ -154,15 +159,7 @@ void playIntoTheMix()
 // back) holds every buffer and voice as they were: the looping ones go on.
 TEST(ALSound, AReopenedOutputKeepsBuffersVoicesAndLoopingSounds)
 {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            reopenWithEveryVoice();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
+    inItsOwnProcess(&reopenWithEveryVoice);
 }
 
 void reopenWithEveryVoice()
