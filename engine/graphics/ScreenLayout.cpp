@@ -19,6 +19,12 @@ sScreenFit fitToDesktop(Int _desktop_width, Int _desktop_height, Int _width, Int
     return fit;
 }
 
+Platform::sPresentRect shownRect(const sScreenFit& _fit)
+{
+    return {UInt(std::max(0.0f, _fit.offsetX)), UInt(std::max(0.0f, _fit.offsetY)), UInt(std::max(0, _fit.fitWidth)),
+            UInt(std::max(0, _fit.fitHeight))};
+}
+
 Bool windowFits(Int _width, Int _height, const sFrameMargins& _frame, Int _work_width, Int _work_height)
 {
     return _work_width >= _width + _frame.left + _frame.right &&

@@ -3,6 +3,7 @@
 // 4:3 rectangle of full screen, the centred window, the window-or-full-screen
 // decision, the projection, and the light directions of the 3D pass.
 
+#include "engine/platform/DeviceTypes.h"
 #include "engine/util/MathUtils.h"
 #include "engine/util/Types.h"
 #include "engine/util/Vector.h"
@@ -28,6 +29,9 @@ struct sFrameMargins {
     Int right = 0;
     Int bottom = 0;
 };
+
+// The fitted rectangle in whole pixels of the desktop.
+Platform::sPresentRect shownRect(const sScreenFit& _fit);
 
 // Whether a window with a client area of width × height and its frame fits the work area.
 Bool windowFits(Int _width, Int _height, const sFrameMargins& _frame, Int _work_width, Int _work_height);

@@ -221,6 +221,11 @@ void cGraphics::prepareD3DParameters()
             context.window->enterFullscreen(Int(desktopMode.width), Int(desktopMode.height));
             p.backBufferWidth = desktopMode.width;
             p.backBufferHeight = desktopMode.height;
+            // The logical picture is drawn as in a window and shown fitted:
+            // everything measured in its pixels holds wherever it shows.
+            p.pictureWidth = UInt(width);
+            p.pictureHeight = UInt(height);
+            p.shown = shownRect(fit);
             p.backBufferFormat = desktopMode.format;
             p.multiSampleType = MULTISAMPLE_NONE;
             p.swapEffect = vsync ? SWAPEFFECT_COPY_VSYNC : SWAPEFFECT_DISCARD;
@@ -276,13 +281,10 @@ void cGraphics::setupDevice()
         setStageState(TSS_ADDRESSU, TADDRESS_CLAMP);
         setStageState(TSS_ADDRESSV, TADDRESS_CLAMP);
 
-        if (fullscreen) {
-            projection = orthoProjection(Float(desktopMode.width), Float(desktopMode.height));
-            screenMatrix = screenFitMatrix(fit);
-        } else {
-            projection = orthoProjection(Float(width), Float(height));
-            screenMatrix = identityMatrix();
-        }
+        // Full screen too, the logical picture is drawn as in a window: the
+        // device shows it fitted, where the screen matrix places it.
+        projection = orthoProjection(Float(width), Float(height));
+        screenMatrix = fullscreen ? screenFitMatrix(fit) : identityMatrix();
         view = identityMatrix();
         // The stencil pass of a first chunk draws before any chunk chose a vertex format.
         m_device->setVertexShader(kSpriteFvf);

@@ -204,6 +204,10 @@ protected:
     // other, which is left to batchSprite.
     Bool batchCommonSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                            Byte _alpha_ref);
+    // Whether a sprite of so many vertices must close the open chunk and open
+    // one of its own (else it joins it, or opens the frame's first).
+    Bool spriteCutsChunk(const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref, ULong _shader,
+                         const SHADER_CONSTANT_LIST* _constants, UInt _vertices) const;
     // The sprite render call past the common case.
     void renderSprite(const sSprite& _sprite, cTexture* _texture, ULong _render_type, Byte _alpha_ref);
     // A plain quad's vertices and indices, at the end of the open chunk, which has room.
@@ -220,7 +224,7 @@ protected:
                        const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type);
     void closeChunk();
     void openChunk();
-    void mapForScreen(Float& _x, Float& _y) const;
+    static void mapForScreen(Float& _x, Float& _y);
     // Whether the sprite, drawn with the render type and no shader, hides the whole screen.
     Bool coversScreen(const sSprite& _sprite, ULong _render_type) const;
     void uploadBatch();

@@ -129,9 +129,8 @@ void cGraphics::beginRender()
         chunks.clear();
         coverChunk = 0;
         screenCovered = false;
-        // Full screen, the fit scales and shifts pixel centres off whole numbers.
-        cullingFrame = overdrawCulling && !fullscreen;
-        lookMemo.beginFrame(fullscreen);
+        cullingFrame = overdrawCulling;
+        lookMemo.beginFrame();
         // A frame left open leaves its notes behind.
         occlusion.clear();
         quadPlaces.clear();
@@ -341,16 +340,12 @@ void cGraphics::setChunkState(const sTextureBinding& _texture, ULong _render_typ
     current.opaqueQuads = true;
 }
 
-void cGraphics::mapForScreen(Float& _x, Float& _y) const
+void cGraphics::mapForScreen(Float& _x, Float& _y)
 {
-    if (fullscreen) {
-        _x = _x * fit.scaleX + fit.offsetX;
-        _y = _y * fit.scaleY + fit.offsetY;
-    } else {
-        // Pixel centres: a quad on whole coordinates covers whole pixels.
-        _x += -0.5f;
-        _y += -0.5f;
-    }
+    // Pixel centres: a quad on whole coordinates covers whole pixels. Full
+    // screen too, as the logical picture is drawn and then shown fitted.
+    _x += -0.5f;
+    _y += -0.5f;
 }
 
 Bool cGraphics::coversScreen(const sSprite& _sprite, ULong _render_type) const
@@ -363,18 +358,11 @@ Bool cGraphics::coversScreen(const sSprite& _sprite, ULong _render_type) const
     const sCorner(&c)[4] = _sprite.corners;
     if (c[0].x != c[2].x || c[1].x != c[3].x || c[0].y != c[1].y || c[2].y != c[3].y)
         return false;
-    Float left = std::min(c[0].x, c[1].x);
-    Float right = std::max(c[0].x, c[1].x);
-    Float top = std::min(c[0].y, c[2].y);
-    Float bottom = std::max(c[0].y, c[2].y);
-    // In pixel edges: windowed, game coordinates are pixels; full screen, the fit
-    // scales and may leave bars at the sides.
-    if (fullscreen) {
-        left = left * fit.scaleX + fit.offsetX;
-        right = right * fit.scaleX + fit.offsetX;
-        top = top * fit.scaleY + fit.offsetY;
-        bottom = bottom * fit.scaleY + fit.offsetY;
-    }
+    const Float left = std::min(c[0].x, c[1].x);
+    const Float right = std::max(c[0].x, c[1].x);
+    const Float top = std::min(c[0].y, c[2].y);
+    const Float bottom = std::max(c[0].y, c[2].y);
+    // In the logical picture's pixels, wherever it is shown.
     return left <= 0.0f && top <= 0.0f && right >= Float(getWidth()) && bottom >= Float(getHeight());
 }
 
@@ -497,15 +485,14 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
     const Pair p3 = cornerAt(c[3]);
     const Pair d1 = p1 - p0;
     const Pair d2 = p2 - p0;
-    // mapForScreen as a scale and an offset: windowed, x × 1 − 0.5 is exactly x − 0.5.
-    const Pair scale = fullscreen ? Pair{fit.scaleX, fit.scaleY} : Pair{1.0f, 1.0f};
-    const Pair offset = fullscreen ? Pair{fit.offsetX, fit.offsetY} : Pair{-0.5f, -0.5f};
+    // mapForScreen's shift to pixel centres.
+    const Pair offset = {-0.5f, -0.5f};
     // Everything is read and mapped before anything is stored: the stores
     // could otherwise alias what is still to be read.
-    const Pair q0 = p0 * scale + offset;
-    const Pair q1 = (p0 + d1) * scale + offset;
-    const Pair q2 = (p0 + d2) * scale + offset;
-    const Pair q3 = (p0 + d1 + d2 + (p3 - p2 - p1 + p0)) * scale + offset;
+    const Pair q0 = p0 + offset;
+    const Pair q1 = (p0 + d1) + offset;
+    const Pair q2 = (p0 + d2) + offset;
+    const Pair q3 = (p0 + d1 + d2 + (p3 - p2 - p1 + p0)) + offset;
     const Pair t0 = {_sprite.u0, _sprite.v0};
     const Pair t1 = {_sprite.u1, _sprite.v1};
     const Pair texels = {_texture.uScale, _texture.vScale};
@@ -533,6 +520,16 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
     indexCounter += 6;
 }
 
+[[gnu::always_inline]] inline Bool cGraphics::spriteCutsChunk(const sTextureBinding& _texture, ULong _render_type,
+                                                              Byte _alpha_ref, ULong _shader,
+                                                              const SHADER_CONSTANT_LIST* _constants, UInt _vertices) const
+{
+    // An open mesh chunk draws only its mesh, so sprites never join one.
+    return current.unit != nullptr || current.pyroData != nullptr || current.primitiveType != 0 ||
+           current.vertexCount + _vertices > kChunkVertexLimit ||
+           (m_output_vertex_counter > 0 && chunkDiffers(_texture, _render_type, _alpha_ref, _shader, _constants, 0));
+}
+
 // Per sprite, a call and its register saves cost about a tenth of the sprite.
 [[gnu::always_inline]] inline void cGraphics::batchSprite(const sSprite& _sprite, const sTextureBinding& _texture,
                                                          ULong _render_type, Byte _alpha_ref)
@@ -547,13 +544,7 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
     const ULong shader = _sprite.shader ? shaderHandle(_sprite.shader) : 0;
     ENGINE_TRY
         const Bool written = m_output_vertex_counter > 0;
-        // An open mesh chunk draws only its mesh, so sprites never join one.
-        Bool cut = current.unit != nullptr || current.pyroData != nullptr || current.primitiveType != 0;
-        if (written && !cut)
-            cut = chunkDiffers(_texture, _render_type, _alpha_ref, shader, _sprite.shaderConstants, 0);
-        if (current.vertexCount + vertexCount > kChunkVertexLimit)
-            cut = true;
-        if (cut) {
+        if (spriteCutsChunk(_texture, _render_type, _alpha_ref, shader, _sprite.shaderConstants, vertexCount)) {
             cutChunk(_texture, _render_type, _alpha_ref, shader, _sprite.shaderConstants, 0);
         } else if (!written) {
             setChunkState(_texture, _render_type, _alpha_ref, shader, _sprite.shaderConstants, 0);
@@ -599,9 +590,8 @@ sTextureBinding cGraphics::textureBinding(cTexture* _texture)
                                                                 ULong _render_type, Byte _alpha_ref)
 {
     // It joins the open chunk as it is: no cut, no state to set.
-    if (_sprite.subdivisions != 1 || _sprite.shader || m_output_vertex_counter == 0 || current.unit ||
-        current.pyroData || current.primitiveType != 0 || current.vertexCount + 4 > kChunkVertexLimit ||
-        chunkDiffers(_texture, _render_type, _alpha_ref, 0, _sprite.shaderConstants, 0))
+    if (_sprite.subdivisions != 1 || _sprite.shader || m_output_vertex_counter == 0 ||
+        spriteCutsChunk(_texture, _render_type, _alpha_ref, 0, _sprite.shaderConstants, 4))
         return false;
     // An opaque one may cover the screen.
     if ((_render_type & RT_OPAQUE) || m_output_vertex_counter + 4 > vertexRoom || indexCounter + 6 > indexRoom)

@@ -58,8 +58,8 @@ void cGraphics::renderUnitChunk(const sChunk& _chunk, Bool _mask_pass)
     m_device->setIndices(mesh->getIndexBuffer(), 0);
     m_device->setStreamSource(0, mesh->getVertexBuffer(), mesh->getVertexSize());
     m_device->setVertexShader(mesh->getFVF());
-    Matrix4x4 placed;
-    multiplyMatrix(placed, unit.world, screenMatrix);
+    // In the logical picture, full screen too.
+    const Matrix4x4& placed = unit.world;
     if (!unit.animation) {
         m_device->setTransform(worldMatrix(0), placed);
         drawMesh(*mesh);
@@ -121,20 +121,13 @@ void cGraphics::placePyroEffect(sPyroData& _data)
     iParticleEffect& effect = *_data.effect;
     _data.dirty = false;
     _data.lastFullscreen = fullscreen;
-    const Float m = std::min(fit.scaleX, fit.scaleY);
-    const Float s = fullscreen ? _data.scale * m : _data.scale;
+    // In the logical picture, full screen too: the device shows it fitted.
+    const Float s = _data.scale;
     effect.setScale(s);
     const Float px = _data.position[0];
     const Float py = _data.position[1];
-    Float dx = _data.useTransform ? 0.0f : px * (1.0f - s);
-    Float dy = _data.useTransform ? 0.0f : py * (1.0f - s);
-    if (fullscreen) {
-        dx += (px * fit.scaleX + fit.offsetX - px) + _data.offset[0] * m;
-        dy += (py * fit.scaleY + fit.offsetY - py) + _data.offset[1] * m;
-    } else {
-        dx += _data.offset[0];
-        dy += _data.offset[1];
-    }
+    const Float dx = (_data.useTransform ? 0.0f : px * (1.0f - s)) + _data.offset[0];
+    const Float dy = (_data.useTransform ? 0.0f : py * (1.0f - s)) + _data.offset[1];
     if (!_data.useTransform) {
         effect.setPosition(dx, dy, _data.depth);
         return;

@@ -132,13 +132,8 @@ void cGraphics::screenshot(const WString& _name, Float _left, Float _top, Float 
         }
         const WString path = cFileManager::getInstance()->getCommonPath() + _name;
 
-        Float x = _left, y = _top, w = _right - _left, h = _bottom - _top;
-        if (fullscreen) {
-            x = _left * fit.scaleX + fit.offsetX;
-            y = _top * fit.scaleY + fit.offsetY;
-            w *= fit.scaleX;
-            h *= fit.scaleY;
-        }
+        // The logical picture's pixels, full screen too.
+        const Float x = _left, y = _top, w = _right - _left, h = _bottom - _top;
         const Int px = Int(x), py = Int(y), pw = Int(w), ph = Int(h);
         std::vector<Byte> pixels;
         if (pw <= 0 || ph <= 0 || m_device->readBackBuffer(px, py, pw, ph, pixels) != DR_OK)

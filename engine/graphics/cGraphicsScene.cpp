@@ -195,8 +195,6 @@ void cGraphics::renderScene()
             } else {
                 m_device->setVertexShader(kSpriteFvf);
             }
-            if (fullscreen)
-                setStageState(TSS_MAGFILTER, (rt & RT_MULTIPLY) ? TEXF_POINT : TEXF_ANISOTROPIC);
 
             if (chunk.pyroData)
                 renderPyroChunk(*chunk.pyroData);

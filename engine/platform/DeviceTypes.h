@@ -291,6 +291,13 @@ struct sPresentParameters {
     ULong flags = 0;
     UInt fullScreenRefreshRate = 0;
     ULong presentationInterval = PRESENT_INTERVAL_DEFAULT;
+    // The picture drawn, where it is not the back buffer's size: the device
+    // draws a picture of this size (every coordinate, viewport, scissor and
+    // read-back counts in it) and shows it scaled into `shown`, a rectangle of
+    // the back buffer, leaving the rest black. 0 × 0: the back buffer itself.
+    UInt pictureWidth = 0;
+    UInt pictureHeight = 0;
+    sPresentRect shown;
 };
 
 // Byte sizes of the components of a flexible vertex format; 0 where absent.

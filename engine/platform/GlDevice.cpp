@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Engine {
@@ -103,6 +104,9 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
 
         applyParameters(_parameters);
         restoreDefaults();
+        // A scaled picture is drawn into a target of its own, kept or not.
+        if (scaled)
+            choosePictureTarget();
     ENGINE_CATCH("GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters)")
 }
 
@@ -184,8 +188,14 @@ void GlDevice::applyParameters(const sPresentParameters& _parameters)
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    backBufferWidth = parameters.backBufferWidth ? parameters.backBufferWidth : UInt(drawableWidth);
-    backBufferHeight = parameters.backBufferHeight ? parameters.backBufferHeight : UInt(drawableHeight);
+    screenWidth = parameters.backBufferWidth ? parameters.backBufferWidth : UInt(drawableWidth);
+    screenHeight = parameters.backBufferHeight ? parameters.backBufferHeight : UInt(drawableHeight);
+    const sPresentRect& s = parameters.shown;
+    scaled = parameters.pictureWidth && parameters.pictureHeight && s.width && s.height &&
+             s.x + s.width <= screenWidth && s.y + s.height <= screenHeight;
+    backBufferWidth = scaled ? parameters.pictureWidth : screenWidth;
+    backBufferHeight = scaled ? parameters.pictureHeight : screenHeight;
+    shown = scaled ? s : sPresentRect{0, 0, screenWidth, screenHeight};
     const Bool vsync = parameters.presentationInterval == PRESENT_INTERVAL_ONE ||
                        (!parameters.windowed && parameters.swapEffect == SWAPEFFECT_COPY_VSYNC);
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
@@ -217,16 +227,21 @@ Long GlDevice::reset(const sPresentParameters& _parameters)
 {
     if (inScene)
         return DR_INVALIDCALL;
-    const UInt oldWidth = backBufferWidth;
-    const UInt oldHeight = backBufferHeight;
+    const UInt oldWidth = screenWidth;
+    const UInt oldHeight = screenHeight;
+    const sPresentRect oldShown = shown;
     applyParameters(_parameters);
     restoreDefaults();
     // The window changed size (a mode switch); drivers take the new size of
-    // the window's buffers only at a swap.
-    if (backBufferWidth != oldWidth || backBufferHeight != oldHeight)
+    // the window's buffers only at a swap. A picture shown elsewhere leaves
+    // the old place's pixels behind: the black frame clears them too.
+    if (screenWidth != oldWidth || screenHeight != oldHeight || shown.x != oldShown.x || shown.y != oldShown.y ||
+        shown.width != oldShown.width || shown.height != oldShown.height)
         showBlackFrame();
     // A new size or a new pace of presents may call for the other place.
-    if ((pictureFramebuffer || pictureInBack) && !choosePictureTarget())
+    if ((scaled || pictureWanted) && !choosePictureTarget())
+        releasePictureTarget();
+    if (!scaled && !pictureWanted)
         releasePictureTarget();
     return DR_OK;
 }
@@ -303,7 +318,7 @@ Long GlDevice::showBack(const sPresentRect* rects, UInt count)
         count = 1;
     }
     for (UInt i = 0; i < count; ++i)
-        subCopy.show(GLint(rects[i].x), GLint(pictureHeight - rects[i].y - rects[i].height), GLint(rects[i].width),
+        subCopy.show(GLint(rects[i].x), GLint(screenHeight - rects[i].y - rects[i].height), GLint(rects[i].width),
                      GLint(rects[i].height));
     // A copy to a window destroyed meanwhile raised an error: the context goes now.
     windowLost = lossKnown(window);
@@ -318,12 +333,26 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    for (UInt i = 0; i < count; ++i) {
-        const GLint left = GLint(rects[i].x);
-        const GLint bottom = GLint(pictureHeight - rects[i].y - rects[i].height);
-        const GLint right = left + GLint(rects[i].width);
-        const GLint top = bottom + GLint(rects[i].height);
-        glBlitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scaled) {
+        // Where the back buffer keeps the last picture shown, and so its black
+        // around it, only the parts are copied again; else all of it.
+        shownRects.clear();
+        if (backHoldsPicture)
+            for (UInt i = 0; i < count; ++i)
+                shownRects.push_back(shownPart(rects[i]));
+        blitScaled(shownRects.data(), UInt(shownRects.size()));
+        if (shownRects.empty())
+            shownRects.push_back(sPresentRect{0, 0, screenWidth, screenHeight});
+        rects = shownRects.data();
+        count = UInt(shownRects.size());
+    } else {
+        for (UInt i = 0; i < count; ++i) {
+            const GLint left = GLint(rects[i].x);
+            const GLint bottom = GLint(pictureHeight - rects[i].y - rects[i].height);
+            const GLint right = left + GLint(rects[i].width);
+            const GLint top = bottom + GLint(rects[i].height);
+            glBlitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
     }
     backHoldsPicture = !vsync && subCopy.available();
     if (backHoldsPicture) {
@@ -336,22 +365,92 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
     return DR_OK;
 }
 
+sPresentRect GlDevice::shownPart(const sPresentRect& _rect) const
+{
+    // A linear scaling reads each window pixel from the two picture pixels
+    // nearest its centre: a picture pixel reaches the window pixels within
+    // half a picture pixel of it, and one more for the rounding.
+    const double sx = double(shown.width) / double(pictureWidth);
+    const double sy = double(shown.height) / double(pictureHeight);
+    const double mx = std::ceil(sx * 0.5) + 1.0;
+    const double my = std::ceil(sy * 0.5) + 1.0;
+    const double left = std::max(0.0, std::floor(_rect.x * sx) - mx);
+    const double top = std::max(0.0, std::floor(_rect.y * sy) - my);
+    const double right = std::min(double(shown.width), std::ceil((_rect.x + _rect.width) * sx) + mx);
+    const double bottom = std::min(double(shown.height), std::ceil((_rect.y + _rect.height) * sy) + my);
+    return {shown.x + UInt(left), shown.y + UInt(top), UInt(right - left), UInt(bottom - top)};
+}
+
+void GlDevice::blitScaled(const sPresentRect* _window_rects, UInt _count)
+{
+    const GLint left = GLint(shown.x);
+    const GLint bottom = GLint(screenHeight - shown.y - shown.height);
+    const auto blit = [&] {
+        glBlitFramebuffer(0, 0, GLint(pictureWidth), GLint(pictureHeight), left, bottom, left + GLint(shown.width),
+                          bottom + GLint(shown.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    };
+    if (_count == 0) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        blit();
+        return;
+    }
+    // The whole picture copied through a scissor: each window pixel is what a
+    // copy of the whole would make it, wherever the parts fall.
+    glEnable(GL_SCISSOR_TEST);
+    for (UInt i = 0; i < _count; ++i) {
+        const sPresentRect& r = _window_rects[i];
+        glScissor(GLint(r.x), GLint(screenHeight - r.y - r.height), GLsizei(r.width), GLsizei(r.height));
+        blit();
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+Long GlDevice::readShown(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels)
+{
+    if (!backHoldsPicture && !pictureInBack)
+        return DR_INVALIDCALL;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || UInt(x + width) > screenWidth ||
+        UInt(y + height) > screenHeight)
+        return DR_INVALIDCALL;
+    const size_t row = size_t(width) * 4;
+    std::vector<Byte> bottomUp(row * size_t(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, GLint(screenHeight) - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (pictureFramebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
+    pixels.resize(bottomUp.size());
+    for (Int r = 0; r < height; ++r)
+        std::memcpy(&pixels[size_t(r) * row], &bottomUp[size_t(height - 1 - r) * row], row);
+    return DR_OK;
+}
+
 Bool GlDevice::keepPicture(Bool on)
 {
     if (inScene)
         return false;
+    pictureWanted = on;
     if (on && choosePictureTarget())
         return true;
-    releasePictureTarget();
+    // A scaled picture keeps its target, though the caller draws it whole.
+    if (scaled)
+        choosePictureTarget();
+    else
+        releasePictureTarget();
     return false;
 }
 
 Bool GlDevice::choosePictureTarget()
 {
     // Waiting for the screen's refresh is the swap's; a copy would tear.
-    if (!vsync && pictureInWindowAllowed)
+    // A scaled picture is drawn apart from the window, which shows it scaled.
+    const Bool inWindow = !vsync && pictureInWindowAllowed && !scaled;
+    if (inWindow)
         subCopy.find(window);
-    if (!vsync && pictureInWindowAllowed && subCopy.available() && backBufferWidth && backBufferHeight) {
+    if (inWindow && subCopy.available() && backBufferWidth && backBufferHeight) {
         if (!pictureInBack)
             releasePictureTarget();
         pictureInBack = true;
@@ -473,8 +572,10 @@ void GlDevice::showBlackFrame()
     if (pictureFramebuffer)
         glBindFramebuffer(GL_FRAMEBUFFER, pictureFramebuffer);
     sendScissor();
-    // The window's buffer starts anew: nothing of the picture is in it.
+    // The window's buffer starts anew: nothing of the picture is in it, and a
+    // picture kept there is gone.
     backHoldsPicture = false;
+    ++losses;
 }
 
 Long GlDevice::endScene()

@@ -96,8 +96,13 @@ public:
     void allowPictureInWindow(Bool allowed) { pictureInWindowAllowed = allowed; }
     // The kept picture lives in the window's back buffer.
     Bool pictureInWindow() const { return pictureInBack; }
+    // The window's back buffer as last shown (y down, its own pixels): what a
+    // player sees of a picture shown scaled. DR_INVALIDCALL where the back
+    // buffer does not keep what was shown (after a swap).
+    Long readShown(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels);
     Long setScissor(Bool enable, UInt x, UInt y, UInt width, UInt height) override;
     ULong textureWrites() const override { return texturePixelWrites; }
+    ULong pictureLosses() const override { return losses; }
     // For the textures.
     void countTextureWrite() { ++texturePixelWrites; }
 
@@ -142,11 +147,17 @@ private:
     void sendClear(ULong flags, ULong argb, Float z, ULong stencil, const sViewport& viewport);
     // The kept picture's framebuffer at the back buffer's size; false where OpenGL offers none.
     Bool createPictureTarget();
-    // Copies the rectangle (y down) of the kept picture to the window's back buffer and shows it.
+    // Copies the rectangles (y down) of the kept picture to the window's back buffer and shows them.
     Long showPicture(const sPresentRect* rects, UInt count);
+    // Copies the picture scaled into the shown rectangle, only within the
+    // window's rectangles (y down) where `count` is not 0, else everywhere and
+    // the black around it too.
+    void blitScaled(const sPresentRect* windowRects, UInt count);
+    // The window's pixels (y down) that a scaled copy of the picture's rectangle reaches.
+    sPresentRect shownPart(const sPresentRect& rect) const;
     // Keeps the picture in the back buffer where the window can show parts of it, else in a target of its own.
     Bool choosePictureTarget();
-    // Shows the rectangles (y down) of the back buffer, which keeps them.
+    // Shows the rectangles (y down, the window's pixels) of the back buffer, which keeps them.
     Long showBack(const sPresentRect* rects, UInt count);
     // Whether the window was taken away; asks the server only where the driver
     // is about to read the window's size.
@@ -173,8 +184,17 @@ private:
     SDL_Window* window;
     void* context = nullptr;
     sPresentParameters parameters;
+    // What is drawn into: the window's back buffer, or the picture shown scaled.
     UInt backBufferWidth = 0;
     UInt backBufferHeight = 0;
+    // The window's back buffer, and where in it a scaled picture shows.
+    UInt screenWidth = 0;
+    UInt screenHeight = 0;
+    Bool scaled = false;
+    sPresentRect shown;
+    std::vector<sPresentRect> shownRects;
+    // The caller asked for the picture to be kept.
+    Bool pictureWanted = false;
     Int depthBits = 0;
     Int stencilBits = 0;
     sDeviceState state;
@@ -241,6 +261,7 @@ private:
     Bool scissorOn = false;
     UInt scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;
     ULong texturePixelWrites = 0;
+    ULong losses = 0;
     // The window's size as the driver last read it.
     Int windowWidth = 0;
     Int windowHeight = 0;

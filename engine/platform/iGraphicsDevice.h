@@ -157,6 +157,10 @@ public:
     // Grows whenever a texture's pixels are written: the same draws may then
     // give a different picture.
     virtual ULong textureWrites() const { return 0; }
+    // Grows whenever the device itself loses the picture it showed or kept (a
+    // black frame shown while the window changed size): the same draws must
+    // then be drawn whole.
+    virtual ULong pictureLosses() const { return 0; }
 };
 
 } // namespace Platform

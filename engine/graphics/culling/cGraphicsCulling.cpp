@@ -86,7 +86,7 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
         mapForScreen(left, top);
         mapForScreen(right, bottom);
         cQuadLook::sQuad quad = sampling(_sprite, left, top, right, bottom);
-        quad.linear = (_render_type & (RT_LINEAR | RT_ANISOTROPIC)) != 0 || fullscreen;
+        quad.linear = (_render_type & (RT_LINEAR | RT_ANISOTROPIC)) != 0;
         quad.wraps = (_render_type & RT_TILE) != 0;
         quad.fillsTexture = _texture.uScale == 1.0f && _texture.vScale == 1.0f;
         texels = cQuadLook::texels(quad, *_texture.alpha);

@@ -37,11 +37,8 @@ Bool cLookMemo::sInput::operator==(const sInput& _other) const
     return std::memcmp(this, &_other, sizeof(*this)) == 0;
 }
 
-void cLookMemo::beginFrame(Bool _fullscreen)
+void cLookMemo::beginFrame()
 {
-    if (_fullscreen != fullscreen)
-        entries.clear();
-    fullscreen = _fullscreen;
     place = 0;
 }
 

@@ -54,8 +54,8 @@ public:
     };
 
     // A frame begins: its first judged quad is compared with the last frame's
-    // first. A change of what the judgement reads besides the quad forgets every verdict.
-    void beginFrame(Bool _fullscreen);
+    // first.
+    void beginFrame();
     // The verdict of the frame's next judged quad when its input equals the
     // one judged in its place last frame; else null, and the caller judges it
     // and tells the verdict with `keep`.
@@ -73,7 +73,6 @@ private:
     std::vector<sEntry> entries;
     // The place of the frame's next judged quad.
     size_t place = 0;
-    Bool fullscreen = false;
     size_t reuses = 0;
 };
 

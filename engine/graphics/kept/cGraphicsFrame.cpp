@@ -36,6 +36,7 @@ ULong cGraphics::clearColor() const
 void cGraphics::readFrameKey(sFrameKey& _key) const
 {
     _key.textureWrites = m_device->textureWrites();
+    _key.deviceLosses = m_device->pictureLosses();
     _key.clearColor = clearColor();
     _key.wireframe = wireframe;
     _key.fullscreen = fullscreen;
@@ -122,13 +123,13 @@ cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
     drawList.indices = indexOut;
     drawList.indexCount = indexCounter;
     readFrameKey(drawList.key);
-    frameDiff.setScreen(Int(presentParameters.backBufferWidth), Int(presentParameters.backBufferHeight));
+    frameDiff.setScreen(width, height);
     return frameDiff.compare(drawList, _dirty);
 }
 
 void cGraphics::measureChunks(cDirtyRects& _dirty)
 {
-    const sPixelRect screen{0, 0, Int(presentParameters.backBufferWidth), Int(presentParameters.backBufferHeight)};
+    const sPixelRect screen{0, 0, width, height};
     chunkBounds.resize(chunks.size());
     chunkDrawn.resize(chunks.size());
     chunkLayers.clear();
@@ -206,8 +207,15 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
     const ULong clearTarget = screenCovered && !wireframe ? 0 : CLEAR_TARGET;
     for (size_t i = 0; i < _dirty.size(); ++i) {
         const sPixelRect& r = _dirty[i];
-        if (i)
-            m_device->setScissor(true, UInt(r.left), UInt(r.top), UInt(r.right - r.left), UInt(r.bottom - r.top));
+        // A refused rectangle would leave the last one's scissor in force and
+        // its own part as it was: the frame is drawn whole instead.
+        if (i && m_device->setScissor(true, UInt(r.left), UInt(r.top), UInt(r.right - r.left),
+                                      UInt(r.bottom - r.top)) != DR_OK) {
+            m_device->setScissor(false, 0, 0, 0, 0);
+            cullRect = nullptr;
+            chunkParts.clear();
+            return false;
+        }
         m_device->clear(clearTarget | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
         cullRect = &r;
         cullPart = i;
@@ -228,8 +236,15 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _di
             triangles = 0;
             return;
         }
-        const Bool part = _redraw == cFrameDiff::REDRAW_PART && !_dirty.empty() && composeParts(_dirty);
-        if (!part) {
+        Bool part = _redraw == cFrameDiff::REDRAW_PART && !_dirty.empty() && composeParts(_dirty);
+        // The device lost the kept picture as the parts began (a black frame
+        // shown as the window changed size): they would show on black alone.
+        if (part && m_device->pictureLosses() != drawList.key.deviceLosses) {
+            m_device->setScissor(false, 0, 0, 0, 0);
+            m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
+            renderScene();
+            part = false;
+        } else if (!part) {
             m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
             m_device->beginScene();
             renderScene();

@@ -26,8 +26,8 @@ Bool quadIndices(const UInt16* _index, UInt _first)
 
 Bool cGraphics::pointSampled(const sChunk& _chunk) const
 {
-    // Full screen, the fit scales and the magnification filters.
-    return !fullscreen && !_chunk.unit && !_chunk.pyroData && !_chunk.shader && !_chunk.primitiveType &&
+    // In wireframe every triangle's edges are drawn where its vertices lie, untextured.
+    return !wireframe && !_chunk.unit && !_chunk.pyroData && !_chunk.shader && !_chunk.primitiveType &&
            (!_chunk.texture || !(_chunk.renderType & (RT_LINEAR | RT_ANISOTROPIC)));
 }
 

@@ -16,6 +16,9 @@ struct sFrameKey {
     // The device's count of writes into textures (a picture's contents changed
     // under an equal list).
     ULong textureWrites = 0;
+    // The device's count of the pictures it lost by itself (a black frame shown
+    // as the window changed size), which no event may tell in time.
+    ULong deviceLosses = 0;
     // The colour the frame is cleared to.
     ULong clearColor = 0;
     // The triangles drawn as lines, untextured.
@@ -37,6 +40,7 @@ struct sFrameKey {
     Bool operator==(const sFrameKey& _other) const
     {
         return pictureLosses == _other.pictureLosses && textureWrites == _other.textureWrites &&
+               deviceLosses == _other.deviceLosses &&
                clearColor == _other.clearColor && wireframe == _other.wireframe &&
                fullscreen == _other.fullscreen && fit.fitWidth == _other.fit.fitWidth &&
                fit.fitHeight == _other.fit.fitHeight && fit.scaleX == _other.fit.scaleX &&

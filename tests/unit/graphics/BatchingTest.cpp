@@ -303,11 +303,11 @@ TEST_F(Batching, AQuadJoiningItsChunkIsWrittenAsTheOneThatOpenedIt)
         graphics->endRender();
         ASSERT_EQ(drawn(), (Draws{{8, 4}}));
         const auto v = uploadedVertices(8);
-        const sScreenFit& fit = graphics->getScreenFit();
+        // Full screen, the logical picture is drawn as in a window and shown fitted.
         for (int k = 0; k < 4; ++k) {
             const iGraphics::sCorner& c = s.corners[k];
-            EXPECT_FLOAT_EQ(v[k].x, fullscreen ? c.x * fit.scaleX + fit.offsetX : c.x - 0.5f) << k;
-            EXPECT_FLOAT_EQ(v[k].y, fullscreen ? c.y * fit.scaleY + fit.offsetY : c.y - 0.5f) << k;
+            EXPECT_FLOAT_EQ(v[k].x, c.x - 0.5f) << k;
+            EXPECT_FLOAT_EQ(v[k].y, c.y - 0.5f) << k;
             EXPECT_EQ(v[k].color, 0xFF808080u);
             EXPECT_EQ(v[k].u, (k & 1) ? s.u1 : s.u0) << k;
             EXPECT_EQ(v[k].v, (k & 2) ? s.v1 : s.v0) << k;

@@ -252,6 +252,7 @@ TEST_F(FrameDiff, WhatTheListCannotTellDrawsTheWholeFrame)
         {"a mesh or a shader run", [](FrameBuilder& f) { f.run(&mesh).frame.runs.back().opaque = true; }},
         {"a texture's pixels written", [](FrameBuilder& f) { f.frame.key.textureWrites = 1; }},
         {"the picture lost", [](FrameBuilder& f) { f.frame.key.pictureLosses = 1; }},
+        {"the picture lost by the device", [](FrameBuilder& f) { f.frame.key.deviceLosses = 1; }},
         {"another clear colour", [](FrameBuilder& f) { f.frame.key.clearColor = 0xFF102030; }},
         {"the triangles drawn as lines", [](FrameBuilder& f) { f.frame.key.wireframe = true; }},
         {"full screen", [](FrameBuilder& f) { f.frame.key.fullscreen = true; }},

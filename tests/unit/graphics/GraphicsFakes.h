@@ -63,7 +63,29 @@ public:
     // A device that keeps the composed picture: partial frames and partial presents.
     Bool keepsPicture = false;
     Bool keepPicture(Bool on) override { return keepsPicture && on; }
-    Long setScissor(Bool, UInt, UInt, UInt, UInt) override { return keepsPicture ? DR_OK : DR_INVALIDCALL; }
+    // The pictures the device lost by itself; `loseAtNextClear` loses one as
+    // the next clear begins drawing (a window found to have changed size).
+    ULong losses = 0;
+    Bool loseAtNextClear = false;
+    ULong pictureLosses() const override { return losses; }
+    Long clear(ULong flags, ULong argb, Float z, ULong stencil) override
+    {
+        if (loseAtNextClear) {
+            loseAtNextClear = false;
+            ++losses;
+        }
+        return RecordingDevice::clear(flags, argb, z, stencil);
+    }
+    // How many more scissor rectangles it takes (negative: any number).
+    int scissorsLeft = -1;
+    Long setScissor(Bool enable, UInt, UInt, UInt, UInt) override
+    {
+        if (!keepsPicture || (enable && scissorsLeft == 0))
+            return DR_INVALIDCALL;
+        if (enable && scissorsLeft > 0)
+            --scissorsLeft;
+        return DR_OK;
+    }
     // One call, four numbers (x, y, width, height) per rectangle.
     Long presentRects(const sPresentRect* rects, UInt count) override
     {

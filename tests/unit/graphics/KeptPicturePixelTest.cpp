@@ -4,8 +4,10 @@
 // shadows, tiles wiggling by parts of a pixel around a hint while a flame burns
 // far off, a fade, a dialog sliding in, a shop scrolling), every picture equals,
 // byte for byte, the same frame drawn whole; with the picture kept in the
-// window's back buffer and in a target of the device's own. Skipped where there
-// is no display.
+// window's back buffer and in a target of the device's own, and in full screen,
+// where the picture is shown scaled (with bars beside or above it on a screen of
+// another shape) and what the window shows equals the whole frame's too.
+// Skipped where there is no display.
 
 #include "unit/graphics/TestTexture.h"
 #include "unit/support/DisplayOffers.h"
@@ -27,23 +29,44 @@ namespace {
 
 cTexture* const kNoTexture = nullptr;
 
-// The parameter: whether the picture may be kept in the window's back buffer.
-class KeptPicture : public WindowPixelTest<::testing::TestWithParam<bool>> {
+struct sWhere {
+    const char* name;
+    // The picture may be kept in the window's back buffer.
+    Bool inWindow;
+    // Full screen on a screen of this size (0: in a window).
+    Int screenWidth;
+    Int screenHeight;
+};
+
+class KeptPicture : public WindowPixelTest<::testing::TestWithParam<sWhere>> {
 public:
     sTestTexture arrow;
+
+    Bool fullScreen() const { return GetParam().screenWidth != 0; }
+
+    void beforeGraphics() override
+    {
+        if (!fullScreen())
+            return;
+        screenWidth = GetParam().screenWidth;
+        screenHeight = GetParam().screenHeight;
+        settings.bools[{"graphics", "fullscreen"}] = true;
+    }
 
     void afterGraphics() override
     {
         GlDevice* device = dynamic_cast<GlDevice*>(graphics->getDevice());
         ASSERT_NE(nullptr, device);
-        device->allowPictureInWindow(GetParam());
+        ASSERT_EQ(fullScreen(), graphics->isFullscreen());
+        device->allowPictureInWindow(GetParam().inWindow);
         graphics->setPictureKept(true);
         if (!graphics->isPictureKept())
             GTEST_SKIP() << "the context offers no framebuffer objects";
         // Where the display offers the copy, the picture must go into the window.
-        if (GetParam() && !offersSubBufferCopy(display().get()))
+        if (GetParam().inWindow && !offersSubBufferCopy(display().get()))
             GTEST_SKIP() << "the window cannot show part of its back buffer";
-        ASSERT_EQ(GetParam(), device->pictureInWindow());
+        // A picture shown scaled is kept apart from the window.
+        ASSERT_EQ(GetParam().inWindow && !fullScreen(), device->pictureInWindow());
     }
 
     void TearDown() override
@@ -95,12 +118,31 @@ public:
         return p;
     }
 
+    // What the window shows, where its back buffer keeps it (else empty).
+    std::vector<Byte> shown()
+    {
+        std::vector<Byte> p;
+        GlDevice* device = dynamic_cast<GlDevice*>(graphics->getDevice());
+        if (device->readShown(0, 0, GetParam().screenWidth, GetParam().screenHeight, p) != DR_OK)
+            p.clear();
+        return p;
+    }
+
+    // The picture, and in full screen what the window shows of it after the
+    // frame (presented at once, as a paused game's frames are).
     std::vector<Byte> frame(const std::function<void()>& _draw)
     {
         graphics->beginRender();
         _draw();
+        if (fullScreen())
+            graphics->presentFrameAtOnce();
         graphics->endRender();
-        return picture();
+        std::vector<Byte> p = picture();
+        if (fullScreen()) {
+            const std::vector<Byte> s = shown();
+            p.insert(p.end(), s.begin(), s.end());
+        }
+        return p;
     }
 };
 
@@ -276,25 +318,31 @@ TEST_P(KeptPicture, EveryFrameEqualsTheSameFrameDrawnWhole)
     EXPECT_GT(nothing, 0);
 }
 
+// Also in wireframe, where the triangles' edges are drawn where their vertices lie.
 TEST_P(KeptPicture, QuadsMovingByPartsOfAPixelAreDrawnAgainOnlyWhenTheirPixelsChange)
 {
     makeArrow();
     const sScript script{this};
-    for (void (sScript::*draw)(int) const : {&sScript::arrows, &sScript::drift}) {
-        int nothing = 0;
-        for (int i = 0; i < 18; ++i) {
-            const auto scene = [&] { (script.*draw)(i); };
-            const std::vector<Byte> kept = frame(scene);
-            nothing += graphics->getLastRedraw() == cFrameDiff::REDRAW_NONE;
-            graphics->redrawAll();
-            const std::vector<Byte> whole = frame(scene);
-            ASSERT_TRUE(kept == whole) << (draw == &sScript::arrows ? "arrows" : "drift") << " frame " << i;
+    for (const Bool lines : {false, true}) {
+        SCOPED_TRACE(lines ? "wireframe" : "filled");
+        graphics->showTriangles(lines);
+        for (void (sScript::*draw)(int) const : {&sScript::arrows, &sScript::drift}) {
+            int nothing = 0;
+            for (int i = 0; i < 18; ++i) {
+                const auto scene = [&] { (script.*draw)(i); };
+                const std::vector<Byte> kept = frame(scene);
+                nothing += graphics->getLastRedraw() == cFrameDiff::REDRAW_NONE;
+                graphics->redrawAll();
+                const std::vector<Byte> whole = frame(scene);
+                ASSERT_TRUE(kept == whole) << (draw == &sScript::arrows ? "arrows" : "drift") << " frame " << i;
+            }
+            // The arrows light other pixels once in three frames; the drift, whose
+            // quads move at their own rates, on every frame.
+            if (draw == &sScript::arrows && !lines)
+                EXPECT_GE(nothing, 10);
         }
-        // The arrows light other pixels once in three frames; the drift, whose
-        // quads move at their own rates, on every frame.
-        if (draw == &sScript::arrows)
-            EXPECT_GE(nothing, 10);
     }
+    graphics->showTriangles(false);
 }
 
 TEST_P(KeptPicture, AStillFrameDrawsAndPresentsNothingButKeepsItsPicture)
@@ -362,7 +410,11 @@ TEST_P(KeptPicture, WithoutTheKeptPictureEveryFrameIsDrawnWhole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Where, KeptPicture, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& _info) {
-                             return _info.param ? "InTheWindow" : "InItsOwnTarget";
-                         });
+// Full screen on the test display's 1024 × 768 (scaled, no bars), on a wider
+// screen (bars at the sides) and on a narrower one (bars above and below).
+INSTANTIATE_TEST_SUITE_P(Where, KeptPicture,
+                         ::testing::Values(sWhere{"InTheWindow", true, 0, 0}, sWhere{"InItsOwnTarget", false, 0, 0},
+                                           sWhere{"FullScreenFitted", true, 1024, 768},
+                                           sWhere{"FullScreenOnAWiderScreen", true, 1024, 640},
+                                           sWhere{"FullScreenOnANarrowerScreen", true, 960, 768}),
+                         [](const ::testing::TestParamInfo<sWhere>& _info) { return _info.param.name; });

@@ -133,7 +133,7 @@ TEST_F(MeshDrawing, PreviousPoseBlendsInExceptInTheMaskPass)
     expectNear(device().draws[0].world[0], translation(102.5f, 200, 0));
 }
 
-TEST_F(MeshDrawing, FullScreenPlacesTheUnitThroughTheScreenMatrix)
+TEST_F(MeshDrawing, FullScreenPlacesTheUnitAsInAWindow)
 {
     graphics.reset();
     window.desktopWidth = 1920;
@@ -144,11 +144,10 @@ TEST_F(MeshDrawing, FullScreenPlacesTheUnitThroughTheScreenMatrix)
     context.settings = &settings;
     context.constants = &constants;
     graphics = std::make_unique<TestGraphics>(context);
+    // The logical picture is drawn as in a window; the device shows it fitted.
     const SnapshotDevice::sDraw& draw = drawOnce();
-    Matrix4x4 expected = unit.world;
-    expected = product(expected, graphics->getScreenMatrix());
-    expectNear(draw.world[0], expected);
-    EXPECT_FLOAT_EQ(draw.world[0].m[3][0], 100 * 1.8f + 240);
+    expectNear(draw.world[0], unit.world);
+    EXPECT_FLOAT_EQ(draw.world[0].m[3][0], 100);
 }
 
 TEST_F(MeshDrawing, MeshWithoutBuffersIsSkipped)

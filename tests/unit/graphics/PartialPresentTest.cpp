@@ -39,6 +39,8 @@ public:
         graphics->endRender();
         return shown;
     }
+
+    void drawUnderTheBackdrop();
 };
 
 } // namespace
@@ -137,7 +139,63 @@ TEST_F(PartialPresent, ChangesFarApartAreShownAsRectanglesOfTheirOwn)
     EXPECT_LT(area, 2u * 100u * 70u);
 }
 
+TEST_F(PartialPresent, ARectangleTheDeviceCannotScissorHasTheFrameDrawnWhole)
+{
+    frame(100, 650);
+    frame(120, 630);
+    // Two rectangles far apart; the device takes the first one's scissor only.
+    device().scissorsLeft = 1;
+    frame(140, 610);
+    EXPECT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
+    const std::vector<sDeviceCall> shown = frame(140, 610);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("present", shown[0].name);
+}
+
+// The device lost the picture by itself (a black frame shown as the window
+// changed size, before its event reached the game): between two frames, or as
+// a frame's first part began drawing. The frame is drawn and shown whole.
+TEST_F(PartialPresent, APictureTheDeviceLostIsDrawnWhole)
+{
+    for (const Bool asThePartsBegin : {false, true}) {
+        SCOPED_TRACE(asThePartsBegin ? "as the parts begin" : "between frames");
+        frame(100);
+        frame(120);
+        ASSERT_EQ(cFrameDiff::REDRAW_PART, graphics->getLastRedraw());
+        if (asThePartsBegin)
+            device().loseAtNextClear = true;
+        else
+            ++device().losses;
+        frame(140);
+        EXPECT_EQ(cFrameDiff::REDRAW_ALL, graphics->getLastRedraw());
+        const std::vector<sDeviceCall> shown = frame(140);
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ("present", shown[0].name);
+    }
+}
+
+// In a window, and full screen where the picture is shown fitted between black
+// bars: the backdrop covers the whole logical picture, which is what counts.
 TEST_F(PartialPresent, ChangesUnderTheScreenCoveringBackdropDrawNothing)
+{
+    for (const Bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "in a window");
+        if (fullScreen) {
+            window.desktopWidth = 1920;
+            window.desktopHeight = 1080;
+            graphics.reset(); // writes its mode back to the settings
+            settings.bools[{"graphics", "fullscreen"}] = true;
+            make();
+            ASSERT_TRUE(graphics->isFullscreen());
+            device().keepsPicture = true;
+            graphics->setPictureKept(true);
+            ASSERT_TRUE(graphics->isPictureKept());
+        }
+        drawUnderTheBackdrop();
+    }
+}
+
+void PartialPresent::drawUnderTheBackdrop()
 {
     // A sprite animating under an opaque backdrop that fills the screen (as a
     // particle run drawn before the level's backdrop): no pixel of it shows.

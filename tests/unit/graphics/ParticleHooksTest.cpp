@@ -173,13 +173,14 @@ TEST_F(ParticleHooks, WindowPlacementScalesAboutTheOrigin)
     EXPECT_EQ(effect.transforms, 0);
 }
 
-TEST_F(ParticleHooks, FullScreenPlacementFollowsTheFit)
+TEST_F(ParticleHooks, FullScreenPlacementIsTheWindowsOne)
 {
+    // The logical picture is drawn as in a window; the device shows it fitted.
     makeFullScreen();
     frame(data);
-    EXPECT_FLOAT_EQ(effect.scale, 1.8f);
-    EXPECT_NEAR(effect.position[0], 240.0f + 1.8f * 3.0f, 1e-3f);
-    EXPECT_NEAR(effect.position[1], 0.0f + 1.8f * 4.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(effect.scale, 1.0f);
+    EXPECT_FLOAT_EQ(effect.position[0], 3.0f);
+    EXPECT_FLOAT_EQ(effect.position[1], 4.0f);
     EXPECT_TRUE(data.lastFullscreen);
 }
 

@@ -164,7 +164,7 @@ TEST_F(SceneStates, UnchangedStatesAreNeverWrittenAgain)
     EXPECT_EQ(written, expected);
 }
 
-TEST_F(SceneStates, FullScreenMagnifiesAnisotropicallyExceptForMultiply)
+TEST_F(SceneStates, FullScreenFiltersAsAWindowDoes)
 {
     window.desktopWidth = 1920;
     window.desktopHeight = 1080;
@@ -174,11 +174,12 @@ TEST_F(SceneStates, FullScreenMagnifiesAnisotropicallyExceptForMultiply)
         ULong renderType;
         ULong minFilter, magFilter;
     };
+    // The logical picture is drawn as in a window and scaled whole when shown.
     const Case cases[] = {
-        {0, TEXF_POINT, TEXF_ANISOTROPIC},
-        {RT_LINEAR, TEXF_LINEAR, TEXF_ANISOTROPIC},
+        {0, TEXF_POINT, TEXF_POINT},
+        {RT_LINEAR, TEXF_LINEAR, TEXF_LINEAR},
         {RT_MULTIPLY, TEXF_POINT, TEXF_POINT},
-        {RT_MULTIPLY_SMOOTH | RT_LINEAR, TEXF_LINEAR, TEXF_ANISOTROPIC},
+        {RT_MULTIPLY_SMOOTH | RT_LINEAR, TEXF_LINEAR, TEXF_LINEAR},
     };
     for (const Case& c : cases) {
         device().draws.clear();

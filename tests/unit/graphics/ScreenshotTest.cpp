@@ -162,12 +162,12 @@ TEST_F(Screenshots, WholeAreaGoesIntoTheUserFolderAtTheLogicalSize)
     EXPECT_EQ(device().count("readBackBuffer"), reads);
 }
 
-TEST_F(Screenshots, FullScreenMapsTheRectangleOntoTheDesktop)
+TEST_F(Screenshots, FullScreenReadsTheLogicalPicture)
 {
     settings.bools[{"graphics", "fullscreen"}] = true;
     startAll();
     ASSERT_TRUE(graphics->isFullscreen());
     graphics->screenshot(L"full.jpg", 0, 0, 0, 0);
-    // 800 × 600 fills a 1024 × 768 desktop.
-    EXPECT_EQ(device().named("readBackBuffer").back().args, (std::vector<ULong>{0, 0, 1024, 768}));
+    // The device draws the 800 × 600 picture and shows it scaled on the 1024 × 768 desktop.
+    EXPECT_EQ(device().named("readBackBuffer").back().args, (std::vector<ULong>{0, 0, 800, 600}));
 }

@@ -256,11 +256,17 @@ TEST_F(GraphicsParameters, ARequestedResetSwitchesModeAtTheNextFrameOnce)
     // The batch buffers are made anew; the fixed states are set again.
     EXPECT_EQ(device().count("createVertexBuffer"), 2u);
     EXPECT_EQ(device().state.renderStates[RS_ALPHAFUNC], ULong(CMP_GREATER));
-    // A sprite now lands in the letterbox.
+    // The logical picture is drawn as in a window, and shown in the letterbox.
+    EXPECT_EQ(device().parameters.pictureWidth, 800u);
+    EXPECT_EQ(device().parameters.pictureHeight, 600u);
+    EXPECT_EQ(device().parameters.shown.x, 240u);
+    EXPECT_EQ(device().parameters.shown.y, 0u);
+    EXPECT_EQ(device().parameters.shown.width, 1440u);
+    EXPECT_EQ(device().parameters.shown.height, 1080u);
     graphics->render(quad(10, 20, 5, 5), static_cast<cTexture*>(nullptr), 0, 0);
     graphics->endRender();
-    EXPECT_FLOAT_EQ(uploadedVertices(1)[0].x, 258.0f);
-    EXPECT_FLOAT_EQ(uploadedVertices(1)[0].y, 36.0f);
+    EXPECT_FLOAT_EQ(uploadedVertices(1)[0].x, 9.5f);
+    EXPECT_FLOAT_EQ(uploadedVertices(1)[0].y, 19.5f);
 
     settings.bools[{"graphics", "fullscreen"}] = false;
     graphics->requestReset(true);
@@ -268,6 +274,7 @@ TEST_F(GraphicsParameters, ARequestedResetSwitchesModeAtTheNextFrameOnce)
     EXPECT_EQ(device().count("reset"), 2u);
     EXPECT_FALSE(graphics->isFullscreen());
     EXPECT_TRUE(device().parameters.windowed);
+    EXPECT_EQ(device().parameters.pictureWidth, 0u);
 }
 
 TEST_F(GraphicsParameters, ARefusedDeviceResetIsTriedAgainNextFrameWithoutLooping)

@@ -81,6 +81,8 @@ protected:
 
 } // namespace
 
+// The logical picture is drawn the same in a window and full screen (where the
+// device shows it fitted), across switches of the mode.
 TEST_F(PyroKitRenderer, ParticlesFollowTheScreenModeAcrossASwitch)
 {
     window.desktopWidth = 1920;
@@ -90,11 +92,10 @@ TEST_F(PyroKitRenderer, ParticlesFollowTheScreenModeAcrossASwitch)
     ASSERT_TRUE(graphics->isFullscreen());
     makeEffect(100.0f, 50.0f);
 
-    // Scaled by 1.8 into the area that starts 240 pixels from the left.
     Quad q = frame();
-    EXPECT_NEAR(q.cx, 100 * 1.8f + 240, 1e-3);
-    EXPECT_NEAR(q.cy, 50 * 1.8f, 1e-3);
-    EXPECT_NEAR(q.width, 18, 1e-3);
+    EXPECT_NEAR(q.cx, 100, 1e-3);
+    EXPECT_NEAR(q.cy, 50, 1e-3);
+    EXPECT_NEAR(q.width, 10, 1e-3);
 
     settings.bools[{"graphics", "fullscreen"}] = false;
     graphics->requestReset(true);
@@ -107,8 +108,9 @@ TEST_F(PyroKitRenderer, ParticlesFollowTheScreenModeAcrossASwitch)
     settings.bools[{"graphics", "fullscreen"}] = true;
     graphics->requestReset(true);
     q = frame();
-    EXPECT_NEAR(q.cx, 420, 1e-3);
-    EXPECT_NEAR(q.cy, 90, 1e-3);
+    ASSERT_TRUE(graphics->isFullscreen());
+    EXPECT_NEAR(q.cx, 100, 1e-3);
+    EXPECT_NEAR(q.cy, 50, 1e-3);
 }
 
 TEST_F(PyroKitRenderer, ParticlesInTheEffectsOwnSpaceTurnWithIt)

@@ -2,10 +2,12 @@
 // every copy of a rectangle waits for the X server, so rectangles lying close
 // together go in one copy of the rectangle around them, and rectangles far
 // apart keep copies of their own (the pixels between them would cost more
-// than the wait). Counted in requests sent to the server. Skipped where there
-// is no X display or it cannot copy part of a back buffer.
+// than the wait). Counted in requests sent to the server. And how it follows
+// a window whose size changed before anyone told it. Skipped where there is no
+// X display or it cannot copy part of a back buffer.
 
 #include "engine/platform/GlDevice.h"
+#include "engine/platform/LostWindow.h"
 #include "unit/support/X11VideoTest.h"
 
 #include <SDL.h>
@@ -36,6 +38,9 @@ public:
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info)) << SDL_GetError();
         display = info.info.x11.display;
+        xWindow = info.info.x11.window;
+        if (watched())
+            watchForLoss(window);
         device = std::make_unique<GlDevice>(window, windowedParameters(256, 192));
         if (!device->keepPicture(true) || !device->pictureInWindow())
             GTEST_SKIP() << "the display copies no part of a back buffer";
@@ -47,7 +52,7 @@ public:
     void TearDown() override
     {
         device.reset();
-        if (window)
+        if (window && !(watched() && destroyWatched(window)))
             SDL_DestroyWindow(window);
         X11VideoTest::TearDown();
     }
@@ -70,12 +75,58 @@ public:
         return NextRequest(display) - before;
     }
 
+    // The window is watched as the game's is: the device may ask the server about it.
+    virtual bool watched() const { return false; }
+
     SDL_Window* window = nullptr;
     Display* display = nullptr;
+    ::Window xWindow = 0;
     std::unique_ptr<GlDevice> device;
 };
 
+class GlDeviceWindowSize : public GlDevicePresent {
+public:
+    bool watched() const override { return true; }
+};
+
 } // namespace
+
+// The window manager gave the window another size; SDL has its event, but
+// nobody told the device (the game handles the event later, or never). At the
+// next frame the device shows one black frame, so that the driver takes the
+// new size, and counts the picture it kept in the window lost: the next frame
+// is drawn whole. The frames after it lose nothing more.
+TEST_F(GlDeviceWindowSize, AChangeOfEitherSideShowsOneBlackFrameAndLosesThePicture)
+{
+    struct sCase {
+        const char* what;
+        unsigned width, height;
+    };
+    const sCase cases[] = {{"both sides", 320, 240}, {"the width only", 288, 240}, {"the height only", 288, 216}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Engine::ULong before = device->pictureLosses();
+        XResizeWindow(display, xWindow, c.width, c.height);
+        XSync(display, False);
+        // SDL learns the size from the server's notice, which may come a little later.
+        int width = 0, height = 0;
+        const Uint32 deadline = SDL_GetTicks() + 20000;
+        while (!(width == int(c.width) && height == int(c.height)) && SDL_GetTicks() < deadline) {
+            SDL_PumpEvents();
+            SDL_GetWindowSize(window, &width, &height);
+            if (width != int(c.width) || height != int(c.height))
+                SDL_Delay(1);
+        }
+        ASSERT_EQ(width, int(c.width));
+        ASSERT_EQ(height, int(c.height));
+        draw();
+        ASSERT_EQ(device->present(), DR_OK);
+        EXPECT_EQ(device->pictureLosses(), before + 1);
+        draw();
+        ASSERT_EQ(device->present(), DR_OK);
+        EXPECT_EQ(device->pictureLosses(), before + 1);
+    }
+}
 
 TEST_F(GlDevicePresent, RectanglesCloseTogetherAreShownByOneCopy)
 {

@@ -176,7 +176,8 @@ Bool RecordingDevice::checkMultiSampleType(ULong type, Bool windowed)
 
 Long RecordingDevice::reset(const sPresentParameters& p)
 {
-    record("reset", {p.backBufferWidth, p.backBufferHeight, p.windowed, p.swapEffect});
+    record("reset", {p.backBufferWidth, p.backBufferHeight, p.windowed, p.swapEffect, p.pictureWidth, p.pictureHeight,
+                     p.shown.x, p.shown.y, p.shown.width, p.shown.height});
     parameters = p;
     state.releaseObjects();
     state = sDeviceState::defaults(p.backBufferWidth, p.backBufferHeight);

@@ -20,6 +20,25 @@ std::string hex(ULong rgb)
     return text;
 }
 
+// The real window on a screen of the size a test chose.
+class ScreenOfSize : public Platform::SdlRenderWindow {
+public:
+    ScreenOfSize(SDL_Window* _window, Int _width, Int _height)
+        : SdlRenderWindow(_window), width(_width), height(_height)
+    {
+    }
+    void getDesktopMode(Platform::sDisplayMode& _mode) override
+    {
+        SdlRenderWindow::getDesktopMode(_mode);
+        _mode.width = UInt(width);
+        _mode.height = UInt(height);
+    }
+
+private:
+    Int width;
+    Int height;
+};
+
 } // namespace
 
 ::testing::AssertionResult nearRgb(ULong actual, ULong expected, int tolerance)
@@ -54,7 +73,10 @@ void WindowGraphics::oneDirectionalLight(const DXColor& diffuse, const Vector3& 
 
 void WindowGraphics::startGraphics(SDL_Window* sdlWindow)
 {
-    window = std::make_unique<Platform::SdlRenderWindow>(sdlWindow);
+    if (screenWidth > 0 && screenHeight > 0)
+        window = std::make_unique<ScreenOfSize>(sdlWindow, screenWidth, screenHeight);
+    else
+        window = std::make_unique<Platform::SdlRenderWindow>(sdlWindow);
     sGraphicsContext context;
     context.window = window.get();
     context.settings = &settings;

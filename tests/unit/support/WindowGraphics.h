@@ -31,6 +31,10 @@ protected:
     // A0R8G8B8 of the back buffer after the frame.
     Engine::ULong pixel(Engine::Int x, Engine::Int y);
 
+    // A screen of this size in place of the display's (0 × 0: the display's);
+    // set before `startGraphics`.
+    Engine::Int screenWidth = 0;
+    Engine::Int screenHeight = 0;
     MapConfig settings;
     MapConfig constants;
     std::unique_ptr<Engine::Platform::SdlRenderWindow> window;
