@@ -165,8 +165,7 @@ void cApplication::postProcess(void* _v)
             sounds->process();
         if (cAchievementManager* achievements = cAchievementManager::getInstance())
             achievements->checkAchievements();
-        if (cSaveFailureNotice* notice = cSaveFailureNotice::getInstance())
-            notice->check();
+        cSaveFailureNotice::tellOnce();
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->process();
     ENGINE_CATCH("void cApplication::postProcess(void* _v)")

@@ -37,8 +37,10 @@ cSaveFailureNotice::cSaveFailureNotice() : cBorder(nullptr)
         loadXML(document);
         if (auto* resource = dynamic_cast<iResource*>(document))
             resource->release();
-        hide();
-        disable();
+        const cFileManager* files = cFileManager::getInstance();
+        text->setText(reasonText(files ? files->getWriteFailure() : eWriteFailure::OTHER), true);
+        show();
+        enable();
     ENGINE_CATCH("cSaveFailureNotice::cSaveFailureNotice()")
 }
 
@@ -53,18 +55,15 @@ void cSaveFailureNotice::loadXML(iXML* xml_doc)
     ENGINE_CATCH("void cSaveFailureNotice::loadXML(iXML* xml_doc)")
 }
 
-void cSaveFailureNotice::check()
+void cSaveFailureNotice::tellOnce()
 {
     ENGINE_TRY
         const cFileManager* files = cFileManager::getInstance();
-        if (shown || !files || files->getWriteFailure() == eWriteFailure::NONE)
+        if (exists() || !files || files->getWriteFailure() == eWriteFailure::NONE)
             return;
-        shown = true;
-        text->setText(reasonText(files->getWriteFailure()), true);
+        new cSaveFailureNotice();
         sysLog("The player is told that progress can't be saved.");
-        show();
-        enable();
-    ENGINE_CATCH("void cSaveFailureNotice::check()")
+    ENGINE_CATCH("void cSaveFailureNotice::tellOnce()")
 }
 
 void cSaveFailureNotice::onOk(cView*)

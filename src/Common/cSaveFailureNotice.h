@@ -15,22 +15,21 @@ class cTextAnimButton;
 
 class cSaveFailureNotice : public Engine::cSingleton<cSaveFailureNotice>, public Engine::cBorder {
 public:
+    // Shows the reason the file manager reports.
     cSaveFailureNotice();
     ~cSaveFailureNotice() noexcept override;
 
     void loadXML(Engine::iXML* xml_doc) override;
-    // Shows the line the first time the file manager reports a failed write;
-    // never again in the session once shown.
-    void check();
+    // Made and shown the first time the file manager reports a failed write;
+    // it stays (hidden once dismissed) until the end, so it is told once a session.
+    static void tellOnce();
 
     static void onOk(Engine::cView* _button);
 
     Engine::cMultilineText* getText() const { return text; }
     Engine::cTextAnimButton* getOkButton() const { return okButton; }
-    Engine::Bool wasShown() const { return shown; }
 
 private:
     Engine::cMultilineText* text = nullptr;
     Engine::cTextAnimButton* okButton = nullptr;
-    Engine::Bool shown = false;
 };

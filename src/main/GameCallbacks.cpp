@@ -74,7 +74,6 @@ Bool initializeAll(void*)
         }
         create<cEffectsManager>("cEffectsManager");
         create<cAchievementManager>("cAchievementManager");
-        create<cSaveFailureNotice>("cSaveFailureNotice");
         create<cBalance>("cBalance");
         create<cTutorials>("cTutorials");
         create<cLogoModule>("cLogoModule");

@@ -28,25 +28,25 @@ protected:
             putData(name, TextTest::shipped(name));
         begin();
         strings = std::make_unique<cStringManager>();
-        notice = new cSaveFailureNotice();
     }
     void TearDown() override
     {
-        delete cSaveFailureNotice::getInstance();
+        if (cSaveFailureNotice::exists())
+            delete cSaveFailureNotice::getInstance();
         strings.reset();
         DialogFixture::TearDown();
     }
 
-    std::wstring shown() const
+    static std::wstring shown()
     {
         std::wstring text;
-        for (cTextLine* line : notice->getText()->getLines())
+        for (cTextLine* line : cSaveFailureNotice::getInstance()->getText()->getLines())
             text += line->getText();
         return text;
     }
+    static bool visible() { return cSaveFailureNotice::exists() && cSaveFailureNotice::getInstance()->isVisible(); }
 
     std::unique_ptr<cStringManager> strings;
-    cSaveFailureNotice* notice = nullptr;
 };
 
 } // namespace
@@ -65,31 +65,31 @@ TEST_F(SaveFailureNoticeTest, TheFirstFailedWriteIsToldOnceWithItsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         files->writeWholeFile("profiles/00000001.xml", "a", 1);
-        notice->check();
-        EXPECT_FALSE(notice->isVisible()) << "nothing to tell while writes succeed";
+        cSaveFailureNotice::tellOnce();
+        EXPECT_FALSE(cSaveFailureNotice::exists()) << "nothing to tell while writes succeed";
         {
             TestSupport::FailingFolder failing(user, c.fault);
             EXPECT_THROW(files->writeWholeFile("profiles/00000001.xml", "b", 1), cString);
         }
-        notice->check();
+        cSaveFailureNotice::tellOnce();
         frame();
-        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(visible());
         EXPECT_EQ(shown(), c.text);
         EXPECT_TRUE(root->isEnabled()) << "play goes on under the line";
 
-        cSaveFailureNotice::onOk(notice->getOkButton());
+        cSaveFailureNotice::onOk(cSaveFailureNotice::getInstance()->getOkButton());
         frame();
-        EXPECT_FALSE(notice->isVisible());
+        EXPECT_FALSE(visible());
         {
             TestSupport::FailingFolder failing(user, c.fault);
             EXPECT_THROW(files->writeWholeFile("profiles/00000001.xml", "c", 1), cString);
         }
-        notice->check();
-        EXPECT_FALSE(notice->isVisible()) << "once a session";
+        cSaveFailureNotice::tellOnce();
+        frame();
+        EXPECT_FALSE(visible()) << "once a session";
 
-        delete notice;
+        delete cSaveFailureNotice::getInstance();
         files.reset();
         start();
-        notice = new cSaveFailureNotice();
     }
 }
