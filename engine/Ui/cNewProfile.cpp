@@ -108,9 +108,14 @@ Bool acceptsProfileNameChar(wchar_t _c, const cTextBox* _edit)
     return !isRefusedInProfileName(_c) && _edit && _edit->isCharAvail(_c);
 }
 
+Bool isBlankProfileName(const WString& _name)
+{
+    return _name.find_first_not_of(L' ') == WString::npos;
+}
+
 WString cNewProfile::getName() const { return nameEdit->getText(); }
 
-Bool cNewProfile::isNameEmpty() const { return nameEdit->getText().empty(); }
+Bool cNewProfile::isNameEmpty() const { return isBlankProfileName(nameEdit->getText()); }
 
 Bool cNewProfile::OnConfirmChar(wchar_t* _chr)
 {

@@ -21,6 +21,9 @@ class cTextBox;
 // Whether a player's name box takes the character: Backspace always, refused
 // characters never, the rest as the box allows (none without a box).
 Bool acceptsProfileNameChar(wchar_t _c, const cTextBox* _edit);
+// A name with nothing but spaces (or nothing at all) names no player: the list
+// would show an empty row.
+Bool isBlankProfileName(const WString& _name);
 
 class cNewProfile : public cSingleton<cNewProfile>, public cBack {
 public:

@@ -2,6 +2,7 @@
 
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cScavenger.h"
+#include "engine/files/UserCopyFallback.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/cFilePyro.h"
 #include "engine/graphics/iGraphics.h"
@@ -115,9 +116,16 @@ iParticleFile* cPyroEffect::loadPyroFile(const String& _path)
     iParticleLibrary* library = graphics ? graphics->getPyroLibrary() : nullptr;
     if (!library)
         return nullptr;
-    std::unique_ptr<iFile> source(cFileManager::getInstance()->open(_path));
-    cFilePyro stream(source.get());
-    std::unique_ptr<iParticleFile> file(library->loadFile(stream));
+    // A damaged particle file in the user folder is set aside and the shipped one read.
+    std::unique_ptr<iParticleFile> file(readUserCopyOrShipped(_path, [library, &_path] {
+        std::unique_ptr<iFile> source(cFileManager::getInstance()->open(_path));
+        cFilePyro stream(source.get());
+        try {
+            return library->loadFile(stream);
+        } catch (const PyroParticles::CPyroException& e) {
+            throw String("Particle file \"" + _path + "\" can't be read: " + e.GetMessage());
+        }
+    }));
     if (file) {
         try {
             file->createTextures();

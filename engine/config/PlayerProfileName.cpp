@@ -15,17 +15,16 @@ WString choosePlayerProfileName(const WString& _name)
         delete open;
         return current;
     }
-    if (cProfile::isHeadersExist()) {
-        const WString name = cProfile::getCurrentUserName();
-        // A damaged list is gone once read: the default name then opens afresh.
-        if (cProfile::isHeadersExist())
-            return name;
-    }
-    WString name;
+    // A damaged or missing list still names a player while players' files
+    // remain; the default name opens only where there is no player at all.
+    const WString name = cProfile::getCurrentUserName();
+    if (!name.empty() || cProfile::isHeadersExist())
+        return name;
+    WString standard;
     if (cConstants::exists())
-        cConstants::getInstance()->getPropertyT("game", "DefaultPlayerName", name);
+        cConstants::getInstance()->getPropertyT("game", "DefaultPlayerName", standard);
     // A second lookup of a missing constant finds it with empty text.
-    return name.empty() ? WString(L"Default") : name;
+    return standard.empty() ? WString(L"Default") : standard;
 }
 
 } // namespace Engine

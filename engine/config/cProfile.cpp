@@ -1,6 +1,7 @@
 #include "engine/config/cProfile.h"
 
 #include "engine/config/ProfileProperties.h"
+#include "engine/config/RecoveredProfileList.h"
 #include "engine/config/cConstants.h"
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
@@ -140,16 +141,25 @@ Bool cProfile::isHeadersExist()
 
 WString cProfile::getCurrentUserName()
 {
-    // A damaged list is kept aside by the reader and leaves no name; the start
-    // goes on, and the caller sees that the list is gone.
+    // A damaged list is set aside by the reader; the players' files still name
+    // their players, and one of them plays on (see sRecoveredProfileList).
+    // Without a list or a player's file there is no name.
     WString name;
-    sysLogFailuresOf([&name] {
+    Bool read = false;
+    sysLogFailuresOf([&name, &read] {
         ENGINE_TRY
             if (!isHeadersExist())
                 return;
             cReadOnce document(headersPath());
             name = (*document.get())[L"CurrentUser"];
+            read = true;
         ENGINE_CATCH("cProfile::getCurrentUserName")
+    });
+    if (read)
+        return name;
+    sysLogFailuresOf([&name] {
+        const sRecoveredProfileList recovered = recoverProfileList(getProfilesDir());
+        name = recovered.current;
     });
     return name;
 }
@@ -181,17 +191,9 @@ void cProfile::raiseNextIDAboveFiles()
         std::list<String> names;
         files().getFilesNames(toLowerAscii(getProfilesDir()), names);
         for (const String& name : names) {
-            const std::size_t digits = name.find_first_not_of("0123456789");
-            if (digits == 0 || digits == String::npos || name[digits] != '.')
-                continue;
-            unsigned long long id = 0;
-            for (std::size_t i = 0; i < digits && id < 0xFFFFFFFFull; ++i)
-                id = id * 10 + static_cast<unsigned>(name[i] - '0');
-            // The last ID leaves no next one; such a name is no file of ours.
-            if (id >= 0xFFFFFFFFull)
-                continue;
-            if (id >= nextID)
-                nextID = static_cast<UInt>(id) + 1;
+            const UInt id = numberedFileId(name);
+            if (id != 0 && id >= nextID)
+                nextID = id + 1;
         }
     ENGINE_CATCH("void cProfile::raiseNextIDAboveFiles()")
 }
@@ -246,19 +248,23 @@ void cProfile::load()
             return;
         listRead = true;
         const String dir = getProfilesDir();
-        if (files().isExist(headersPath()) && readList()) {
-            if (currentUser != recordedUser) {
-                recordedUser = currentUser;
-                headersChanged = true;
-            }
-            // A new profile starts from its defaults: a file under its ID was
-            // written by someone else.
-            const Bool created = !profiles.count(currentUser);
-            if (created)
-                createProfile();
+        // Without a readable list the players' own files make it again: no
+        // player is dropped, and a known name opens its own progress.
+        if (!(files().isExist(headersPath()) && readList()))
+            rebuildList();
+        if (currentUser != recordedUser) {
+            recordedUser = currentUser;
+            headersChanged = true;
+        }
+        // A new profile starts from its defaults: a file under its ID was
+        // written by someone else.
+        const Bool created = !profiles.count(currentUser);
+        if (created)
+            createProfile();
 
-            const String propertiesPath = dir + getProfileID() + ".xml";
-            if (!created && files().isExist(propertiesPath)) {
+        const String propertiesPath = dir + getProfileID() + ".xml";
+        if (!created && files().isExist(propertiesPath)) {
+            try {
                 cReadOnce document(propertiesPath);
                 const UInt count = document->getChildCount();
                 for (UInt i = 0; i < count; ++i) {
@@ -266,12 +272,12 @@ void cProfile::load()
                     if (!document->get(i, node))
                         continue;
                     const iXML& prop = *node;
-                    setProperty(wideToNarrow(prop[L"Type"]), wideToNarrow(prop[L"Name"]),
-                                prop[L"Val"]);
+                    setProperty(wideToNarrow(prop[L"Type"]), wideToNarrow(prop[L"Name"]), prop[L"Val"]);
                 }
+            } catch (...) {
+                setAsideWithRecord(propertiesPath);
+                throw;
             }
-        } else {
-            createProfile();
         }
         nowPlaying = true;
         headersChanged = true;
@@ -279,8 +285,6 @@ void cProfile::load()
         // that can't be read: the player is loaded all the same, the failure is
         // logged, and the next save writes the list again.
         sysLogFailuresOf([this] { saveHeaders(); });
-        if (listLost)
-            throw "The profile list can't be read.";
     ENGINE_CATCH("void cProfile::load()")
 }
 
@@ -296,15 +300,52 @@ Bool cProfile::readList()
     });
     if (read)
         return true;
-    // Saving must go on: the open profile starts anew under an ID above every
-    // file of the folder, and the files of the lost list stay where they are.
-    listLost = true;
-    profiles.clear();
-    nextID = 1;
-    recordedUser = currentUser;
-    sysLog("The profile list \"" + headersPath() + "\" can't be read; the profile \""
-           + wideToNarrow(currentUser) + "\" starts anew and the files of the lost list are kept.");
+    sysLog("The profile list \"" + headersPath() + "\" can't be read; it is rebuilt from the players' files.");
     return false;
+}
+
+void cProfile::rebuildList()
+{
+    ENGINE_TRY
+        sRecoveredProfileList recovered = recoverProfileList(getProfilesDir());
+        profiles = std::move(recovered.profiles);
+        nextID = recovered.nextID;
+        recordedUser = currentUser;
+        nowPlaying = false;
+        headersChanged = true;
+        if (!profiles.empty())
+            sysLog("The profile list is rebuilt from the players' files: " + std::to_string(profiles.size())
+                   + " players.");
+    ENGINE_CATCH("void cProfile::rebuildList()")
+}
+
+void cProfile::setAsideWithRecord(const String& _record)
+{
+    sysLogFailuresOf([this, &_record] {
+        ENGINE_TRY
+            // The profile's other files, a level in progress above all, were
+            // written with the record and are judged by it: a fresh record
+            // would take them for damaged, or write over them.
+            const String idText = getProfileID();
+            const String dir = toLowerAscii(getProfilesDir());
+            std::list<String> names;
+            files().getFilesNames(dir, names);
+            const Bool untouched = files().isLeftUntouched(_record);
+            for (const String& name : names) {
+                if (name.compare(0, idText.size() + 1, idText + ".") != 0 || name == idText + ".xml"
+                    || name.find('.', idText.size() + 1) != String::npos)
+                    continue;
+                const String path = dir + name;
+                if (untouched) {
+                    files().leaveUntouched(path);
+                    sysLog("\"" + path + "\" belongs to the record that can't be read: it stays with it, untouched.");
+                } else {
+                    sysLog("\"" + path + "\" belongs to the record that can't be read: it is kept with it as \""
+                           + files().keepAside(path, cFileManager::kDamagedMark) + "\".");
+                }
+            }
+        ENGINE_CATCH("void cProfile::setAsideWithRecord(const String& _record)")
+    });
 }
 
 void cProfile::loadHeaders(iXML* xml_doc)
@@ -346,7 +387,10 @@ void cProfile::saveHeaders()
         const String path = headersPath();
         if (profiles.empty()) {
             dropFromResources(path);
-            files().deleteFile(path);
+            // A list left in place (a read-only disk) brings the player back at the
+            // next start: the caller must learn that the delete failed.
+            if (!files().deleteFile(path) && (files().isCommonExist(path) || files().isLeftUntouched(path)))
+                throw String("The profile list \"" + path + "\" can't be deleted.");
             return;
         }
         WString text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles ";
@@ -370,7 +414,9 @@ void cProfile::saveAllProps()
     ENGINE_TRY
         if (currentUser.empty())
             return;
-        const WString text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props>"
+        // The player's name goes with the progress: the list can be rebuilt from it.
+        const WString text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props "
+                           + attribute(kPlayerNameKey, escapeXml(currentUser)) + L">"
                            + profileProperties().toXmlElements() + L"</Props>";
         writeWStringAsXml(text, getProfilesDir() + getProfileID() + ".xml");
     ENGINE_CATCH("void cProfile::saveAllProps()")

@@ -23,11 +23,12 @@ using fProfileInit = void (*)();
 
 class cProfile : public cSingleton<cProfile> {
 public:
-    // Opens the profile of the name, registering it when it is new. A list or
-    // property file that cannot be read does not make this fail: it only leaves
-    // `isLoaded` false (the reader keeps such a file aside). Without a readable
-    // list the profile is registered anew, so that saving goes on. A list that
-    // cannot be written leaves the profile loaded, with the failure in "syslog".
+    // Opens the profile of the name, registering it when it is new. A property
+    // file that cannot be read does not make this fail: it only leaves
+    // `isLoaded` false (the reader sets such a file aside). Without a readable
+    // list the list is rebuilt from the players' files, so a known name opens
+    // its own progress. A list that cannot be written leaves the profile
+    // loaded, with the failure in "syslog".
     explicit cProfile(const WString& _name);
     // Unless a profile was deleted through this object, stores the list (no
     // longer playing) and the properties; then empties the property maps. A
@@ -46,7 +47,8 @@ public:
     // current user is not listed.
     String getProfileID() const;
     static Bool isHeadersExist();
-    // "CurrentUser" of "profiles.xml"; empty without the file.
+    // "CurrentUser" of "profiles.xml"; when the list is missing or can't be
+    // read, the player the list rebuilt from the players' files makes current.
     static WString getCurrentUserName();
     // Decimal, at least eight digits with leading zeros.
     static String idToString(UInt _id);
@@ -72,9 +74,14 @@ public:
 
 private:
     static String headersPath();
-    // Reads "profiles.xml" into the fields; false, with the failure logged and
-    // the open profile about to start anew, when the list can't be read.
+    // Reads "profiles.xml" into the fields; false, with the failure logged,
+    // when the list can't be read.
     Bool readList();
+    // The list made again from the players' files (see recoverProfileList).
+    void rebuildList();
+    // The open profile's record can't be read and was set aside: its other
+    // files (a level in progress) go with it, never judged by a fresh record.
+    void setAsideWithRecord(const String& _record);
     // Raises the next ID above every ID that names a file in the profiles folder.
     void raiseNextIDAboveFiles();
 
@@ -89,9 +96,6 @@ private:
     // The list was read (or found missing) by this object; only then may it
     // rewrite or delete "profiles.xml".
     Bool listRead = false;
-    // The list could not be read: the load still registers the open profile so
-    // that saving goes on, but it is reported as failed.
-    Bool listLost = false;
 };
 
 } // namespace Engine

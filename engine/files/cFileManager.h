@@ -27,6 +27,15 @@ struct sFileLocation {
 };
 
 using FILE_INDEX = std::map<String, sFileLocation>;
+
+// Why the user folder's files are not being written, as the player is told.
+enum class eWriteFailure : Int {
+    NONE,
+    // Written nowhere else: a file that could not be read nor kept aside.
+    OTHER,
+    READ_ONLY,
+    DISK_FULL,
+};
 // Gets a pack's relative path; true lets the pack in.
 using fPackFilter = Bool (*)(const String&);
 
@@ -70,6 +79,17 @@ public:
     // have it. Returns the new path; throws with the system's reason when no
     // user file serves the path or the rename fails (a read-only disk).
     virtual String keepAside(const String& path, const String& mark);
+    // The user folder's file that serves the path can't be used (`reason`
+    // says why): it is kept aside, or, when that fails too, left untouched for
+    // the rest of the session (see leaveUntouched). "syslog" says which, and
+    // whether a data copy serves the path now.
+    void setDamagedUserCopyAside(const String& path, const String& reason);
+    // A user file that can't be read and can't be kept aside (a read-only disk,
+    // or every name for a kept copy taken) may be the player's only record: the
+    // data folder or a pack serves its path from now on, and no write or delete
+    // of this manager replaces or removes the file in this session.
+    void leaveUntouched(const String& path);
+    Bool isLeftUntouched(const String& path) const;
     virtual Bool isExist(const String& path) const;
     virtual Bool isExistUnindexed(const String& path);
     // True when a loose file of the user folder serves the path.
@@ -88,6 +108,9 @@ public:
     // the disk and is then renamed over the file, so a crash never leaves half a
     // file. The file then serves the path.
     void writeWholeFile(const String& path, const void* data, ULong length);
+    // The most telling reason a write of this session failed for: a full disk
+    // or a folder that refuses writes over any other; NONE while all went well.
+    eWriteFailure getWriteFailure() const { return writeFailure; }
 
     void getRelativeFileList(std::list<String>& list, const WString& folder);
     void toIndexFiles(const std::list<String>& files, const String& source);
@@ -112,7 +135,10 @@ private:
     };
     // Where a write to `path` lands in the user folder; makes its folders and
     // refuses paths that climb out.
-    sUserFile prepareUserFile(const String& path) const;
+    sUserFile prepareUserFile(const String& path);
+    // The user file of the entry no longer serves it: the data folder or a
+    // pack does, or nothing.
+    void serveFromBase(FILE_INDEX::iterator found);
     // Both moves: false when the copy that stands in for a failed rename fell
     // short. A target inside the user folder then serves its path.
     Bool moveTo(const WString& from, const WString& to);
@@ -122,6 +148,9 @@ private:
     FILE_INDEX index;
     FILE_INDEX baseIndex;
     std::set<String> packs;
+    std::set<String> untouched;
+    eWriteFailure writeFailure = eWriteFailure::NONE;
+    void noteWriteFailure(Int error);
     String packExtension;
     fPackFilter packFilter = nullptr;
 };

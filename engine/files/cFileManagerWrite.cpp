@@ -27,6 +27,11 @@ String refusal(const String& path)
     return "Path \"" + path + "\" leaves its folder.";
 }
 
+String untouchedRefusal(const String& path)
+{
+    return "File \"" + path + "\" could not be read nor kept aside: it is not written over in this session.";
+}
+
 String creatingKey(const String& path)
 {
     String key = toLowerAscii(path);
@@ -54,12 +59,25 @@ Bool copyContent(const WString& from, const WString& to)
 
 } // namespace
 
-cFileManager::sUserFile cFileManager::prepareUserFile(const String& path) const
+void cFileManager::serveFromBase(FILE_INDEX::iterator found)
+{
+    const auto base = baseIndex.find(found->first);
+    if (base != baseIndex.end())
+        found->second = base->second;
+    else
+        index.erase(found);
+}
+
+cFileManager::sUserFile cFileManager::prepareUserFile(const String& path)
 {
     if (climbsOut(path))
         throw refusal(path);
     sUserFile file;
     file.key = creatingKey(path);
+    if (untouched.count(file.key)) {
+        noteWriteFailure(0);
+        throw untouchedRefusal(path);
+    }
     // A user file that serves the key already keeps its case on disk.
     const auto found = index.find(file.key);
     file.relative = found != index.end() && found->second.source == kCommon ? found->second.path
@@ -88,6 +106,8 @@ void cFileManager::writeWholeFile(const String& path, const void* data, ULong le
 
         Int error = 0;
         const Platform::eWholeFileWrite result = Platform::replaceWholeFile(full, data, length, &error);
+        if (result != Platform::eWholeFileWrite::DONE)
+            noteWriteFailure(error);
         if (result == Platform::eWholeFileWrite::WRITE_FAILED)
             throw String("File \"" + path + "\" can't be written.\n" + systemErrorText(error));
         if (result == Platform::eWholeFileWrite::RENAME_FAILED)
@@ -101,20 +121,17 @@ Bool cFileManager::deleteFile(const String& path)
     ENGINE_TRY
         if (climbsOut(path))
             throw refusal(path);
-        const String key = toLowerAscii(path);
+        const String key = creatingKey(path);
+        if (untouched.count(key))
+            return false;
         const auto found = index.find(key);
         const Bool servedByUser = found != index.end() && found->second.source == kCommon;
         // The file on disk may differ in case from the key; the index knows its name.
         const String onDisk = servedByUser ? found->second.path : path;
         if (!Platform::removeFile(utf16ToUtf8(commonPath + narrowToWide(onDisk))))
             return false;
-        if (servedByUser) {
-            const auto base = baseIndex.find(key);
-            if (base != baseIndex.end())
-                found->second = base->second;
-            else
-                index.erase(found);
-        }
+        if (servedByUser)
+            serveFromBase(found);
         return true;
     ENGINE_CATCH("cFileManager::deleteFile")
 }
@@ -126,10 +143,12 @@ String cFileManager::keepAside(const String& path, const String& mark)
             throw refusal(path + mark);
         const String key = toLowerAscii(path);
         const auto found = index.find(key);
-        if (found == index.end() || found->second.source != kCommon)
-            throw String("File \"" + path + "\" is no file of the user folder.");
-        const String onDisk = found->second.path;
         const auto full = [this](const String& relative) { return utf16ToUtf8(commonPath + narrowToWide(relative)); };
+        // A file written beside the program in this session is not indexed yet.
+        const Bool unindexed = found == index.end() && Platform::pathKind(full(path)) == Platform::ePathKind::FILE;
+        if (!unindexed && (found == index.end() || found->second.source != kCommon))
+            throw String("File \"" + path + "\" is no file of the user folder.");
+        const String onDisk = unindexed ? path : found->second.path;
         // An earlier copy kept aside stays: the next free name is taken.
         constexpr UInt kMostKept = 99;
         String aside = onDisk + mark;
@@ -142,16 +161,57 @@ String cFileManager::keepAside(const String& path, const String& mark)
         Int error = 0;
         if (!Platform::renameFile(full(onDisk), full(aside), &error))
             throw String("File \"" + path + "\" can't be kept aside as \"" + aside + "\".\n" + systemErrorText(error));
-        const auto base = baseIndex.find(key);
-        if (base != baseIndex.end())
-            found->second = base->second;
-        else
-            index.erase(found);
+        if (!unindexed)
+            serveFromBase(found);
         index[toLowerAscii(aside)] = sFileLocation{kCommon, 0, aside};
         if (cResourceManager::exists())
             cResourceManager::getInstance()->removeResourceFromList(key);
         return aside;
     ENGINE_CATCH("cFileManager::keepAside")
+}
+
+void cFileManager::noteWriteFailure(Int error)
+{
+    const eWriteFailure kind = Platform::isNoRoomError(error)         ? eWriteFailure::DISK_FULL
+                             : Platform::isRefusedWriteError(error) ? eWriteFailure::READ_ONLY
+                                                                    : eWriteFailure::OTHER;
+    if (static_cast<Int>(kind) > static_cast<Int>(writeFailure))
+        writeFailure = kind;
+}
+
+void cFileManager::setDamagedUserCopyAside(const String& path, const String& reason)
+{
+    ENGINE_TRY
+        String kept;
+        try {
+            kept = "it is kept as \"" + keepAside(path, kDamagedMark) + "\" and ";
+        } catch (const cString& failure) {
+            leaveUntouched(path);
+            kept = "it can't be kept aside (" + String(failure).substr(String(failure).rfind('\n') + 1)
+                 + ") and is not written over in this session; ";
+        }
+        sysLog("The user folder's copy of \"" + path + "\" can't be read (" + reason + "): " + kept
+               + (isExist(path) ? "the data copy is used." : "there is no data copy."));
+    ENGINE_CATCH("cFileManager::setDamagedUserCopyAside")
+}
+
+void cFileManager::leaveUntouched(const String& path)
+{
+    ENGINE_TRY
+        const String key = creatingKey(path);
+        untouched.insert(key);
+        const auto found = index.find(key);
+        if (found == index.end() || found->second.source != kCommon)
+            return;
+        serveFromBase(found);
+        if (cResourceManager::exists())
+            cResourceManager::getInstance()->removeResourceFromList(key);
+    ENGINE_CATCH("cFileManager::leaveUntouched")
+}
+
+Bool cFileManager::isLeftUntouched(const String& path) const
+{
+    return untouched.count(creatingKey(path)) != 0;
 }
 
 void cFileManager::getFilesNames(const String& folder, std::list<String>& list)

@@ -54,6 +54,10 @@ bool listFolder(const String& utf8_path, std::vector<sFolderEntry>& entries, Int
 
 bool isNoSuchPath(Int error) { return error == ENOENT; }
 
+bool isNoRoomError(Int error) { return error == ENOSPC || error == EDQUOT; }
+
+bool isRefusedWriteError(Int error) { return error == EROFS || error == EACCES || error == EPERM; }
+
 bool makeFolder(const String& utf8_path, unsigned mode)
 {
     struct stat info {};

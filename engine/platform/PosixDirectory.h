@@ -29,6 +29,10 @@ bool listFolder(const String& utf8_path, std::vector<sFolderEntry>& entries, Int
 
 // True for the error number of a path that does not exist.
 bool isNoSuchPath(Int error);
+// True for the error numbers of a write that found no room (a full disk or quota).
+bool isNoRoomError(Int error);
+// True for the error numbers of a write the folder refuses (a read-only disk, no permission).
+bool isRefusedWriteError(Int error);
 
 // Makes one folder; true when it exists afterwards.
 bool makeFolder(const String& utf8_path, unsigned mode);

@@ -1,6 +1,7 @@
 #include "engine/resources/cAtlas.h"
 
 #include "engine/files/ReadWholeFile.h"
+#include "engine/files/UserCopyFallback.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/graphics/iDeviceResources.h"
@@ -101,15 +102,18 @@ void cAtlas::load(const String& name)
         }
         imagePath = path;
 
-        const std::vector<Byte> bytes = readWholeFile(imagePath);
-        // No bytes would ask the renderer for a blank texture of no size.
-        if (bytes.empty())
-            throw String("Image file \"" + imagePath + "\" is empty.");
         if (!iDeviceResources::exists())
             throw "Textures can't be made before the renderer exists.";
         sImageInfo info;
-        iDeviceResources::getInstance()->getResource(bytes.data(), ULong(bytes.size()), texture, RLT_MANAGED, &info,
-                                                     0, 0);
+        // A damaged picture in the user folder is set aside and the shipped one drawn.
+        readUserCopyOrShipped(imagePath, [this, &info] {
+            const std::vector<Byte> bytes = readWholeFile(imagePath);
+            // No bytes would ask the renderer for a blank texture of no size.
+            if (bytes.empty())
+                throw String("Image file \"" + imagePath + "\" is empty.");
+            iDeviceResources::getInstance()->getResource(bytes.data(), ULong(bytes.size()), texture, RLT_MANAGED,
+                                                         &info, 0, 0);
+        });
         memorySize = info.width * info.height * 4;
         Platform::sSurfaceDesc desc;
         texture->getLevelDesc(0, desc);

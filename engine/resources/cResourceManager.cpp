@@ -1,5 +1,6 @@
 #include "engine/resources/cResourceManager.h"
 
+#include "engine/files/UserCopyFallback.h"
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceRecorder.h"
 #include "engine/util/Conversions.h"
@@ -97,7 +98,9 @@ iResource* cResourceManager::getResource(const String& path, Int type)
         const String key = toLowerAscii(path);
         if (iResource* registered = handOutRegistered(key, type))
             return registered;
-        iResource* resource = create(key, type);
+        // A damaged user copy of the file (a font, a sound) is set aside and the
+        // shipped one used, as for documents and pictures.
+        iResource* resource = readUserCopyOrShipped(key, [this, &key, type] { return create(key, type); });
         registerResource(key, resource);
         return resource;
     ENGINE_CATCH("iResource* cResourceManager::getResource(const String& path)")

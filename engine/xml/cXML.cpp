@@ -177,17 +177,9 @@ void cXML::load(const String& _path)
             throw String(error + " filename: " + _path);
         // A damaged copy in the user folder must not stop the game: it is kept
         // aside under a name that says so (it may be the player's only record,
-        // mendable by hand) and the copy that ships with the data is read. A copy
-        // that can't be moved (a read-only disk) stays, and the read fails.
-        const String reason = error.empty() ? String("the file is empty") : error;
-        String kept;
-        try {
-            kept = "it is kept as \"" + files->keepAside(_path, cFileManager::kDamagedMark) + "\" and ";
-        } catch (const cString& failure) {
-            kept = "it stays where it is (" + String(failure).substr(String(failure).rfind('\n') + 1) + ") and ";
-        }
-        sysLog("The user folder's copy of \"" + _path + "\" can't be read (" + reason + "): " + kept
-               + (files->isExist(_path) ? "the data copy is used." : "there is no data copy."));
+        // mendable by hand), or left untouched when it can't be moved, and the
+        // copy that ships with the data is read.
+        files->setDamagedUserCopyAside(_path, error.empty() ? String("the file is empty") : error);
         inUserFolder = false;
         deleteChildren();
         clearAttributes();

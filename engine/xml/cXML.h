@@ -28,9 +28,9 @@ public:
     using PARSER = XML_ParserStruct*;
 
     // Reads the document; a name may end in ">xml_atlas" to register the same
-    // file under a second name. A damaged copy in the user folder is deleted and
-    // the data folder's copy read instead; "syslog" says which file, why, and
-    // whether there was a data copy.
+    // file under a second name. A damaged copy in the user folder is set aside
+    // (cFileManager::setDamagedUserCopyAside) and the data folder's copy read
+    // instead; "syslog" says which file, why, and whether there was a data copy.
     explicit cXML(const String& _filename);
     // An empty child node.
     explicit cXML(PARSER _parser);

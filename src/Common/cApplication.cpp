@@ -8,6 +8,7 @@
 #include "Common/cModule.h"
 #include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
+#include "Common/cSaveFailureNotice.h"
 #include "Game/cBuyStepsPanel.h"
 #include "Game/cGame.h"
 #include "Game/cGameMenu.h"
@@ -164,6 +165,7 @@ void cApplication::postProcess(void* _v)
             sounds->process();
         if (cAchievementManager* achievements = cAchievementManager::getInstance())
             achievements->checkAchievements();
+        cSaveFailureNotice::tellOnce();
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->process();
     ENGINE_CATCH("void cApplication::postProcess(void* _v)")

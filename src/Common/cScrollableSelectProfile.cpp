@@ -179,7 +179,7 @@ void cScrollableSelectProfile::process()
 {
     ENGINE_TRY
         cBack::process();
-        if (nameEdit->getText().empty()) {
+        if (isBlankProfileName(nameEdit->getText())) {
             if (okButton->isEnabled())
                 okButton->disable();
             return;
@@ -215,7 +215,7 @@ void cScrollableSelectProfile::onNameChanged(cTextBox*)
         cScrollableSelectProfile* s = getInstance();
         if (!s)
             return;
-        if (s->nameEdit->getText().empty()) {
+        if (isBlankProfileName(s->nameEdit->getText())) {
             s->okButton->disable();
             s->deleteButton->disable();
             s->cancelButton->enable();
@@ -271,7 +271,7 @@ void cScrollableSelectProfile::onOk(cView*)
         const WString name = s->nameEdit->getText();
         // Enter arrives here too: a disabled OK (a new name at the profile
         // limit) must not be passed by the keyboard.
-        if (name.empty() || !s->okButton->isEnabled())
+        if (isBlankProfileName(name) || !s->okButton->isEnabled())
             return;
         if (cPlayer::exists())
             delete cPlayer::getInstance();

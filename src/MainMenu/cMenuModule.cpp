@@ -77,7 +77,9 @@ void cMenuModule::startRunning()
 void cMenuModule::checkPlayer()
 {
     ENGINE_TRY
-        if (!cProfile::isHeadersExist()) {
+        // A list that is missing or can't be read while players' files remain
+        // is rebuilt from them: only a folder without a player asks for one.
+        if (!cProfile::isHeadersExist() && cProfile::getCurrentUserName().empty()) {
             cNewProfile* dialog = cNewProfile::exists() ? cNewProfile::getInstance() : new cNewProfile();
             dialog->userOkHandler = &cMainMenu::onUserOk;
             dialog->hide();

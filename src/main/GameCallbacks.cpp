@@ -9,6 +9,7 @@
 #include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
 #include "Common/cPreloader.h"
+#include "Common/cSaveFailureNotice.h"
 #include "Effects/cEffectsManager.h"
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
@@ -115,6 +116,7 @@ Bool releaseAll(void*)
         release<cGameSounds>("cGameSounds");
         release<cEffectsManager>("cEffectsManager");
         release<cAchievementManager>("cAchievementManager");
+        release<cSaveFailureNotice>("cSaveFailureNotice");
         release<cBalance>("cBalance");
         release<cTutorials>("cTutorials");
         release<cPreloader>("cPreloader");

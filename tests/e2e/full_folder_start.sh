@@ -4,37 +4,18 @@
 # question, keeps every file of the folder as it was, logs the failed writes
 # and ends as asked with exit code 0 and no error.log.
 set -euo pipefail
-# The mounts live in a mount namespace of the script's own, so they vanish with
-# it whatever happens.
-if [ -z "${E2E_PRIVATE_MOUNTS:-}" ]; then
-  command -v unshare >/dev/null || { echo "FAIL: unshare is missing" >&2; exit 1; }
-  if [ "$(id -u)" -eq 0 ]; then
-    E2E_PRIVATE_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$@"
-  fi
-  E2E_PRIVATE_MOUNTS=1 exec unshare --map-root-user --mount bash "$0" "$@"
-fi
+source "$(dirname "$0")/support/private_mounts.bash"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
-title=$(window_title)
 folder="$XDG_DATA_HOME/Vesperquarry"
 profiles="$folder/profiles"
 
-started_window() {
-  wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "$1: no visible window titled '$title'"
-  window=$(visible_window "$title" "$game")
-  xdotool windowfocus --sync "$window"
-}
-
 # A player made on the writable folder, with a level in progress beside it.
-start_game
-game=$!
-started_window "first start"
+start_game_window
 new_player Ada
-close_and_confirm "$window" "$game"
-wait_exit "$game" 10
-[ "$status" -eq 0 ] || fail "first start: exit code $status"
+quit_cleanly "first start"
 head -c 2000 /dev/urandom >"$profiles/00000001.save"
 
 # The folder moved onto a 2 MB tmpfs, then filled to the last byte.
@@ -48,24 +29,13 @@ snapshot() { (cd "$folder" && find . -type f ! -name filler -exec md5sum {} + | 
 before=$(snapshot)
 grep -q '00000001.save' <<<"$before" || fail "no level save to keep"
 
-# The menu takes input only once the player is open: its Change player button
-# turns teal then. Under the damaged-player question it stays grey.
-shot() { import -window "$window" "$work/$1.png" 2>/dev/null; }
-menu_usable() { shot "$1" && is_teal "$(colour_in "$work/$1.png" 42 66)"; }
-
+# The menu takes input only once the player is open; under the damaged-player
+# question it does not.
 start_on() {
   local what=$1 reason=$2
   rm -f error.log syslog.log
-  start_game
-  game=$!
-  started_window "$what"
-  xdotool mousemove --window "$window" 400 300 click 1
-  wait_for "$draw_limit" menu_usable "$what" ||
-    fail "$what: the menu does not take input (Change player is $(colour_in "$work/$what.png" 42 66))"
-  close_and_confirm "$window" "$game"
-  wait_exit "$game" 10
-  [ "$status" -eq 0 ] || fail "$what: exit code $status"
-  [ ! -e error.log ] || fail "$what: error.log was written: $(cat error.log)"
+  start_to_usable_menu "$what"
+  quit_cleanly "$what"
   [ "$(snapshot)" = "$before" ] || fail "$what: the folder's files changed: $(diff <(echo "$before") <(snapshot))"
   grep -q "$reason" syslog.log || fail "$what: no failed write ($reason) in syslog.log"
   ! grep -q "can't be read" syslog.log || fail "$what: a file was taken for damaged: $(cat syslog.log)"

@@ -371,3 +371,27 @@ close_tip_at() {
   done
   fail "the tip's OK button at $1,$2 did not close it"
 }
+
+# A screenshot of $window in $work/$1.png.
+shot_named() { import -window "$window" "$work/$1.png" 2>/dev/null; }
+
+# Whether the main menu takes input, in a screenshot named $1: its Change player
+# button turns teal once the player is open, and stays grey under a question.
+menu_usable() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 42 66)"; }
+
+# Starts the game and waits until its menu takes input; $1 names the check.
+start_to_usable_menu() {
+  start_game_window
+  xdotool mousemove --window "$window" 400 300 click 1
+  wait_for "$draw_limit" menu_usable "$1" ||
+    fail "$1: the menu does not take input (Change player is $(colour_in "$work/$1.png" 42 66))"
+}
+
+# Quits through the window's exit question and checks that the game ended as
+# asked: exit code 0 and no error.log. $1 names the check.
+quit_cleanly() {
+  close_and_confirm "$window" "$game"
+  wait_exit "$game" 10
+  [ "$status" -eq 0 ] || fail "$1: exit code $status"
+  [ ! -e error.log ] || fail "$1: error.log was written: $(cat error.log)"
+}

@@ -168,6 +168,12 @@ TEST_F(SelectProfileTest, EveryStepLeavesTheButtonsAsTheTableGives)
              type(L"Bob");
          },
          "ok:1/UserOk del:1 cancel:0 exit:1"},
+        {"only spaces typed",
+         [this] {
+             erase();
+             type(L"   ");
+         },
+         "ok:0/UserNew del:0 cancel:1 exit:1"},
         {"new name typed below the limit",
          [this] {
              erase();
@@ -287,21 +293,35 @@ TEST_F(SelectProfileTest, DeletingKeepsTheProgressOfTheRemainingPlayers)
 
 TEST_F(SelectProfileTest, ADeleteOnAFolderWhereWritesFailDeletesNothingAndTheScreenGoesOn)
 {
-    for (const auto fault : {Platform::eFolderFault::FULL, Platform::eFolderFault::READ_ONLY}) {
+    // The only player too, on a read-only folder: deleting it deletes the list
+    // rather than writing it (a full disk still removes files).
+    struct Case {
+        Platform::eFolderFault fault;
+        std::vector<std::wstring> players;
+    };
+    const std::vector<Case> cases = {
+        {Platform::eFolderFault::FULL, {L"Ann", L"Bob"}},
+        {Platform::eFolderFault::READ_ONLY, {L"Ann", L"Bob"}},
+        {Platform::eFolderFault::READ_ONLY, {L"Ann"}},
+    };
+    for (const Case& c : cases) {
+        const auto fault = c.fault;
+        const auto& players = c.players;
         SCOPED_TRACE(fault == Platform::eFolderFault::FULL ? "full" : "read-only");
-        open({L"Ann", L"Bob"}, L"Ann");
+        SCOPED_TRACE(players.size());
+        open(players, L"Ann");
         const auto before = TestSupport::folderContents(user);
         {
             TestSupport::FailingFolder failing(user, fault);
-            for (const wchar_t* name : {L"Bob", L"Ann"}) {
+            for (auto name = players.rbegin(); name != players.rend(); ++name) {
                 erase();
-                type(name);
-                EXPECT_NO_THROW(deleteShown()) << name;
-                EXPECT_EQ(listed(), (std::vector<std::wstring>{L"Ann", L"Bob"})) << name;
-                EXPECT_EQ(currentPlayer(), L"Ann") << name;
-                EXPECT_EQ(cProfile::getInstance()->getProfiles().size(), 2u) << name;
-                EXPECT_TRUE(screen->isVisible()) << name;
-                EXPECT_TRUE(screen->isEnabled()) << name;
+                type(*name);
+                EXPECT_NO_THROW(deleteShown());
+                EXPECT_EQ(listed(), players);
+                EXPECT_EQ(currentPlayer(), L"Ann");
+                EXPECT_EQ(cProfile::getInstance()->getProfiles().size(), players.size());
+                EXPECT_TRUE(screen->isVisible());
+                EXPECT_TRUE(screen->isEnabled());
             }
         }
         EXPECT_EQ(TestSupport::folderContents(user), before);

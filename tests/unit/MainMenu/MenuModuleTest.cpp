@@ -109,7 +109,9 @@ TEST_F(MenuModuleTest, APlayerFileThatCantBeReadIsKeptAsideNothingIsDeletedAndEi
         EXPECT_EQ(questionText(), L"The player's saved progress could not be read. Please choose or create a player.");
         EXPECT_FALSE(menu->isEnabled());
         EXPECT_EQ(userFile("profiles/00000002.xml.damaged"), c.bytes) << "kept aside under a name that says so";
-        EXPECT_EQ(userFile("profiles/00000002.save"), "Ann's level in progress");
+        EXPECT_EQ(userFile("profiles/00000002.save.damaged"), "Ann's level in progress")
+            << "the level goes with its record: a fresh record would judge it damaged";
+        EXPECT_FALSE(userHas("profiles/00000002.save"));
         EXPECT_EQ(userFile("profiles/profiles.xml"), list) << "the list still names both";
         EXPECT_TRUE(userHas("profiles/00000001.xml"));
         EXPECT_NE(syslog().find("it is kept as \"profiles/00000002.xml.damaged\""), std::string::npos) << syslog();

@@ -105,6 +105,19 @@ TEST_F(NewProfile, TypingFollowsTheFilterAndOkFollowsTheName)
     EXPECT_EQ(ok->getCaption()->getColor().toARGB(), greyed);
 }
 
+TEST_F(NewProfile, ANameOfOnlySpacesIsRefusedLikeAnEmptyOne)
+{
+    cNewProfile* dialog = open();
+    type(L"   ");
+    EXPECT_TRUE(dialog->isNameEmpty());
+    EXPECT_FALSE(dialog->getOkButton()->isEnabled());
+    key(KEY_RETURN);
+    EXPECT_FALSE(cProfile::exists()) << "no player named by spaces";
+    EXPECT_EQ(userOks, 0);
+    type(L"B");
+    EXPECT_TRUE(dialog->getOkButton()->isEnabled()) << "spaces around a letter make a name";
+}
+
 TEST_F(NewProfile, EnterWithANameOpensItsProfileFadesOutAndCallsTheUserOnce)
 {
     cNewProfile* dialog = open();

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace Engine;
@@ -114,7 +116,7 @@ TEST_F(ProfileTest, FirstStartWritesTheListAtOnceAndThePropertiesAtClose)
     EXPECT_EQ(list(), listBytes(L"NextID=\"2\" CurrentUser=\"Default\" NowPlaying=\"0\" ",
                                 L"<Profile Name=\"Default\" ID=\"1\" />\n"));
     EXPECT_EQ(userFile("profiles/00000001.xml"),
-              utf16(kDeclaration + L"<Props><prop Name=\"gp_Level\" Val=\"1\" Type=\"Int\" />"
+              utf16(kDeclaration + L"<Props Player=\"Default\" ><prop Name=\"gp_Level\" Val=\"1\" Type=\"Int\" />"
                                    L"<prop Name=\"pl_Title\" Val=\"Novice\" Type=\"WString\" /></Props>"));
     EXPECT_TRUE(profileProperties().intProps.empty()) << "closing empties the property maps";
     EXPECT_FALSE(fs::exists(user / "profiles/profiles.xml.tmp"));
@@ -141,7 +143,7 @@ TEST_F(ProfileTest, PropertyFileHoldsTheThirteenMapsInTheirOrder)
     props.floatProps["f"] = 1234567.0f;
     p.save();
     EXPECT_EQ(userFile("profiles/00000001.xml"),
-              utf16(kDeclaration + L"<Props>"
+              utf16(kDeclaration + L"<Props Player=\"Default\" >"
                                    L"<prop Name=\"f\" Val=\"1.23457e+06\" Type=\"Float\" />"
                                    L"<prop Name=\"d\" Val=\"0.333333\" Type=\"Double\" />"
                                    L"<prop Name=\"gp_LastRandomStage\" Val=\"7\" Type=\"Int\" />"
@@ -258,7 +260,7 @@ TEST_F(ProfileTest, DeletingTheOnlyProfileRemovesEveryFileOfIt)
     close();
     EXPECT_FALSE(has("profiles.xml")) << "closing after a delete saves nothing";
     EXPECT_FALSE(has("00000001.xml"));
-    EXPECT_EQ(cProfile::getCurrentUserName(), L"");
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"(player 12)") << "a file no list names is offered again";
 }
 
 TEST_F(ProfileTest, DeletingOneOfSeveralMakesTheFirstRemainingNameCurrent)
@@ -324,57 +326,82 @@ TEST_F(ProfileTest, NextIdNeverFallsOnAListedId)
     }
 }
 
-TEST_F(ProfileTest, ADamagedListNeitherEndsTheStartNorMixesUpProgress)
+TEST_F(ProfileTest, AListThatCannotBeReadIsRebuiltFromThePlayersFiles)
 {
-    twoPlayers(4, 7);
-    const std::string ann = userFile("profiles/00000001.xml");
-    const std::string bob = userFile("profiles/00000002.xml");
-    putUser("profiles/profiles.xml", "<Profiles NextID=\"3\" CurrentUser=\"Bob\"");
+    // Ann and Bob as this program writes them, an older player's file without
+    // its name, a player's file too damaged to read and Ann's level in progress.
+    const std::string oldFile = "<Props><prop Name=\"score\" Val=\"3\" Type=\"Int\"/></Props>";
+    const std::string damagedFile = "<Props Player=\"Dan";
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", [this] { putUser("profiles/profiles.xml", list().substr(0, 100)); }},
+        {"random bytes", [this] { putUser("profiles/profiles.xml", std::string("\x9c\x01\xfe<\x00\x13", 6)); }},
+        {"missing", [this] { fs::remove(user / "profiles/profiles.xml"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        twoPlayers(4, 7);
+        putUser("profiles/00000001.save", "Ann's level");
+        putUser("profiles/00000003.xml", oldFile);
+        putUser("profiles/00000004.xml", damagedFile);
+        c.spoil();
+        // A new start finds the files.
+        constants.reset();
+        resources.reset();
+        files.reset();
+        startWith();
 
-    // The reader keeps the damaged list aside; the start goes on under the default name.
-    cProfile::initFunc = &cPlayerStandIn::profileInitFunc;
-    cPlayerStandIn player(L"");
-    EXPECT_FALSE(has("profiles.xml.tmp"));
-    EXPECT_EQ(userFile("profiles/profiles.xml.damaged"), "<Profiles NextID=\"3\" CurrentUser=\"Bob\"");
-    EXPECT_EQ(current().getCurrentUser(), L"Default");
-    EXPECT_EQ(current().getProfileID(), "00000003") << "above every ID the folder holds";
-    EXPECT_EQ(profileProperties().intProps.count("score"), 0u);
-    close();
+        // The player object asks for the last player: no new player is made.
+        cProfile::initFunc = &cPlayerStandIn::profileInitFunc;
+        cPlayerStandIn player(L"");
+        EXPECT_TRUE(current().isLoaded());
+        EXPECT_EQ(current().getCurrentUser(), L"Ann") << "the first name a file holds";
+        NAME_LIST names;
+        current().getNames(names);
+        EXPECT_EQ(names, (NAME_LIST{L"(player 3)", L"(player 4)", L"Ann", L"Bob"}));
+        EXPECT_EQ(profileProperties().intProps["score"], 4);
+        close();
+        EXPECT_EQ(userFile("profiles/00000004.xml"), damagedFile) << "only read to rebuild the list";
 
-    // A new name in the new list never takes an old player's ID or file.
-    cProfile& carl = open(L"Carl");
-    EXPECT_EQ(carl.getProfileID(), "00000004");
-    EXPECT_EQ(profileProperties().intProps.count("score"), 0u);
-    close();
-    EXPECT_EQ(userFile("profiles/00000001.xml"), ann);
-    EXPECT_EQ(userFile("profiles/00000002.xml"), bob);
+        // Each player opens its own progress; a new one takes an ID of its own.
+        const std::vector<std::tuple<const wchar_t*, const char*, int>> players = {
+            {L"Ann", "00000001", 4}, {L"Bob", "00000002", 7}, {L"(player 3)", "00000003", 3}};
+        for (const auto& [name, id, score] : players) {
+            cProfile& p = open(name);
+            EXPECT_TRUE(p.isLoaded());
+            EXPECT_EQ(p.getProfileID(), id);
+            EXPECT_EQ(profileProperties().intProps["score"], score);
+            close();
+        }
+        EXPECT_EQ(open(L"Eve").getProfileID(), "00000005");
+        close();
+        EXPECT_EQ(userFile("profiles/00000001.save"), "Ann's level");
+        EXPECT_EQ(cProfile::getCurrentUserName(), L"Eve") << "the rebuilt list is written";
+        TearDown();
+        fs::remove_all(user);
+        SetUp();
+    }
 }
 
-TEST_F(ProfileTest, ADamagedListNeverStopsSavingAndTheNextStartReadsWhatWasSaved)
+TEST_F(ProfileTest, APlayerNamedInItsFileWithoutAListIsOpenedByTheStartAndSaved)
 {
+    // The played player alone: a start with the list cut short opens it.
     twoPlayers(4, 7);
-    const std::string ann = userFile("profiles/00000001.xml");
-    const std::string bob = userFile("profiles/00000002.xml");
-    putUser("profiles/profiles.xml", "<Profiles NextID=\"3\" CurrentUser=\"Bob\"");
-
-    // Opened by its name, so the list is first read by the profile store itself.
-    cProfile& p = open(L"Bob");
-    EXPECT_FALSE(p.isLoaded()) << "the player is still told that the profile was lost";
-    EXPECT_EQ(p.getProfileID(), "00000003") << "above every ID the folder holds";
-    profileProperties().intProps["score"] = 9;
-    EXPECT_NO_THROW(p.save());
-    EXPECT_EQ(list(), listBytes(L"NextID=\"4\" CurrentUser=\"Bob\" NowPlaying=\"1\" ",
-                                L"<Profile Name=\"Bob\" ID=\"3\" />\n"));
-    EXPECT_NE(syslog().find("profiles/profiles.xml"), std::string::npos) << syslog();
+    open(L"Ann").deleteProfile(L"Bob");
     close();
-
-    cProfile& again = open(L"Bob");
-    EXPECT_TRUE(again.isLoaded());
-    EXPECT_EQ(again.getProfileID(), "00000003");
-    EXPECT_EQ(profileProperties().intProps["score"], 9);
+    putUser("profiles/profiles.xml", list().substr(0, 100));
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"Ann");
+    EXPECT_EQ(choosePlayerProfileName(L""), L"Ann");
+    cProfile& ann = open(L"Ann");
+    EXPECT_TRUE(ann.isLoaded());
+    EXPECT_EQ(profileProperties().intProps["score"], 4);
     close();
-    EXPECT_EQ(userFile("profiles/00000001.xml"), ann) << "the files of the lost list are kept";
-    EXPECT_EQ(userFile("profiles/00000002.xml"), bob);
+    EXPECT_EQ(list(), listBytes(L"NextID=\"2\" CurrentUser=\"Ann\" NowPlaying=\"0\" ",
+                                L"<Profile Name=\"Ann\" ID=\"1\" />\n"));
+    EXPECT_NE(syslog().find("rebuilt from the players' files"), std::string::npos) << syslog();
 }
 
 TEST_F(ProfileTest, ANewProfileNeverLoadsAFileItDidNotWrite)
@@ -427,6 +454,76 @@ TEST_F(ProfileTest, DamagedPropertyFileFailsTheLoadAndLosesNothingElse)
     EXPECT_TRUE(bob.isLoaded());
     EXPECT_EQ(profileProperties().intProps["score"], 20);
     EXPECT_EQ(bob.getProfiles().size(), 2u);
+}
+
+TEST_F(ProfileTest, ADamagedRecordTakesItsLevelInProgressAsideWithIt)
+{
+    // Kept aside, and, where it can't be (every name for a copy taken), left as
+    // it is: a fresh record of the player never judges the level nor writes
+    // over either file.
+    for (const bool everyCopyTaken : {false, true}) {
+        SCOPED_TRACE(everyCopyTaken ? "every copy taken" : "kept aside");
+        twoPlayers(10, 20);
+        const std::string damaged = "<Props Player=\"Ann\"><prop Name=\"score\" Val=\"1";
+        putUser("profiles/00000001.xml", damaged);
+        putUser("profiles/00000001.save", "Ann's level");
+        putUser("profiles/00000002.save", "Bob's level");
+        if (everyCopyTaken) {
+            putUser("profiles/00000001.xml.damaged", "1");
+            for (int n = 2; n <= 99; ++n)
+                putUser("profiles/00000001.xml.damaged." + std::to_string(n), std::to_string(n));
+        }
+        constants.reset();
+        resources.reset();
+        files.reset();
+        startWith();
+
+        EXPECT_FALSE(open(L"Ann").isLoaded());
+        close();
+        cProfile& fresh = open(L"Ann");
+        EXPECT_TRUE(fresh.isLoaded()) << "the player plays on with a fresh record";
+        EXPECT_EQ(profileProperties().intProps.count("score"), 0u);
+        EXPECT_FALSE(files->isExist("profiles/00000001.save")) << "no level of the lost record to judge";
+        if (everyCopyTaken)
+            EXPECT_THROW(fresh.save(), cString);
+        close();
+        if (everyCopyTaken) {
+            EXPECT_EQ(userFile("profiles/00000001.xml"), damaged) << "the only record is never written over";
+            EXPECT_EQ(userFile("profiles/00000001.save"), "Ann's level");
+            EXPECT_NE(syslog().find("belongs to the record that can't be read: it stays with it, untouched."),
+                      std::string::npos)
+                << syslog();
+        } else {
+            EXPECT_EQ(userFile("profiles/00000001.xml.damaged"), damaged);
+            EXPECT_EQ(userFile("profiles/00000001.save.damaged"), "Ann's level");
+            EXPECT_NE(syslog().find("\"profiles/00000001.save\" belongs to the record that can't be read: it is "
+                                    "kept with it as \"profiles/00000001.save.damaged\"."),
+                      std::string::npos)
+                << syslog();
+        }
+        EXPECT_EQ(userFile("profiles/00000002.save"), "Bob's level") << "another player's level stays";
+        TearDown();
+        fs::remove_all(user);
+        SetUp();
+    }
+}
+
+TEST_F(ProfileTest, DeletingTheOnlyProfileOnAReadOnlyFolderFailsAndKeepsIt)
+{
+    startWith();
+    open(L"Solo");
+    current().save();
+    const auto before = TestSupport::folderContents(user);
+    {
+        TestSupport::FailingFolder readOnly(user, Platform::eFolderFault::READ_ONLY);
+        EXPECT_THROW(current().deleteProfile(L"Solo"), cString) << "the caller must learn that nothing was deleted";
+        EXPECT_EQ(current().getProfiles().size(), 1u);
+        EXPECT_EQ(current().getCurrentUser(), L"Solo");
+        EXPECT_EQ(current().getProfileID(), "00000001");
+        close();
+    }
+    EXPECT_EQ(TestSupport::folderContents(user), before);
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"Solo");
 }
 
 TEST_F(ProfileTest, AFolderWhereWritesFailKeepsEveryFileAndTheProfileLoads)

@@ -349,19 +349,73 @@ TEST_F(XmlDocument, DamagedUserCopyIsKeptAsideTheDataCopyReadAndBothAreLogged)
         EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
 }
 
-TEST_F(XmlDocument, ADamagedUserCopyOnAReadOnlyDiskStaysAndTheReadFails)
+TEST_F(XmlDocument, ADamagedUserCopyThatCannotBeKeptAsideIsLeftUntouchedAndTheDataCopyRead)
 {
-    putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
-    putUser("sys/settings.xml", "<s><graphics width=");
-    start();
-    TestSupport::FailingFolder readOnly(user, Platform::eFolderFault::READ_ONLY);
-    const std::string failure = failureOf([] { cXML("sys/settings.xml"); });
-    EXPECT_NE(failure.find("unclosed token line 1 char 3 filename: sys/settings.xml"), std::string::npos) << failure;
-    EXPECT_EQ(userFile("sys/settings.xml"), "<s><graphics width=");
-    EXPECT_FALSE(fs::exists(user / "sys/settings.xml.damaged"));
-    EXPECT_NE(syslog().find("can't be read (unclosed token line 1 char 3): it stays where it is (Read-only file system)"),
-              std::string::npos)
-        << syslog();
+    // A read-only disk, and a folder that holds every kept copy it may.
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+        std::function<std::string(const std::string&)> why;
+    };
+    std::unique_ptr<TestSupport::FailingFolder> readOnly;
+    const Case cases[] = {
+        {"read-only", [&] { readOnly = std::make_unique<TestSupport::FailingFolder>(user, Platform::eFolderFault::READ_ONLY); },
+         [](const std::string&) { return std::string("Read-only file system"); }},
+        {"99 copies kept",
+         [this] {
+             putUser("sys/settings.xml.damaged", "1");
+             putUser("own.xml.damaged", "1");
+             for (int n = 2; n <= 99; ++n) {
+                 putUser("sys/settings.xml.damaged." + std::to_string(n), std::to_string(n));
+                 putUser("own.xml.damaged." + std::to_string(n), std::to_string(n));
+             }
+         },
+         [](const std::string& path) { return "File \"" + path + "\" can't be kept aside: 99 copies are kept already."; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putData("sys/settings.xml", "<s><graphics width=\"800\"/></s>");
+        putUser("sys/settings.xml", "<s><graphics width=");
+        putUser("own.xml", "<o>");
+        c.block();
+        files.reset();
+        start();
+        auto doc = own(new cXML("sys/settings.xml"));
+        EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800") << "the data copy is read";
+        EXPECT_NE(failureOf([] { cXML("own.xml"); }).find("File \"own.xml\" not found."), std::string::npos);
+        readOnly.reset();
+
+        // Nothing of this manager writes over, deletes or moves the user copies.
+        for (const char* path : {"sys/settings.xml", "own.xml"}) {
+            EXPECT_TRUE(files->isLeftUntouched(path)) << path;
+            EXPECT_NE(failureOf([this, path] { files->writeWholeFile(path, "new", 3); })
+                          .find("could not be read nor kept aside: it is not written over in this session"),
+                      std::string::npos)
+                << path;
+            EXPECT_THROW(delete files->create(path, true), cString) << path;
+            EXPECT_FALSE(files->deleteFile(path)) << path;
+        }
+        EXPECT_EQ(userFile("sys/settings.xml"), "<s><graphics width=");
+        EXPECT_EQ(userFile("own.xml"), "<o>");
+        EXPECT_FALSE(userHas("sys/settings.xml.damaged.100"));
+        const std::string log = syslog();
+        for (const std::string line : {
+                 "The user folder's copy of \"sys/settings.xml\" can't be read (unclosed token line 1 char 3): it "
+                 "can't be kept aside (" + c.why("sys/settings.xml") + ") and is not written over in this session; "
+                 "the data copy is used.",
+                 "The user folder's copy of \"own.xml\" can't be read (no element found line 1 char 3): it can't be "
+                 "kept aside (" + c.why("own.xml") + ") and is not written over in this session; there is no data "
+                 "copy.",
+             })
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
+
+        // The next session tries again.
+        files.reset();
+        start();
+        EXPECT_FALSE(files->isLeftUntouched("sys/settings.xml"));
+        files.reset();
+        fs::remove_all(user);
+    }
 }
 
 TEST_F(XmlDocument, UserCopyThatCannotBeOpenedIsKeptAsideLikeADamagedOne)

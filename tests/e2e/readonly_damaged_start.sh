@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A played player whose settings file and a picture are damaged, on a user
+# folder that is read-only (a small tmpfs remounted read-only): the game starts
+# on the shipped settings and picture, the menu takes input, a line at the top
+# tells the player that progress can't be saved until its OK dismisses it, the
+# quit ends with exit code 0, and every file of the folder stays as it was.
+set -euo pipefail
+source "$(dirname "$0")/support/private_mounts.bash"
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+
+folder="$XDG_DATA_HOME/Vesperquarry"
+
+start_game_window
+new_player Ada
+quit_cleanly "first start"
+settings="$folder/sys/settings.xml"
+[ -f "$settings" ] || fail "no settings file was written"
+head -c $(($(stat -c %s "$settings") / 2)) "$settings" >cut && cp cut "$settings"
+# A picture of the user folder that is no picture: the buttons' own.
+mkdir -p "$folder/ui"
+printf 'not a picture' >"$folder/ui/button.png"
+
+cp -a "$folder" kept
+mount -t tmpfs -o size=2m,mode=0700 tmpfs "$folder" || fail "tmpfs can't be mounted"
+trap 'umount -l "$folder" 2>/dev/null; e2e_cleanup' EXIT
+cp -a kept/. "$folder/"
+mount -o remount,ro "$folder" || fail "the tmpfs can't be made read-only"
+touch "$folder/probe" 2>/dev/null && fail "the read-only folder takes writes"
+snapshot() { (cd "$folder" && find . -type f -exec md5sum {} + | sort); }
+before=$(snapshot)
+
+# The notice's OK button (ui/savefailed.xml, at 705,26) is teal beside its
+# caption while the line shows.
+notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 676 30)"; }
+notice_gone() { shot_named "$1" && ! is_teal "$(colour_in "$work/$1.png" 676 30)"; }
+
+start_to_usable_menu menu
+wait_for "$draw_limit" notice_shown notice || fail "no line tells that progress can't be saved"
+click_at 705 26
+wait_for "$draw_limit" notice_gone dismissed || fail "the line's OK does not dismiss it"
+menu_usable after || fail "the menu does not take input after the line went"
+quit_cleanly read-only
+[ "$(snapshot)" = "$before" ] || fail "the folder's files changed: $(diff <(echo "$before") <(snapshot))"
+grep -q "\"sys/settings.xml\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over in this session; the data copy is used." syslog.log ||
+  fail "the log does not say what became of the damaged settings"
+grep -q "\"ui/button.png\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over in this session; the data copy is used." syslog.log ||
+  fail "the log does not say what became of the damaged picture"
+grep -q "The player is told that progress can't be saved." syslog.log || fail "the notice is not logged"
+echo "a damaged settings file on a read-only folder starts on the shipped settings and the player is told"
