@@ -82,14 +82,8 @@ void SdlRenderWindow::measureFrame()
         || shownFullscreen(window))
         return;
     // Not every window manager tells; a missing frame is taken as none.
-    sFrameExtents frame;
-    if (!frameExtents(window, frame))
-        return;
-    frameKnown = true;
-    frameLeft = frame.left;
-    frameTop = frame.top;
-    frameRight = frame.right;
-    frameBottom = frame.bottom;
+    if (frameExtents(window, frameLeft, frameTop, frameRight, frameBottom))
+        frameKnown = true;
 }
 
 void SdlRenderWindow::getDesktopMode(sDisplayMode& mode)

@@ -65,7 +65,7 @@ bool windowManagerRuns(SDL_Window* _window)
 #endif
 }
 
-bool frameExtents(SDL_Window* _window, sFrameExtents& _frame)
+bool frameExtents(SDL_Window* _window, int& _left, int& _top, int& _right, int& _bottom)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = nullptr;
@@ -74,23 +74,26 @@ bool frameExtents(SDL_Window* _window, sFrameExtents& _frame)
     if (!x11Window(_window, display, id)
         || readProperty(display, id, "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) != 4)
         return false;
-    _frame.left = int(extents[0]);
-    _frame.right = int(extents[1]);
-    _frame.top = int(extents[2]);
-    _frame.bottom = int(extents[3]);
+    _left = int(extents[0]);
+    _right = int(extents[1]);
+    _top = int(extents[2]);
+    _bottom = int(extents[3]);
     return true;
 #else
     (void)_window;
-    (void)_frame;
+    (void)_left;
+    (void)_top;
+    (void)_right;
+    (void)_bottom;
     return false;
 #endif
 }
 
 bool waitForFrameExtents(SDL_Window* _window, Uint32 _limitMs)
 {
-    sFrameExtents frame;
+    int left = 0, top = 0, right = 0, bottom = 0;
     const Uint32 start = SDL_GetTicks();
-    while (!frameExtents(_window, frame)) {
+    while (!frameExtents(_window, left, top, right, bottom)) {
         if (SDL_GetTicks() - start >= _limitMs)
             return false;
         SDL_Delay(5);

@@ -9,17 +9,10 @@
 namespace Engine {
 namespace Platform {
 
-struct sFrameExtents {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
 // Whether a window manager runs on the window's display (X11).
 bool windowManagerRuns(SDL_Window* _window);
 // The frame the window manager tells for the window; false while it tells none.
-bool frameExtents(SDL_Window* _window, sFrameExtents& _frame);
+bool frameExtents(SDL_Window* _window, int& _left, int& _top, int& _right, int& _bottom);
 // Asks the window manager for the frame of a window it has not shown yet, when
 // it answers such requests, and waits for the answer at most `_limitMs`.
 bool requestFrameExtents(SDL_Window* _window, Uint32 _limitMs);
