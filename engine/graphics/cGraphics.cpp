@@ -79,6 +79,10 @@ cGraphics::cGraphics(const sGraphicsContext& _context) : context(_context)
         presentParameters = sPresentParameters();
         prepareD3DParameters();
         context.window->show();
+        // A frame the window manager tells only once the window shows may say
+        // that the window does not fit after all: the first frame goes full screen.
+        if (!fullscreen && !canBeWindowed())
+            requestReset(true);
         m_device = context.window->createDevice(presentParameters);
         if (!m_device)
             throw "Can't create Direct3D.";

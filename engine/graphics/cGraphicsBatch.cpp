@@ -122,7 +122,10 @@ void cGraphics::beginRender()
             }
             presented = true;
         }
-        if (resetRequested && (!fullscreen || canBeWindowed()))
+        // Also in full screen on a screen that cannot hold the window: the reset
+        // that would give a window gives full screen again, and the one into full
+        // screen after the window manager left it is the way back.
+        if (resetRequested)
             reset();
 
         current = sChunk();

@@ -1,16 +1,30 @@
 #include "engine/platform/SdlRenderWindow.h"
 
 #include "engine/platform/GlDevice.h"
+#include "engine/platform/WindowManagerFrame.h"
 #include "engine/platform/WindowManagerFullscreen.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace Engine {
 namespace Platform {
 
+namespace {
+
+// How long the window manager may take to tell the frame; a loaded machine
+// answers late, and a manager that never tells leaves the frame unknown.
+constexpr Uint32 kFrameAnswerMs = 2000;
+
+} // namespace
+
 SdlRenderWindow::SdlRenderWindow(SDL_Window* _window) : window(_window)
 {
-    measureFrame();
+    // Whether the window fits the screen is decided before it shows: a hidden
+    // window has no frame yet unless the window manager is asked for it.
+    if (requestFrameExtents(window, kFrameAnswerMs))
+        measureFrame();
     // The window manager's state changes come as raw window-system events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_AddEventWatch(&SdlRenderWindow::keepPlacedSize, this);
@@ -62,16 +76,14 @@ int SdlRenderWindow::displayIndex() const
 
 void SdlRenderWindow::measureFrame()
 {
-    if (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS)
+    // Without decoration, in full screen or borderless, the window shows no
+    // frame: the one it has as a window is kept.
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP)
+        || shownFullscreen(window))
         return;
-    int top = 0, left = 0, bottom = 0, right = 0;
     // Not every window manager tells; a missing frame is taken as none.
-    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
-        frameLeft = left;
-        frameTop = top;
-        frameRight = right;
-        frameBottom = bottom;
-    }
+    if (frameExtents(window, frameLeft, frameTop, frameRight, frameBottom))
+        frameKnown = true;
 }
 
 void SdlRenderWindow::getDesktopMode(sDisplayMode& mode)
@@ -123,11 +135,18 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
     placedWidth = width;
     placedHeight = height;
     placedFullscreen = true;
-    // A window manager that frames the window also places it: a borderless
-    // window asked to the display's corner keeps its frame's offset and ends
-    // up shifted by the title bar. Its full-screen state covers the display.
-    if (frameTop > 0 && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
-        return;
+    // A window manager places the windows itself: a borderless window asked to
+    // the display's corner keeps its frame's offset, a panel stays above it,
+    // and the user can move it. Its own full-screen state covers the display,
+    // panels included, and holds the window there.
+    if (windowManagerRuns(window)) {
+        // The manager may have left its full screen by itself meanwhile, which
+        // SDL does not notice: asked again, SDL would think it is there already.
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) && !shownFullscreen(window))
+            SDL_SetWindowFullscreen(window, 0);
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+            return;
+    }
     // Without one, a plain borderless window over the whole display: the
     // display mode stays.
     SDL_Rect bounds{0, 0, 0, 0};
@@ -146,14 +165,27 @@ void SdlRenderWindow::placeWindowed(Int clientLeft, Int clientTop, Int width, In
         SDL_RestoreWindow(window);
     SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
-    // The window is no smaller than the logical area it shows.
-    SDL_SetWindowMinimumSize(window, width, height);
+    // The window is no smaller than the logical area it shows, unless the work
+    // area is smaller: a window manager then refuses to maximise it at all.
+    SDL_Rect usable{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(displayIndex(), &usable) != 0)
+        usable = SDL_Rect{0, 0, width, height};
+    SDL_SetWindowMinimumSize(window, std::max(1, std::min(width, usable.w - frameLeft - frameRight)),
+                             std::max(1, std::min(height, usable.h - frameTop - frameBottom)));
     SDL_SetWindowSize(window, width, height);
     placedWidth = width;
     placedHeight = height;
     placedFullscreen = false;
-    SDL_SetWindowPosition(window, clientLeft, clientTop);
+    // SDL moves the window by the frame it last heard of (none while the
+    // window was hidden or in full screen), and the window manager puts the
+    // frame's corner where the window was moved: with the frame known here,
+    // the client area lands where it is asked to, the same after a full screen
+    // as at the first start.
     measureFrame();
+    int heardTop = 0, heardLeft = 0, heardBottom = 0, heardRight = 0;
+    if (SDL_GetWindowBordersSize(window, &heardTop, &heardLeft, &heardBottom, &heardRight) != 0)
+        heardTop = heardLeft = 0;
+    SDL_SetWindowPosition(window, clientLeft + heardLeft - frameLeft, clientTop + heardTop - frameTop);
 }
 
 Bool SdlRenderWindow::getClientRect(Float (&rect)[4])
@@ -174,6 +206,9 @@ void SdlRenderWindow::show()
 {
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    // A window manager that was not asked for the frame ahead tells it now.
+    if (!frameKnown && windowManagerRuns(window) && waitForFrameExtents(window, kFrameAnswerMs))
+        measureFrame();
 }
 
 void SdlRenderWindow::activate()

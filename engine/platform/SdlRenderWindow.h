@@ -1,7 +1,8 @@
 #pragma once
 // The renderer's view of an SDL window made after GlDevice::prepareWindowAttributes,
-// with SDL_WINDOW_OPENGL (the engine's cSdlWindow is one). Full screen is a
-// borderless window covering the display, so the display mode never changes.
+// with SDL_WINDOW_OPENGL (the engine's cSdlWindow is one). Full screen is the
+// window manager's full-screen state where one runs, else a borderless window
+// covering the display; the display mode never changes.
 
 #include "engine/platform/iRenderWindow.h"
 
@@ -50,6 +51,7 @@ private:
     bool shownByWindowManager = false;
 
     // The decorated frame, measured while the window has one.
+    bool frameKnown = false;
     int frameLeft = 0;
     int frameTop = 0;
     int frameRight = 0;

@@ -1,6 +1,7 @@
 #include "engine/platform/WindowManagerFullscreen.h"
 
-#include <SDL_syswm.h>
+#include "engine/platform/X11Window.h"
+
 // Xlib names a macro Bool: the engine's own type is plain bool here.
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -14,23 +15,6 @@ Uint32 windowManagerFullscreenEventType()
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
 }
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-namespace {
-
-bool x11Window(SDL_Window* _window, Display*& _display, ::Window& _id)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!_window || !SDL_GetWindowWMInfo(_window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    _display = info.info.x11.display;
-    _id = info.info.x11.window;
-    return true;
-}
-
-} // namespace
-#endif
 
 bool windowStateChanged(const SDL_Event& _event, SDL_Window* _window)
 {

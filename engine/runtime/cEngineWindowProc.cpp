@@ -136,8 +136,9 @@ void onSysCommand(iWindow* _window, Int _command)
         cEngine::pauseSound(false);
         cSettings* settings = cSettings::getInstance();
         iGraphics* graphics = iGraphics::getInstance();
-        if (settings && graphics && !constantFlag("graphics", "only_windowed")
-            && !settingFlag(settings, "graphics", "fullscreen")) {
+        // Already in full screen, the maximised window is placed in full screen
+        // again: left as it is, it would show a picture of another size.
+        if (settings && graphics && !constantFlag("graphics", "only_windowed")) {
             settings->setPropertyT("graphics", "fullscreen", true);
             graphics->requestReset(true);
         }

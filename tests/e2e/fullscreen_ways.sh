@@ -21,17 +21,11 @@ game=$!
 wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no window"
 window=$(visible_window "$title" "$game")
 play="$src/tests/e2e/support/play.py"
-read -r play_x play_y < <(python3 "$play" at "$src/data/mainmenu/mainmenu.xml" PlayButton)
-# Left of its caption, below its highlight.
-play_x=$((play_x - 85))
-play_y=$((play_y + 6))
+menu_points
 screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
 
 size() { xwininfo -id "$window" | awk '/^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w "x" h}'; }
 size_is() { [ "$(size)" = "$1" ]; }
-screen_colour() {
-  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
-}
 # The game's point $1,$2 on the screen, clicked.
 click_game() {
   local x y
@@ -42,18 +36,23 @@ click_game() {
   # Away, so that no button shows its hover.
   xdotool mousemove 0 0
 }
-menu_in_place() {
-  local x y sky
-  read -r x y < <(screen_point "$play_x" "$play_y")
-  is_teal "$(screen_colour "$x" "$y")" || return 1
-  read -r x y < <(screen_point 400 8)
-  sky=$(screen_colour "$x" "$y")
-  [ -n "$sky" ] && [ "$sky" != "#000000" ]
+# Clicks the game's point $1,$2 until the rest of the arguments, a check,
+# succeeds: a click while a box fades in may go unheard. Each try waits long
+# enough that a click heard late is not taken back by the next.
+click_until() {
+  local x=$1 y=$2 attempt
+  shift 2
+  for attempt in 1 2 3; do
+    click_game "$x" "$y"
+    wait_for 30 "$@" && return 0
+  done
+  return 1
 }
+options_open() { ! menu_in_place; }
 # $1: what was done; $2: the window's size it ends with.
 expect_menu() {
   wait_for "$draw_limit" size_is "$2" || fail "$1: the window is $(size), not $2"
-  if ! wait_for 20 menu_in_place; then
+  if ! wait_for "$draw_limit" menu_in_place; then
     import -window root "$work/shot.png"
     [ -z "${E2E_KEEP:-}" ] || cp "$work/shot.png" "$E2E_KEEP/fullscreen_ways.png"
     read -r x y < <(screen_point "$play_x" "$play_y")
@@ -68,15 +67,13 @@ expect_menu "the start" 800x600
 python3 "$src/tests/e2e/support/xmessage.py" maximize "$window"
 expect_menu "maximised" "$screen"
 # The options' box, its full-screen box unticked, closed by its OK.
+# The box covers Play while it shows.
 read -r ox oy < <(python3 "$play" at "$src/data/mainmenu/mainmenu.xml" OptionsButton)
-click_game "$ox" "$oy"
+click_until "$ox" "$oy" options_open || fail "the options' box did not open"
 read -r cx cy < <(python3 "$play" at "$src/data/mainmenu/options.xml" FullscreenCheck)
-sleep 1
-click_game "$cx" "$cy"
-wait_for "$draw_limit" size_is 800x600 || fail "unticking full screen left the window at $(size)"
+click_until "$cx" "$cy" size_is 800x600 || fail "unticking full screen left the window at $(size)"
 read -r kx ky < <(python3 "$play" at "$src/data/mainmenu/options.xml" OkButton)
-sleep 1
-click_game "$kx" "$ky"
+click_until "$kx" "$ky" menu_in_place || fail "the options' OK did not close the box"
 expect_menu "full screen unticked in the options" 800x600
 
 xdotool windowfocus --sync "$window" key alt+Return
@@ -92,12 +89,12 @@ expect_menu "the window manager's full screen left" 800x600
 # Minimised, full screen gives way to a window (the device is lost meanwhile).
 python3 "$src/tests/e2e/support/xmessage.py" maximize "$window"
 expect_menu "maximised again" "$screen"
+iconic() { xprop -id "$window" WM_STATE | grep -q Iconic; }
 xdotool windowminimize "$window"
-sleep 1
+wait_for "$draw_limit" iconic || fail "the window was not minimised"
 xdotool windowactivate "$window" 2>/dev/null || true
-wait_for 10 has_visible_window "$title" "$game" || fail "the window did not come back"
-sleep 1
-expect_menu "brought back from minimised" "$(size)"
+wait_for "$draw_limit" eval '! iconic' || fail "the window did not come back"
+expect_menu "brought back from minimised" 800x600
 
 kill -TERM "$game"
 wait_exit "$game" 15

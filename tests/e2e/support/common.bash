@@ -30,11 +30,13 @@ e2e_setup() {
 # Windows of other tests on a shared display cover the program's window and take
 # its focus, and a program that lost the focus pauses and draws nothing: each
 # script gets a display of its own when Xvfb is there.
+# $1: the screen's size, 1280x1024 unless given.
 own_display() {
   command -v Xvfb >/dev/null || return 0
   # -noreset: when the last client leaves (a program closed before the next one
   # starts) the server would reset, and a program connecting meanwhile finds no display.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
@@ -47,16 +49,45 @@ own_display() {
 
 display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
-# Starts openbox on the script's display and waits until it manages windows.
+# Ends what runs on the script's display and the display itself, then gives
+# the script a new display with a screen of $1 (WxH).
+new_screen() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  pids=()
+  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
+  xvfb_pid=
+  own_display "$1"
+}
+
+# Starts the window manager $1 (openbox unless given; icewm comes with its
+# taskbar) on the script's display and waits until it manages windows, and
+# for icewm until its taskbar holds its place.
 start_window_manager() {
-  command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
-  XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox >/dev/null 2>&1 &
+  local manager=${1:-openbox}
+  command -v "$manager" >/dev/null || fail "$manager is not installed (scripts/install-deps.sh)"
+  case $manager in
+    openbox) XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox >/dev/null 2>&1 & ;;
+    icewm) ICEWM_PRIVCFG="$work/icewm" icewm >/dev/null 2>&1 & ;;
+    *) fail "no way to start $manager" ;;
+  esac
   pids+=($!)
-  wait_for 10 window_manager_runs || fail "openbox did not start"
+  wait_for 10 window_manager_runs || fail "$manager did not start"
+  [ "$manager" != icewm ] || wait_for 10 panel_holds_place || fail "icewm's taskbar took no place"
 }
 
 window_manager_runs() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+# Whether the work area is lower than the screen: a panel holds its place.
+panel_holds_place() {
+  local height
+  height=$(xdpyinfo | sed -n 's/.*dimensions: *[0-9]*x\([0-9]*\) pixels.*/\1/p')
+  xprop -root _NET_WORKAREA 2>/dev/null | awk -F'[=,]' -v h="$height" '{exit !($5 + 0 < h)}'
 }
 
 e2e_cleanup() {
@@ -172,6 +203,31 @@ story_in() {
 # Whether the colour $1 (#RRGGBB) is the buttons' teal: green and blue well above red.
 is_teal() {
   (( 16#${1:3:2} > 16#${1:1:2} + 40 && 16#${1:5:2} > 16#${1:1:2} + 40 ))
+}
+
+# The colour of the screen's pixel $1,$2 as #RRGGBB.
+screen_colour() {
+  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+
+# The main menu's Play button: a point of its teal, left of its caption and
+# below its highlight, in play_x and play_y.
+menu_points() {
+  read -r play_x play_y < <(python3 "$src/tests/e2e/support/play.py" at "$src/data/mainmenu/mainmenu.xml" PlayButton)
+  play_x=$((play_x - 85))
+  play_y=$((play_y + 6))
+}
+
+# Whether $window shows the main menu where the screen mapping puts it: Play's
+# teal at its point, and the sky above the logo not black (a picture laid out
+# for another size is drawn shifted under a black band).
+menu_in_place() {
+  local x y sky
+  read -r x y < <(screen_point "$play_x" "$play_y")
+  is_teal "$(screen_colour "$x" "$y")" || return 1
+  read -r x y < <(screen_point 400 8)
+  sky=$(screen_colour "$x" "$y")
+  [ -n "$sky" ] && [ "$sky" != "#000000" ]
 }
 
 # Starts the probe program $1 of the build (tests/e2e/probe) on a copy of the

@@ -189,7 +189,14 @@ public:
         rect[3] = rect[1] + 600.0f;
         return true;
     }
-    void show() override {}
+    // A window manager that tells the frame only once the window shows.
+    Bool frameTellsOnShow = false;
+    sFrameMargins shownFrame;
+    void show() override
+    {
+        if (frameTellsOnShow)
+            frame = shownFrame;
+    }
     void activate() override {}
     void restore() override { ++restores; }
     std::unique_ptr<Platform::iGraphicsDevice> createDevice(const Platform::sPresentParameters& p) override

@@ -277,6 +277,46 @@ TEST_F(GraphicsParameters, ARequestedResetSwitchesModeAtTheNextFrameOnce)
     EXPECT_EQ(device().parameters.pictureWidth, 0u);
 }
 
+// An 800 × 600 screen cannot hold the 800 × 600 window with its frame.
+TEST_F(GraphicsParameters, OnAScreenThatCannotHoldTheWindowEveryResetEndsInFullScreen)
+{
+    window.desktopWidth = window.workWidth = 800;
+    window.desktopHeight = window.workHeight = 600;
+    window.frame.top = 20;
+    make();
+    ASSERT_TRUE(graphics->isFullscreen());
+    // The window manager left its full screen (the setting follows), then
+    // Alt+Enter asks for full screen again: each reset happens, in full screen.
+    for (const Bool setting : {false, true, false}) {
+        SCOPED_TRACE(setting);
+        const size_t resets = device().count("reset");
+        window.inFullscreen = false;
+        settings.bools[{"graphics", "fullscreen"}] = setting;
+        graphics->requestReset(true);
+        graphics->beginRender();
+        graphics->endRender();
+        EXPECT_EQ(device().count("reset"), resets + 1);
+        EXPECT_FALSE(graphics->isResetRequested());
+        EXPECT_TRUE(graphics->isFullscreen());
+        EXPECT_TRUE(window.inFullscreen);
+        EXPECT_EQ(settings.bools.at(Key("graphics", "fullscreen")), true);
+    }
+}
+
+TEST_F(GraphicsParameters, AFrameToldOnlyOnceTheWindowShowsStillSendsALargeWindowToFullScreen)
+{
+    window.desktopWidth = window.workWidth = 800;
+    window.desktopHeight = window.workHeight = 600;
+    window.frameTellsOnShow = true;
+    window.shownFrame.top = 20;
+    make();
+    EXPECT_TRUE(graphics->isResetRequested());
+    graphics->beginRender();
+    graphics->endRender();
+    EXPECT_TRUE(graphics->isFullscreen());
+    EXPECT_TRUE(window.inFullscreen);
+}
+
 TEST_F(GraphicsParameters, ARefusedDeviceResetIsTriedAgainNextFrameWithoutLooping)
 {
     make();

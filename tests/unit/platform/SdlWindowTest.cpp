@@ -4,8 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 using namespace Engine;
 using Engine::Platform::cSdlWindow;
@@ -93,4 +95,26 @@ TEST(SdlWindow, AnotherWindowIsNotAskedAboutAfterTheGamesWindowWentWithItsDispla
     EXPECT_FALSE(Engine::Platform::windowGone(other));
     SDL_DestroyWindow(other);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A window manager refuses to maximise a window whose minimum size is larger
+// than the work area: maximising is the way into full screen.
+TEST(SdlWindow, ThePlacedWindowsMinimumSizeFitsTheWorkArea)
+{
+    auto window = makeWindow(L"w", 64, 48);
+    if (!window)
+        GTEST_SKIP() << "no display";
+    const sScreenRect work = window->getWorkArea();
+    struct Case {
+        Int width, height;
+    };
+    for (const Case c : {Case{320, 240}, Case{work.width + 200, work.height + 100}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window->placeWindowed(0, 0, c.width, c.height);
+        int minWidth = 0;
+        int minHeight = 0;
+        SDL_GetWindowMinimumSize(window->getSdlWindow(), &minWidth, &minHeight);
+        EXPECT_EQ(minWidth, std::min(c.width, work.width));
+        EXPECT_EQ(minHeight, std::min(c.height, work.height));
+    }
 }

@@ -254,9 +254,11 @@ TEST_F(WindowProcTest, FullScreenSwitchAndMaximiseRespectWindowOnly)
         bool afterToggle, toggleResets;
         bool afterMaximise, maximiseResets;
     };
+    // A maximise in full screen places the window in full screen again: the
+    // window manager's maximised size would show a picture of another size.
     const Case cases[] = {
         {false, false, true, true, true, true},
-        {false, true, false, true, true, false},
+        {false, true, false, true, true, true},
         {true, false, false, false, false, false},
         {true, true, false, true, true, false},
     };

@@ -1,0 +1,128 @@
+#include "engine/platform/WindowManagerFrame.h"
+
+#include "engine/platform/X11Window.h"
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
+namespace Engine {
+namespace Platform {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// Up to `_max` 32-bit items of the property, of the given type.
+unsigned long readProperty(Display* _display, ::Window _id, const char* _name, Atom _type, long* _out,
+                           unsigned long _max)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(_display, _id, XInternAtom(_display, _name, False), 0, long(_max), False, _type, &type,
+                           &format, &count, &after, &data)
+            != Success
+        || !data)
+        return 0;
+    unsigned long read = 0;
+    if (type == _type && format == 32)
+        for (; read < count && read < _max; ++read)
+            _out[read] = reinterpret_cast<const long*>(data)[read];
+    XFree(data);
+    return read;
+}
+
+bool supported(Display* _display, const char* _name)
+{
+    long atoms[256];
+    const unsigned long count =
+        readProperty(_display, DefaultRootWindow(_display), "_NET_SUPPORTED", XA_ATOM, atoms, 256);
+    const Atom wanted = XInternAtom(_display, _name, False);
+    for (unsigned long i = 0; i < count; ++i)
+        if (Atom(atoms[i]) == wanted)
+            return true;
+    return false;
+}
+
+} // namespace
+#endif
+
+bool windowManagerRuns(SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window id = 0;
+    long check = 0;
+    return x11Window(_window, display, id)
+           && readProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check, 1)
+                  == 1
+           && check != 0;
+#else
+    (void)_window;
+    return false;
+#endif
+}
+
+bool frameExtents(SDL_Window* _window, int& _left, int& _top, int& _right, int& _bottom)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window id = 0;
+    long extents[4] = {0, 0, 0, 0};
+    if (!x11Window(_window, display, id)
+        || readProperty(display, id, "_NET_FRAME_EXTENTS", XA_CARDINAL, extents, 4) != 4)
+        return false;
+    _left = int(extents[0]);
+    _right = int(extents[1]);
+    _top = int(extents[2]);
+    _bottom = int(extents[3]);
+    return true;
+#else
+    (void)_window;
+    (void)_left;
+    (void)_top;
+    (void)_right;
+    (void)_bottom;
+    return false;
+#endif
+}
+
+bool waitForFrameExtents(SDL_Window* _window, Uint32 _limitMs)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    const Uint32 start = SDL_GetTicks();
+    while (!frameExtents(_window, left, top, right, bottom)) {
+        if (SDL_GetTicks() - start >= _limitMs)
+            return false;
+        SDL_Delay(5);
+    }
+    return true;
+}
+
+bool requestFrameExtents(SDL_Window* _window, Uint32 _limitMs)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window id = 0;
+    if (!x11Window(_window, display, id) || !supported(display, "_NET_REQUEST_FRAME_EXTENTS"))
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    event.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+    return waitForFrameExtents(_window, _limitMs);
+#else
+    (void)_window;
+    (void)_limitMs;
+    return false;
+#endif
+}
+
+} // namespace Platform
+} // namespace Engine

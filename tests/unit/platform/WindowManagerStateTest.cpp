@@ -1,0 +1,82 @@
+// The window manager's full-screen state, taken or left by the manager itself,
+// is told to the game; the state the game asked for itself is not. No window
+// manager runs here, so the test sets the window's state list as one would.
+
+#include "engine/platform/WindowManagerFullscreen.h"
+#include "engine/platform/cSdlWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+// Xlib's macros (Bool, None) come after every header that uses those names.
+#include "engine/platform/X11Window.h"
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+
+namespace {
+
+using Engine::Platform::cSdlWindow;
+
+// Sets the window's state list to full screen or to nothing.
+void setStateList(SDL_Window* _window, bool _fullscreen)
+{
+    Display* display = nullptr;
+    ::Window id = 0;
+    ASSERT_TRUE(Engine::Platform::x11Window(_window, display, id));
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display, id, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&fullscreen), _fullscreen ? 1 : 0);
+    // The change comes back on SDL's own connection: once through the server,
+    // the pump hands it to the window's watch before the next change is made.
+    XSync(display, False);
+    SDL_PumpEvents();
+}
+
+// The code of the next full-screen notice the game gets, or -1 when none came
+// within the limit.
+int nextNotice()
+{
+    const Uint32 type = Engine::Platform::windowManagerFullscreenEventType();
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < 5000) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, type, type) == 1)
+            return event.user.code;
+        SDL_Delay(5);
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(WindowManagerState, TheManagersOwnFullScreenIsToldAlsoAfterTheGameLeftItsOwn)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    auto window = std::make_unique<cSdlWindow>(L"w", 320, 240);
+    SDL_Window* sdl = window->getSdlWindow();
+    Display* display = nullptr;
+    ::Window id = 0;
+    if (!Engine::Platform::x11Window(sdl, display, id))
+        GTEST_SKIP() << "not an X11 window";
+    window->show();
+
+    // The game's own full screen shows in the state list and is no news; the
+    // manager leaving it is (a notice of full screen would come first here).
+    window->enterFullscreen(320, 240);
+    setStateList(sdl, true);
+    setStateList(sdl, false);
+    EXPECT_EQ(nextNotice(), 0);
+    // The game placed a window again: the manager's full screen after that is
+    // news, however the game was in full screen before.
+    window->placeWindowed(0, 0, 320, 240);
+    setStateList(sdl, true);
+    EXPECT_EQ(nextNotice(), 1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+#endif
