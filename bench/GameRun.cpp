@@ -29,7 +29,9 @@ int runGame(const char* _tag, const char* _data, Bool (*_start)(void*), Bool (*_
     const std::string scratch = makeScratch(_tag);
     if (chdir(scratch.c_str()) != 0)
         return 1;
-    setenv("XDG_DATA_HOME", (scratch + "/appdata").c_str(), 1);
+    // BENCH_APPDATA keeps the user folder from one run to the next (a returning player).
+    const char* appdata = std::getenv("BENCH_APPDATA");
+    setenv("XDG_DATA_HOME", appdata ? appdata : (scratch + "/appdata").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
     // A fatal failure must not wait on its message box.
     setenv("CI", "1", 1);

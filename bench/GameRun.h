@@ -11,7 +11,8 @@ namespace Bench {
 double cpuNow();
 
 // Runs the engine on `_data` with the two callbacks in a scratch folder named by
-// `_tag`; returns 0 when the engine ran to its end, else 1 (the error printed).
+// `_tag` (the user folder there too, unless BENCH_APPDATA names one); returns 0
+// when the engine ran to its end, else 1 (the error printed).
 int runGame(const char* _tag, const char* _data, Engine::Bool (*_start)(void*), Engine::Bool (*_stop)(void*));
 
 // Where BENCH_KEPT_OWN_TARGET=1, the renderer keeps its picture in a target of

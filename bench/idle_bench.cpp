@@ -1,10 +1,13 @@
 // What a still screen costs: the CPU time of the whole process (every thread,
-// the software rasterizer's included) over a span on four screens a player
+// the software rasterizer's included) over a span on the screens a player
 // leaves alone: the main menu, a level with no input (its round-start tip open,
 // as a new player first sees it), the same level once that tip was closed, the
-// pause menu over the level, the shop; beside a minimal SDL2 + OpenGL program clearing and presenting 60
-// times a second over the same span, in the same run. The game runs on its own
-// clock, paced as a player would see it. Needs a display (xvfb-run works).
+// pause menu over the level, the shop; then, full screen, the level at rest,
+// the pause menu and the shop. Beside it, at the same time, a minimal SDL2 +
+// OpenGL program clears and presents 60 times a second: its CPU time over each
+// screen's span is that screen's reference, so that both meet the same load.
+// The game runs on its own clock, paced as a player would see it. Needs a
+// display (xvfb-run works).
 //
 // BENCH_IDLE_SECONDS sets the span (default 30); BENCH_IDLE_FULL=1 draws every
 // frame whole, as the renderer did before it kept its picture;
@@ -24,6 +27,7 @@
 #include "Game/cGameModule.h"
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cShopModule.h"
+#include "engine/config/cSettings.h"
 #include "Tutorial/cTutorials.h"
 #include "main/GameCallbacks.h"
 
@@ -42,6 +46,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -56,26 +61,50 @@ double span = 30.0;
 bool fullFrames = false;
 bool ownTarget = false;
 
-// The minimal program's CPU time over the span, or a negative number when it could not run.
-double minimalProgram()
+// The minimal program, running beside the game for the whole run.
+pid_t minimal = -1;
+
+pid_t startMinimal()
 {
     const pid_t child = fork();
-    if (child < 0)
-        return -1.0;
     if (child == 0) {
         execl(BENCH_MINIMAL, BENCH_MINIMAL, "idle", static_cast<char*>(nullptr));
         _exit(127);
     }
-    const double until = Bench::nowSeconds() + span;
-    while (Bench::nowSeconds() < until)
-        usleep(100000);
-    kill(child, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return child;
+}
+
+// The minimal program's CPU time so far (every thread), or a negative number once it is gone.
+double minimalCpu()
+{
+    if (minimal <= 0)
         return -1.0;
-    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) * 1e-6 +
-           double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6;
+    FILE* stat = std::fopen(("/proc/" + std::to_string(minimal) + "/stat").c_str(), "r");
+    if (!stat)
+        return -1.0;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof(line), stat) != nullptr;
+    std::fclose(stat);
+    // utime and stime: the 12th and 13th fields after the command name, which ends with the last ')'.
+    const char* rest = read ? std::strrchr(line, ')') : nullptr;
+    if (!rest)
+        return -1.0;
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return -1.0;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// False when the minimal program ended before it was asked to.
+bool stopMinimal()
+{
+    if (minimal <= 0)
+        return false;
+    kill(minimal, SIGTERM);
+    int status = 0;
+    const bool clean = waitpid(minimal, &status, 0) == minimal && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    minimal = -1;
+    return clean;
 }
 
 Bool boardStill(cBoard& _board)
@@ -93,14 +122,25 @@ Bool boardStill(cBoard& _board)
 
 struct sIdle {
     const char* screen;
+    double goal;
     double cpu = -1.0;
+    // The minimal program's CPU time over the same span.
+    double reference = -1.0;
     double frames = 0.0;
     // Frames a second that drew something, and the pixels such a frame drew again.
     double draws = 0.0;
     double pixelsPerDraw = 0.0;
 };
 
-sIdle screens[] = {{"main menu"}, {"level, tip open"}, {"level, tip closed"}, {"pause menu"}, {"shop"}};
+sIdle screens[] = {{"main menu", 1.0},
+                   {"level, tip open", 0.3},
+                   {"level, tip closed", 0.3},
+                   {"pause menu", 0.3},
+                   {"shop", 1.0},
+                   {"full screen: level at rest", 0.6},
+                   {"full screen: pause menu", 0.6},
+                   {"full screen: shop", 0.6}};
+constexpr int kScreens = int(sizeof(screens) / sizeof(screens[0]));
 
 // Walks the screens from inside the frame, once per frame, before the drawing.
 class cDriver : public cView {
@@ -122,6 +162,16 @@ public:
                 if (board->isPlaying() && boardStill(*board))
                     settle(now);
             break;
+        case 10:
+            // The level at rest, its tip closed as soon as the board is still.
+            if (cBoard* board = cBoard::getInstance())
+                if (board->isPlaying() && boardStill(*board)) {
+                    if (!waiting)
+                        if (cTutorials* tutorials = cTutorials::getInstance())
+                            tutorials->clear();
+                    settle(now);
+                }
+            break;
         case 4:
             // As the tip's button closes it; the move hint and the rest of the
             // level go on as for a player who has read the tip.
@@ -131,12 +181,14 @@ public:
             settle(now);
             break;
         case 6:
+        case 12:
             // As the Escape key opens it.
             if (!waiting)
                 cGame::OnEscape(nullptr);
             settle(now);
             break;
         case 8:
+        case 14:
             if (cShopModule* shop = cShopModule::getInstance())
                 if (shop->getStatus() == MODULE_RUNNING)
                     settle(now);
@@ -146,6 +198,9 @@ public:
         case 5:
         case 7:
         case 9:
+        case 11:
+        case 13:
+        case 15:
             measure(now);
             break;
         default:
@@ -167,6 +222,7 @@ private:
         ++phase;
         start = _now;
         cpu = Bench::cpuNow();
+        reference = minimalCpu();
         frames = 0;
         draws = 0;
         pixels = 0.0;
@@ -191,15 +247,23 @@ private:
             return;
         sIdle& screen = screens[phase / 2];
         screen.cpu = Bench::cpuNow() - cpu;
+        const double minimalNow = minimalCpu();
+        screen.reference = reference >= 0.0 && minimalNow >= 0.0 ? minimalNow - reference : -1.0;
         screen.frames = double(frames) / (_now - start);
         screen.draws = double(draws) / (_now - start);
         screen.pixelsPerDraw = draws ? pixels / double(draws) : 0.0;
         ++phase;
         if (phase == 2)
             cApplication::getInstance()->startModule(cGameModule::getInstance());
-        else if (phase == 8)
+        else if (phase == 8 || phase == 14)
             cApplication::getInstance()->startModule(cShopModule::getInstance());
-        else if (phase == 10)
+        else if (phase == 10) {
+            // As the options' full-screen box does.
+            if (cSettings* settings = cSettings::getInstance())
+                settings->setPropertyT("graphics", "fullscreen", true);
+            iGraphics::getInstance()->requestReset(true);
+            cApplication::getInstance()->startModule(cGameModule::getInstance());
+        } else if (phase == 2 * kScreens)
             cLogic::getInstance()->exit();
     }
 
@@ -209,6 +273,7 @@ private:
     bool waiting = false;
     double start = 0.0;
     double cpu = 0.0;
+    double reference = 0.0;
     int frames = 0;
     int draws = 0;
     double pixels = 0.0;
@@ -230,6 +295,11 @@ Bool start(void* _data)
     SDL_Rect screen{};
     if (SDL_GetDisplayBounds(0, &screen) == 0)
         SDL_WarpMouseGlobal(screen.x + screen.w - 1, screen.y + screen.h - 1);
+    // With no window manager the focus follows the pointer: off every window
+    // (the minimal program's beside the game's), the game would lose it and
+    // pause. It keeps it, as a player's window in front does.
+    if (SDL_Window* window = SDL_GetWindowFromID(1))
+        SDL_SetWindowInputFocus(window);
     if (!cPlayer::exists())
         new cPlayer(L"Bench");
     cApplication::getInstance()->startModule(cMenuModule::getInstance());
@@ -245,25 +315,23 @@ Bool stop(void* _data)
     return releaseAll(_data);
 }
 
-void print(double _minimal)
+void print()
 {
-    std::printf("idle: CPU time of the process over %.0f s on a still screen%s\n", span,
+    std::printf("idle: CPU time of the process over %.0f s on a still screen%s, beside a minimal SDL2 + OpenGL "
+                "program presenting 60 times a second over the same span\n",
+                span,
                 fullFrames ? " (every frame drawn whole)"
                            : (ownTarget ? " (picture kept in the renderer's own target)" : ""));
-    std::printf("  minimal SDL2 + OpenGL program, 60 presents/s   %6.2f s (%5.1f %% of a core)\n", _minimal,
-                100.0 * _minimal / span);
-    const double goals[] = {1.0, 0.3, 0.3, 0.3, 1.0};
-    for (size_t i = 0; i < sizeof(screens) / sizeof(screens[0]); ++i) {
-        const sIdle& s = screens[i];
-        if (s.cpu < 0.0) {
-            std::printf("  %-18s not reached\n", s.screen);
+    for (const sIdle& s : screens) {
+        if (s.cpu < 0.0 || s.reference <= 0.0) {
+            std::printf("  %-28s not reached\n", s.screen);
             continue;
         }
-        const double ratio = _minimal > 0.0 ? s.cpu / _minimal : 0.0;
-        std::printf("  %-18s %6.2f s (%5.1f %% of a core, %4.1f frames/s, %4.1f drawn/s of %6.0f px)   ratio to "
-                    "minimal %.2f (goal at most %.1f: %s)\n",
-                    s.screen, s.cpu, 100.0 * s.cpu / span, s.frames, s.draws, s.pixelsPerDraw, ratio, goals[i],
-                    ratio <= goals[i] ? "met" : "missed");
+        const double ratio = s.cpu / s.reference;
+        std::printf("  %-28s %6.2f s (%5.1f %% of a core, %4.1f frames/s, %4.1f drawn/s of %7.0f px), minimal "
+                    "%5.2f s (%5.1f %%)   ratio %.2f (goal at most %.1f: %s)\n",
+                    s.screen, s.cpu, 100.0 * s.cpu / span, s.frames, s.draws, s.pixelsPerDraw, s.reference,
+                    100.0 * s.reference / span, ratio, s.goal, ratio <= s.goal ? "met" : "missed");
     }
 }
 
@@ -278,9 +346,23 @@ int main()
     if (const char* seconds = std::getenv("BENCH_IDLE_SECONDS"))
         span = std::max(1.0, std::atof(seconds));
     fullFrames = std::getenv("BENCH_IDLE_FULL") && std::string(std::getenv("BENCH_IDLE_FULL")) == "1";
-    const double minimal = minimalProgram();
+    minimal = startMinimal();
+    if (minimal < 0) {
+        std::printf("idle: the minimal program could not start\n");
+        return 1;
+    }
+    // Its window shown first: the game's comes up in front and keeps the focus.
+    for (const double until = Bench::nowSeconds() + 30.0; Bench::nowSeconds() < until;) {
+        const double cpu = minimalCpu();
+        if (cpu < 0.0 || cpu > 0.1)
+            break;
+        usleep(20000);
+    }
     const int status = Bench::runGame("idle", BENCH_DATA, &start, &stop);
+    const bool minimalRan = stopMinimal();
     if (status == 0)
-        print(minimal);
-    return status;
+        print();
+    if (!minimalRan)
+        std::printf("idle: the minimal program ended early or failed\n");
+    return status != 0 || !minimalRan ? 1 : 0;
 }

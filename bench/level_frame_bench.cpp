@@ -1,8 +1,8 @@
 // A level's frame: the game's own start on its data, straight into a level for
 // a fresh player, then, once the board is full and still, a scripted cascade:
-// whenever the board rests, the board's own possible-move search picks a swap
-// and the bench makes it, so matches, falls and their particle effects keep
-// going. Frames run unpaced: the frame clock advances 1/60 s a frame whatever
+// the round-start tip closed, the board's own possible-move search picks a swap
+// and the bench makes it as soon as both pieces can be swapped (as fast as a
+// player could), so matches, falls and their particle effects keep going. Frames run unpaced: the frame clock advances 1/60 s a frame whatever
 // the real time, so every run plays the same game. Frames take turns between
 // the renderer's two paths: the culling one, which leaves out what is hidden or
 // transparent and writes the cells' stencil with their picture, and the plain
@@ -28,6 +28,7 @@
 #include "Game/Board/Items/cItem.h"
 #include "Game/Board/cBoard.h"
 #include "Game/cGameModule.h"
+#include "Tutorial/cTutorials.h"
 #include "main/GameCallbacks.h"
 
 #include "engine/Ui/cView.h"
@@ -250,10 +251,14 @@ private:
         if (wasPlaying) {
             ++framesPlaying;
             cBasicItem::sPossibleMove move;
-            if (!_board->getSelectedItem() && still(*_board) && _board->getPossibleMove(move)) {
+            // An open tip would hold the player to its own move.
+            if (cTutorials* tutorials = cTutorials::getInstance())
+                if (tutorials->getOpenTip())
+                    tutorials->clear();
+            if (!_board->getSelectedItem() && _board->getPossibleMove(move)) {
                 cItem* first = dynamic_cast<cItem*>(move.first);
                 cItem* second = dynamic_cast<cItem*>(move.second);
-                if (first && second) {
+                if (first && second && first->isInterchangeable() && second->isInterchangeable()) {
                     _board->select(*first);
                     _board->select(*second);
                     ++moves;

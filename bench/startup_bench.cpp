@@ -7,8 +7,27 @@
 // 200 instead of the shipped 60: the first frame is padded to 1/MaxFps counted
 // from the frame timer's construction, so the difference between the two lines
 // is what the cap costs the first frame.
+//
+// A returning player: the bench starts itself as the game (the same engine and
+// data, in-process) for one player whose user folder and level save stay from
+// run to run, and stamps the frame the main menu first runs, then presses Play
+// and Continue (the level saved by the run before) and stamps the frame the
+// board first shows, the start count aside; beside the minimal program's start.
 
 #include "BenchTools.h"
+#include "GameRun.h"
+
+#include "Common/cApplication.h"
+#include "Common/cModule.h"
+#include "Common/cPlayer.h"
+#include "Game/Board/cBoard.h"
+#include "Game/cGame.h"
+#include "Game/cGameModule.h"
+#include "MainMenu/cMenuModule.h"
+#include "main/GameCallbacks.h"
+
+#include "engine/Ui/cView.h"
+#include "engine/runtime/cLogic.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -25,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,10 +169,172 @@ double cpuSeconds(pid_t pid)
     return double(std::stoull(fields[11]) + std::stoull(fields[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
+// The returning player's run, in the process the bench started: stamps (CLOCK_MONOTONIC)
+// written to BENCH_PLAY_STAMPS as "menu", "play" and "board" lines.
+std::FILE* playStamps = nullptr;
+
+void stamp(const char* _what)
+{
+    std::fprintf(playStamps, "%s %.6f\n", _what, monotonic());
+    std::fflush(playStamps);
+}
+
+class cPlayDriver : public Engine::cView {
+public:
+    cPlayDriver() : cView(nullptr) {}
+
+    void process() override
+    {
+        cView::process();
+        if (phase == 0) {
+            cMenuModule* menu = cMenuModule::getInstance();
+            if (menu && menu->getStatus() == MODULE_RUNNING) {
+                stamp("menu");
+                ++phase;
+                // The first run makes the player (as the name dialog does); later runs found it.
+                if (!cPlayer::exists())
+                    new cPlayer(L"Bench");
+            }
+        } else if (phase == 1) {
+            // As Play and then Yes to continuing the saved level do.
+            stamp("play");
+            cApplication::getInstance()->startModule(cGameModule::getInstance());
+            ++phase;
+        } else if (phase == 2) {
+            cGameModule* module = cGameModule::getInstance();
+            ++frames;
+            // Where the wait goes: the fade out, the loading, the building, the fade in.
+            static const char* const steps[] = {"hybernating", "loading", "creating", "prepared", "running", "finished"};
+            if (module && module->getStatus() != lastStatus && module->getStatus() < 6) {
+                lastStatus = module->getStatus();
+                std::fprintf(playStamps, "step-%s %.6f %d\n", steps[lastStatus], monotonic(), frames);
+            }
+            cBoard* board = cBoard::getInstance();
+            if (module && module->getStatus() == MODULE_RUNNING && board && board->isVisible()) {
+                stamp("board");
+                ++phase;
+                // Leaving with the level open saves it for the next run.
+                Engine::cLogic::getInstance()->exit();
+            }
+        }
+    }
+
+private:
+    int phase = 0;
+    int frames = 0;
+    Engine::UInt lastStatus = 99;
+};
+
+std::unique_ptr<cPlayDriver> playDriver;
+
+Engine::Bool playStart(void* _data)
+{
+    if (!initializeAll(_data))
+        return false;
+    playDriver = std::make_unique<cPlayDriver>();
+    playDriver->show();
+    playDriver->enable();
+    return true;
+}
+
+Engine::Bool playStop(void* _data)
+{
+    playDriver.reset();
+    return releaseAll(_data);
+}
+
+int playRun(const char* _stamps)
+{
+    playStamps = std::fopen(_stamps, "w");
+    if (!playStamps)
+        return 1;
+    const int status = Bench::runGame("startup-play", BENCH_DATA, &playStart, &playStop);
+    std::fclose(playStamps);
+    return status;
+}
+
+struct sPlayTimes {
+    double menu = 0.0;
+    double board = 0.0;
+};
+
+// One returning player's start: seconds from the spawn to the menu, and from Play to the board.
+sPlayTimes timePlay()
+{
+    const std::string stamps = scratch + "/play-stamps";
+    std::remove(stamps.c_str());
+    const double start = monotonic();
+    const pid_t pid = spawn("/proc/self/exe", {"BENCH_PLAY_STAMPS=" + stamps, "BENCH_APPDATA=" + scratch + "/player"},
+                            {"play"});
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (monotonic() - start > kPresentLimit) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            throw std::runtime_error("the returning player's run did not end within " +
+                                     std::to_string(int(kPresentLimit)) + " s");
+        }
+        usleep(2000);
+    }
+    std::ifstream in(stamps);
+    std::string line;
+    double menu = -1.0, play = -1.0, board = -1.0;
+    std::string steps;
+    while (std::getline(in, line)) {
+        char what[32] = {};
+        double when = 0.0;
+        int frame = 0;
+        const int got = std::sscanf(line.c_str(), "%31s %lf %d", what, &when, &frame);
+        const std::string name = what;
+        if (got == 3) {
+            char text[96];
+            std::snprintf(text, sizeof(text), " %s %.2f s (frame %d)", name.c_str() + 5, when - play, frame);
+            steps += text;
+        } else if (got == 2)
+            (name == "menu" ? menu : name == "play" ? play : board) = when;
+    }
+    if (std::getenv("BENCH_PLAY_STEPS"))
+        std::printf("  after Play:%s\n", steps.c_str());
+    if (menu < 0.0 || play < 0.0 || board < 0.0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the returning player's run did not reach the board");
+    return {menu - start, board - play};
+}
+
+// The returning player: a first run makes the player and leaves a level saved.
+void reportReturningPlayer(int rounds)
+{
+    timePlay();
+    std::vector<double> menus;
+    std::vector<double> boards;
+    std::vector<double> theirs;
+    for (int i = 0; i < rounds; ++i) {
+        const sPlayTimes times = timePlay();
+        menus.push_back(times.menu);
+        boards.push_back(times.board);
+        theirs.push_back(timeToFirstPresent(BENCH_MINIMAL));
+    }
+    auto sorted = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    menus = sorted(menus);
+    boards = sorted(boards);
+    theirs = sorted(theirs);
+    const size_t mid = menus.size() / 2;
+    std::printf("returning player (%d rounds; median / minimum)\n  process start to the main menu %.2f / %.2f s "
+                "(%.1f / %.1f x the minimal program's start to its first frame, %.3f / %.3f s)\n"
+                "  Play and Continue to the board, the start count aside %.2f / %.2f s (goal at most 1.5 s "
+                "on a calm machine: %s)\n",
+                rounds, menus[mid], menus.front(), menus[mid] / theirs[mid], menus.front() / theirs.front(),
+                theirs[mid], theirs.front(), boards[mid], boards.front(), boards[mid] <= 1.5 ? "met" : "missed");
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "play")
+        return playRun(std::getenv("BENCH_PLAY_STAMPS"));
     if (!std::getenv("DISPLAY")) {
         std::printf("start-up: no display (run under xvfb-run)\n");
         return 0;
@@ -161,6 +343,11 @@ int main()
     scratch = Bench::makeScratch("startup");
     if (chdir(scratch.c_str()) != 0)
         return 1;
+    if (std::getenv("BENCH_PLAY_ONLY")) {
+        reportReturningPlayer(rounds);
+        Bench::removeScratch(scratch);
+        return 0;
+    }
 
     Bench::sComparison startup;
     Bench::sComparison uncapped;
@@ -186,6 +373,8 @@ int main()
     }
     Bench::report("start-up: process start to the first presented frame",
                   "minimal SDL2+GL program presenting once", startup);
+
+    reportReturningPlayer(rounds);
     if (!cap200.empty())
         Bench::report("start-up with the data's frame cap at 200 instead of 60 (what the cap costs the first frame)",
                       "minimal SDL2+GL program presenting once", uncapped);

@@ -63,6 +63,7 @@ sProfileProperties& profileProperties()
 
 void sProfileProperties::clear()
 {
+    ++changes;
     floatProps.clear();
     doubleProps.clear();
     intProps.clear();
@@ -99,6 +100,7 @@ WString sProfileProperties::toXmlElements() const
 
 Bool sProfileProperties::set(const String& _type_name, const String& _name, const WString& _val)
 {
+    ++changes;
     if (_type_name == "Float")
         floatProps[_name] = parsedValue<Float>(_val);
     else if (_type_name == "Double")

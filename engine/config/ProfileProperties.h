@@ -33,6 +33,9 @@ struct sProfileProperties {
     PROPERTY_MAP<Vector2> vector2Props;
     PROPERTY_MAP<String> stringProps;
     PROPERTY_MAP<WString> wstringProps;
+    // Counts the changes of any value (loads and clears too): what is worked out
+    // from the values is worked out again only once this moved.
+    UInt changes = 0;
 
     void clear();
     // The `<prop Name=".." Val=".." Type=".." />` elements of every property, map

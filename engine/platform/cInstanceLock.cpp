@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace Engine {
 namespace Platform {
@@ -17,6 +20,8 @@ namespace Platform {
 namespace {
 
 constexpr char kRaiseRequest = 'R';
+// Connections that never send their byte are dropped past this many.
+constexpr std::size_t kMostPendingConnections = 16;
 
 // False when the path does not fit a socket address (never an abstract name).
 bool makeAddress(const String& _path, sockaddr_un& _address)
@@ -56,8 +61,15 @@ cInstanceLock::cInstanceLock(const String& _name, const String& _folder)
 
 cInstanceLock::~cInstanceLock()
 {
-    for (Int connection : pendingConnections)
-        ::close(connection);
+    if (watcher.joinable()) {
+        const char stop = 0;
+        while (::write(stopDescriptors[1], &stop, 1) < 0 && errno == EINTR) {
+        }
+        watcher.join();
+    }
+    for (Int descriptor : stopDescriptors)
+        if (descriptor >= 0)
+            ::close(descriptor);
     if (listenDescriptor >= 0) {
         ::close(listenDescriptor);
         // Still under the lock, so the socket removed is our own.
@@ -83,6 +95,67 @@ void cInstanceLock::listen()
         return;
     }
     listenDescriptor = descriptor;
+    // Without the thread the socket still takes connections, but no request is seen.
+    if (::pipe2(stopDescriptors, O_CLOEXEC) != 0)
+        return;
+    watcher = std::thread(&cInstanceLock::watch, this);
+}
+
+void cInstanceLock::watch()
+{
+    // Accepted connections whose request byte has not arrived yet.
+    std::vector<Int> pending;
+    std::vector<pollfd> waits;
+    for (;;) {
+        waits.assign({{stopDescriptors[0], POLLIN, 0}, {listenDescriptor, POLLIN, 0}});
+        for (Int connection : pending)
+            waits.push_back({connection, POLLIN, 0});
+        if (::poll(waits.data(), waits.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (waits[0].revents != 0)
+            break;
+
+        std::vector<Int> waiting;
+        for (std::size_t i = 2; i < waits.size(); ++i) {
+            const Int connection = waits[i].fd;
+            if (waits[i].revents == 0) {
+                waiting.push_back(connection);
+                continue;
+            }
+            char request = 0;
+            const ssize_t got = ::recv(connection, &request, 1, MSG_DONTWAIT);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                waiting.push_back(connection);
+                continue;
+            }
+            if (got == 1 && request == kRaiseRequest)
+                raiseRequested = true;
+            ::close(connection);
+        }
+        if (waits[1].revents != 0)
+            for (;;) {
+                const int connection =
+                    ::accept4(listenDescriptor, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (connection >= 0) {
+                    waiting.push_back(connection);
+                    continue;
+                }
+                // Out of descriptors the socket stays ready: wait rather than spin.
+                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                    sleepMilliseconds(100);
+                break;
+            }
+        while (waiting.size() > kMostPendingConnections) {
+            ::close(waiting.front());
+            waiting.erase(waiting.begin());
+        }
+        pending.swap(waiting);
+    }
+    for (Int connection : pending)
+        ::close(connection);
 }
 
 Bool cInstanceLock::requestRaise()
@@ -106,33 +179,7 @@ Bool cInstanceLock::requestRaise()
     return false;
 }
 
-Bool cInstanceLock::takeRaiseRequest()
-{
-    if (listenDescriptor < 0)
-        return false;
-    for (;;) {
-        const int connection = ::accept4(listenDescriptor, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (connection < 0)
-            break;
-        pendingConnections.push_back(connection);
-    }
-
-    Bool requested = false;
-    std::vector<Int> waiting;
-    for (Int connection : pendingConnections) {
-        char request = 0;
-        const ssize_t got = ::recv(connection, &request, 1, MSG_DONTWAIT);
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-            waiting.push_back(connection);
-            continue;
-        }
-        if (got == 1 && request == kRaiseRequest)
-            requested = true;
-        ::close(connection);
-    }
-    pendingConnections.swap(waiting);
-    return requested;
-}
+Bool cInstanceLock::takeRaiseRequest() { return raiseRequested.exchange(false); }
 
 } // namespace Platform
 } // namespace Engine

@@ -2,11 +2,13 @@
 // One running copy per user and name: the first copy holds an exclusive lock on
 // a file in the user's runtime folder and listens on a Unix socket beside it
 // (the file's path + ".sock"); a later copy finds the lock taken and asks the
-// first, through the socket, to come to the front.
+// first, through the socket, to come to the front. The first copy waits on the
+// socket in a thread of its own, so that its frames make no call for it.
 
 #include "engine/util/Types.h"
 
-#include <vector>
+#include <atomic>
+#include <thread>
 
 namespace Engine {
 namespace Platform {
@@ -33,18 +35,24 @@ public:
     // From a later copy: asks the first to come to the front. True once the
     // request went out; gives up after about a second if the first never listens.
     Bool requestRaise();
-    // In the first copy, without waiting: true when a request came in since the last call.
+    // In the first copy, without waiting and without a system call: true when
+    // a request came in since the last call.
     Bool takeRaiseRequest();
 
 private:
     void listen();
+    // The listening thread: waits for connections and their request bytes
+    // until the stop pipe is written.
+    void watch();
 
     eState state = eState::UNAVAILABLE;
     String socketPath;
     Int lockDescriptor = -1;
     Int listenDescriptor = -1;
-    // Accepted connections whose request byte has not arrived yet.
-    std::vector<Int> pendingConnections;
+    // Read and write ends of the pipe that ends the listening thread.
+    Int stopDescriptors[2] = {-1, -1};
+    std::thread watcher;
+    std::atomic<Bool> raiseRequested{false};
 };
 
 } // namespace Platform

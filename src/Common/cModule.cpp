@@ -10,11 +10,17 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <chrono>
+
 using namespace Engine;
 
 namespace {
 
-// Entries of the load queue passed in one frame at most.
+// A loading frame loads resources for this long (at least one): one resource a
+// frame would pace the loading by the frame rate, and the bar still moves a few
+// times a second.
+const Double kLoadingSecondsPerFrame = 1.0 / 30.0;
+// Entries that load nothing (held already, missing) passed in one frame at most.
 const UInt kEntriesPerFrame = 11;
 
 void setKeepRunning(Bool _keep)
@@ -196,6 +202,7 @@ void cModule::onLoading()
         cResourceManager* resources = cResourceManager::getInstance();
         cFileManager* files = cFileManager::getInstance();
         const Float steps = static_cast<Float>(getCreationSteps());
+        const Double until = secondsNow() + kLoadingSecondsPerFrame;
         for (UInt passed = 0;;) {
             if (loadPosition == loadQueue.end()) {
                 setProgress(static_cast<Float>(counter), static_cast<Float>(total) + steps);
@@ -212,14 +219,19 @@ void cModule::onLoading()
             }
             ++loadPosition;
             ++counter;
-            ++passed;
-            if (loaded || passed >= kEntriesPerFrame) {
+            passed = loaded ? 0 : passed + 1;
+            if ((loaded && secondsNow() >= until) || passed >= kEntriesPerFrame) {
                 if (showPreload && total > 0)
                     setProgress(static_cast<Float>(counter), static_cast<Float>(total) + steps);
                 return;
             }
         }
     ENGINE_CATCH("void cModule::onLoading()")
+}
+
+Double cModule::secondsNow() const
+{
+    return std::chrono::duration<Double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void cModule::onLoadFinish()

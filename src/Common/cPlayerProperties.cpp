@@ -66,10 +66,14 @@ template <class T>
 void writeProperty(PROPERTY_MAP<T>& _map, const PropertyKey& _key, const T& _value)
 {
     const auto found = _map.find(_key.view());
-    if (found != _map.end())
+    if (found != _map.end()) {
+        if (found->second == _value)
+            return;
         found->second = _value;
-    else
+    } else {
         _map.emplace(String(_key.view()), _value);
+    }
+    ++profileProperties().changes;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "MainMenu/cMoreGames.h"
 
 #include "engine/Ui/cScavenger.h"
+#include "engine/config/ProfileProperties.h"
 #include "engine/config/cStringManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/iResource.h"
@@ -116,6 +117,7 @@ void cAchievementManager::loadXML(iXML* xml_doc)
             }
             records[index] = record;
         }
+        checkedSettled = false;
     ENGINE_CATCH("void cAchievementManager::loadXML( iXML * xml_doc )")
 }
 
@@ -140,6 +142,7 @@ void cAchievementManager::updateAchivementsState()
             return;
         for (Int index = 0; index < ACHIEVE_COUNT; ++index)
             opened[index] = player->isAchieveTaked(UInt(index));
+        checkedSettled = false;
     ENGINE_CATCH("void cAchievementManager::updateAchivementsState()")
 }
 
@@ -208,13 +211,21 @@ void cAchievementManager::checkAchievements()
     ENGINE_TRY
         if (!cPlayer::exists())
             return;
+        const UInt changes = profileProperties().changes;
+        if (checkedSettled && changes == checkedChanges)
+            return;
         for (eAchievement achiev : checkOrder) {
             if (opened[achiev] || !isReached(achiev))
                 continue;
             // Tried again on a later frame when refused.
             openAchievement(achiev);
+            checkedSettled = false;
             return;
         }
+        // The last act's achievement also waits for the main menu, which no
+        // record change announces.
+        checkedSettled = opened[ACHIEVE_COMPLETE_GAME] || !cPlayer::getInstance()->isActComplete(kLastAct);
+        checkedChanges = changes;
     ENGINE_CATCH("void cAchievementManager::checkAchievements()")
 }
 

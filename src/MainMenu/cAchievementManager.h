@@ -59,5 +59,9 @@ private:
 
     std::vector<sAchievement> records;
     std::vector<bool> opened;
+    // The player's record as last checked with nothing to open: frames skip the
+    // check until the record changes.
+    Engine::UInt checkedChanges = 0;
+    Engine::Bool checkedSettled = false;
     cAchievementPopup* popup = nullptr;
 };

@@ -7,8 +7,9 @@
 // The third is the board's rest: raised by the board once a pass over it found
 // nothing to do and every piece ready, so that the next frames need not look at
 // the pieces again; any change that could give a pass work lowers it through
-// `stirBoard` (a cell's item, a piece's colour or block, a piece that starts a
-// task or is found busy in its own step, the board's switches).
+// `stirBoard` (a cell's item, a piece's colour or block, a piece that stops
+// being still as it happens: a task, an animation, a shake, a swap, busy,
+// disabled, dragged or turned from its front; the board's switches).
 
 #include "engine/util/Types.h"
 

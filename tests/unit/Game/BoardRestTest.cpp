@@ -36,6 +36,11 @@ public:
         ++looks;
         return cDraggingItem::checkMatch(_graph);
     }
+    Bool isStill() const override
+    {
+        ++looks;
+        return cDraggingItem::isStill();
+    }
     static inline int looks = 0;
 };
 
@@ -154,9 +159,8 @@ protected:
         std::vector<Float> waits;
     };
 
-    // The case played from a fresh board: until it has rested a second, two
-    // seconds at rest, the change, then 12 s more (past a move hint's wait).
-    Run play(const Case& _case)
+    // A fresh board played until it has rested a second; false if it never did.
+    bool playToRest(const Case& _case)
     {
         if (board)
             delete board;
@@ -172,14 +176,21 @@ protected:
         board->starting();
         if (_case.before)
             _case.before(*this);
-
-        Run run;
         // The pieces open their eyes a while after they are placed: the rest that counts outlasts that.
-        for (int streak = 0; frames < 900 && streak < 60;) {
+        int streak = 0;
+        while (frames < 900 && streak < 60) {
             playFrame();
             streak = board->isAtRest() ? streak + 1 : 0;
-            run.rested = streak == 60;
         }
+        return streak == 60;
+    }
+
+    // The case played from a fresh board: until it has rested a second, two
+    // seconds at rest, the change, then 12 s more (past a move hint's wait).
+    Run play(const Case& _case)
+    {
+        Run run;
+        run.rested = playToRest(_case);
         LookedAtPiece::looks = 0;
         for (int f = 0; f < kRestingFrames; ++f)
             playFrame();
@@ -256,6 +267,30 @@ TEST_F(BoardRestTest, ABoardAtRestIsNotLookedAtUntilAChange)
         else
             EXPECT_EQ(run.looksOnTheNextFrame, 0);
         EXPECT_EQ(run.restedAgain, each.settles) << "play came to rest again";
+    }
+}
+
+// A board at rest asks no piece each frame whether it is still: whatever makes a
+// piece stop being still wakes the board as it happens.
+TEST_F(BoardRestTest, WhatStopsAPieceBeingStillWakesTheBoardAtOnce)
+{
+    const std::pair<const char*, std::function<void(cDraggingItem&)>> changes[] = {
+        {"disabled", [](cDraggingItem& _piece) { _piece.disable(); }},
+        {"marked as swapped", [](cDraggingItem& _piece) { _piece.setInterchanged(1); }},
+        {"dragged", [](cDraggingItem& _piece) { _piece.clicked(); }},
+        {"set busy", [](cDraggingItem& _piece) { _piece.setBusy(true); }},
+        {"shaken", [](cDraggingItem& _piece) { _piece.shake(Vector2(4.0f, 0.0f), 0.3f, 0.1f); }},
+        {"matched after a delay", [](cDraggingItem& _piece) { _piece.match(0.5f); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        ASSERT_TRUE(playToRest({"", restNoMoveRows, [](BoardRestTest&) {}}));
+        cDraggingItem* piece = dynamic_cast<cDraggingItem*>(at(2, 2));
+        ASSERT_NE(piece, nullptr);
+        ASSERT_TRUE(piece->isStill());
+        change.second(*piece);
+        ASSERT_FALSE(piece->isStill()) << "the change is one that makes a piece move";
+        EXPECT_FALSE(boardAtRest) << "the board woke before its next frame";
     }
 }
 

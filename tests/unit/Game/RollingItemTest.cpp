@@ -166,6 +166,26 @@ TEST_F(RollingItemTest, APieceOnItsFrontDoesNotRestoreButFinishesWhatWaits)
     EXPECT_TRUE(piece->hasTask());
 }
 
+// A piece turned from its front is not still: a board at rest wakes as it turns.
+TEST_F(RollingItemTest, TurningFromTheFrontWakesABoardAtRest)
+{
+    piece->makeHorizontal();
+    ASSERT_TRUE(piece->isFront());
+    boardAtRest = true;
+    piece->setAnimPos(0.5f);
+    EXPECT_TRUE(boardAtRest) << "still the front frame";
+    piece->setAnimPos(2.0f);
+    ASSERT_FALSE(piece->isFront());
+    EXPECT_FALSE(boardAtRest);
+    boardAtRest = true;
+    piece->setAnimFrame(3);
+    EXPECT_TRUE(boardAtRest) << "from one side frame to another";
+    piece->setAnimFrame(0);
+    piece->setAnimFrame(2);
+    EXPECT_FALSE(boardAtRest);
+    stirBoard();
+}
+
 TEST_F(RollingItemTest, ARestoringPieceThatCanFallFalls)
 {
     piece = place(proto, 1, 0);

@@ -1,11 +1,13 @@
 // The achievement manager: the records of the document, the order in which
 // the check opens what the player reached, one opening a frame, the refusals
 // and their retry, the unsigned threshold, the achievements that wait for the
-// main menu or for the others, and the flags of a profile switch.
+// main menu or for the others, the flags of a profile switch, and the frames
+// that skip the check while the record stands.
 
 #include "unit/MainMenu/AchievementFixture.h"
 
 #include "engine/Ui/MultilineTextBox.h"
+#include "engine/config/ProfileProperties.h"
 #include "engine/config/cStringManager.h"
 #include "engine/resources/cResourceManager.h"
 
@@ -302,4 +304,20 @@ TEST_F(AchievementManagerTest, TheFlagsFollowTheProfileOfEachNewPlayer)
     EXPECT_EQ(openedIds(), std::vector<int>{ACHIEVE_CRAZY_FROG}) << "the player's constructor reloads the flags";
     delete cPlayer::getInstance();
     EXPECT_EQ(openedIds(), std::vector<int>{ACHIEVE_CRAZY_FROG}) << "without a player nothing changes";
+}
+
+// Each frame checks: with the record unchanged since a check that opened
+// nothing, the frame looks nothing up. A value put into the record behind the
+// player's back is seen only once the record changes the usual way.
+TEST_F(AchievementManagerTest, AFrameLooksAtTheRecordOnlyAfterItChanged)
+{
+    startWithPlayer();
+    check();
+    ASSERT_TRUE(openedIds().empty());
+    profileProperties().uintProps["ach_GoldGamesCount"] = 3;
+    check();
+    EXPECT_TRUE(openedIds().empty()) << "nothing changed the usual way";
+    player().setMaxComboLength(1);
+    check();
+    EXPECT_EQ(openedIds(), std::vector<int>{ACHIEVE_PLAY_X_GOLD_GAMES});
 }

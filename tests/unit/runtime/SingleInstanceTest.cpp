@@ -2,13 +2,16 @@
 #include "engine/runtime/cSingleInstance.h"
 #include "engine/xml/TextEncoding.h"
 #include "unit/support/LogScratch.h"
+#include "unit/support/SocketCallCount.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Engine;
@@ -20,6 +23,18 @@ unsigned modeOf(const fs::path& _path)
 {
     struct stat info {};
     return ::lstat(_path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+// The running copy learns of a request on its listening thread: true once it has.
+bool raiseArrives(cSingleInstance& _first)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!_first.takeRaiseRequest()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 class SingleInstance : public ::testing::Test {
@@ -77,7 +92,7 @@ TEST_F(SingleInstance, SecondCopyHandsOverAndTheFirstIsAskedToComeForward)
         cSingleInstance second(cSingleInstance::makeName(L"/home/me/vesperquarry"));
         EXPECT_TRUE(second.handOver());
     }
-    EXPECT_TRUE(first.takeRaiseRequest());
+    EXPECT_TRUE(raiseArrives(first));
     EXPECT_FALSE(first.takeRaiseRequest()) << "one request, one raise";
 }
 
@@ -93,7 +108,7 @@ TEST_F(SingleInstance, TheRightPassesOnWhenTheFirstCopyEnds)
     EXPECT_FALSE(next.handOver());
     cSingleInstance later(name);
     EXPECT_TRUE(later.handOver());
-    EXPECT_TRUE(next.takeRaiseRequest());
+    EXPECT_TRUE(raiseArrives(next));
 }
 
 TEST_F(SingleInstance, ASocketLeftByACrashedCopyDoesNotStopTheNextOne)
@@ -104,7 +119,7 @@ TEST_F(SingleInstance, ASocketLeftByACrashedCopyDoesNotStopTheNextOne)
     ASSERT_FALSE(first.handOver());
     cSingleInstance second(L"quindel_vesperquarry");
     EXPECT_TRUE(second.handOver());
-    EXPECT_TRUE(first.takeRaiseRequest());
+    EXPECT_TRUE(raiseArrives(first));
 }
 
 TEST_F(SingleInstance, ASecondProcessEndsAtOnceWithCodeZero)
@@ -121,7 +136,7 @@ TEST_F(SingleInstance, ASecondProcessEndsAtOnceWithCodeZero)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(first.takeRaiseRequest());
+    EXPECT_TRUE(raiseArrives(first));
 }
 
 TEST_F(SingleInstance, TheUserFolderHoldsTheRuleWhereTheRuntimeFolderDoesNot)
@@ -155,11 +170,31 @@ TEST_F(SingleInstance, TheUserFolderHoldsTheRuleWhereTheRuntimeFolderDoesNot)
         cSingleInstance second(name);
         second.handOver();
         EXPECT_TRUE(second.handOverInFolder(userFolder));
-        EXPECT_TRUE(first.takeRaiseRequest());
+        EXPECT_TRUE(raiseArrives(first));
     }
 
     cSingleInstance otherUserFolder(name);
     EXPECT_FALSE(otherUserFolder.handOverInFolder(utf8ToUtf16(elsewhere.string())));
+}
+
+TEST_F(SingleInstance, TheRunningCopyChecksForARequestWithoutASocketCall)
+{
+    const fs::path user = temp.path() / "user";
+    fs::create_directories(user);
+    cSingleInstance first(L"quindel_vesperquarry");
+    ASSERT_FALSE(first.handOver());
+    ASSERT_FALSE(first.handOverInFolder(utf8ToUtf16(user.string())));
+    {
+        SocketCallCount calls;
+        for (int frame = 0; frame < 100; ++frame)
+            EXPECT_FALSE(first.takeRaiseRequest());
+        EXPECT_EQ(calls.count(), 0u);
+    }
+    // Waiting on the socket instead still hears a request, and once only.
+    cSingleInstance second(L"quindel_vesperquarry");
+    ASSERT_TRUE(second.handOver());
+    EXPECT_TRUE(raiseArrives(first));
+    EXPECT_FALSE(first.takeRaiseRequest());
 }
 
 TEST_F(SingleInstance, WithoutANameEveryCopyRuns)

@@ -227,10 +227,6 @@ void cItem::loadXML(iXML* xml_doc)
 void cItem::process()
 {
     ENGINE_TRY
-        // Read before the step: a board that came to rest meanwhile learns of
-        // whatever the last frame or the player's input set going here.
-        if (!isStill())
-            stirBoard();
         if (interchanged != 0 && !isInterchanging() && !isIncorrectMoving()
             && (!interchangeCell || !interchangeItem || interchangeCell->getItem() != interchangeItem)) {
             setInterchanged(0);
@@ -552,6 +548,12 @@ Bool cItem::isStill() const
         && !const_cast<cItem*>(this)->isAnimated();
 }
 
+void cItem::disabled()
+{
+    stirBoard();
+    cButtonPrototype::disabled();
+}
+
 void cItem::setTask(cTask* _task)
 {
     stirBoard();
@@ -607,7 +609,12 @@ void cItem::setBusy(const Bool& _value)
     busy = _value;
 }
 const Int& cItem::getInterchanged() const { return interchanged; }
-void cItem::setInterchanged(const Int& _value) { interchanged = _value; }
+void cItem::setInterchanged(const Int& _value)
+{
+    if (_value != 0)
+        stirBoard();
+    interchanged = _value;
+}
 const Bool& cItem::isDestroyed() const { return destroyed; }
 const Bool& cItem::isMoving() const { return moving; }
 const Bool& cItem::isInertMoving() const { return inertMoving; }

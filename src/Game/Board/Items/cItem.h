@@ -49,6 +49,7 @@ public:
     // The given depth plus six per colour and one per level.
     void setDeep(const Engine::Float& _deep) override;
     void clicked() override;
+    void disabled() override;
     void hovered() override;
     // Whether an open tip's panel or button covers the pointer.
     static Engine::Bool underTip();
@@ -74,6 +75,8 @@ public:
     // Nothing of the piece's own is under way: no task, move, swap, shake,
     // animation, timer or match. A piece that is not still wakes a board at rest
     // in each of its steps; where the piece stands is the cells' to tell.
+    // Whatever makes a piece stop being still stirs the board as it happens,
+    // so that a board at rest never asks its pieces this frame by frame.
     virtual Engine::Bool isStill() const;
     virtual Engine::Bool canShowTutorial();
     virtual void checkTutorialShow();

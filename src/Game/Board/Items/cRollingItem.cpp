@@ -2,6 +2,7 @@
 
 
 #include "Common/cBalance.h"
+#include "Game/Board/BoardFlags.h"
 #include "Game/Board/Items/Prizes/cPrize.h"
 
 #include "engine/util/ErrorCallStack.h"
@@ -79,10 +80,28 @@ void cRollingItem::loadXML(iXML* xml_doc)
 void cRollingItem::setAnimPos(const Float& _value)
 {
     ENGINE_TRY
+        const Bool wasFront = isFront();
         cItem::setAnimPos(_value);
         if (prizeView)
             prizeView->setAnimFrame(getAnimFrame());
+        stirWhenTurnedAway(wasFront);
     ENGINE_CATCH("void cRollingItem::setAnimPos( const Float& _value )")
+}
+
+void cRollingItem::setAnimFrame(UInt _frame)
+{
+    ENGINE_TRY
+        const Bool wasFront = isFront();
+        cItem::setAnimFrame(_frame);
+        stirWhenTurnedAway(wasFront);
+    ENGINE_CATCH("void cRollingItem::setAnimFrame( UInt _frame )")
+}
+
+// A piece turned away from its front is no longer still.
+void cRollingItem::stirWhenTurnedAway(Bool _wasFront)
+{
+    if (_wasFront && !isFront())
+        stirBoard();
 }
 
 void cRollingItem::setPosition(const Vector2& _position)

@@ -20,6 +20,7 @@ public:
     void loadXML(Engine::iXML* xml_doc) override;
     // The prize view follows the frame.
     void setAnimPos(const Engine::Float& _value) override;
+    void setAnimFrame(Engine::UInt _frame) override;
     // Rolls while enabled and not shaking; a selected piece that moves is deselected.
     void setPosition(const Engine::Vector2& _position) override;
     Engine::Bool canShowTutorial() override;
@@ -76,5 +77,6 @@ protected:
     Engine::Bool rollByFrames = false;
 
 private:
+    void stirWhenTurnedAway(Engine::Bool _wasFront);
     void loadFace(Engine::iXML* _xml_doc, const char* _tag, cStoredState& _face);
 };

@@ -2,6 +2,7 @@
 
 #include "Common/cBalance.h"
 #include "Common/cGameSounds.h"
+#include "Game/Board/BoardFlags.h"
 #include "Game/Board/Items/iItemHost.h"
 #include "Game/Board/Matches/cBasicMatch.h"
 #include "Game/Board/cBoard.h"
@@ -97,6 +98,7 @@ void cDraggingItem::clicked()
             makeHorizontal();
             setAnimFrame(0);
         }
+        stirBoard();
         dragging = true;
     ENGINE_CATCH("void cDraggingItem::clicked()")
 }
