@@ -57,7 +57,7 @@ import -window "$window" "$out/offered.png" 2>/dev/null || true
 
 # A house without a price says on hover what it waits for, in the shop's tip
 # below it: the green house waits for the white one (its picture in the tip),
-# the violet one for its piece. The tip's place comes from the layout.
+# the red one for its piece. The tip's place comes from the layout.
 ink_in() {
   import -window "$window" "$work/tip.png" 2>/dev/null &&
     python3 "$src/tests/e2e/support/play.py" ink "$work/tip.png" "$1" "$2"
@@ -67,7 +67,7 @@ IFS=, read -r _ tip_dy < <(python3 "$src/tests/e2e/support/play.py" attr "$src/d
 IFS=, read -r tip_w tip_h < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/shop.xml" HouseTooltip size)
 IFS=, read -r tip_x0 _ < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/shop.xml" HouseTooltip position)
 IFS=, read -r pic_x _ < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/shop.xml" HouseTooltip/Picture position)
-for house in 5 1; do
+for house in 5 9; do
   IFS=, read -r hx hy < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/shop.xml" "Houses/House$house" position)
   tx=$(( hx < tip_w / 2 + 4 ? tip_w / 2 + 4 : (hx > 800 - tip_w / 2 - 4 ? 800 - tip_w / 2 - 4 : hx) ))
   ty=$((hy + tip_dy))

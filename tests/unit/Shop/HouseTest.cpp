@@ -277,7 +277,7 @@ TEST_F(HouseTest, AHouseWithoutAPriceSaysOnHoverWhatItWaitsFor)
              + "\" size=\"40,40\"/></Pictures></" + tag + ">";
     };
     const std::string tip = "<HouseTooltip size=\"200,60\" position=\"400,300\" Offset=\"0,70\" FadeInTime=\"0.2\" "
-                            "FadeOutTime=\"0.1\" TextBesidePicture=\"380,300\"><Text Font=\"fonts/body.fnt\" Texture=\"fonts/body.png\" position=\"400,300\" "
+                            "FadeOutTime=\"0.1\" TextBesidePicture=\"380,300\"><Text Visible=\"1\" Font=\"fonts/body.fnt\" Texture=\"fonts/body.png\" position=\"400,300\" "
                             "size=\"180,40\"/><Picture position=\"470,300\" size=\"20,20\"/></HouseTooltip>";
     cShop& shop = open(placed(1, 0, 60, "") + placed(2, 1, 300, "HouseNeedHouse=\"1\"") + placed(3, 3, 500, "")
                            + placed(4, 2, 740, ""),
@@ -308,6 +308,7 @@ TEST_F(HouseTest, AHouseWithoutAPriceSaysOnHoverWhatItWaitsFor)
         ASSERT_TRUE(houseTip.isVisible());
         EXPECT_FLOAT_EQ(houseTip.getTipAlpha(), 1.0f);
         EXPECT_EQ(houseTip.getText()->getText(), c.text);
+        EXPECT_TRUE(houseTip.getText()->isVisible());
         EXPECT_EQ(houseTip.getPosition(), Vector2(c.x, 170.0f));
         EXPECT_EQ(houseTip.getPicture()->isVisible(), c.picture != nullptr);
         if (c.picture) {
