@@ -5,10 +5,14 @@
 # with stars in the profile, Buy on the second level's medal spends stars and
 # puts a gem into its first socket, and a step that waits for houses writes
 # "Build first:" legibly on the parchment, its build buttons with the pictures
-# of the houses they stand for.
+# of the houses they stand for (that scroll is kept in shop_upgrade/ beside the
+# test).
 set -euo pipefail
+out="$(pwd)/shop_upgrade"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
+rm -rf "$out"
+mkdir -p "$out"
 
 pixel() {
   import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
@@ -111,8 +115,8 @@ IFS=, read -r bx by < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data
 IFS=, read -r px py < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/scroll.xml" HousePicture position)
 roof_box="$((bx + px - 12)),$((by + py - 15)),24,12"
 pearl() { awk -v a="$(python3 "$src/tests/e2e/support/play.py" ink "$work/scroll.png" "$roof_box" "#E6E2DC")" 'BEGIN {exit !(a >= 0.1)}'; }
-pearl || { cp "$work/scroll.png" "$(pwd)/shop_upgrade_failed.png" 2>/dev/null || true
-  fail "the first build button shows no white house: $(python3 "$src/tests/e2e/support/play.py" ink "$work/scroll.png" "$roof_box" "#E6E2DC") of $roof_box pearl"; }
+cp "$work/scroll.png" "$out/waits-for-houses.png"
+pearl || fail "the first build button shows no white house: $(python3 "$src/tests/e2e/support/play.py" ink "$work/scroll.png" "$roof_box" "#E6E2DC") of $roof_box pearl"
 
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
