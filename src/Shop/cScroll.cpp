@@ -437,7 +437,7 @@ void cScroll::forEachHeldPart(F _apply)
         forEachMedal(colors[color], _apply);
 }
 
-void cScroll::showUnrolled()
+void cScroll::showUnrolled(Float _alpha)
 {
     ENGINE_TRY
         const Float from = leftRoll.view->getPosition().x;
@@ -451,13 +451,13 @@ void cScroll::showUnrolled()
             scrollBack->progressChanged();
         }
         // What the parchment holds shows once both rolls have passed it whole.
-        forEachHeldPart([from, to](cControl* _part) {
+        forEachHeldPart([from, to, _alpha](cControl* _part) {
             Float left = to;
             Float right = from;
             widenBySpan(_part, left, right);
-            _part->setAlphaRecursive(from <= left && right <= to ? 1.0f : 0.0f);
+            _part->setAlphaRecursive(from <= left && right <= to ? _alpha : 0.0f);
         });
-    ENGINE_CATCH("void cScroll::showUnrolled()")
+    ENGINE_CATCH("void cScroll::showUnrolled(Float _alpha)")
 }
 
 void cScroll::close()
@@ -489,12 +489,11 @@ Bool cScroll::taskFadeOffProc(void* _data)
         const Float alpha = 1.0f - scroll->fadeElapsed / scroll->fadeOffTime;
         if (alpha <= 0.0f)
             return true;
-        for (cControl* part : std::initializer_list<cControl*>{scroll->leftRoll.view, scroll->rightRoll.view,
-                                                               scroll->infoText, scroll->captionText,
-                                                               scroll->backButton, scroll->buyButton, scroll->scheme})
-            part->setAlpha(alpha);
+        scroll->leftRoll.view->setAlpha(alpha);
+        scroll->rightRoll.view->setAlpha(alpha);
         scroll->scrollBack->setAlphaRecursive(alpha);
-        forEachMedal(scroll->colors[scroll->color], [alpha](cControl* _medal) { _medal->setAlphaRecursive(alpha); });
+        // Rolled up before the rolls had passed everything, what they had not passed stays away.
+        scroll->showUnrolled(alpha);
         return false;
     ENGINE_CATCH("Bool cScroll::taskFadeOffProc(void* _data)")
 }

@@ -134,8 +134,9 @@ protected:
     void loadLevel(sUpgradeLevel& _level, Engine::UInt _index, Engine::iXML* _node);
     // The parts that only show while the scroll is open, hidden.
     void hideParts();
-    // The parchment between the rolls, and what it holds where both rolls have passed it.
-    void showUnrolled();
+    // The parchment between the rolls, and what it holds where both rolls have
+    // passed it, at that alpha (the roll-up fades it).
+    void showUnrolled(Engine::Float _alpha = 1.0f);
     // Calls `_apply` with every part the parchment holds: texts, buttons, the
     // scheme, the cursor and the colour's medals.
     template <class F>

@@ -274,6 +274,17 @@ TEST_F(ScrollTest, WhatTheParchmentHoldsShowsOnlyOnceBothRollsHavePassedIt)
         step(scroll, 0.1f);
     for (cControl* part : {back, buy, medal})
         EXPECT_FLOAT_EQ(part->getAlpha(), 1.0f) << part->getPosition().x;
+
+    // Rolled up half-way, what the rolls had not passed stays away while the rest fades.
+    scroll.closeImmediately();
+    scroll.showModal(UInt(0));
+    step(scroll, 0.4f);
+    while (scroll.getRightRoll().view->getPosition().x < 525.0f)
+        step(scroll, 0.1f);
+    scroll.close();
+    step(scroll, 0.1f);
+    EXPECT_FLOAT_EQ(back->getAlpha(), 0.0f);
+    EXPECT_NEAR(buy->getAlpha(), 1.0f - 0.1f / 0.5f, 1e-4f);
 }
 
 TEST_F(ScrollTest, CloseRollsUpFromAnyPhaseAndASecondCloseIsIgnored)
