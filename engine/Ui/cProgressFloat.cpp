@@ -67,6 +67,9 @@ void cProgressFloat::makeTransform()
         // An empty range shows an empty bar.
         const Float fraction = progressMaxValue > 0.0f ? progressCurrentValue / progressMaxValue : 0.0f;
         const Float rest = 1.0f - std::min(1.0f, std::max(0.0f, fraction));
+        // A start past the value leaves an empty bar, never a turned-over one.
+        const Float start = progressMaxValue > 0.0f ? std::clamp(progressStartValue / progressMaxValue, 0.0f, 1.0f - rest)
+                                                    : 0.0f;
         const Float w = right - left;
         const Float h = bottom - top;
         // Signed spans: a mirrored frame is cropped toward its own inside too.
@@ -79,19 +82,27 @@ void cProgressFloat::makeTransform()
         switch (side) {
         case SIDE_LEFT:
             sprite.u0 += rest * du;
+            sprite.u1 -= start * du;
             left += rest * w;
+            right -= start * w;
             break;
         case SIDE_RIGHT:
             sprite.u1 -= rest * du;
+            sprite.u0 += start * du;
             right -= rest * w;
+            left += start * w;
             break;
         case SIDE_TOP:
             sprite.v0 += rest * dv;
+            sprite.v1 -= start * dv;
             top += rest * h;
+            bottom -= start * h;
             break;
         case SIDE_BOTTOM:
             sprite.v1 -= rest * dv;
+            sprite.v0 += start * dv;
             bottom -= rest * h;
+            top += start * h;
             break;
         default: break;
         }

@@ -28,6 +28,9 @@ public:
 
     Float progressMaxValue = 100.0f;
     Float progressCurrentValue = 0.0f;
+    // Where the bar begins: the part from the fixed edge up to this value is
+    // cropped as well, so the bar shows the span between the two values.
+    Float progressStartValue = 0.0f;
     cPicture* lid = nullptr;
 
 protected:

@@ -10,6 +10,7 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
 #include "engine/xml/ValueParsers.h"
@@ -73,6 +74,8 @@ void cHouse::loadXML(iXML* xml_doc)
         }
 
         UI::forEachChildOf(xml_doc, "Pictures", [this](iXML* _child) {
+            if (pictures.empty())
+                pictureName = wideToNarrow((*_child)[L"Picture"]);
             cButtonPrototype* picture = new cButtonPrototype(this);
             picture->loadXML(_child);
             picture->hide();
@@ -117,6 +120,7 @@ Bool cHouse::waitsForNeedHouse() const
 void cHouse::update(const Bool& _offer)
 {
     ENGINE_TRY
+        wait = eHouseWait::offered;
         if (built) {
             startPicturesBlinkEffect(false);
             if (houseType == 0)
@@ -149,22 +153,46 @@ void cHouse::update(const Bool& _offer)
         const Bool colorAvailable = player && player->isItemAvailable(houseColor, 0);
 
         if (anyType0Unbuilt) {
-            if (houseType != 0)
-                return;
-            if (!colorAvailable || waitsForNeedHouse() || !_offer) {
-                showPictures();
+            if (houseType != 0) {
+                wait = eHouseWait::firstHouses;
                 return;
             }
-            offer();
+            wait = findWait(colorAvailable, _offer);
+            if (wait == eHouseWait::offered)
+                offer();
             showPictures();
             return;
         }
-        if (houseType != 1 || !colorAvailable || waitsForNeedHouse() || !_offer)
+        if (houseType != 1)
+            return;
+        wait = findWait(colorAvailable, _offer);
+        if (wait != eHouseWait::offered)
             return;
         offer();
         if (selected)
             showPictures();
     ENGINE_CATCH("void cHouse::update(const Bool& _offer)")
+}
+
+eHouseWait cHouse::findWait(Bool _colorAvailable, Bool _offer) const
+{
+    if (!_colorAvailable)
+        return eHouseWait::piece;
+    if (waitsForNeedHouse())
+        return eHouseWait::house;
+    return _offer ? eHouseWait::offered : eHouseWait::group;
+}
+
+Bool cHouse::showsPictureAt(const Vector2& _point) const
+{
+    for (const cButtonPrototype* picture : pictures) {
+        if (!picture->isVisible())
+            continue;
+        const cRect rect = picture->getRect();
+        if (rect.left <= _point.x && _point.x < rect.right && rect.top <= _point.y && _point.y < rect.bottom)
+            return true;
+    }
+    return false;
 }
 
 void cHouse::offer()

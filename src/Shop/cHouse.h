@@ -45,6 +45,10 @@ public:
     Engine::UInt getHouseUpgrade() const override { return houseUpgrade; }
     const Engine::WString& getNumberString() const override { return numberString; }
     void setBuildButtonEnabled(Engine::Bool _enabled) override;
+    eHouseWait getWait() const override { return wait; }
+    Engine::UInt getNeedHouse() const override { return needHouse; }
+    const Engine::String& getPictureName() const override { return pictureName; }
+    Engine::Bool showsPictureAt(const Engine::Vector2& _point) const override;
 
     void setGroupped(Engine::Bool _set);
     void hovered();
@@ -60,7 +64,6 @@ public:
 
     Engine::UInt getHouseType() const { return houseType; }
     Engine::UInt getStarsCost() const { return starsCost; }
-    Engine::UInt getNeedHouse() const { return needHouse; }
     Engine::Bool isSelected() const { return selected; }
     Engine::Bool isBlinking() const { return blinking; }
     Engine::Float getBlinkAlpha() const { return blinkAlpha; }
@@ -73,6 +76,8 @@ private:
     // Whether the house that must stand first is still missing.
     Engine::Bool waitsForNeedHouse() const;
     void offer();
+    // What keeps the unbuilt house from being offered, in the order the rules ask.
+    eHouseWait findWait(Engine::Bool _colorAvailable, Engine::Bool _offer) const;
 
     Engine::UInt index;
     Engine::Bool built = false;
@@ -88,6 +93,8 @@ private:
     Engine::cTextAnimButton* buildButton = nullptr;
     Engine::Vector2 buildButtonPosition;
     Engine::WString numberString;
+    Engine::String pictureName;
+    eHouseWait wait = eHouseWait::offered;
     std::vector<Engine::cButtonPrototype*> pictures;
     std::vector<Engine::cPyroEffect*> backEffects;
     Engine::Bool blinking = false;

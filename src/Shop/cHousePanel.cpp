@@ -8,6 +8,7 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextLine.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
 #include <string>
@@ -19,6 +20,8 @@ cHousePanel::cHousePanel(cView* _parent) : cBorder(_parent)
     ENGINE_TRY
         yesButton = new cTextAnimButton(this);
         yesButton->setUnclickHandler(&cHousePanel::onYes);
+        yesStar = new cPicture(yesButton);
+        yesStar->hide();
         noButton = new cAnimButton(this);
         noButton->setUnclickHandler(&cHousePanel::onNo);
         textType0 = new cTextLine(this);
@@ -42,7 +45,16 @@ void cHousePanel::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
         cBorder::loadXML(xml_doc);
-        UI::loadFromChild(xml_doc, "YesButton", yesButton);
+        iXML* yes = nullptr;
+        if (xml_doc->get("YesButton", yes) && yes) {
+            yesButton->loadXML(yes);
+            hasStar = UI::loadFromChild(yes, "Star", yesStar);
+            fromString((*yes)[L"StarGap"], starGap);
+            if (hasStar)
+                yesStar->show();
+            else
+                yesStar->hide();
+        }
         UI::loadFromChild(xml_doc, "NoButton", noButton);
         UI::loadFromChild(xml_doc, "TextType0", textType0);
         UI::loadFromChild(xml_doc, "TextType1", textType1);
@@ -92,9 +104,25 @@ void cHousePanel::setHouse(UInt _index)
             textType1->show();
         }
         yesButton->setText(std::to_wstring(cost));
+        placePrice();
         for (cPicture* face : elementFaces)
             face->hide();
     ENGINE_CATCH("void cHousePanel::setHouse(UInt _index)")
+}
+
+void cHousePanel::placePrice()
+{
+    ENGINE_TRY
+        cTextLine* price = yesButton->getCaption();
+        const Float centre = yesButton->getPosition().x;
+        const Float starWidth = hasStar ? yesStar->getSize().x + starGap : 0.0f;
+        // The caption is centred on its position, the star on its own.
+        const Float left = centre - (price->getWidth() + starWidth) / 2.0f;
+        price->setPosition(Vector2(left + price->getWidth() / 2.0f, price->getPosition().y));
+        if (starWidth > 0.0f)
+            yesStar->setPosition(Vector2(left + price->getWidth() + starWidth - yesStar->getSize().x / 2.0f,
+                                         yesStar->getPosition().y));
+    ENGINE_CATCH("void cHousePanel::placePrice()")
 }
 
 void cHousePanel::hidePanel() { hide(); }

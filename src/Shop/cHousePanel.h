@@ -1,6 +1,7 @@
 #pragma once
-// The panel that asks for a house's price: yes pays and builds the selected
-// house, no cancels the selection. One exists, under the shop screen.
+// The panel that asks for a house's price: yes, which reads as the price in
+// stars, pays and builds the selected house; no cancels the selection. One
+// exists, under the shop screen.
 
 #include "engine/Ui/cBorder.h"
 #include "engine/util/cSingleton.h"
@@ -38,9 +39,17 @@ public:
     Engine::cAnimButton* getNoButton() const { return noButton; }
     Engine::cTextLine* getTextType0() const { return textType0; }
     Engine::cTextLine* getTextType1() const { return textType1; }
+    Engine::cPicture* getYesStar() const { return yesStar; }
 
 private:
+    // The price and the star side by side, the pair centred on the yes button.
+    void placePrice();
+
     Engine::cTextAnimButton* yesButton = nullptr;
+    // The star after the price: the yes button reads as a price in stars.
+    Engine::cPicture* yesStar = nullptr;
+    Engine::Bool hasStar = false;
+    Engine::Float starGap = 4.0f;
     Engine::cAnimButton* noButton = nullptr;
     Engine::UInt cost = 0;
     Engine::UInt color = 0;

@@ -53,6 +53,26 @@ iXML* required(iXML* _node, const String& _name)
     return child;
 }
 
+// Widens the span by the screen columns the view covers: its rectangle, its
+// words as they are laid out, and those of its shown children.
+void widenBySpan(cView* _view, Float& _left, Float& _right)
+{
+    if (cTextLine* line = dynamic_cast<cTextLine*>(_view)) {
+        const Float width = line->getWidth();
+        const Float x = line->getPosition().x;
+        const Float left = line->getAlign() == 1 ? x : line->getAlign() == 2 ? x - width : x - width / 2.0f;
+        _left = std::min(_left, left);
+        _right = std::max(_right, left + width);
+    } else if (const cControl* control = dynamic_cast<const cControl*>(_view)) {
+        const cRect rect = control->getRect();
+        _left = std::min(_left, rect.left);
+        _right = std::max(_right, rect.right);
+    }
+    for (cView* child : _view->getChildren())
+        if (child->isVisible())
+            widenBySpan(child, _left, _right);
+}
+
 template <class F>
 void forEachMedal(sUpgradeColor& _color, F _apply)
 {
@@ -109,12 +129,21 @@ void cScroll::loadXML(iXML* xml_doc)
         DocumentNumbers::readWithin(xml_doc, L"FadeOffTime", fadeOffTime, 0.01f, 10.0f, "Scroll");
         fromString(root[L"LeftScrollStartOffset"], leftStartOffset);
         fromString(root[L"RightScrollStartOffset"], rightStartOffset);
+        iXML* proto = nullptr;
+        xml_doc->get("ButtonBuildProto", proto);
         for (UInt i = 0; i < kBuildButtons; ++i) {
             cTextAnimButton* button = new cTextAnimButton(this);
-            UI::loadFromChild(xml_doc, "ButtonBuildProto", button);
+            // The house's picture rides on its button, placed by the proto relative to it.
+            cPicture* picture = new cPicture(button);
+            if (proto) {
+                button->loadXML(proto);
+                UI::loadFromChild(proto, "HousePicture", picture);
+            }
+            picture->hide();
             button->hide();
             button->disable();
             buildButtons.push_back(button);
+            buildPictures.push_back(picture);
         }
         iXML* lock = nullptr;
         if (xml_doc->get("Lock", lock) && lock) {
@@ -331,6 +360,7 @@ Bool cScroll::taskScaleScrollsProc(void* _data)
             }
             roll->view->setPosition(scroll->getMedalPosition() + offset);
         }
+        scroll->showUnrolled();
         return scroll->leftRoll.duration == 0.0f && scroll->rightRoll.duration == 0.0f;
     ENGINE_CATCH("Bool cScroll::taskScaleScrollsProc(void* _data)")
 }
@@ -349,8 +379,6 @@ void cScroll::taskScaleScrollsEnd(void* _data)
         scroll->leftRoll.duration /= 0.2f;
         for (sRoll* roll : {&scroll->rightRoll, &scroll->leftRoll})
             roll->duration = std::min(roll->duration, kLongestUnroll);
-        scroll->scrollBack->progressCurrentValue = 0.0f;
-        scroll->scrollBack->progressChanged();
         scroll->scrollBack->show();
         scroll->buyButton->show();
         scroll->infoText->show();
@@ -359,6 +387,7 @@ void cScroll::taskScaleScrollsEnd(void* _data)
         scroll->scheme->show();
         forEachMedal(scroll->colors[scroll->color], [](cControl* _medal) { _medal->show(); });
         scroll->update();
+        scroll->showUnrolled();
         scroll->setTask(new cTask(nullptr, taskOpenScrollProc, taskOpenScrollEnd, scroll));
     ENGINE_CATCH("void cScroll::taskScaleScrollsEnd(void* _data)")
 }
@@ -379,12 +408,8 @@ Bool cScroll::taskOpenScrollProc(void* _data)
                 roll->duration = 0.0f;
                 roll->view->setPosition(roll->startPosition + roll->way);
             }
-            // Once the right roll has arrived the parchment keeps its last fraction.
-            if (roll == &scroll->rightRoll) {
-                scroll->scrollBack->progressCurrentValue = 100.0f * f;
-                scroll->scrollBack->progressChanged();
-            }
         }
+        scroll->showUnrolled();
         return scroll->leftRoll.duration == 0.0f && scroll->rightRoll.duration == 0.0f;
     ENGINE_CATCH("Bool cScroll::taskOpenScrollProc(void* _data)")
 }
@@ -393,10 +418,46 @@ void cScroll::taskOpenScrollEnd(void* _data)
 {
     ENGINE_TRY
         cScroll* scroll = static_cast<cScroll*>(_data);
+        scroll->forEachHeldPart([](cControl* _part) { _part->setAlphaRecursive(1.0f); });
         scroll->video->show();
         scroll->update();
         scroll->updateTutorial();
     ENGINE_CATCH("void cScroll::taskOpenScrollEnd(void* _data)")
+}
+
+template <class F>
+void cScroll::forEachHeldPart(F _apply)
+{
+    for (cControl* part : std::initializer_list<cControl*>{backButton, buyButton, captionText, infoText, scheme,
+                                                           buildButtonText, cursor})
+        _apply(part);
+    for (cTextAnimButton* button : buildButtons)
+        _apply(button);
+    if (color < colors.size())
+        forEachMedal(colors[color], _apply);
+}
+
+void cScroll::showUnrolled(Float _alpha)
+{
+    ENGINE_TRY
+        const Float from = leftRoll.view->getPosition().x;
+        const Float to = rightRoll.view->getPosition().x;
+        // The parchment between the rolls, as a span of its own width.
+        const cRect sheet = scrollBack->getRect();
+        const Float width = sheet.right - sheet.left;
+        if (width > 0.0f) {
+            scrollBack->progressStartValue = scrollBack->progressMaxValue * (from - sheet.left) / width;
+            scrollBack->progressCurrentValue = scrollBack->progressMaxValue * (to - sheet.left) / width;
+            scrollBack->progressChanged();
+        }
+        // What the parchment holds shows once both rolls have passed it whole.
+        forEachHeldPart([from, to, _alpha](cControl* _part) {
+            Float left = to;
+            Float right = from;
+            widenBySpan(_part, left, right);
+            _part->setAlphaRecursive(from <= left && right <= to ? _alpha : 0.0f);
+        });
+    ENGINE_CATCH("void cScroll::showUnrolled(Float _alpha)")
 }
 
 void cScroll::close()
@@ -428,12 +489,11 @@ Bool cScroll::taskFadeOffProc(void* _data)
         const Float alpha = 1.0f - scroll->fadeElapsed / scroll->fadeOffTime;
         if (alpha <= 0.0f)
             return true;
-        for (cControl* part : std::initializer_list<cControl*>{scroll->leftRoll.view, scroll->rightRoll.view,
-                                                               scroll->infoText, scroll->captionText,
-                                                               scroll->backButton, scroll->buyButton, scroll->scheme})
-            part->setAlpha(alpha);
+        scroll->leftRoll.view->setAlpha(alpha);
+        scroll->rightRoll.view->setAlpha(alpha);
         scroll->scrollBack->setAlphaRecursive(alpha);
-        forEachMedal(scroll->colors[scroll->color], [alpha](cControl* _medal) { _medal->setAlphaRecursive(alpha); });
+        // Rolled up before the rolls had passed everything, what they had not passed stays away.
+        scroll->showUnrolled(alpha);
         return false;
     ENGINE_CATCH("Bool cScroll::taskFadeOffProc(void* _data)")
 }

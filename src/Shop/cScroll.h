@@ -124,6 +124,8 @@ public:
     Engine::Float getOpenSpeed() const { return openSpeed; }
     Engine::Float getFadeOffTime() const { return fadeOffTime; }
     const std::vector<Engine::cTextAnimButton*>& getBuildButtons() const { return buildButtons; }
+    // The picture of the house each build button stands for.
+    const std::vector<Engine::cPicture*>& getBuildPictures() const { return buildPictures; }
     Engine::cMultilineText* getBuildButtonText() const { return buildButtonText; }
     cAnimatedControl<Engine::cPyroEffect>* getCursor() const { return cursor; }
 
@@ -132,6 +134,13 @@ protected:
     void loadLevel(sUpgradeLevel& _level, Engine::UInt _index, Engine::iXML* _node);
     // The parts that only show while the scroll is open, hidden.
     void hideParts();
+    // The parchment between the rolls, and what it holds where both rolls have
+    // passed it, at that alpha (the roll-up fades it).
+    void showUnrolled(Engine::Float _alpha = 1.0f);
+    // Calls `_apply` with every part the parchment holds: texts, buttons, the
+    // scheme, the cursor and the colour's medals.
+    template <class F>
+    void forEachHeldPart(F _apply);
     cUpgradeMedal* loadMedal(Engine::iXML* _node, const char* _tag, Engine::UInt _level);
 
     // The player's records and the rules for the scroll's colour.
@@ -148,7 +157,8 @@ protected:
     void markAllItemsUpgraded();
     void updateMedals();
     void showBuyButton(const Engine::cState& _look, Engine::ULong _price, Engine::Bool _enabled);
-    // One disabled button per unbuilt house the step waits for, as many as there are buttons.
+    // One disabled button per unbuilt house the step waits for, as many as there
+    // are buttons: the house's number text beside the house's picture.
     void showBuildButtons(Engine::UInt _level, Engine::UInt _upgrade);
 
     Engine::Float fadeElapsed = 0.0f;
@@ -181,6 +191,7 @@ protected:
     Engine::String defaultScheme;
     Engine::Vector2 buyButtonHome;
     std::vector<Engine::cTextAnimButton*> buildButtons;
+    std::vector<Engine::cPicture*> buildPictures;
     Engine::Vector2 buildButtonsPosition;
     Engine::Vector2 buildButtonsStep;
     Engine::Float buildButtonsDeep = 0.0f;

@@ -301,6 +301,14 @@ void cScroll::showBuildButtons(UInt _level, UInt _upgrade)
         }
         cTextAnimButton* button = buildButtons[filled];
         button->setText(house->getNumberString());
+        cPicture* picture = buildPictures[filled];
+        if (house->getPictureName().empty()) {
+            picture->hide();
+        } else {
+            picture->setPicture(house->getPictureName());
+            picture->makeTransform();
+            picture->show();
+        }
         button->setPosition(buildButtonsPosition + buildButtonsStep * static_cast<Float>(filled));
         button->setDeep(buildButtonsDeep);
         button->show();

@@ -11,6 +11,7 @@
 #include "Game/cCurrencyText.h"
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cCalendar.h"
+#include "Shop/cHouseTip.h"
 #include "Shop/cPhotoView.h"
 #include "Shop/cPyramid.h"
 #include "Shop/cShopActs.h"
@@ -86,6 +87,7 @@ cShop::cShop(cView* _parent) : cBack(_parent)
         }
         starsText = new cCurrencyText(controlsLayer);
         tooltip = new cBorder(this);
+        houseTip = new cHouseTip(this);
         if (cShopLinks::makeHousePanel)
             housePanel = cShopLinks::makeHousePanel(this);
         nibiruShadow = new cPicture(this);
@@ -156,6 +158,7 @@ void cShop::loadXML(iXML* xml_doc)
         UI::loadFromChild(xml_doc, "ScoresText", scoresText);
         if (UI::loadFromChild(xml_doc, "NibiruTooltip", tooltip))
             tooltip->hide();
+        UI::loadFromChild(xml_doc, "HouseTooltip", houseTip);
         loadPyramids(xml_doc);
         loadHouses(xml_doc);
         regroupHouses();
@@ -240,6 +243,7 @@ void cShop::resetShop()
             scoresText->setCurrent(player->getLastScores());
         }
         tooltip->hide();
+        houseTip->reset();
         if (cView* scroll = cShopLinks::getScroll ? cShopLinks::getScroll() : nullptr) {
             if (cShopLinks::closeScroll)
                 cShopLinks::closeScroll();
@@ -456,6 +460,7 @@ void cShop::process()
             elementShadows[c]->setSize(shadowSize[c] * scale);
         }
         processTooltip(dt);
+        processHouseTip(dt);
         if (cShopLinks::processActs)
             cShopLinks::processActs();
         if (cShopLinks::updateTutorial)
@@ -485,6 +490,18 @@ void cShop::processTooltip(Float _dt)
             tooltip->hide();
         }
     ENGINE_CATCH("void cShop::processTooltip(Float _dt)")
+}
+
+void cShop::processHouseTip(Float _dt)
+{
+    ENGINE_TRY
+        cLogic* logic = cLogic::getInstance();
+        cView* scroll = cShopLinks::getScroll ? cShopLinks::getScroll() : nullptr;
+        // Nothing of the houses speaks under a panel, the scroll or a tip.
+        const Bool quiet = !logic || isLocked() || (scroll && scroll->isVisible())
+                        || (housePanel && housePanel->isVisible()) || (cShopLinks::isTipOpen && cShopLinks::isTipOpen());
+        houseTip->follow(*this, logic ? logic->getCursorPos() : Vector2(), quiet, _dt);
+    ENGINE_CATCH("void cShop::processHouseTip(Float _dt)")
 }
 
 void cShop::hid()

@@ -22,6 +22,7 @@ class cPyroEffect;
 
 class cCompositeButton;
 class cCurrencyText;
+class cHouseTip;
 class iHouse;
 class iPyramid;
 
@@ -96,6 +97,7 @@ public:
     cCurrencyText* getScoresText() const { return scoresText; }
     Engine::cBorder* getTooltip() const { return tooltip; }
     Engine::Float getTooltipAlpha() const { return tooltipAlpha; }
+    cHouseTip* getHouseTip() const { return houseTip; }
     cCompositeButton* getElementButton(Engine::UInt _color) const { return elementButtons[_color]; }
     Engine::cPicture* getElementShadow(Engine::UInt _color) const { return elementShadows[_color]; }
     Engine::cPyroEffect* getElementSoul(Engine::UInt _color) const { return elementSouls[_color]; }
@@ -123,6 +125,7 @@ protected:
     void loadPyramids(Engine::iXML* xml_doc);
     void loadHouses(Engine::iXML* xml_doc);
     void processTooltip(Engine::Float _dt);
+    void processHouseTip(Engine::Float _dt);
     // The counters' values become the last ones of the player.
     static void keepLastValues();
 
@@ -138,6 +141,7 @@ protected:
     cCurrencyText* scoresText = nullptr;
     Engine::cBorder* tooltip = nullptr;
     Engine::Float tooltipAlpha = 0.0f;
+    cHouseTip* houseTip = nullptr;
     iPyramid* currentPyramid = nullptr;
     std::vector<iPyramid*> pyramids;
     cUnbrokenCalendar* unbrokenCalendar = nullptr;

@@ -12,7 +12,8 @@ shipped="$source_dir/data/fonts"
 "$tool" "$faces/DejaVuSans.ttf" 22 "$work/body.fnt" "$work/body.png"
 "$tool" "$faces/DejaVuSans-Bold.ttf" 44 "$work/title.fnt" "$work/title.png"
 "$tool" "$faces/DejaVuSans-Bold.ttf" 26 "$work/score.fnt" "$work/score.png" --outline 2
-for name in body.fnt body.png title.fnt title.png score.fnt score.png; do
+"$tool" "$faces/DejaVuSans-Bold.ttf" 18 "$work/caption.fnt" "$work/caption.png"
+for name in body.fnt body.png title.fnt title.png score.fnt score.png caption.fnt caption.png; do
   cmp "$work/$name" "$shipped/$name"
 done
 cmp /usr/share/doc/fonts-dejavu-core/copyright "$shipped/dejavu-license.txt"

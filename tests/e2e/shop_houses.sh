@@ -2,8 +2,9 @@
 # Building a house in the shop on the default data, by pointer: with every
 # first house built and stars to spend (the welcome and the upgrade tip closed first), a monument's build button opens the
 # house panel, Yes pays its price (the stars counter changes) and the monument
-# appears where nothing stood. The houses offered at first, and the shop before
-# and after the monument, are kept in shop_houses/ beside the test.
+# appears where nothing stood. A house without a price says on hover what it
+# waits for. The houses offered at first, the tips, and the shop before and
+# after the monument, are kept in shop_houses/ beside the test.
 set -euo pipefail
 out="$(pwd)/shop_houses"
 source "$(dirname "$0")/support/common.bash"
@@ -53,6 +54,39 @@ wait_for 20 roofs_shown || fail "the first houses' roofs are not violet and whit
 # welcome is put away before the offer is kept.
 close_shop_tips 10
 import -window "$window" "$out/offered.png" 2>/dev/null || true
+
+# A house without a price says on hover what it waits for, in the shop's tip
+# below it: the green house waits for the white one (its picture in the tip),
+# the red one for its piece. The tip's place comes from the layout.
+ink_in() {
+  import -window "$window" "$work/tip.png" 2>/dev/null &&
+    python3 "$src/tests/e2e/support/play.py" ink "$work/tip.png" "$1" "$2"
+}
+at_least() { awk -v a="$(ink_in "$1" "$2")" -v b="$3" 'BEGIN {exit !(a >= b)}'; }
+IFS=, read -r _ tip_dy < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/shop.xml" HouseTooltip Offset)
+IFS=, read -r tip_w tip_h < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/shop.xml" HouseTooltip size)
+IFS=, read -r tip_x0 _ < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/shop.xml" HouseTooltip position)
+IFS=, read -r pic_x _ < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/shop.xml" HouseTooltip/Picture position)
+for house in 5 9; do
+  IFS=, read -r hx hy < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/shop.xml" "Houses/House$house" position)
+  tx=$(( hx < tip_w / 2 + 4 ? tip_w / 2 + 4 : (hx > 800 - tip_w / 2 - 4 ? 800 - tip_w / 2 - 4 : hx) ))
+  ty=$((hy + tip_dy))
+  tip_box="$((tx - tip_w / 2 + 10)),$((ty - tip_h / 2 + 8)),$((tip_w - 20)),$((tip_h - 16))"
+  xdotool mousemove --window "$window" 1 1
+  at_least "$tip_box" "#FFFFFF" 0.02 && fail "white words below house $house before it is hovered: $(ink_in "$tip_box" "#FFFFFF")"
+  xdotool mousemove --window "$window" "$hx" "$hy"
+  wait_for 10 at_least "$tip_box" "#FFFFFF" 0.03 ||
+    { cp "$work/tip.png" "$out/tip-failed.png"; fail "house $house says nothing on hover: $(ink_in "$tip_box" "#FFFFFF") of $tip_box white"; }
+  cp "$work/tip.png" "$out/tip-house$house.png"
+  if [ "$house" = 5 ]; then
+    # The white house's pearl roof in the tip's picture, right of the words.
+    pic_box="$((tx + pic_x - tip_x0 - 16)),$((ty - 24)),32,20"
+    at_least "$pic_box" "#E6E2DC" 0.1 ||
+      fail "the tip of house 5 does not show the white house: $(ink_in "$pic_box" "#E6E2DC") of $pic_box pearl"
+  fi
+done
+xdotool mousemove --window "$window" 1 1
+wait_for 10 eval '! at_least "$tip_box" "#FFFFFF" 0.02' || fail "the tip stays after the pointer left"
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing the first shop: $(cat "$work/probe.err")"

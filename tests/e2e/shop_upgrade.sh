@@ -4,10 +4,15 @@
 # it up, the medal flies home and the element opens the scroll again. Then,
 # with stars in the profile, Buy on the second level's medal spends stars and
 # puts a gem into its first socket, and a step that waits for houses writes
-# "Build first:" legibly on the parchment.
+# "Build first:" legibly on the parchment, its build buttons with the pictures
+# of the houses they stand for (that scroll is kept in shop_upgrade/ beside the
+# test).
 set -euo pipefail
+out="$(pwd)/shop_upgrade"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
+rm -rf "$out"
+mkdir -p "$out"
 
 pixel() {
   import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
@@ -104,8 +109,16 @@ brown_label() { awk -v a="$(ink "#5A3A16")" 'BEGIN {exit !(a >= 0.05)}'; }
 wait_for 20 brown_label ||
   fail "\"Build first:\" is not written in brown at $label_box: $(ink "#5A3A16") brown, $(ink "#FFFFFF") white"
 awk -v a="$(ink "#FFFFFF")" 'BEGIN {exit !(a < 0.01)}' || fail "\"Build first:\" is written in white: $(ink "#FFFFFF")"
+# Its first build button names a house the shop shows: the white monument's
+# picture, its pearl roof, stands on the button beside the number.
+IFS=, read -r bx by < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/scroll.xml" Lock buttonsPosition)
+IFS=, read -r px py < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/scroll.xml" HousePicture position)
+roof_box="$((bx + px - 12)),$((by + py - 15)),24,12"
+pearl() { awk -v a="$(python3 "$src/tests/e2e/support/play.py" ink "$work/scroll.png" "$roof_box" "#E6E2DC")" 'BEGIN {exit !(a >= 0.1)}'; }
+cp "$work/scroll.png" "$out/waits-for-houses.png"
+pearl || fail "the first build button shows no white house: $(python3 "$src/tests/e2e/support/play.py" ink "$work/scroll.png" "$roof_box" "#E6E2DC") of $roof_box pearl"
 
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
-echo "an element opens the scroll, Back rolls it up, the element opens it again, Buy spends stars for a gem, and a step that waits for houses says so in brown"
+echo "an element opens the scroll, Back rolls it up, the element opens it again, Buy spends stars for a gem, and a step that waits for houses says so in brown, naming the houses by their pictures"

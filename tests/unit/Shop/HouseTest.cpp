@@ -9,8 +9,11 @@
 
 #include "Shop/cHouse.h"
 #include "Shop/cHousePanel.h"
+#include "Shop/cHouseTip.h"
 
+#include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cPicture.h"
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextLine.h"
@@ -52,12 +55,13 @@ protected:
         return colors;
     }
     // The protos of the build buttons and the panel go with the houses into the shop's document.
-    cShop& open(const std::string& _houses, std::initializer_list<UInt> _colors = {0, 1, 2})
+    cShop& open(const std::string& _houses, std::initializer_list<UInt> _colors = {0, 1, 2},
+                const std::string& _more = "")
     {
         houses = "<ButtonBuildProtoColor0 size=\"20,20\" Enable=\"1\"/><ButtonBuildProtoColor1 size=\"20,20\"/>"
                  "<ButtonBuildProtoColor2 size=\"20,20\"/>"
                  "<HousePanel><YesButton/><NoButton/></HousePanel><Houses>"
-               + _houses + "</Houses>";
+               + _houses + "</Houses>" + _more;
         putData("shop/shop.xml", shopXml());
         cPlayer& player = startShop();
         for (UInt c = 0; c < cShop::kElements; ++c)
@@ -258,4 +262,65 @@ TEST_F(HouseTest, NeedHousesAreFoundByTheirNodeNumbersAcrossGaps)
     third.build();
     shop.regroupHouses();
     EXPECT_TRUE(buttonShown(first));
+}
+
+TEST_F(HouseTest, AHouseWithoutAPriceSaysOnHoverWhatItWaitsFor)
+{
+    // One house at a time is offered: the first; the second waits for it, the third for its
+    // piece, the fourth for the offer to move on.
+    maxHouses = 1;
+    const auto placed = [](int _n, int _color, int _x, const std::string& _extra) {
+        const std::string tag = "House" + std::to_string(_n);
+        const std::string at = std::to_string(_x) + ",100";
+        return "<" + tag + " Visible=\"1\" Enable=\"1\" position=\"" + at + "\" HouseColor=\"" + std::to_string(_color) + "\" " + _extra
+             + "><Pictures><Picture Picture=\"h" + std::to_string(_n) + ".png\" position=\"" + at
+             + "\" size=\"40,40\"/></Pictures></" + tag + ">";
+    };
+    const std::string tip = "<HouseTooltip size=\"200,60\" position=\"400,300\" Offset=\"0,70\" FadeInTime=\"0.2\" "
+                            "FadeOutTime=\"0.1\" TextBesidePicture=\"380,300\"><Text Visible=\"1\" Font=\"fonts/body.fnt\" Texture=\"fonts/body.png\" position=\"400,300\" "
+                            "size=\"180,40\"/><Picture position=\"470,300\" size=\"20,20\"/></HouseTooltip>";
+    cShop& shop = open(placed(1, 0, 60, "") + placed(2, 1, 300, "HouseNeedHouse=\"1\"") + placed(3, 3, 500, "")
+                           + placed(4, 2, 740, ""),
+                       {0, 1, 2}, tip);
+    cHouseTip& houseTip = *shop.getHouseTip();
+    const struct {
+        const char* what;
+        Vector2 cursor;
+        const wchar_t* text; // null: no tip
+        const char* picture; // the house to build first, null for none
+        Float x;             // where the tip stands: below the house, whole on the screen
+    } cases[] = {
+        {"an offered house says nothing", {60, 100}, nullptr, nullptr, 0},
+        {"a house waiting for another shows that one", {300, 110}, L"HouseWaitsHouse", "h1.png", 300},
+        {"a house whose piece is not in play", {510, 90}, L"HouseWaitsPiece", nullptr, 500},
+        {"a house the shop does not offer yet", {740, 100}, L"HouseWaitsOffer", nullptr, 696},
+        {"nowhere near a house", {300, 200}, nullptr, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cursor->cursor = c.cursor;
+        for (int i = 0; i < 4; ++i)
+            frame(0.1f);
+        if (!c.text) {
+            EXPECT_FALSE(houseTip.isVisible());
+            continue;
+        }
+        ASSERT_TRUE(houseTip.isVisible());
+        EXPECT_FLOAT_EQ(houseTip.getTipAlpha(), 1.0f);
+        EXPECT_EQ(houseTip.getText()->getText(), c.text);
+        EXPECT_TRUE(houseTip.getText()->isVisible());
+        EXPECT_EQ(houseTip.getPosition(), Vector2(c.x, 170.0f));
+        EXPECT_EQ(houseTip.getPicture()->isVisible(), c.picture != nullptr);
+        if (c.picture) {
+            EXPECT_EQ(houseTip.getText()->getPosition(), Vector2(c.x - 20.0f, 170.0f)) << "the text makes room";
+        } else {
+            EXPECT_EQ(houseTip.getText()->getPosition(), Vector2(c.x, 170.0f));
+        }
+    }
+    // The open house panel silences the tip.
+    cursor->cursor = Vector2(500, 100);
+    select(at(shop, 0));
+    for (int i = 0; i < 4; ++i)
+        frame(0.1f);
+    EXPECT_FALSE(houseTip.isVisible());
 }

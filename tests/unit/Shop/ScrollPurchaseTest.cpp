@@ -11,9 +11,11 @@
 #include "Tutorial/cTutorials.h"
 
 #include "engine/Ui/MultilineTextBox.h"
+#include "engine/Ui/cPicture.h"
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/util/Conversions.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -101,11 +103,12 @@ std::string scrollXml(const std::string& _looks = "")
 }
 
 // Colour 0, level 1, step 1: one house built, six waiting; two houses of other steps.
+// House 4 has no picture.
 const char* const kHouses = "<Houses><House1 l=\"1\" u=\"1\" built=\"1\" n=\"#1\"/>"
-                            "<House2 l=\"1\" u=\"1\" n=\"#2\"/><House3 l=\"1\" u=\"2\" n=\"#3\"/>"
+                            "<House2 l=\"1\" u=\"1\" n=\"#2\" p=\"h2.png\"/><House3 l=\"1\" u=\"2\" n=\"#3\"/>"
                             "<House4 l=\"1\" u=\"1\" n=\"#4\"/><House5 c=\"1\" l=\"1\" u=\"1\" n=\"#5\"/>"
-                            "<House6 l=\"1\" u=\"1\" n=\"#6\"/><House7 l=\"1\" u=\"1\" n=\"#7\"/>"
-                            "<House8 l=\"1\" u=\"1\" n=\"#8\"/><House9 l=\"1\" u=\"1\" n=\"#9\"/></Houses>";
+                            "<House6 l=\"1\" u=\"1\" n=\"#6\" p=\"h6.png\"/><House7 l=\"1\" u=\"1\" n=\"#7\" p=\"h7.png\"/>"
+                            "<House8 l=\"1\" u=\"1\" n=\"#8\" p=\"h8.png\"/><House9 l=\"1\" u=\"1\" n=\"#9\"/></Houses>";
 
 iHouse* makeHouse(cView*, UInt _index, iXML* _node)
 {
@@ -117,6 +120,7 @@ iHouse* makeHouse(cView*, UInt _index, iXML* _node)
     fromString((*_node)[L"built"], built);
     links().houses.push_back(std::make_unique<FakeHouse>(_index, color, level, upgrade, built));
     links().houses.back()->number = (*_node)[L"n"];
+    links().houses.back()->picture = wideToNarrow((*_node)[L"p"]);
     return links().houses.back().get();
 }
 
@@ -199,13 +203,18 @@ protected:
         return medal(_color, _level)->getSocket(_socket)->getLockPicture()->isVisible();
     }
     std::string price() { return narrowField(scroll->getBuyButton()->getCaption()->getText()); }
-    // The texts of the build buttons shown, in order.
+    // The texts of the build buttons shown, in order, each marked "+" where it shows its house's picture.
     std::string buildButtons()
     {
         std::string shown;
-        for (cTextAnimButton* button : scroll->getBuildButtons())
-            if (button->isVisible())
-                shown += (shown.empty() ? "" : " ") + narrowField(button->getCaption()->getText());
+        const auto& buttons = scroll->getBuildButtons();
+        for (UInt j = 0; j < buttons.size(); ++j) {
+            if (!buttons[j]->isVisible())
+                continue;
+            shown += (shown.empty() ? "" : " ") + narrowField(buttons[j]->getCaption()->getText());
+            if (scroll->getBuildPictures()[j]->isVisible())
+                shown += "+";
+        }
         return shown;
     }
     void buy() { cScroll::onButton(scroll->getBuyButton()); }
@@ -281,8 +290,8 @@ TEST_F(ScrollPurchaseTest, TheBuyButtonShowsWhetherTheSelectedStepCanBeBought)
         {0, {true, false, false}, {1, 0, 0}, 0, -1, false, false, "-", "", "", "a full level shows its last, owned step"},
         {0, {true, false, false}, {0, 0, 0}, 0, 0, false, false, "-", "", "", "the step owned last"},
         {0, {true, false, false}, {0, 0, 0}, 1, -1, true, true, "normal", "15", "", "unlocking the level after an open one"},
-        {0, {true, true, false}, {0, 0, 0}, 1, -1, true, true, "max", "30", "#2 #4 #6 #7 #8",
-         "waits for houses: at most five buttons, enabled again to tell why"},
+        {0, {true, true, false}, {0, 0, 0}, 1, -1, true, true, "max", "30", "#2+ #4 #6+ #7+ #8+",
+         "waits for houses: at most five buttons, each with its house's picture, enabled again to tell why"},
         {0, {true, true, false}, {0, 0, 0}, 1, 2, true, false, "max", "40", "", "a step beyond the next one"},
         {0, {false, false, false}, {0, 0, 0}, 2, -1, true, false, "max", "30", "", "the level before is closed"},
         {1, {true, false, false}, {0, 0, 0}, 1, -1, false, true, "normal", "0", "", "a free step hides the button"},

@@ -70,7 +70,8 @@ std::string scrollXml(const std::string& _upgrades = upgradesXml())
     return "<Scroll ScaleScrollSpeed=\"0.4\" OpenScrollSpeed=\"100\" FadeOffTime=\"0.5\" "
            "LeftScrollStartOffset=\"-20,0\" RightScrollStartOffset=\"20,0\" CloseByMouse=\"0\">"
            "<LeftScroll position=\"100,300\" size=\"40,200\"/><RightScroll position=\"700,300\" size=\"40,200\"/>"
-           "<ScrollBack Side=\"1\"/><BuyButton position=\"500,450\"/>" + _upgrades + "</Scroll>";
+           "<ScrollBack Side=\"1\" position=\"400,300\" size=\"600,200\"/><BuyButton position=\"500,450\" size=\"40,20\"/>"
+           "<BackButton position=\"150,450\" size=\"40,20\"/>" + _upgrades + "</Scroll>";
 }
 
 class ScrollTest : public ShellTest::ShellFixture {
@@ -212,11 +213,16 @@ TEST_F(ScrollTest, TheRollsGrowAtTheMedalThenUnrollTheLeftFiveTimesSlower)
     const Float way = std::hypot(280.0f, 200.0f);
     EXPECT_NEAR(right.duration, way / 100.0f, 1e-3f);
     EXPECT_NEAR(left.duration / right.duration, 5.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(scroll.getScrollBack()->progressCurrentValue, 0.0f);
+    // The parchment (100 to 700) shows only between the rolls, from the left one to the right one.
+    EXPECT_NEAR(scroll.getScrollBack()->progressStartValue, 100.0f * 280.0f / 600.0f, 1e-3f);
+    EXPECT_NEAR(scroll.getScrollBack()->progressCurrentValue, 100.0f * 320.0f / 600.0f, 1e-3f);
 
     step(scroll, 1.0f);
     const Float f = 100.0f / way;
-    EXPECT_NEAR(scroll.getScrollBack()->progressCurrentValue, 100.0f * f, 1e-3f) << "the parchment follows the right roll";
+    EXPECT_NEAR(scroll.getScrollBack()->progressCurrentValue, 100.0f * (320.0f + 280.0f * f) / 600.0f, 1e-3f)
+        << "the parchment ends at the right roll";
+    EXPECT_NEAR(scroll.getScrollBack()->progressStartValue, 100.0f * (280.0f - 280.0f * f / 5.0f) / 600.0f, 1e-3f)
+        << "and begins at the left one";
     expectNear(right.view->getPosition(), at(420 + 280 * f, 100 + 200 * f), "right roll on its way");
     expectNear(left.view->getPosition(), at(380 - 280 * f / 5, 100 + 200 * f / 5), "left roll five times slower");
 
@@ -225,6 +231,7 @@ TEST_F(ScrollTest, TheRollsGrowAtTheMedalThenUnrollTheLeftFiveTimesSlower)
     expectNear(right.view->getPosition(), at(700, 300), "right roll home");
     const Float last = scroll.getScrollBack()->progressCurrentValue;
     EXPECT_GE(last, 100.0f);
+    EXPECT_GT(scroll.getScrollBack()->progressStartValue, 0.0f) << "the left roll is still on its way";
     EXPECT_FALSE(scroll.getVideo()->isVisible()) << "the clip waits for both rolls";
     cUpgradeMedal* medal = scroll.getColorUpgrades(0).levels[1].medal;
     ASSERT_NE(medal, nullptr);
@@ -235,13 +242,49 @@ TEST_F(ScrollTest, TheRollsGrowAtTheMedalThenUnrollTheLeftFiveTimesSlower)
     EXPECT_EQ(scroll.getSelectedLevel(), 1u);
     EXPECT_TRUE(medal->isSelected());
     step(scroll, 1.0f);
-    EXPECT_FLOAT_EQ(scroll.getScrollBack()->progressCurrentValue, last) << "the parchment keeps its last fraction";
+    EXPECT_FLOAT_EQ(scroll.getScrollBack()->progressCurrentValue, last) << "the right roll stays at home";
 
     for (int i = 0; i < 20 && scroll.isBusy(); ++i)
         step(scroll, 1.0f);
     EXPECT_FALSE(scroll.isBusy());
     expectNear(left.view->getPosition(), at(100, 300), "left roll home");
+    EXPECT_LE(scroll.getScrollBack()->progressStartValue, 0.0f) << "the whole parchment once both are home";
     EXPECT_TRUE(scroll.getVideo()->isVisible());
+}
+
+TEST_F(ScrollTest, WhatTheParchmentHoldsShowsOnlyOnceBothRollsHavePassedIt)
+{
+    cScroll& scroll = makeScroll();
+    scroll.showModal(UInt(0));
+    cControl* back = scroll.getBackButton();    // 130 to 170
+    cControl* buy = scroll.getBuyButton();      // 480 to 520
+    cControl* medal = scroll.getColorUpgrades(0).levels[1].medal; // at 300, with its sockets
+    const Float right = scroll.getRightRoll().view->getPosition().x;
+    step(scroll, 0.4f);
+    ASSERT_TRUE(back->isVisible() && buy->isVisible() && medal->isVisible());
+    for (cControl* part : {back, buy, medal})
+        EXPECT_FLOAT_EQ(part->getAlpha(), 0.0f) << part->getPosition().x << " shows beyond the rolls";
+    // The right roll passes the buy button long before the slow left one passes the back button.
+    while (scroll.getRightRoll().view->getPosition().x < 525.0f)
+        step(scroll, 0.1f);
+    EXPECT_FLOAT_EQ(buy->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(back->getAlpha(), 0.0f);
+    EXPECT_GT(scroll.getRightRoll().view->getPosition().x, right);
+    for (int i = 0; i < 200 && scroll.isBusy(); ++i)
+        step(scroll, 0.1f);
+    for (cControl* part : {back, buy, medal})
+        EXPECT_FLOAT_EQ(part->getAlpha(), 1.0f) << part->getPosition().x;
+
+    // Rolled up half-way, what the rolls had not passed stays away while the rest fades.
+    scroll.closeImmediately();
+    scroll.showModal(UInt(0));
+    step(scroll, 0.4f);
+    while (scroll.getRightRoll().view->getPosition().x < 525.0f)
+        step(scroll, 0.1f);
+    scroll.close();
+    step(scroll, 0.1f);
+    EXPECT_FLOAT_EQ(back->getAlpha(), 0.0f);
+    EXPECT_NEAR(buy->getAlpha(), 1.0f - 0.1f / 0.5f, 1e-4f);
 }
 
 TEST_F(ScrollTest, CloseRollsUpFromAnyPhaseAndASecondCloseIsIgnored)

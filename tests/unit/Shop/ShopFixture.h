@@ -50,6 +50,10 @@ public:
     UInt getHouseUpgrade() const override { return upgrade; }
     const WString& getNumberString() const override { return number; }
     void setBuildButtonEnabled(Bool _enabled) override { buttonEnabled = _enabled; }
+    eHouseWait getWait() const override { return eHouseWait::offered; }
+    UInt getNeedHouse() const override { return 100000; }
+    const String& getPictureName() const override { return picture; }
+    Bool showsPictureAt(const Vector2&) const override { return false; }
 
     UInt index, color, level, upgrade;
     Bool built;
@@ -58,6 +62,7 @@ public:
     int refreshed = 0;
     std::vector<Bool> offers;
     WString number;
+    String picture;
 };
 
 // What the shop's links were asked.

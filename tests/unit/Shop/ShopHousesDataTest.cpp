@@ -6,6 +6,10 @@
 
 #include "Shop/cEnemy.h"
 
+#include "engine/Ui/cPicture.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextLine.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -97,4 +101,33 @@ TEST_F(ShopHousesDataTest, TheCharacterHasBothGroupsWithKeyframesThatEnd)
             }
     }
     EXPECT_GT(enemy->getTouchCrop(), 0.0f);
+}
+
+TEST_F(ShopHousesDataTest, ThePanelsYesReadsAsThePriceInStarsInTheWeightOfNo)
+{
+    cShop& shop = makeShop();
+    shop.resetShop();
+    cHouse* offered = nullptr;
+    for (iHouse* house : shop.getHouses())
+        if (!offered && house->isGrupped())
+            offered = dynamic_cast<cHouse*>(house);
+    ASSERT_NE(offered, nullptr);
+    cHouse::onBuildClick(offered->getBuildButton());
+    cHousePanel& panel = *cHousePanel::getInstance();
+    ASSERT_TRUE(panel.isVisible());
+    cTextAnimButton* yes = panel.getYesButton();
+    cTextLine* price = yes->getCaption();
+    cPicture* star = panel.getYesStar();
+    EXPECT_EQ(price->getText(), std::to_wstring(offered->getStarsCost()));
+    // The No caption is drawn in DejaVu Sans Bold; the price's font is baked from the same face.
+    EXPECT_EQ(price->getTexture(), "fonts/caption.png");
+    ASSERT_TRUE(star->isVisible()) << "the price carries the star";
+    const Float width = price->getWidth();
+    const Float left = price->getPosition().x - width / 2.0f;
+    const Float right = star->getPosition().x + star->getSize().x / 2.0f;
+    EXPECT_GT(star->getPosition().x - star->getSize().x / 2.0f, price->getPosition().x + width / 2.0f)
+        << "the star stands after the price";
+    EXPECT_NEAR((left + right) / 2.0f, yes->getPosition().x, 1.0f) << "the pair is centred on the button";
+    EXPECT_GT(left, yes->getPosition().x - yes->getSize().x / 2.0f);
+    EXPECT_LT(right, yes->getPosition().x + yes->getSize().x / 2.0f);
 }
