@@ -83,8 +83,9 @@ TEST_F(SnakeItemTest, FindPathTakesAShortestWalkInTheTargetsDirectionOrder)
         EXPECT_EQ(walk, expected) << c.name;
         for (cBasicCell* each : table->getCells()) {
             EXPECT_EQ(each->getVisited(), 0u) << c.name;
-            if (each->getItem())
+            if (each->getItem()) {
                 EXPECT_EQ(each->getItem()->getTag(), 0u) << c.name << ": the items' tags are left alone";
+            }
         }
     }
 }

@@ -292,8 +292,9 @@ TEST_P(KeptPicture, QuadsMovingByPartsOfAPixelAreDrawnAgainOnlyWhenTheirPixelsCh
         }
         // The arrows light other pixels once in three frames; the drift, whose
         // quads move at their own rates, on every frame.
-        if (draw == &sScript::arrows)
+        if (draw == &sScript::arrows) {
             EXPECT_GE(nothing, 10);
+        }
     }
 }
 
