@@ -174,7 +174,12 @@ TEST_F(SnakeItemTest, APieceMadeAtADeadPiecesAddressIsNotThePiece)
     cDraggingItem* const reborn = new (dead) cDraggingItem(*plain);
     ASSERT_EQ(static_cast<void*>(reborn), static_cast<void*>(dead));
     reborn->cBasicItem::setColor(cBasicItem::COLOR_3);
+    reborn->show();
+    reborn->enable();
+    reborn->setCell(cell(2, 0));
     cell(2, 0)->setItem(reborn);
+    reborn->setPositionBase(cell(2, 0)->Engine::cControl::getPosition());
+    ASSERT_TRUE(head->canCreepOn(*reborn)) << "the new piece is one the snake could enter";
     head->validateSelected();
     EXPECT_EQ(head->getPath(), List{}) << "the path is cut where the piece died";
     EXPECT_EQ(head->getPathEnd(), a);
