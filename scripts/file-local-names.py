@@ -9,12 +9,22 @@ of the other (a call may silently bind to the other file's helper), a class or
 variable a redefinition. Which files share a batch follows the order of the
 file list, so the names are kept unique across the whole library.
 
+Two more things a file hands on to the files after it in its batch: a macro it
+leaves defined renames that word in them, and a `using namespace X;` at
+namespace scope lets their unqualified calls find X's functions, so that a
+call may bind to another function batched than alone. A macro is reported
+when another file of the library uses or defines its name (one that is
+#undef'd at the end of its file leaks nothing); a namespace brought in when
+another file calls a function of that name unqualified without bringing in X
+itself (X's functions are read from the library's headers and sources).
+
     file-local-names.py [--stamp FILE] LIST_FILE ...
 
 Each LIST_FILE names a library's source files, one a line (CMake writes them);
 files whose line starts with '!' are compiled alone and are left out. Prints
 every shared name with its files and exits 1 when there is one.
 """
+import os
 import re
 import sys
 from collections import defaultdict
@@ -135,23 +145,72 @@ def declared_name(statement):
     return statement[last]
 
 
+MACRO = re.compile(r"^[ \t]*#[ \t]*(define|undef)[ \t]+([A-Za-z_]\w*)", re.MULTILINE)
+COMMENT = re.compile(r"//[^\n]*|/\*.*?(?:\*/|\Z)", re.DOTALL)
+
+
+def leaked_macros(raw):
+    """{name: line} of the macros the file leaves defined at its end."""
+    text = COMMENT.sub(lambda m: "\n" * m.group().count("\n"), raw)
+    defined = {}
+    for m in MACRO.finditer(text):
+        if m.group(1) == "define":
+            defined[m.group(2)] = text.count("\n", 0, m.start()) + 1
+        else:
+            defined.pop(m.group(2), None)
+    return defined
+
+
+class Scan:
+    """What one file declares and uses at namespace scope."""
+
+    def __init__(self, path):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            raw = f.read()
+        self.macros = leaked_macros(raw)
+        text = strip(raw)
+        self.locals = []
+        # Namespaces brought in at namespace scope: [(namespace, line)].
+        self.directives = []
+        # Functions declared in each namespace ('' the global one): {namespace: set of names}.
+        self.functions = defaultdict(set)
+        # Namespaces the file's code stands in.
+        self.inside = set()
+        # Every word, and the words called unqualified: {name: first line}.
+        self.words = set()
+        self.calls = {}
+        toks = list(tokens(text))
+        for k, (tok, line) in enumerate(toks):
+            if not re.match(r"[A-Za-z_]\w*$", tok):
+                continue
+            self.words.add(tok)
+            before = toks[k - 1][0] if k else ""
+            after = toks[k + 1][0] if k + 1 < len(toks) else ""
+            if after == "(" and before not in ("::", ".", "->") and tok not in self.calls:
+                self.calls[tok] = line
+        _scan(toks, self)
+
+
 def file_local_names(path):
     """[(name, line)] of what the file declares with internal linkage at namespace scope."""
-    with open(path, encoding="utf-8", errors="replace") as f:
-        text = strip(f.read())
-    found = []
-    # Each scope: its kind ('anon', 'ns', 'other') and the statement being read in it.
-    scopes = [["ns", []]]
+    return Scan(path).locals
+
+
+def _scan(toks, scan):
+    found = scan.locals
+    # Each scope: its kind ('anon', 'ns', 'other'), the statement being read in
+    # it and, for a named namespace, its name.
+    scopes = [["ns", [], ""]]
     anon_depth = 0
     paren = 0
-    for tok, line in tokens(text):
-        kind, statement = scopes[-1]
+    for tok, line in toks:
+        kind, statement, _ = scopes[-1]
         if kind == "other":
             if tok == "{":
-                scopes.append(["other", []])
+                scopes.append(["other", [], ""])
             elif tok == "}":
                 scopes.pop()
-                _close(scopes, found, anon_depth)
+                _close(scopes, found, anon_depth, scan)
             continue
         if tok == "(":
             paren += 1
@@ -163,37 +222,37 @@ def file_local_names(path):
         if tok == "{":
             toks = [t for t, _ in statement]
             if toks and toks[0] == "namespace" and len(toks) == 1:
-                scopes.append(["anon", []])
+                scopes.append(["anon", [], scopes[-1][2]])
                 anon_depth += 1
                 statement.clear()
             elif toks and toks[0] in ("namespace", "inline") and "namespace" in toks[:2]:
                 if anon_depth and len(toks) >= 2:
                     found.append((toks[-1], statement[-1][1]))
-                scopes.append(["ns", []])
+                scopes.append(["ns", [], toks[-1]])
+                scan.inside.update(t for t in toks if re.match(r"[A-Za-z_]\w*$", t) and t != "namespace")
                 statement.clear()
             elif toks[:2] == ["extern", '""']:
-                scopes.append(["ns", []])
+                scopes.append(["ns", [], scopes[-1][2]])
                 statement.clear()
             else:
                 statement.append((tok, line))
-                scopes.append(["other", []])
+                scopes.append(["other", [], ""])
             continue
         if tok == "}":
             if scopes[-1][0] == "anon":
                 anon_depth -= 1
             scopes.pop()
-            _close(scopes, found, anon_depth)
+            _close(scopes, found, anon_depth, scan)
             continue
         if tok == ";":
             statement.append((tok, line))
-            _record(statement, found, anon_depth)
+            _record(statement, found, anon_depth, scan, scopes[-1][2])
             statement.clear()
             continue
         statement.append((tok, line))
-    return found
 
 
-def _close(scopes, found, anon_depth):
+def _close(scopes, found, anon_depth, scan):
     """A brace closed in the statement of the scope now on top: a body or an initialiser ends."""
     if not scopes:
         return
@@ -212,14 +271,21 @@ def _close(scopes, found, anon_depth):
     if is_init:
         statement.append(("}", 0))
         return
-    _record(statement, found, anon_depth)
+    _record(statement, found, anon_depth, scan, scopes[-1][2])
     statement.clear()
 
 
-def _record(statement, found, anon_depth):
+def _record(statement, found, anon_depth, scan, namespace):
     toks = [t for t, _ in statement]
     if not toks:
         return
+    if toks[:2] == ["using", "namespace"] and len(toks) > 2:
+        scan.directives.append((toks[-2] if toks[-1] == ";" else toks[-1], statement[0][1]))
+        return
+    if "(" in toks:
+        name = declared_name(statement)
+        if name:
+            scan.functions[namespace].add(name[0])
     local = anon_depth > 0
     if not local:
         head = toks
@@ -247,20 +313,105 @@ def _record(statement, found, anon_depth):
         found.append(name)
 
 
+def report_macros(files, scans):
+    reported = 0
+    for path in files:
+        for name, line in sorted(scans[path].macros.items()):
+            others = [p for p in files if p != path and name in scans[p].words | set(scans[p].macros)]
+            if others:
+                reported += 1
+                print("file-local name '%s' is a macro left defined in %s:%d and a word of %s"
+                      % (name, path, line, ", ".join(others)))
+    return reported
+
+
+def header_scans(libraries):
+    """The scans of the headers under the libraries' sources, for the functions of each namespace."""
+    sources = [p for files in libraries for p in files]
+    if not sources:
+        return []
+    root = os.path.commonpath([os.path.dirname(os.path.abspath(p)) for p in sources])
+    found = []
+    for folder, subfolders, names in os.walk(root):
+        subfolders[:] = [d for d in subfolders if not d.startswith((".", "build"))]
+        found += [Scan(os.path.join(folder, n)) for n in names if n.endswith((".h", ".hpp"))]
+    return found
+
+
+def known_calls():
+    """(name, namespace, file name) of the unqualified calls already known to meet a
+    namespace a neighbour brings in (file-local-names.known, beside this script)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "file-local-names.known")
+    if not os.path.exists(path):
+        return set()
+    with open(path) as f:
+        return {tuple(l.split()) for l in f if l.strip() and not l.startswith("#")}
+
+
+def report_directives(files, scans, headers):
+    known = known_calls()
+    # What a file sees alone: the headers' functions and its own.
+    seen = defaultdict(set)
+    for scan in headers:
+        for namespace, names in scan.functions.items():
+            for name in names:
+                seen[name].add(namespace)
+    brought = defaultdict(list)
+    for path in files:
+        for namespace, line in scans[path].directives:
+            brought[namespace].append((path, line))
+    # What each brought namespace holds, its functions in the sources too.
+    held = defaultdict(set)
+    for scan in headers + list(scans.values()):
+        for namespace, names in scan.functions.items():
+            if namespace in brought:
+                held[namespace] |= names
+    reported = 0
+    for other in files:
+        scan = scans[other]
+        nominated = {n for n, _ in scan.directives}
+        own = defaultdict(set)
+        for namespace, names in scan.functions.items():
+            for name in names:
+                own[name].add(namespace)
+        for name, line in sorted(scan.calls.items()):
+            alone = seen.get(name, set()) | own.get(name, set())
+            # Only a call that binds to a function alone can bind to another
+            # batched, and not where a namespace it stands in holds the name.
+            if not alone or alone & scan.inside:
+                continue
+            for namespace in sorted(brought):
+                if namespace in nominated or namespace in scan.inside or name not in held[namespace]:
+                    continue
+                if alone <= {namespace}:
+                    continue
+                places = [(p, l) for p, l in brought[namespace] if p != other]
+                if not places or (name, namespace, os.path.basename(other)) in known:
+                    continue
+                reported += 1
+                print("file-local name '%s' of namespace %s, brought in at %s:%d, is called unqualified "
+                      "at %s:%d, where alone it binds elsewhere" % (name, namespace, places[0][0], places[0][1],
+                                                                   other, line))
+    return reported
+
+
 def main(argv):
     stamp = None
     if len(argv) > 2 and argv[1] == "--stamp":
         stamp = argv[2]
         argv = argv[2:]
     clashes = 0
+    libraries = []
     for list_file in argv[1:]:
         with open(list_file) as f:
             files = [l.strip() for l in f if l.strip() and not l.startswith("!")]
+        libraries.append([p for p in files if p.endswith((".cpp", ".c", ".cc"))])
+    headers = None
+    for files in libraries:
+        scans = {path: Scan(path) for path in files}
         seen = defaultdict(list)
         for path in files:
-            if not path.endswith((".cpp", ".c", ".cc")):
-                continue
-            for name, line in file_local_names(path):
+            for name, line in scans[path].locals:
                 if all(p != path for p, _ in seen[name]):
                     seen[name].append((path, line))
         for name in sorted(seen):
@@ -270,6 +421,11 @@ def main(argv):
                 where = ", ".join("%s:%d" % p for p in places)
                 print("file-local name '%s' defined in more than one file of a library: %s"
                       % (name, where))
+        clashes += report_macros(files, scans)
+        if any(scans[p].directives for p in files) and headers is None:
+            headers = header_scans(libraries)
+        if headers is not None:
+            clashes += report_directives(files, scans, headers)
     if clashes:
         print("%d shared file-local name(s): give each helper a name of its own file "
               "(the files share a compiled batch)" % clashes)

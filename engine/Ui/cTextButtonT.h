@@ -6,6 +6,7 @@
 // they return to the line when the hover ends. Each letter comes to rest with
 // its top on a whole pixel, as the caption lays its letters out.
 
+#include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cTextLine.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"

@@ -19,9 +19,15 @@ std::set<const cView*>& liveViews()
     return views;
 }
 
+ULongLong nextSerial()
+{
+    static ULongLong last = 0;
+    return ++last;
+}
+
 } // namespace
 
-cView::cView(cView* _parent)
+cView::cView(cView* _parent) : serial(nextSerial())
 {
     liveViews().insert(this);
     if (_parent)
@@ -33,7 +39,8 @@ cView::cView(const cView& _prototype)
       visibleFlag(_prototype.visibleFlag),
       enableFlag(_prototype.enableFlag),
       absoluteFlag(_prototype.absoluteFlag),
-      lockFlag(_prototype.lockFlag)
+      lockFlag(_prototype.lockFlag),
+      serial(nextSerial())
 {
     liveViews().insert(this);
     if (_prototype.parent)
@@ -98,6 +105,11 @@ const std::set<const cView*>& getLiveViews() { return liveViews(); }
 Bool cView::isValid(const cView* _view)
 {
     return _view && liveViews().count(_view) != 0;
+}
+
+Bool cView::isAlive(const cView* _view, ULongLong _serial)
+{
+    return _serial != 0 && isValid(_view) && _view->serial == _serial;
 }
 
 Bool cView::isEnabled() const { return enableFlag && parentEnableFlag; }

@@ -61,7 +61,13 @@ public:
 
     void setParent(cView* _parent);
 
+    // Whether a view lives at this address, whatever view it is.
     static Bool isValid(const cView* _view);
+    // Whether the view living at this address is the one given the serial:
+    // a view made later at a dead view's address has another (see cViewRef).
+    static Bool isAlive(const cView* _view, ULongLong _serial);
+    // A number no other view of this run shares, copies included.
+    ULongLong getSerial() const { return serial; }
     // Asked of every drawn control and button each frame: inline.
     Bool isVisible() const { return visibleFlag && parentVisibleFlag; }
     Float getAbsoluteTransparency() const;
@@ -120,6 +126,8 @@ protected:
     cViewSlider* slider = nullptr;
 
 private:
+    const ULongLong serial;
+
     friend class cScavenger;
 
     std::vector<cView*> childSnapshot() const;

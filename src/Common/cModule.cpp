@@ -131,10 +131,15 @@ void cModule::process()
             else
                 setStatus(MODULE_CREATING);
         } else if (status == MODULE_CREATING) {
-            if (needContinuousCtor)
+            if (needContinuousCtor) {
                 onCreating();
-            else
-                setStatus(MODULE_PREPARED);
+            } else {
+                // Built in one frame instead of a step a frame: the steps all
+                // run still, or the module would show without its screens.
+                const UInt steps = getCreationSteps();
+                for (UInt step = 0; step <= steps && status == MODULE_CREATING; ++step)
+                    onCreating();
+            }
         }
     ENGINE_CATCH("void cModule::process()")
 }

@@ -10,6 +10,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/sound/cSoundManager.h"
+#include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Random.h"
 #include "engine/util/SysLog.h"
@@ -92,6 +93,14 @@ void cEnemy::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
         cButtonPrototype::loadXML(xml_doc);
+        // Only the shop turns its character off, while a panel is up: switched
+        // off by its document, it would never play out the cheer the shop waits
+        // for at an act's end.
+        if (!enableFlag) {
+            sysLog("The shop's character stays on: its document's Enable " + wideToNarrow((*xml_doc)[L"Enable"])
+                   + " is ignored");
+            enable();
+        }
         normalState = cStoredState();
         normalState.state = *this;
         normalState.position = getPosition();

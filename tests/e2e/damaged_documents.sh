@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Documents damaged in the user folder that stalled the game or filled its
-# memory. The headless game (long_run_probe) plays twelve levels with each of
+# Documents damaged in the user folder that stalled the game, held it
+# without a word or filled its memory. The headless game (long_run_probe) plays twelve levels with each of
 # them, or stops with a message naming the document, within a minute and 3 GB.
 # On a real window, the level with a progress ring of four billion sides
 # counts down in little memory, and a piece document emptied ends the
@@ -17,6 +17,16 @@ damage game/game.xml 4000000000 sides >docs/sides.xml
 grep -q 'sides="4000000000"' docs/sides.xml || fail "game.xml has no sides to damage"
 for number in -1 nan 4000000000; do damage shop/enemy.xml "$number" >"docs/enemy$number.xml"; done
 for number in 0 nan; do damage shop/scroll.xml "$number" >"docs/scroll$number.xml"; done
+# Switches and lengths that held the game without a word: the game module built
+# in one go, the match strips' times, the shop character switched off.
+sed 's/NeedContinuousCtor="1"/NeedContinuousCtor="0"/' "$src/data/modules/gamemodule.xml" >docs/module.xml
+grep -q 'NeedContinuousCtor="0"' docs/module.xml || fail "gamemodule.xml has no NeedContinuousCtor to damage"
+damage effects/effects.xml 4000000000 Length >docs/effects.xml
+grep -q 'Length="4000000000"' docs/effects.xml || fail "effects.xml has no Length to damage"
+for value in 0 4000000000; do
+  sed "0,/ Enable=\"1\"/s// Enable=\"$value\"/" "$src/data/shop/enemy.xml" >"docs/enemyoff$value.xml"
+  grep -q " Enable=\"$value\"" "docs/enemyoff$value.xml" || fail "enemy.xml has no Enable to damage"
+done
 echo '<Item/>' >docs/empty.xml
 # Every number at 0.0001: its colour reads as 0 in the file of colour 1.
 damage game/board/items/item10.xml 0.0001 >docs/tiny.xml
@@ -29,6 +39,10 @@ runs=(
   "shop/enemy.xml|enemy4000000000.xml|passed"
   "shop/scroll.xml|scroll0.xml|passed"
   "shop/scroll.xml|scrollnan.xml|passed"
+  "modules/gamemodule.xml|module.xml|passed"
+  "effects/effects.xml|effects.xml|passed"
+  "shop/enemy.xml|enemyoff0.xml|passed"
+  "shop/enemy.xml|enemyoff4000000000.xml|passed"
   "game/board/items/item10.xml|empty.xml|Game/Board/Items/item10.xml makes no piece: no Face picture!"
   "game/board/items/item00.xml|empty.xml|Game/Board/Items/item00.xml makes no piece: no Face picture!"
   "game/board/items/item10.xml|tiny.xml|Game/Board/Items/item10.xml makes a piece of another colour or level!"

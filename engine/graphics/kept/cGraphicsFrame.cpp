@@ -204,7 +204,7 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
     // A clear of part of the screen costs a software rasterizer what drawing a
     // layer there does; under an opaque picture covering the screen no pixel
     // keeps its colour (in wireframe the picture is lines and covers nothing).
-    const ULong clearTarget = screenCovered && !wireframe ? 0 : CLEAR_TARGET;
+    const ULong clearTarget = screenCovered && !wireframe ? 0 : ULong(CLEAR_TARGET);
     for (size_t i = 0; i < _dirty.size(); ++i) {
         const sPixelRect& r = _dirty[i];
         // A refused rectangle would leave the last one's scissor in force and

@@ -9,6 +9,8 @@
 #include "Game/Board/Items/iItemRegistry.h"
 #include "Game/Board/Matches/cScoringHost.h"
 
+#include "engine/util/cRect.h"
+
 class cBoard;
 
 class cBoardHosts : public iItemHost, public iItemRegistry, public cScoringHost {

@@ -130,14 +130,16 @@ TEST_F(ApplicationTest, ASecondRequestDuringASwitchStartsOnlyTheLastModule)
             runUntil([&] { return overtaken.getStatus() == MODULE_PREPARED && loader() < 1.0f; });
         const Float before = loader();
         application->startModule(&last);
-        if (when != DURING_FADE_IN)
+        if (when != DURING_FADE_IN) {
             EXPECT_EQ(overtaken.getStatus(), MODULE_RUN_FINISHED) << when;
+        }
         EXPECT_GT(runUntil([&] { return last.getStatus() == MODULE_RUNNING; }), 0) << when;
         EXPECT_EQ(overtaken.getStatus(), MODULE_HYBERNATING) << when;
         EXPECT_EQ(overtaken.runs, 0) << when;
         EXPECT_EQ(from.getStatus(), MODULE_HYBERNATING) << when;
-        if (when == DURING_FADE_IN)
+        if (when == DURING_FADE_IN) {
             EXPECT_TRUE(overtaken.built.empty()) << "the fade went on from " << before;
+        }
         EXPECT_EQ(last.runs, 1) << when;
     }
 }

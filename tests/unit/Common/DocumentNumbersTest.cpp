@@ -92,9 +92,10 @@ TEST_F(DocumentNumbersTest, AValueOutsideItsBoundsKeepsTheDefaultWithALogLine)
         DocumentNumbers::readWithin(root(c.text), L"Value", value, 1u, 16u, "Root");
         EXPECT_EQ(value, c.read);
         EXPECT_EQ(syslog().find("Root: Value") != std::string::npos, c.logged) << syslog();
-        if (std::string(c.text) == "4000000000")
+        if (std::string(c.text) == "4000000000") {
             EXPECT_NE(syslog().find("Root: Value 4000000000 refused (outside 1..16), 1 kept"), std::string::npos)
                 << syslog();
+        }
     }
 }
 

@@ -221,7 +221,7 @@ TEST_F(ModuleTest, WithoutPreloadOrContinuousCreationTheStatesPassInOneFrameEach
     EXPECT_EQ(module.getStatus(), MODULE_CREATING);
     frame();
     EXPECT_EQ(module.getStatus(), MODULE_PREPARED);
-    EXPECT_TRUE(module.built.empty());
+    EXPECT_EQ(module.built, (std::vector<UInt>{0, 1, 2})) << "every creation step runs, all in one frame";
     EXPECT_TRUE(StandIn::events().empty()) << "nothing is loaded ahead";
 }
 

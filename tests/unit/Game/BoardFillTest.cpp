@@ -323,8 +323,9 @@ TEST_F(BoardFillTest, PiecesOnTheBoardCountAgainstThePlan)
                 blockers += record->getBlock() != Item::BLOCK_FREE;
             }
             EXPECT_EQ(crystals, c.crystalsPlanned) << "seed " << seed;
-            if (!c.blockersPlanned)
+            if (!c.blockersPlanned) {
                 EXPECT_EQ(blockers, 0) << "seed " << seed;
+            }
             EXPECT_EQ(board->poolTotalSize(), kCols * kRows - kCols * 2 + (c.crystalMatching ? 1 : 0));
         }
     }

@@ -94,8 +94,9 @@ TEST_F(BoardPlayTest, ALevelRunsFromStartingToTheFinishCallback)
         const bool ready = full() && idle();
         frame(1.0f / 60.0f);
         ++frames;
-        if (!finishedWith.empty())
+        if (!finishedWith.empty()) {
             EXPECT_TRUE(ready || (full() && idle())) << "called back before the board was full and still";
+        }
     }
     ASSERT_EQ(finishedWith.size(), 1u);
     EXPECT_EQ(finishedWith[0], &token);

@@ -96,8 +96,9 @@ TEST_F(BoardTutorialTest, AReleasedPieceIsLetGoByEveryTipView)
         cItem* piece = at(3, 3);
         ASSERT_TRUE(tutorials->tryShowTip(Tip_LIANS_ELEMENT, piece, kOwnPosition, true));
         // A forced tip in the other view leaves the board's view on screen.
-        if (forcedShopTip)
+        if (forcedShopTip) {
             ASSERT_TRUE(tutorials->tryShowTip(Tip_SHOP, nullptr, true, 1, nullptr, kOwnPosition, cRect()));
+        }
         ASSERT_EQ(view(0)->getItem(), piece);
 
         piece->release();

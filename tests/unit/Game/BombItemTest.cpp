@@ -215,8 +215,9 @@ TEST_F(BombItemTest, AnUpgradeBeyondThePatternListTakesTheLastPattern)
         bomb->setScoreMultiplier(3);
         bomb->destroy();
         EXPECT_EQ(struck(), c.cells) << c.name;
-        if (cItem* near = at(1, 1); near && near != bomb)
+        if (cItem* near = at(1, 1); near && near != bomb) {
             EXPECT_EQ(near->getScoreMultiplier(), 3) << c.name << ": the bomb's depth, not the piece's";
+        }
     }
 }
 

@@ -137,8 +137,9 @@ TEST_F(DamagedPieceDocumentTest, TheBoardComesToRestWhateverThePiecesNumbers)
         if (failure != "<no failure>") {
             EXPECT_FALSE(c.keepIdentity) << failure;
             EXPECT_NE(failure.find("Game/Board/Items/item10.xml makes "), std::string::npos) << failure;
-            if (!(std::atof(c.number) > 0.0))
+            if (!(std::atof(c.number) > 0.0)) {
                 EXPECT_NE(failure.find("makes no piece: no size!"), std::string::npos) << failure;
+            }
             continue;
         }
         EXPECT_TRUE(restsInTime()) << "the pieces never came to rest";

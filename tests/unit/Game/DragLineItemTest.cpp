@@ -140,8 +140,9 @@ TEST_F(DragLineItemTest, BuildsTheLineThroughItsCellOrFailsOnItsStoppers)
         EXPECT_EQ(leaping, c.leaping) << c.name;
         if (!c.built)
             for (const auto& entry : item->getLine())
-                if (entry.item != item)
+                if (entry.item != item) {
                     EXPECT_TRUE(entry.item->isInertMoving()) << c.name << ": the partial line is nudged";
+                }
     }
 }
 
@@ -163,8 +164,9 @@ TEST_F(DragLineItemTest, AnEmptyCellTakesTheNearestFreePieceFromAbove)
     EXPECT_FALSE(item->buildLine(cBasicCell::CELL_RIGHT));
     EXPECT_EQ(at(1, 1), nullptr);
     for (cBasicCell* each : table->getCells())
-        if (cItem* piece = dynamic_cast<cItem*>(each->getItem()))
+        if (cItem* piece = dynamic_cast<cItem*>(each->getItem())) {
             EXPECT_FALSE(piece->isAnimated());
+        }
     at(1, 0)->setBusy(false);
 }
 
@@ -264,8 +266,9 @@ TEST_F(DragLineItemTest, ASlideStaysOnAMatchOrFromUpgradeTwoElseGoesBack)
         EXPECT_TRUE(item->getLine().empty()) << c.name;
         for (UInt col = 0; col < 4; ++col) {
             EXPECT_FALSE(at(col, 2)->isBusy()) << c.name;
-            if (!c.matched)
+            if (!c.matched) {
                 EXPECT_EQ(at(col, 2)->getPosition().x, centre(col, 2).x) << c.name;
+            }
         }
         const Bool handed = std::find(board->log.begin(), board->log.end(), "match of 1 x3 fixed") != board->log.end();
         EXPECT_EQ(handed, c.matched) << c.name;

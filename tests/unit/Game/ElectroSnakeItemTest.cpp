@@ -66,8 +66,8 @@ TEST_F(ElectroSnakeItemTest, ForwardAndBackLeaveTwoBoltEntriesPerStep)
         EXPECT_FALSE(at(3, 0)->isMatching()) << name;
         dragTo(1, 0);
         EXPECT_EQ(snake->getBolts().size(), 2u) << name;
-        for (cPyroEffect* bolt : snake->getBolts())
-            EXPECT_EQ(bolt != nullptr, effectsOn) << name;
+        for (const cElectroSnakeItem::BoltRef& bolt : snake->getBolts())
+            EXPECT_EQ(bolt.get() != nullptr, effectsOn) << name;
 
         heard();
         releaseAndSettle();

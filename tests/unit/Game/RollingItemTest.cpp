@@ -137,8 +137,9 @@ TEST_F(RollingItemTest, RestoreRollsToTheNearerEndThenClosesTheEyes)
         EXPECT_TRUE(piece->isRestored()) << c.position;
         EXPECT_LE(frames * c.dt, 0.2f + c.dt + 0.001f) << c.position << ": at most half the restore time";
         EXPECT_TRUE(piece->isFront()) << c.position;
-        if (c.direction > 0)
+        if (c.direction > 0) {
             EXPECT_FLOAT_EQ(piece->getAnimPos(), 0.0f) << c.position << ": past the end the strip starts again";
+        }
         // Past the start too: a position left below 0 would show a late frame
         // once the drawing wraps it into the strip, and the piece would rest turned away.
         EXPECT_GE(piece->getAnimPos(), 0.0f) << c.position << " at " << c.dt;

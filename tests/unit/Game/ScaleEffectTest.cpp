@@ -8,6 +8,7 @@
 #include "Game/Board/Effects/cScaleEffect.h"
 
 #include <cmath>
+#include <cwchar>
 
 using namespace Engine;
 using namespace UiTest;
@@ -157,4 +158,38 @@ TEST_F(ScaleEffect, ProgressIsClampedAndTheDeathEdgeNeverPassesTheGrowthEdge)
         EXPECT_FLOAT_EQ(s.corners[1].x, c.keptGrowth * 100) << c.growth << " / " << c.death;
         EXPECT_NEAR(Float(s.corners[2].color >> 24), 127.5f, 1.0f) << "alpha times transparency";
     }
+}
+
+TEST_F(ScaleEffect, ItsTimesAreTakenFromTheDocumentWithinTenSeconds)
+{
+    const struct {
+        const wchar_t* text;
+        Float taken;
+    } cases[] = {
+        {L"0.5", 0.5f}, {L"10", 10.0f}, {L"0", 0.0f}, {L"4000000000", 0.3f}, {L"-1", 0.3f}, {L"nan", 0.3f},
+    };
+    const wchar_t* names[] = {L"Delay", L"DeathDelay", L"Length", L"DeathLength"};
+    for (const auto& c : cases)
+        for (const wchar_t* name : names) {
+            cScaleEffect* strip = started(0.3f, 0.3f, 0.3f, 0.3f);
+            UiTest::FakeXML xml(ATTRIBUTE_MAP{{name, c.text}});
+            strip->loadXML(&xml);
+            const Float read[] = {strip->getDelay(), strip->getDeathDelay(), strip->getLength(),
+                                  strip->getDeathLength()};
+            for (size_t i = 0; i < std::size(names); ++i)
+                EXPECT_FLOAT_EQ(read[i], names[i] == name ? c.taken : 0.3f)
+                    << "read " << String(c.text, c.text + wcslen(c.text)) << " into "
+                    << String(name, name + wcslen(name)) << ", looked at " << i;
+            strip->finishEffect();
+        }
+
+    // Every time damaged at once: the strip still dies, and the board behind it settles.
+    cScaleEffect* strip = started(0.3f, 0.3f, 0.3f, 0.3f);
+    UiTest::FakeXML xml(ATTRIBUTE_MAP{{L"Delay", L"4000000000"}, {L"DeathDelay", L"4000000000"},
+                                      {L"Length", L"4000000000"}, {L"DeathLength", L"4000000000"}});
+    strip->loadXML(&xml);
+    strip->startEffect(nullptr, nullptr);
+    for (int i = 0; i < 100 && cView::isValid(strip); ++i)
+        frame(0.1f);
+    EXPECT_FALSE(cView::isValid(strip)) << "the strip lives on after ten seconds";
 }

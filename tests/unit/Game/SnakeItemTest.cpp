@@ -6,6 +6,7 @@
 
 #include "Game/Board/Items/Specials/ItemClassTable.h"
 
+#include <new>
 #include <typeinfo>
 
 using namespace Engine;
@@ -82,8 +83,9 @@ TEST_F(SnakeItemTest, FindPathTakesAShortestWalkInTheTargetsDirectionOrder)
         EXPECT_EQ(walk, expected) << c.name;
         for (cBasicCell* each : table->getCells()) {
             EXPECT_EQ(each->getVisited(), 0u) << c.name;
-            if (each->getItem())
+            if (each->getItem()) {
                 EXPECT_EQ(each->getItem()->getTag(), 0u) << c.name << ": the items' tags are left alone";
+            }
         }
     }
 }
@@ -151,6 +153,36 @@ TEST_F(SnakeItemTest, ValidateSelectedCutsAtTheFirstInvalidItem)
         EXPECT_EQ(head->getPath(), c.result) << c.name;
         EXPECT_EQ(head->getPathEnd(), c.pathEnd) << c.name;
     }
+    head->trailList().clear();
+    head->pathList().clear();
+}
+
+TEST_F(SnakeItemTest, APieceMadeAtADeadPiecesAddressIsNotThePiece)
+{
+    grid({"s333"});
+    TestSnake* head = snake(0, 0);
+    cItem* const a = at(1, 0);
+    cDraggingItem* const dead = dragging(2, 0);
+    ASSERT_NE(dead, nullptr);
+    head->trailList() = {head, a};
+    head->pathList() = {dead, at(3, 0)};
+    // The next piece made takes the dead one's memory, as the allocator tends
+    // to: made in place, the reuse is certain. A piece of the same kind and
+    // colour, in the same cell, that the snake could creep on.
+    cell(2, 0)->setItem(nullptr);
+    dead->~cDraggingItem();
+    cDraggingItem* const reborn = new (dead) cDraggingItem(*plain);
+    ASSERT_EQ(static_cast<void*>(reborn), static_cast<void*>(dead));
+    reborn->cBasicItem::setColor(cBasicItem::COLOR_3);
+    reborn->show();
+    reborn->enable();
+    reborn->setCell(cell(2, 0));
+    cell(2, 0)->setItem(reborn);
+    reborn->setPositionBase(cell(2, 0)->Engine::cControl::getPosition());
+    ASSERT_TRUE(head->canCreepOn(*reborn)) << "the new piece is one the snake could enter";
+    head->validateSelected();
+    EXPECT_EQ(head->getPath(), List{}) << "the path is cut where the piece died";
+    EXPECT_EQ(head->getPathEnd(), a);
     head->trailList().clear();
     head->pathList().clear();
 }

@@ -219,12 +219,21 @@ TEST_F(EnemyTest, TheShopsCallbackComesAtTheCheersEndWhateverTheDocumentsNumbers
 {
     // The shop waits for the cheer (animation 1) at an act's end before it goes on.
     const std::string shipped = DamagedNumbers::shippedText("shop/enemy.xml");
-    std::vector<const char*> numbers{nullptr};
+    std::vector<std::pair<std::string, std::string>> documents{{"shipped", shipped}};
     for (const char* number : DamagedNumbers::kDamages)
-        numbers.push_back(number);
-    for (const char* number : numbers) {
-        SCOPED_TRACE(number ? number : "shipped");
-        putData("shop/enemy.xml", number ? DamagedNumbers::damaged(shipped, number) : shipped);
+        documents.emplace_back(number, DamagedNumbers::damaged(shipped, number));
+    // The character's own switch: switched off, it would never play the cheer out.
+    for (const char* value : {"0", "4000000000"}) {
+        std::string off = shipped;
+        const std::string on = " Enable=\"1\"";
+        const size_t at = off.find(on);
+        ASSERT_NE(at, std::string::npos);
+        off.replace(at, on.size(), std::string(" Enable=\"") + value + "\"");
+        documents.emplace_back(std::string("Enable ") + value, off);
+    }
+    for (const auto& [label, document] : documents) {
+        SCOPED_TRACE(label);
+        putData("shop/enemy.xml", document);
         cEnemy& enemy = make();
         enemy.setGroup(1);
         enemy.loadXML(String());
@@ -235,8 +244,9 @@ TEST_F(EnemyTest, TheShopsCallbackComesAtTheCheersEndWhateverTheDocumentsNumbers
         for (; frames < 100 && calls == 0; ++frames)
             frame(0.25f);
         EXPECT_EQ(calls, 1) << "the cheer never ended";
-        if (!number)
+        if (label == "shipped") {
             EXPECT_LE(frames, 8);
+        }
         TearDown();
         SetUp();
     }

@@ -155,9 +155,10 @@ TEST_F(ScrollTest, DamagedTimesAndSpeedsKeepTheirDefaultsSoTheScrollStillOpensAn
         EXPECT_FLOAT_EQ(scroll.getScaleDuration(), std::string(damaged) == "0" ? 0.0f : 0.3f) << "0 grows at once";
         EXPECT_FLOAT_EQ(scroll.getOpenSpeed(), 2000.0f);
         EXPECT_FLOAT_EQ(scroll.getFadeOffTime(), 0.3f);
-        if (std::string(damaged) == "-1" || std::string(damaged) == "1e30")
+        if (std::string(damaged) == "-1" || std::string(damaged) == "1e30") {
             EXPECT_NE(syslog().find("Scroll: ScaleScrollSpeed " + std::string(damaged) + " refused"), std::string::npos)
                 << syslog();
+        }
         delete &scroll;
         cScavenger::freeAll();
         logic.reset();
@@ -377,9 +378,10 @@ TEST_F(ScrollTest, TheShippedLayoutCoversTheShippedUpgrades)
         }
     }
     for (cControl* control : held)
-        if (control)
+        if (control) {
             EXPECT_LT(control->getDeep(), rolls) << "a control at " << control->getPosition().x << ","
                                                  << control->getPosition().y << " over the rolls";
+        }
     delete scroll;
     cScavenger::freeAll();
     textures.reset();
@@ -431,8 +433,9 @@ TEST_F(ScrollTest, TheShippedLayoutWithDamagedNumbersStillOpensAndClosesOnEveryC
             const size_t views = getLiveViews().size();
             medal->setUpgrade(0);
             medal->openGem(1);
-            if (!number)
+            if (!number) {
                 EXPECT_EQ(getLiveViews().size(), views + 1) << "the shipped burst plays";
+            }
             for (int f = 0; f < 150; ++f) {
                 frame(0.1f);
                 cScavenger::freeAll();

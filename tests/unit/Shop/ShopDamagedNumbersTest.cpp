@@ -103,8 +103,9 @@ TEST_F(ShopDamagedNumbersTest, TheWayOutCanBeClickedAfterTheEarnedStagesWhatever
             ASSERT_NE(hearts(), nullptr);
             const int frames = framesUntilClickable(c.frames);
             EXPECT_GE(frames, 0) << "the hearts button stayed locked";
-            if (!c.number)
+            if (!c.number) {
                 EXPECT_GT(frames, 1) << "locked while it builds";
+            }
             EXPECT_EQ(shop.getCurrentPyramid()->getBuiltStages(), 2u);
             TearDown();
             SetUp();

@@ -171,8 +171,9 @@ TEST_F(ShopUpgradesTest, TheLitElementsAndTheTipWaitForThePendingBuildings)
         const Bool lit = c == 0 || c == 3;
         cPyroEffect* lighting = cElementUpgrades::getLighting(c);
         EXPECT_EQ(lighting != nullptr && lighting->isVisible(), lit) << c;
-        if (lighting)
+        if (lighting) {
             EXPECT_EQ(lighting->getParent(), shop.getElementButton(c));
+        }
     }
     ASSERT_NE(tutorials->getOpenTip(), nullptr);
     EXPECT_EQ(tutorials->getOpenId(), Tip_SHOP_AVAILABLE);

@@ -5,6 +5,9 @@
 
 #include "engine/Ui/cTextAnimButton.h"
 
+#include <cmath>
+#include <cwchar>
+
 using namespace Engine;
 using namespace DialogTest;
 
@@ -190,4 +193,37 @@ TEST_F(TextButtons, SameTextDoesNotRebuildAndAlphaReachesTheCaption)
     b->setAlpha(0.25f);
     EXPECT_EQ(b->getAlpha(), 0.25f);
     EXPECT_EQ(b->getCaption()->getAlpha(), 0.25f);
+}
+
+TEST_F(TextButtons, EveryLetterOfTheRowRestsWithItsTopOnAWholePixel)
+{
+    begin();
+    // Tops of the caption's letters, which must stand on whole pixels to be drawn sharp.
+    const auto tops = [](cTextAnimButton* _button) {
+        std::vector<Float> out;
+        for (const auto& quad : _button->getCaption()->getSprites())
+            out.push_back(quad.corners[0].y);
+        return out;
+    };
+    for (const wchar_t* position : {L"0,0.3", L"0,0.5", L"0,-0.7", L"0.4,12.75"}) {
+        const std::string label(position, position + wcslen(position));
+        cTextAnimButton* b = button({{L"position", position}}, {{L"UseTextPosition", L"1"}});
+        frame();
+        const std::vector<Float> line = tops(b);
+        ASSERT_EQ(line.size(), 3u) << label;
+        for (Float top : line)
+            EXPECT_EQ(top, std::round(top)) << label << ": a letter of the line";
+        pointAt(Vector2(100, 200));
+        for (int i = 0; i < 10 && (i == 0 || b->getCaption()->moving); ++i)
+            frame(0.04f);
+        ASSERT_FALSE(b->getCaption()->moving) << label;
+        const std::vector<Float> waved = tops(b);
+        for (size_t i = 0; i < waved.size(); ++i) {
+            EXPECT_EQ(waved[i], std::round(waved[i])) << label << ": hovered letter " << i;
+            EXPECT_NEAR(std::fabs(waved[i] - line[i]), 10.0f, 1.0f) << label << ": hovered letter " << i;
+        }
+        pointAt(Vector2(0, 0));
+        frame(0.05f);
+        discard(b);
+    }
 }

@@ -2,8 +2,10 @@
 #include "UiTestSupport.h"
 
 #include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cViewRef.h"
 
 #include <memory>
+#include <new>
 
 using namespace UiTest;
 using Engine::cView;
@@ -266,6 +268,37 @@ TEST_F(ViewTree, IsValidTracksLiveViews)
     EXPECT_TRUE(cView::isValid(view));
     delete view;
     EXPECT_FALSE(cView::isValid(view));
+}
+
+TEST_F(ViewTree, AReferenceIsNotTakenInByANewViewAtTheDeadViewsAddress)
+{
+    // The second view is made in the very memory of the first: the reuse an
+    // allocator makes likely is made certain.
+    alignas(RecordingView) unsigned char place[sizeof(RecordingView)];
+    auto* first = new (place) RecordingView(log, "first");
+    const cViewRef<RecordingView> held(first);
+    const cViewRef<RecordingView> copy = held;
+    EXPECT_EQ(held.get(), first);
+    EXPECT_TRUE(held.holds(first));
+    first->~RecordingView();
+    EXPECT_FALSE(held.alive());
+
+    auto* second = new (place) RecordingView(log, "second");
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    EXPECT_TRUE(cView::isValid(second)) << "the address lives again";
+    for (const cViewRef<RecordingView>* ref : {&held, &copy}) {
+        EXPECT_FALSE(ref->alive());
+        EXPECT_EQ(ref->get(), nullptr);
+        EXPECT_FALSE(ref->holds(second));
+        EXPECT_EQ(ref->address(), second) << "the address is kept, to compare and print";
+    }
+    const cViewRef<RecordingView> fresh(second);
+    EXPECT_TRUE(fresh.alive());
+    EXPECT_NE(fresh, held);
+    EXPECT_NE(second->getSerial(), 0u);
+    second->~RecordingView();
+    EXPECT_FALSE(fresh.alive());
+    EXPECT_FALSE(cViewRef<RecordingView>(nullptr).alive());
 }
 
 TEST_F(ViewTree, SetParentMovesTheViewAndReplaysTheWalks)

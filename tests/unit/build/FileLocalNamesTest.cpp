@@ -1,6 +1,7 @@
 // The build's check that no two batched files of a library define a file-local
-// name alike (scripts/file-local-names.py): fixture files in the scratch folder,
-// the check run on a list of them as the build runs it.
+// name alike, leave a macro to the other or bring in a namespace that changes
+// the other's call (scripts/file-local-names.py): fixture files in the scratch
+// folder, the check run on a list of them as the build runs it.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,17 @@ const sNamesCase kNamesCases[] = {
      "{\n    const int numbered = _n;\n    const char* text = \"numbered\";\n    return numbered;\n}\n"
      "void show(int numbered) { auto f = [](int numbered) { return numbered; }; }\n",
      false, nullptr},
+    {"a namespace one file brings in, whose function the other's call would take",
+     "namespace Platform {\ndouble scaled(int _v);\n}\nusing namespace Platform;\n",
+     "double scaled(double _v);\ndouble twice(int _v) { return scaled(_v) * 2; }\n", false, "scaled"},
+    {"a macro one file leaves defined, a word of the other",
+     "#define clamped(v) ((v) < 0 ? 0 : (v))\nint first(int _v) { return clamped(_v); }\n",
+     "namespace {\nint clamped(int _v) { return _v; }\n}\n", false, "clamped"},
+    {"a macro undefined at its file's end; a namespace whose names the other calls only through it",
+     "#define STEP 4\nint stepped() { return STEP; }\n#undef STEP\nnamespace Tools {\nint scaled(int _v);\n}\n"
+     "using namespace Tools;\n",
+     "int STEP = 1;\nint twice(int _v) { return _v * 2 * STEP; }\nint thrice() { return scaled(3); }\n", false,
+     nullptr},
     {"globals with external linkage and declarations of others",
      "namespace {\nint counted(int);\n}\n", "int counted = 0;\nextern const int kLimit;\nint counted(int);\n", false,
      nullptr},

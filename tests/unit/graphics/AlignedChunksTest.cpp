@@ -105,8 +105,9 @@ TEST_F(AlignedChunks, AQuadThatChangedAfterStillFramesIsDrawnAgain)
         a.y = 200.0f;
         for (int still = 0; still < 3; ++still) {
             frame(a);
-            if (still > 0)
+            if (still > 0) {
                 ASSERT_EQ(cFrameDiff::REDRAW_NONE, graphics->getLastRedraw()) << c.name << ": a still frame";
+            }
         }
         c.change(a);
         frame(a);

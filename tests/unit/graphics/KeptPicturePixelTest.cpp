@@ -338,8 +338,9 @@ TEST_P(KeptPicture, QuadsMovingByPartsOfAPixelAreDrawnAgainOnlyWhenTheirPixelsCh
             }
             // The arrows light other pixels once in three frames; the drift, whose
             // quads move at their own rates, on every frame.
-            if (draw == &sScript::arrows && !lines)
+            if (draw == &sScript::arrows && !lines) {
                 EXPECT_GE(nothing, 10);
+            }
         }
     }
     graphics->showTriangles(false);

@@ -98,7 +98,7 @@ public:
         graphics->beginRender();
         // Stretched, its pixel centres fall on texel edges: a cut would sample
         // other texels there. One to one, it is cut around the board.
-        draw(sprite(0, 0, 800, 600, 0, 0, 1, 1), _step % 2 ? sky : wideSky, _step % 2 ? 0 : RT_LINEAR);
+        draw(sprite(0, 0, 800, 600, 0, 0, 1, 1), _step % 2 ? sky : wideSky, _step % 2 ? 0 : ULong(RT_LINEAR));
         nineSlice(170, 50, 520);
         const Float c = 1.0f / 126.0f;
         const Float r = 1.0f / 64.0f;

@@ -131,8 +131,9 @@ TEST(QuadLook, PlacesThatLightTheSamePixelsWithTheSameTexelsAlignAlike)
     };
     for (const sCase& c : cases) {
         Float a = c.first.a, b = c.first.b, t0 = c.first.t0 / 64, t1 = c.first.t1 / 64;
-        if (c.alike)
+        if (c.alike) {
             ASSERT_TRUE(cQuadLook::pixelAligned(a, b, t0, t1, c.size)) << c.name;
+        }
         Float a2 = c.second.a, b2 = c.second.b, t02 = c.second.t0 / 64, t12 = c.second.t1 / 64;
         const Bool aligned = cQuadLook::pixelAligned(a2, b2, t02, t12, c.size);
         EXPECT_EQ(c.alike, aligned) << c.name;

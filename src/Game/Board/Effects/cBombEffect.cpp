@@ -7,6 +7,7 @@
 #include "engine/Ui/cScavenger.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
@@ -43,7 +44,8 @@ void cBombEffect::loadXML(iXML* xml_doc)
         cView::loadXML(xml_doc);
         const iXML& xml = *xml_doc;
         fromString(xml[L"Charge"], charge);
-        fromString(xml[L"Length"], shakeTime);
+        // Every piece of the board shakes for this long, and the board waits for them.
+        DocumentNumbers::readWithin(xml_doc, L"Length", shakeTime, 0.0f, 10.0f, "BombEffect");
         fromString(xml[L"WaveSpeed"], waveSpeed);
         fromString(xml[L"MinOffset"], minOffset);
         fromString(xml[L"DefferTimeDeliver"], defferTimeDeliver);

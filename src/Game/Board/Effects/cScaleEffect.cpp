@@ -5,11 +5,20 @@
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cTexture.h"
 #include "engine/util/MathUtils.h"
+#include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The board waits for every strip to die before it settles: a strip of a
+// longer time would hold the board for as long.
+constexpr Engine::Float kLongestPhase = 10.0f;
+
+} // namespace
 
 using namespace Engine;
 
@@ -33,10 +42,11 @@ void cScaleEffect::loadXML(iXML* xml_doc)
     ENGINE_TRY
         cPicture::loadXML(xml_doc);
         const iXML& xml = *xml_doc;
-        fromString(xml[L"Delay"], startDelay);
-        fromString(xml[L"DeathDelay"], deathDelay);
-        fromString(xml[L"Length"], growthTime);
-        fromString(xml[L"DeathLength"], deathTime);
+        using DocumentNumbers::readWithin;
+        readWithin(xml_doc, L"Delay", startDelay, 0.0f, kLongestPhase, "ScaleEffect");
+        readWithin(xml_doc, L"DeathDelay", deathDelay, 0.0f, kLongestPhase, "ScaleEffect");
+        readWithin(xml_doc, L"Length", growthTime, 0.0f, kLongestPhase, "ScaleEffect");
+        readWithin(xml_doc, L"DeathLength", deathTime, 0.0f, kLongestPhase, "ScaleEffect");
         fromString(xml[L"PlayAnimationAfter"], playAnimationAfter);
     ENGINE_CATCH("void cScaleEffect::loadXML(iXML* xml_doc)")
 }

@@ -28,7 +28,7 @@ Vector2 unitOf(const Vector2& _v)
     return Vector2(_v.x / length, _v.y / length);
 }
 
-cItem* itemOf(void* _data) { return static_cast<cItem*>(_data); }
+cItem* pieceOf(void* _data) { return static_cast<cItem*>(_data); }
 
 // True when no cell lies beyond the piece's own in that direction: pieces draw
 // only inside the board's cells, so a swing that way would be cut off at the edge.
@@ -88,7 +88,7 @@ void cItem::move()
 
 void cItem::taskMovingStart(void* _data)
 {
-    cItem* item = itemOf(_data);
+    cItem* item = pieceOf(_data);
     item->moving = true;
     item->moveFrom = item->getPosition();
     const Vector2 direction = unitOf(item->moveTo - item->moveFrom);
@@ -101,7 +101,7 @@ void cItem::taskMovingStart(void* _data)
 
 Bool cItem::taskMovingProc(void* _data)
 {
-    cItem* item = itemOf(_data);
+    cItem* item = pieceOf(_data);
     const Float dt = frameDelta();
     if (item->fallDelay > 0.0f) {
         item->fallDelay -= dt;
@@ -120,7 +120,7 @@ Bool cItem::taskMovingProc(void* _data)
 
 void cItem::taskMovingEnd(void* _data)
 {
-    cItem* item = itemOf(_data);
+    cItem* item = pieceOf(_data);
     item->moving = false;
     // Falling on through the next cell keeps the landing sound for the end of the chain.
     if (item->canFall() && item->fall())
@@ -132,7 +132,7 @@ void cItem::taskMovingEnd(void* _data)
     item->afterMoved();
 }
 
-void cItem::taskPositionMovingEnd(void* _data) { itemOf(_data)->moving = false; }
+void cItem::taskPositionMovingEnd(void* _data) { pieceOf(_data)->moving = false; }
 
 void cItem::afterMoved() { startInertionMove(moveVelocity); }
 
@@ -163,7 +163,7 @@ void cItem::startInertionMove(const Vector2& _direction)
 
 Bool cItem::taskInertionMoveProc(void* _data)
 {
-    cItem* item = itemOf(_data);
+    cItem* item = pieceOf(_data);
     if (item->canFall())
         return true;
     item->inertionTime += frameDelta();
@@ -181,7 +181,7 @@ Bool cItem::taskInertionMoveProc(void* _data)
 
 void cItem::taskInertionMoveEnd(void* _data)
 {
-    cItem* item = itemOf(_data);
+    cItem* item = pieceOf(_data);
     item->inertMoving = false;
     if (cCell* own = item->getCell())
         item->setPositionBase(cellPosition(own));
@@ -236,7 +236,7 @@ Bool cItem::fall()
 
 Bool cItem::taskInterchangeProc(void* _data)
 {
-    cItem* item = itemOf(_data);
+    cItem* item = pieceOf(_data);
     const Bool forward = item->interchangeCell && item->interchangeItem;
     const Float p = advanced(item->interchangeProgress, frameDelta(),
                              forward ? item->interchangeTime : item->interchangeBackTime);
@@ -248,19 +248,19 @@ Bool cItem::taskInterchangeProc(void* _data)
 
 void cItem::taskInterchangeEnd(void* _data)
 {
-    cItem* item = itemOf(_data);
+    cItem* item = pieceOf(_data);
     item->interchangeProgress = 1.0f;
     item->onInterchanged();
 }
 
 Bool cItem::taskIncorrectProc(void* _data)
 {
-    cItem* item = itemOf(_data);
+    cItem* item = pieceOf(_data);
     item->incorrectMoveProgress = advanced(item->incorrectMoveProgress, frameDelta(), item->incorrectMoveTime);
     return item->incorrectMoveProgress == 1.0f;
 }
 
-void cItem::taskIncorrectEnd(void* _data) { itemOf(_data)->onIncorrectMoved(); }
+void cItem::taskIncorrectEnd(void* _data) { pieceOf(_data)->onIncorrectMoved(); }
 
 void cItem::playMoveSound(cGameSounds* _sounds)
 {

@@ -112,7 +112,7 @@ void cElectroSnakeMatch::strike(cItem* _from, cItem* _to, Float _delay, Int _com
                              ? cEffectsManager::getInstance()->createEffect<cScaleEffect>("ElectroSnakeLightning")
                              : nullptr;
     if (bolt) {
-        if (cView* board = boardView())
+        if (cView* board = SnakeMatchParts::boardView())
             bolt->setParent(board);
         const Vector2 from = positionOf(_from);
         const Vector2 d = positionOf(_to) - from;

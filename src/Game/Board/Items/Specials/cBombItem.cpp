@@ -5,10 +5,10 @@
 #include "Effects/cEffectsManager.h"
 #include "Game/Board/Effects/cBombEffect.h"
 #include "Game/Board/Effects/cSimpleMatchEffect.h"
+#include "Game/Board/Items/Specials/BoardEffects.h"
 #include "Game/Board/Items/iItemHost.h"
 #include "Game/Board/Matches/cBasicMatch.h"
 #include "Game/Board/Matches/cMatcher.h"
-#include "Game/Board/Matches/iScoringHost.h"
 #include "Game/Board/cBoardPattern.h"
 #include "Game/Board/cCell.h"
 #include "Game/Board/cCellTable.h"
@@ -25,8 +25,6 @@
 using namespace Engine;
 
 namespace {
-
-cView* boardView() { return iScoringHost::current ? iScoringHost::current->getBoardView() : nullptr; }
 
 cPoint2 startOf(const cBasicCell* _cell)
 {
@@ -269,7 +267,7 @@ void cBombItem::bombExplosion(const cBoardPattern& _pattern, cCell* _cell, UInt 
             const Float divisor = blast->getDefferTimeDeliver();
             if (std::isfinite(divisor) && divisor > 0.0f)
                 waveDivisor = divisor;
-            if (cView* board = boardView())
+            if (cView* board = BoardEffects::boardView())
                 blast->setParent(board);
             blast->setPosition(_cell->Engine::cControl::getPosition());
             blast->startEffect();
@@ -296,7 +294,7 @@ void cBombItem::OnBombWithEffectPattern(cBasicCell* founded_cell, void* _centre,
                                           ? cEffectsManager::getInstance()->createEffect<cSimpleMatchEffect>(id)
                                           : nullptr;
             if (burst) {
-                if (cView* board = boardView())
+                if (cView* board = BoardEffects::boardView())
                     burst->setParent(board);
                 burst->setPosition(item->getPosition());
                 burst->show();

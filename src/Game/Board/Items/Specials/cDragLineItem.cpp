@@ -82,9 +82,10 @@ cDragLineItem::cDragLineItem(const cDragLineItem& _item)
             wrapPicture = new cPicture(*_item.wrapPicture);
             wrapPicture->setParent(this);
         }
-        if (_item.highlightPicture) {
-            highlightPicture = new cPicture(*_item.highlightPicture);
-            highlightPicture->setParent(getParent());
+        if (cPicture* prototype = _item.getHighlightPicture()) {
+            cPicture* highlight = new cPicture(*prototype);
+            highlight->setParent(getParent());
+            highlightPicture = highlight;
         }
     ENGINE_CATCH("cDragLineItem::cDragLineItem( const cDragLineItem& _item )")
 }
@@ -98,8 +99,8 @@ cDragLineItem::~cDragLineItem() noexcept
         delete sound;
     }
     // The board owns the highlight and may already have deleted it.
-    if (cView::isValid(highlightPicture))
-        discard(highlightPicture);
+    if (cPicture* highlight = getHighlightPicture())
+        discard(highlight);
 }
 
 cDragLineItem* cDragLineItem::clone()
@@ -115,8 +116,9 @@ void cDragLineItem::loadXML(iXML* xml_doc)
         cRollingItem::loadXML(xml_doc);
         fromString((*xml_doc)[L"backSpeed"], backSpeed);
         iXML* child = nullptr;
-        if (highlightPicture && xml_doc->get("HighlightLine", child))
-            highlightPicture->loadXML(child);
+        cPicture* highlight = getHighlightPicture();
+        if (highlight && xml_doc->get("HighlightLine", child))
+            highlight->loadXML(child);
         hideHighlight();
     ENGINE_CATCH("void cDragLineItem::loadXML( iXML* xml_doc )")
 }
@@ -275,7 +277,7 @@ Bool cDragLineItem::buildLine(eCellDirection _direction)
         forwardExtent = extentTo(lastAhead);
         backwardExtent = extentTo(lastBehind);
 
-        if (highlightPicture) {
+        if (cPicture* highlight = getHighlightPicture()) {
             Vector2 low(0.0f, 0.0f), high(0.0f, 0.0f);
             Bool first = true;
             for (cCell* end : {lastAhead ? lastAhead : own, lastBehind ? lastBehind : own}) {
@@ -286,9 +288,9 @@ Bool cDragLineItem::buildLine(eCellDirection _direction)
                 high = first ? b : Vector2(std::max(high.x, b.x), std::max(high.y, b.y));
                 first = false;
             }
-            highlightPicture->setSize(high - low);
-            highlightPicture->setPosition((low + high) * 0.5f);
-            highlightPicture->show();
+            highlight->setSize(high - low);
+            highlight->setPosition((low + high) * 0.5f);
+            highlight->show();
         }
         return true;
     ENGINE_CATCH("Bool cDragLineItem::buildLine( eCellDirection _direction )")
@@ -618,6 +620,6 @@ Float cDragLineItem::cellWidth() const
 
 void cDragLineItem::hideHighlight()
 {
-    if (highlightPicture)
-        highlightPicture->hide();
+    if (cPicture* highlight = getHighlightPicture())
+        highlight->hide();
 }

@@ -9,6 +9,8 @@
 
 #include "Game/Board/Items/cRollingItem.h"
 
+#include "engine/Ui/cViewRef.h"
+
 #include <map>
 #include <vector>
 
@@ -73,7 +75,7 @@ public:
     Engine::Float getBackwardExtent() const { return backwardExtent; }
     Engine::Bool isForced() const { return forced; }
     Engine::cPicture* getWrapPicture() const { return wrapPicture; }
-    Engine::cPicture* getHighlightPicture() const { return highlightPicture; }
+    Engine::cPicture* getHighlightPicture() const { return highlightPicture.get(); }
     Engine::sSound* getPullSound(Engine::UInt _index) const { return _index == 0 ? pullDown : pullUp; }
 
 private:
@@ -98,7 +100,8 @@ private:
     eCellDirection direction = cBasicCell::CELL_NONE;
     Engine::Vector2 unit;
     Engine::cPicture* wrapPicture = nullptr;
-    Engine::cPicture* highlightPicture = nullptr;
+    // Lives under the board, which may delete it before the piece goes.
+    Engine::cViewRef<Engine::cPicture> highlightPicture;
     Engine::Vector2 cursorPosition;
     Engine::Vector2 startPosition;
     Engine::sSound* pullDown = nullptr;

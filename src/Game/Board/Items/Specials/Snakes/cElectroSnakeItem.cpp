@@ -66,8 +66,8 @@ cElectroSnakeItem::~cElectroSnakeItem() noexcept
     bolts.clear();
     // The first tail has no item to go with: it would burn on under the effects' root.
     try {
-        if (firstTail && cView::isValid(firstTail))
-            discard(firstTail);
+        if (cPyroEffect* tail = firstTail.get())
+            discard(tail);
     } catch (...) {
     }
 }
@@ -161,11 +161,9 @@ void cElectroSnakeItem::stepOn()
 {
     if (path.empty()) {
         if (trail.size() > 1) {
-            if (firstTail) {
-                if (cView::isValid(firstTail))
-                    discard(firstTail);
-                firstTail = nullptr;
-            }
+            if (cPyroEffect* tail = firstTail.get())
+                discard(tail);
+            firstTail = BoltRef();
             matchSelected();
         } else
             endQuietly();
@@ -177,16 +175,16 @@ void cElectroSnakeItem::stepOn()
         waitNext();
         return;
     }
-    cItem* next = path.front();
+    cItem* next = path.front().get();
     if (contains(trail, next)) {
-        cItem* last = trail.back();
+        cItem* last = trail.back().get();
         trail.pop_back();
-        if (alive(last) && last != this) {
+        if (last && last != this) {
             last->closeEyes();
             last->setMatching(false);
         }
-        currentItem = trail.empty() ? this : trail.back();
-        previousItem = nullptr;
+        currentItem = trail.empty() ? ItemRef(this) : trail.back();
+        previousItem = ItemRef();
         sendCursor(currentItem, &cElectroSnakeItem::onBoltBackMoved);
     } else if (next == this) {
         path.pop_front();
@@ -195,7 +193,7 @@ void cElectroSnakeItem::stepOn()
         previousItem = currentItem;
         currentItem = this;
         waitNext();
-    } else if (canCreepOn(*next)) {
+    } else if (next && canCreepOn(*next)) {
         path.pop_front();
         trail.push_back(next);
         next->openEyes();
@@ -204,13 +202,13 @@ void cElectroSnakeItem::stepOn()
         currentItem = next;
         sendCursor(next, &cElectroSnakeItem::onBoltMoved);
     } else {
-        pathEnd = alive(currentItem) ? currentItem : this;
+        pathEnd = alive(currentItem) ? currentItem : ItemRef(this);
         path.clear();
         waitNext();
     }
 }
 
-void cElectroSnakeItem::sendCursor(cItem* _item, void (*_arrived)(cSpark*))
+void cElectroSnakeItem::sendCursor(const ItemRef& _item, void (*_arrived)(cSpark*))
 {
     if (!cursor) {
         // No spark to wait for: the arrival happens at once.
@@ -221,8 +219,9 @@ void cElectroSnakeItem::sendCursor(cItem* _item, void (*_arrived)(cSpark*))
         waitNext();
         return;
     }
-    cCell* cell = alive(_item) ? _item->getCell() : nullptr;
-    const Vector2 target = cell ? cellPosition(cell) : _item == this ? getPosition() : cursor->getPosition();
+    cItem* item = _item.get();
+    cCell* cell = item ? item->getCell() : nullptr;
+    const Vector2 target = cell ? cellPosition(cell) : item == this ? getPosition() : cursor->getPosition();
     cursor->moveTo(target, cursorSpeed, 0.0f, _arrived);
 }
 
@@ -251,7 +250,7 @@ void cElectroSnakeItem::onBoltBackMoved(cSpark* _cursor)
 void cElectroSnakeItem::createBolt()
 {
     ENGINE_TRY
-        cItem* anchor = alive(previousItem) ? previousItem : nullptr;
+        cItem* anchor = previousItem.get();
         cPyroEffect* tail = makeEffect<cPyroEffect>("ElectroSnakeTail");
         if (tail) {
             if (anchor) {
@@ -259,14 +258,14 @@ void cElectroSnakeItem::createBolt()
                 tail->setPosition(anchor->getPosition());
             } else {
                 tail->setPosition(getPosition());
-                if (firstTail && cView::isValid(firstTail))
-                    discard(firstTail);
+                if (cPyroEffect* old = firstTail.get())
+                    discard(old);
                 firstTail = tail;
             }
             startPiece(tail);
         }
         bolts.push_back(tail);
-        cItem* current = alive(currentItem) ? currentItem : nullptr;
+        cItem* current = currentItem.get();
         if (!current) {
             bolts.push_back(tail);
             return;
@@ -292,17 +291,17 @@ void cElectroSnakeItem::deleteBolt()
     ENGINE_TRY
         if (bolts.size() < 2)
             return;
-        cPyroEffect* last = bolts.back();
+        const BoltRef last = bolts.back();
         bolts.pop_back();
-        cPyroEffect* before = bolts.back();
+        const BoltRef before = bolts.back();
         bolts.pop_back();
-        // A piece whose item died went with it.
-        if (last && cView::isValid(last))
-            discard(last);
-        if (before && before != last && cView::isValid(before))
-            discard(before);
         if (before == firstTail)
-            firstTail = nullptr;
+            firstTail = BoltRef();
+        // A piece whose item died went with it.
+        if (cPyroEffect* bolt = last.get())
+            discard(bolt);
+        if (cPyroEffect* bolt = before.get(); bolt && before != last)
+            discard(bolt);
     ENGINE_CATCH("void cElectroSnakeItem::deleteBolt()")
 }
 
@@ -312,8 +311,8 @@ void cElectroSnakeItem::endQuietly()
         discard(cursor);
         cursor = nullptr;
     }
-    for (cItem* item : trail)
-        if (alive(item) && item != this) {
+    for (const ItemRef& held : trail)
+        if (cItem* item = held.get(); item && item != this) {
             item->setMatching(false);
             item->setDeep(45.0f);
         }

@@ -37,8 +37,10 @@ public:
     static void onBoltBackMoved(cSpark* _cursor);
 
     cSpark* getCursor() const { return cursor; }
-    const std::vector<Engine::cPyroEffect*>& getBolts() const { return bolts; }
-    cItem* getCurrentItem() const { return currentItem; }
+    using BoltRef = Engine::cViewRef<Engine::cPyroEffect>;
+    // The bolts go with the pieces they hang from: held by reference.
+    const std::vector<BoltRef>& getBolts() const { return bolts; }
+    cItem* getCurrentItem() const { return currentItem.get(); }
     Engine::Float getCursorSpeed() const { return cursorSpeed; }
 
 protected:
@@ -52,12 +54,12 @@ protected:
     // The turn ends without a match: spark gone, snake free again.
     void endQuietly();
     // Sends the spark to the item's cell, or runs the arrival at once without a spark.
-    void sendCursor(cItem* _item, void (*_arrived)(cSpark*));
+    void sendCursor(const ItemRef& _item, void (*_arrived)(cSpark*));
 
     cSpark* cursor = nullptr;
-    std::vector<Engine::cPyroEffect*> bolts;
-    cItem* previousItem = nullptr;
-    cItem* currentItem = nullptr;
-    Engine::cPyroEffect* firstTail = nullptr;
+    std::vector<BoltRef> bolts;
+    ItemRef previousItem;
+    ItemRef currentItem;
+    BoltRef firstTail;
     Engine::Float cursorSpeed = 1000.0f;
 };

@@ -35,10 +35,11 @@ void startPiece(cPyroEffect* _piece)
     _piece->start(false, 0.0f, nullptr, nullptr);
 }
 
-void drop(cView* _view)
+template <class T>
+void drop(const cViewRef<T>& _piece)
 {
-    if (_view && cView::isValid(_view))
-        discard(_view);
+    if (T* view = _piece.get())
+        discard(view);
 }
 
 } // namespace
@@ -77,8 +78,8 @@ cFireSnakeItem::cFireSnakeItem(const cFireSnakeItem& _item)
       backwards(_item.backwards)
 {
     ENGINE_TRY
-        if (_item.eatenEffect && cView::isValid(_item.eatenEffect))
-            eatenEffect = new cEatenItemEffect(*_item.eatenEffect);
+        if (cEatenItemEffect* eaten = _item.eatenEffect.get())
+            eatenEffect = new cEatenItemEffect(*eaten);
         if (getUpgrade() > 0 && _item.leftSmoke && _item.rightSmoke) {
             leftSmoke = new cSmoke(*_item.leftSmoke);
             rightSmoke = new cSmoke(*_item.rightSmoke);
@@ -150,8 +151,8 @@ void cFireSnakeItem::loadXML(iXML* xml_doc)
             rotateOnState.loadXML(node);
         if (xml_doc->get("RotateOff", node))
             rotateOffState.loadXML(node);
-        if (eatenEffect && xml_doc->get("EatenEffect", node))
-            eatenEffect->loadXML(node);
+        if (cEatenItemEffect* eaten = eatenEffect.get(); eaten && xml_doc->get("EatenEffect", node))
+            eaten->loadXML(node);
         setPosition(getPosition());
         setDeep(getDeep());
         setAnimFrame(getAnimFrame());
@@ -301,7 +302,7 @@ void cFireSnakeItem::stepOn()
             removeTail();
         } else {
             drop(startEffect);
-            startEffect = nullptr;
+            startEffect = PieceRef();
             showEaten();
             matchSelected();
             removeTail();
@@ -314,19 +315,19 @@ void cFireSnakeItem::stepOn()
         waitNext();
         return;
     }
-    cItem* next = path.front();
+    cItem* next = path.front().get();
     if (contains(trail, next)) {
-        cItem* last = trail.back();
+        cItem* last = trail.back().get();
         trail.pop_back();
-        if (alive(last) && last != this) {
+        if (last && last != this) {
             last->closeEyes();
             last->setMatching(false);
             last->setDeep(45.0f);
         }
-        currentItem = trail.empty() ? this : trail.back();
-        previousItem = nullptr;
+        currentItem = trail.empty() ? ItemRef(this) : trail.back();
+        previousItem = ItemRef();
         eat = true;
-        eatBack(currentItem);
+        eatBack(currentItem.get());
     } else if (next == this) {
         path.pop_front();
         trail.push_back(this);
@@ -334,7 +335,7 @@ void cFireSnakeItem::stepOn()
         previousItem = currentItem;
         currentItem = this;
         waitNext();
-    } else if (canCreepOn(*next)) {
+    } else if (next && canCreepOn(*next)) {
         path.pop_front();
         trail.push_back(next);
         next->openEyes();
@@ -345,7 +346,7 @@ void cFireSnakeItem::stepOn()
         eat = true;
         eatForward(next);
     } else {
-        pathEnd = alive(currentItem) ? currentItem : this;
+        pathEnd = alive(currentItem) ? currentItem : ItemRef(this);
         path.clear();
         waitNext();
     }
@@ -364,10 +365,11 @@ void cFireSnakeItem::eatForward(cItem* _item)
 void cFireSnakeItem::eatBack(cItem* _item)
 {
     backwards = true;
-    const Vector2 delta = _item->getPosition() - getPosition();
+    // The piece gone meanwhile: the head turns back towards its own cell.
+    const Vector2 delta = _item ? _item->getPosition() - getPosition() : Vector2();
     if (!(delta == Vector2()))
         nextDirection = (Int(cCell::getDirection(delta)) + 2) % 4;
-    else if (_item == this && getCell()) {
+    else if ((!_item || _item == this) && getCell()) {
         const Vector2 away = getPosition() - cellPosition(getCell());
         if (!(away == Vector2()))
             nextDirection = cCell::getDirection(away);
@@ -413,8 +415,8 @@ void cFireSnakeItem::rotatingProc()
 
 void cFireSnakeItem::closeRun()
 {
-    for (cItem* item : trail)
-        if (alive(item) && item != this) {
+    for (const ItemRef& held : trail)
+        if (cItem* item = held.get(); item && item != this) {
             item->setMatching(false);
             item->setDeep(45.0f);
         }
@@ -436,7 +438,8 @@ void cFireSnakeItem::eatStart()
     makeEating();
     setAnimLoop(false);
     setAnimLength(eatTime * 0.5f);
-    cCell* cell = alive(currentItem) ? currentItem->getCell() : nullptr;
+    cItem* current = currentItem.get();
+    cCell* cell = current ? current->getCell() : nullptr;
     startMove(cell ? cellPosition(cell) : getPosition(), eatTime);
     eatReversed = false;
     setTask(new cTask(nullptr, &cFireSnakeItem::taskEatProc, &cFireSnakeItem::taskEatEnd, this));
@@ -466,13 +469,15 @@ void cFireSnakeItem::taskEatEnd(void* _data)
 void cFireSnakeItem::createTail()
 {
     ENGINE_TRY
-        if (!previousItem || previousItem == this || !alive(previousItem)) {
+        cItem* previous = previousItem.get();
+        cItem* current = currentItem.get();
+        if (!previous || previous == this) {
             drop(startEffect);
-            startEffect = nullptr;
+            startEffect = PieceRef();
             cPyroEffect* start = firePiece("DragonStart");
             if (start) {
                 const Vector2 own = getCell() ? cellPosition(getCell()) : getPosition();
-                const Vector2 to = alive(currentItem) ? currentItem->getPosition() : own;
+                const Vector2 to = current ? current->getPosition() : own;
                 start->setPosition((own + to) * 0.5f);
                 startPiece(start);
             }
@@ -483,8 +488,8 @@ void cFireSnakeItem::createTail()
         cPyroEffect* body = nullptr;
         cPyroEffect* bridge = nullptr;
         if (back) {
-            back->setParent(previousItem);
-            back->setPosition(previousItem->getPosition());
+            back->setParent(previous);
+            back->setPosition(previous->getPosition());
             startPiece(back);
             body = firePiece("DragonTail");
             if (body) {
@@ -495,7 +500,7 @@ void cFireSnakeItem::createTail()
             bridge = firePiece("DragonTailBridge");
             if (bridge) {
                 bridge->setParent(back);
-                const Vector2 to = alive(currentItem) ? currentItem->getPosition() : back->getPosition();
+                const Vector2 to = current ? current->getPosition() : back->getPosition();
                 bridge->setPosition((back->getPosition() + to) * 0.5f);
                 startPiece(bridge);
             }
@@ -510,8 +515,8 @@ void cFireSnakeItem::removeTail()
 {
     ENGINE_TRY
         if (tail.size() >= 3) {
-            cView* pieces[3];
-            for (cView*& piece : pieces) {
+            PieceRef pieces[3];
+            for (PieceRef& piece : pieces) {
                 piece = tail.back();
                 tail.pop_back();
             }
@@ -523,14 +528,14 @@ void cFireSnakeItem::removeTail()
             return;
         }
         drop(startEffect);
-        startEffect = nullptr;
+        startEffect = PieceRef();
     ENGINE_CATCH("void cFireSnakeItem::removeTail()")
 }
 
 void cFireSnakeItem::showEaten()
 {
-    if (alive(currentItem))
-        currentItem->show();
+    if (cItem* current = currentItem.get())
+        current->show();
 }
 
 void cFireSnakeItem::matchSelected()

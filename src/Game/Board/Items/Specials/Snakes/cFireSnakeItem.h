@@ -53,8 +53,10 @@ public:
     Engine::Float getEatTime() const { return eatTime; }
     Engine::Bool isEating() const { return eat; }
     Engine::Bool isEatReversed() const { return eatReversed; }
-    const std::vector<Engine::cView*>& getTail() const { return tail; }
-    Engine::cView* getStartEffect() const { return startEffect; }
+    using PieceRef = Engine::cViewRef<Engine::cView>;
+    // The tail's pieces go with the pieces they hang from: held by reference.
+    const std::vector<PieceRef>& getTail() const { return tail; }
+    Engine::cView* getStartEffect() const { return startEffect.get(); }
     cSmoke* getLeftSmoke() const { return leftSmoke; }
 
 protected:
@@ -77,7 +79,7 @@ protected:
     void placeSmokes();
     void startSmokes();
 
-    std::vector<Engine::cView*> tail;
+    std::vector<PieceRef> tail;
     Engine::Bool eat = false;
     Engine::Bool eatReversed = false;
     Engine::Int eatDirection = 4;
@@ -93,10 +95,11 @@ protected:
     Engine::Float rotateOffTime = 0.3f;
     Engine::Float rotateAroundTime = 0.3f;
     Engine::Float eatTime = 1.0f;
-    cItem* previousItem = nullptr;
-    cItem* currentItem = nullptr;
-    cEatenItemEffect* eatenEffect = nullptr;
-    Engine::cView* startEffect = nullptr;
+    ItemRef previousItem;
+    ItemRef currentItem;
+    // Lives under the board, which may delete it first.
+    Engine::cViewRef<cEatenItemEffect> eatenEffect;
+    PieceRef startEffect;
     cSmoke* leftSmoke = nullptr;
     cSmoke* rightSmoke = nullptr;
     Engine::Bool backwards = false;

@@ -39,18 +39,14 @@ cSnakeItem::~cSnakeItem() noexcept
 
 void cSnakeItem::forgetCursor() { lastCursor.reset(); }
 
-Bool cSnakeItem::alive(const cItem* _item)
+Bool cSnakeItem::contains(const ITEMS_LIST& _list, const ItemRef& _item)
 {
-    // A piece that died leaves its address to the next view made, a bolt or a
-    // spark: the view living there now must still be a piece, this very one.
-    if (!_item || !cView::isValid(_item))
-        return false;
-    return dynamic_cast<const cItem*>(static_cast<const cView*>(_item)) == _item;
+    return std::find(_list.begin(), _list.end(), _item) != _list.end();
 }
 
 Bool cSnakeItem::contains(const ITEMS_LIST& _list, const cItem* _item)
 {
-    return std::find(_list.begin(), _list.end(), _item) != _list.end();
+    return std::any_of(_list.begin(), _list.end(), [_item](const ItemRef& _held) { return _held.holds(_item); });
 }
 
 void cSnakeItem::dropDragSound()
@@ -135,10 +131,11 @@ void cSnakeItem::followCursor()
     lastCursor = cursor;
     for (cCell* cell : reachableCells) {
         cItem* item = dynamic_cast<cItem*>(cell->getItem());
-        if (!item || item == pathEnd || !cell->pointInRect(cursor))
+        if (!item || pathEnd.holds(item) || !cell->pointInRect(cursor))
             continue;
         ITEMS_LIST walk;
-        findPath(alive(pathEnd) ? pathEnd : this, item, walk);
+        cItem* from = pathEnd.get();
+        findPath(from ? from : this, item, walk);
         if (walk.empty())
             continue;
         pathEnd = item;
@@ -334,7 +331,7 @@ void cSnakeItem::applyPath(ITEMS_LIST& _pathDst, ITEMS_LIST& _pathSrc)
     ENGINE_TRY
         ITEMS_LIST source = _pathSrc;
         while (!source.empty()) {
-            cItem* first = source.front();
+            const ItemRef first = source.front();
             if (!_pathDst.empty() && _pathDst.back() == first)
                 source.pop_front();
             else if (contains(_pathDst, first))
@@ -354,12 +351,13 @@ void cSnakeItem::validateSelected()
             return;
         while (!trail.empty() && !path.empty() && trail.back() == path.front())
             path.pop_front();
-        auto valid = [this](cItem* _item) {
-            if (!_item)
+        auto valid = [this](const ItemRef& _held) {
+            if (!_held.address())
                 return true;
-            if (!alive(_item))
+            cItem* item = _held.get();
+            if (!item)
                 return false;
-            return (canCreepOn(*_item) && !_item->canFall()) || _item == this || contains(trail, _item);
+            return (canCreepOn(*item) && !item->canFall()) || item == this || contains(trail, item);
         };
         auto invalid = std::find_if_not(path.begin(), path.end(), valid);
         if (!path.empty() && invalid == path.end())
@@ -377,13 +375,14 @@ void cSnakeItem::validateSelected()
 void cSnakeItem::chainTrailInto(cBasicMatch& _match)
 {
     ENGINE_TRY
-        auto dead = std::find_if_not(trail.begin(), trail.end(), &cSnakeItem::alive);
+        auto dead = std::find_if_not(trail.begin(), trail.end(), [](const ItemRef& _held) { return _held.alive(); });
         for (auto it = dead; it != trail.end(); ++it)
-            if (alive(*it))
-                (*it)->setMatching(false);
+            if (cItem* item = it->get())
+                item->setMatching(false);
         trail.erase(dead, trail.end());
         cItem* previous = nullptr;
-        for (cItem* item : trail) {
+        for (const ItemRef& held : trail) {
+            cItem* item = held.get();
             _match.addNode(item);
             if (!previous)
                 _match.setFirstNode(item);

@@ -6,10 +6,13 @@
 // the path piece by piece, keeps what it walked as its trail and turns the
 // trail into its own match once the path is used up after the release.
 //
-// Path, trail and the path's end hold raw pieces across frames; a piece that
-// died in between is treated as one the snake cannot enter.
+// Path, trail and the path's end hold pieces across frames by reference: a
+// piece that died in between, or a new view at its address, is treated as one
+// the snake cannot enter.
 
 #include "Game/Board/Items/cRollingItem.h"
+
+#include "engine/Ui/cViewRef.h"
 
 #include <list>
 #include <set>
@@ -22,7 +25,8 @@ class cBasicMatch;
 
 class cSnakeItem : public cRollingItem {
 public:
-    using ITEMS_LIST = std::list<cItem*>;
+    using ItemRef = Engine::cViewRef<cItem>;
+    using ITEMS_LIST = std::list<ItemRef>;
     using CELLS_SET = std::set<cCell*>;
 
     explicit cSnakeItem(Engine::cView* _parent);
@@ -61,7 +65,7 @@ public:
     virtual void validateSelected();
 
     const CELLS_SET& getReachableCells() const { return reachableCells; }
-    cItem* getPathEnd() const { return pathEnd; }
+    cItem* getPathEnd() const { return pathEnd.get(); }
     const ITEMS_LIST& getPath() const { return path; }
     const ITEMS_LIST& getTrail() const { return trail; }
     Engine::Bool isSelecting() const { return selecting; }
@@ -72,8 +76,10 @@ public:
     static void forgetCursor();
 
 protected:
-    // Whether the piece is alive and may stand in the path or trail.
-    static Engine::Bool alive(const cItem* _item);
+    // Whether the piece held is still alive and may stand in the path or trail.
+    static Engine::Bool alive(const ItemRef& _item) { return _item.alive(); }
+    static Engine::Bool contains(const ITEMS_LIST& _list, const ItemRef& _item);
+    // Whether the live piece is in the list, as itself and not as an address.
     static Engine::Bool contains(const ITEMS_LIST& _list, const cItem* _item);
     // Stops and deletes the looping sound.
     void dropDragSound();
@@ -85,7 +91,7 @@ protected:
 
     cCell* startCell = nullptr;
     CELLS_SET reachableCells;
-    cItem* pathEnd = nullptr;
+    ItemRef pathEnd;
     ITEMS_LIST path;
     ITEMS_LIST trail;
     Engine::Bool selecting = false;
