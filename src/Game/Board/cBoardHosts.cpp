@@ -9,6 +9,7 @@
 #include "Game/Board/cBoard.h"
 #include "Game/Board/cCell.h"
 #include "Game/cLevelLinks.h"
+#include "Tutorial/cTutorials.h"
 #include "Tutorial/cTipLinks.h"
 
 using namespace Engine;
@@ -155,6 +156,8 @@ cBoardHosts::eItemColor cBoardHosts::getComboColor()
 
 void cBoardHosts::decStep()
 {
+    if (cTutorials::exists())
+        cTutorials::getInstance()->noteMove();
     if (cLevelLinks::decLevelStep)
         cLevelLinks::decLevelStep();
 }

@@ -105,12 +105,24 @@ cBoard* cBoard::endTransition(Bool _shown)
     board->slideTask = nullptr;
     board->absoluteDisable();
     if (_shown) {
-        board->enable();
+        if (!board->inputHeld)
+            board->enable();
     } else {
         board->disable();
         board->hide();
     }
     return board;
+}
+
+void cBoard::holdInput(const Bool _held)
+{
+    ENGINE_TRY
+        inputHeld = _held;
+        if (_held)
+            disable();
+        else if (showing && !slideTask)
+            enable();
+    ENGINE_CATCH("void cBoard::holdInput( Bool _held )")
 }
 
 void cBoard::onSlidedUp(void*)
@@ -156,10 +168,21 @@ void cBoard::onFadedOn(void*)
     ENGINE_CATCH("void cBoard::onFadedOn(void* _data)")
 }
 
+void cBoard::setLeaveCallback(fCallback _callback, void* _data)
+{
+    leaveCallback = _callback;
+    leaveCallbackData = _data;
+}
+
 void cBoard::onFadedOff(void*)
 {
     ENGINE_TRY
-        endTransition(false);
+        cBoard* board = endTransition(false);
+        if (!board || !board->leaveCallback)
+            return;
+        const fCallback callback = board->leaveCallback;
+        board->leaveCallback = nullptr;
+        callback(board->leaveCallbackData);
     ENGINE_CATCH("void cBoard::onFadedOff(void* _data)")
 }
 
