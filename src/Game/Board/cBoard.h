@@ -181,9 +181,9 @@ public:
     virtual void lightAllCells();
     virtual Engine::Bool isDarkCells();
     const Engine::Bool& isShowing() const { return showing; }
-    // While held, the board takes no input even at home (the level's start
-    // count runs); let go, it takes input again once it rests at home.
-    void holdInput(Engine::Bool _held);
+    // While held (the level's start count runs), no piece is selected; the
+    // pieces still fall and pour in meanwhile.
+    void holdInput(Engine::Bool _held) { inputHeld = _held; }
     Engine::Bool isInputHeld() const { return inputHeld; }
     const Engine::Vector2& getHomePosition() const { return homePosition; }
 

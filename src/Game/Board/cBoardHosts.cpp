@@ -154,6 +154,8 @@ cBoardHosts::eItemColor cBoardHosts::getComboColor()
     return cMatcher::exists() ? cMatcher::getInstance()->getComboColor() : cBasicItem::COLOR_ANY;
 }
 
+Engine::Bool cBoardHosts::takesInput() { return !board->isInputHeld(); }
+
 void cBoardHosts::decStep()
 {
     if (cTutorials::exists())

@@ -105,24 +105,12 @@ cBoard* cBoard::endTransition(Bool _shown)
     board->slideTask = nullptr;
     board->absoluteDisable();
     if (_shown) {
-        if (!board->inputHeld)
-            board->enable();
+        board->enable();
     } else {
         board->disable();
         board->hide();
     }
     return board;
-}
-
-void cBoard::holdInput(const Bool _held)
-{
-    ENGINE_TRY
-        inputHeld = _held;
-        if (_held)
-            disable();
-        else if (showing && !slideTask)
-            enable();
-    ENGINE_CATCH("void cBoard::holdInput( Bool _held )")
 }
 
 void cBoard::onSlidedUp(void*)

@@ -6,6 +6,7 @@
 #include "unit/Game/LevelFixture.h"
 #include "unit/support/FailureText.h"
 
+#include "Game/Board/Items/cItem.h"
 #include "Game/cBuyStepsPanel.h"
 #include "Game/cFinishLevelPanel.h"
 #include "Game/cGameModule.h"
@@ -120,7 +121,7 @@ TEST_F(GameTest, AFullBarFinishesTheLevelWhoseSaveGoesOnlyOnceTheWinIsRecorded)
     EXPECT_FALSE(std::filesystem::exists(saveFile())) << "a finished level is never continued";
 }
 
-TEST_F(GameTest, TheBoardTakesNoInputUntilTheStartCountEnds)
+TEST_F(GameTest, NoPieceIsSelectedUntilTheStartCountEnds)
 {
     std::string slowCount = levelDocument();
     slowCount.replace(slowCount.find("TimePerNumber=\"1\""), 17, "TimePerNumber=\"60\"");
@@ -145,11 +146,16 @@ TEST_F(GameTest, TheBoardTakesNoInputUntilTheStartCountEnds)
         frame(1.0f);
         frame(1.0f);
         ASSERT_TRUE(game->getStartCounter()->isVisible()) << "the count still runs";
-        EXPECT_NEAR(board()->getPosition().y, board()->getHomePosition().y, 0.01f) << "at home";
-        EXPECT_FALSE(board()->isEnabled()) << "a click would select a piece";
+        ASSERT_FALSE(cBoard::getItemRegistry().empty());
+        cItem* piece = cBoard::getItemRegistry().front();
+        piece->select();
+        EXPECT_EQ(board()->getSelectedItem(), nullptr) << "a click selects nothing";
+        EXPECT_FALSE(piece->isSelected());
     }
     game->getStartCounter()->finish();
-    EXPECT_TRUE(board()->isEnabled()) << "play starts with the count's end";
+    cItem* piece = cBoard::getItemRegistry().front();
+    piece->select();
+    EXPECT_EQ(board()->getSelectedItem(), piece) << "play starts with the count's end";
 }
 
 TEST_F(GameTest, TheFinishPanelOpensOnceTheBoardHasGoneAndTheTotalThenHoldsTheLevel)
