@@ -234,7 +234,22 @@ void cApplication::onAppFinish()
         dialog->setOnNo(&cApplication::onExitCancel);
         dialog->hide();
         dialog->enable();
-        dialog->showTransparently();
+        // The pause menu is smaller than the question and stands elsewhere:
+        // its edges would show around the question. It waits hidden for a No.
+        cGameMenu* menu = cGameMenu::getInstance();
+        if (menu && menu->isVisible()) {
+            menu->hide();
+            application->hiddenMenu = menu;
+        }
+        // A paused game runs no frames that would fade the question in: it
+        // shows at once, drawn in a frame of its own.
+        cLogic* logic = cLogic::getInstance();
+        if (logic && logic->isPaused() && !logic->keepRunning) {
+            dialog->show();
+            logic->requestRedraw();
+        } else {
+            dialog->showTransparently();
+        }
         cGame* game = cGame::getInstance();
         if (game && game->isVisible()) {
             Bool playing = false;
@@ -285,6 +300,10 @@ void cApplication::onExitCancel(cView* _panel)
         cApplication* application = getInstance();
         if (_panel)
             _panel->discardTransparently();
+        if (application && cView::isValid(application->hiddenMenu))
+            application->hiddenMenu->show();
+        if (application)
+            application->hiddenMenu = nullptr;
         if (application && application->viewWasEnabled) {
             if (cView* view = getLastCurrentView())
                 view->enable();

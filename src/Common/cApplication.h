@@ -79,6 +79,8 @@ private:
     Engine::Bool exitConfirming = false;
     Engine::Bool viewWasEnabled = false;
     std::vector<Engine::cView*> heldQuestions;
+    // The pause menu the exit question hid; shown again on No.
+    Engine::cView* hiddenMenu = nullptr;
     cFadeEffect* loaderScreen = nullptr;
     cFadeEffect::sParams fadeInParams;
     cFadeEffect::sParams fadeOutParams;

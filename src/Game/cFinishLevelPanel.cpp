@@ -236,6 +236,8 @@ void cFinishLevelPanel::startAnimation()
         clearTutorialTip();
         cTimeBar* bar = levelTimeBar();
         const cBalance* balance = cBalance::getInstance();
+        if (bar)
+            bar->setScoring(true);
         finished = false;
         recorded = false;
         starsText->setCurrent(0);

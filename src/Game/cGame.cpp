@@ -322,7 +322,9 @@ void cGame::setUIVisible(const Bool& _visible)
 Long cGame::getTotalScore()
 {
     cPlayer* player = cPlayer::getInstance();
-    return player ? score + Long(player->getScores()) : score;
+    if (!player)
+        return scoreBanked ? 0 : score;
+    return Long(player->getScores()) + (scoreBanked ? 0 : score);
 }
 
 void cGame::update()

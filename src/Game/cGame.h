@@ -85,7 +85,8 @@ public:
     virtual void showBoard(Engine::Bool _showing);
     // Refreshes the crystals text and counts the score text to the total.
     virtual void update();
-    // The level score plus the player's scores.
+    // The level score plus the player's scores; once the finish panel has
+    // recorded the level, the player's scores alone (they hold the level's).
     virtual Engine::Long getTotalScore();
     virtual void setScoreAndUpdate(Engine::Long _score);
     // The board came into play (slid or faded in) / left it.
@@ -108,6 +109,8 @@ public:
     static void onBuyStepsPanelCancel();
     static void OnCounterFinish(void* _data);
     static void OnFinishBoard(void* _data);
+    // The finished board has faded out: the finish panel opens.
+    static void OnBoardLeft(void* _data);
 
     // The background the next level screen takes, without advancing the sequence.
     static Engine::UInt peekBackIndex();
@@ -134,6 +137,7 @@ private:
     // In play with the level enabled and the board at home: what Escape and
     // the menu button ask before they open the pause menu.
     Engine::Bool mayPause();
+    void openFinishPanel();
     void openPauseMenu();
     void bindEscape();
     void unbindEscape();
@@ -157,6 +161,8 @@ private:
     Engine::cPyroEffect* crystalTextEffect = nullptr;
     Engine::Bool startSoundPending = false;
     Engine::Long score = 0;
+    // The finish panel has added the level's score to the player's.
+    Engine::Bool scoreBanked = false;
     Engine::UInt backIndex = 1;
     Engine::cAnimButton* buyStepsButton = nullptr;
     cBuyStepsPanel* buyStepsPanel = nullptr;

@@ -45,6 +45,7 @@ void cGame::startGame(Bool _continue)
             timeBar->setBronzeTime(balance->getBronzeTime());
         }
         timeBar->setRunning(true);
+        timeBar->setScoring(false);
         timeBar->setTime(balance ? balance->getStartTime() : 0.0f);
         timeBar->disable();
 
@@ -69,9 +70,13 @@ void cGame::startGame(Bool _continue)
         } else if (board) {
             board->fillRandom(true);
         }
-        if (board)
+        if (board) {
+            // The count comes first, as for the Menu button.
+            board->holdInput(true);
             board->fadeBoard(true);
+        }
 
+        scoreBanked = false;
         setScoreAndUpdate(truncated(progressBar->getProgress()));
         startSoundPending = true;
         startCounter->start(&cGame::OnCounterFinish, this);
@@ -85,6 +90,8 @@ void cGame::OnCounterFinish(void*)
         if (!game)
             return;
         game->timeBar->enable();
+        if (cBoard* board = cBoard::getInstance())
+            board->holdInput(false);
         game->setScoreAndUpdate(truncated(game->progressBar->getProgress()));
     ENGINE_CATCH("void cGame::OnCounterFinish( void * _data )")
 }
@@ -174,14 +181,39 @@ void cGame::OnFinishBoard(void* _data)
         if (!game || game != getInstance())
             return;
         game->onPause();
-        cBoard* board = cBoard::getInstance();
-        if (board && board->isFinished())
-            board->fadeBoard(false);
         game->startCounter->hide();
-        game->finishPanel->show();
-        game->finishPanel->enable();
-        game->finishPanel->startAnimation();
-        if (game->isSaveGameExist())
-            game->deleteSaveGame();
+        // The panel opens once the board has gone: its pieces stand deeper
+        // than the panel and would be drawn over it while they leave.
+        cBoard* board = cBoard::getInstance();
+        if (board && board->isFinished() && board->isShowing()) {
+            board->setLeaveCallback(&cGame::OnBoardLeft, game);
+            board->fadeBoard(false);
+            return;
+        }
+        game->openFinishPanel();
     ENGINE_CATCH("void cGame::OnFinishBoard( void * _data )")
+}
+
+void cGame::OnBoardLeft(void* _data)
+{
+    ENGINE_TRY
+        cGame* game = static_cast<cGame*>(_data);
+        if (game && game == getInstance())
+            game->openFinishPanel();
+    ENGINE_CATCH("void cGame::OnBoardLeft( void * _data )")
+}
+
+void cGame::openFinishPanel()
+{
+    ENGINE_TRY
+        finishPanel->show();
+        finishPanel->enable();
+        finishPanel->startAnimation();
+        // The panel has recorded the level's score with the player's: the
+        // counter under it shows that total, counting up with the panel.
+        scoreBanked = true;
+        update();
+        if (isSaveGameExist())
+            deleteSaveGame();
+    ENGINE_CATCH("void cGame::openFinishPanel()")
 }

@@ -1,12 +1,14 @@
 #include "Game/cTimeBar.h"
 
 #include "Effects/cEffectsManager.h"
+#include "Game/Board/Effects/cFlyTextEffect.h"
 #include "Game/HudNumbers.h"
 
 #include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cProgressRadial.h"
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextLine.h"
+#include "engine/config/cStringManager.h"
 #include "engine/files/iFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/xml/ValueParsers.h"
@@ -70,7 +72,13 @@ void cTimeBar::loadXML(iXML* xml_doc)
             movesOutWords = (*label)[L"OutString"];
             if (movesOutWords.empty())
                 movesOutWords = movesLeftWords;
+            movesScoreWords = (*label)[L"ScoreString"];
+            if (movesScoreWords.empty())
+                movesScoreWords = movesOutWords;
         }
+        movesAddedWords = xml[L"AddedString"];
+        if (const cStringManager* strings = cStringManager::getInstance(); strings && !movesAddedWords.empty())
+            movesAddedWords = strings->getString(movesAddedWords);
         fromString(xml[L"ChangeTimeSpeed"], changeSpeed);
         updateFlare(-90.0f);
     ENGINE_CATCH("void cTimeBar::loadXML( iXML* xml_doc )")
@@ -125,6 +133,8 @@ void cTimeBar::setTime(const Float& _time)
 void cTimeBar::appendTime(const Float& _amount, const Bool& _immediate)
 {
     ENGINE_TRY
+        if (_amount >= 1.0f)
+            announceAdded(_amount);
         if (_immediate) {
             setTime(targetTime + _amount);
             return;
@@ -134,6 +144,28 @@ void cTimeBar::appendTime(const Float& _amount, const Bool& _immediate)
         if (flare && targetTime > 0.0f)
             flare->show();
     ENGINE_CATCH("void cTimeBar::appendTime( const Float& _amount, const Bool& _immediate )")
+}
+
+void cTimeBar::announceAdded(Float _amount)
+{
+    cEffectsManager* registry = cEffectsManager::getInstance();
+    if (movesAddedWords.empty() || !registry)
+        return;
+    cFlyTextEffect* effect = registry->createEffect<cFlyTextEffect>("FlyTextEffect");
+    if (!effect)
+        return;
+    WString text = movesAddedWords;
+    replaceAll(text, L"XXX", toWString(HudNumbers::truncated(_amount)));
+    effect->setParent(this);
+    effect->startEffect(getPosition(), text);
+}
+
+void cTimeBar::setScoring(Bool _scoring)
+{
+    ENGINE_TRY
+        scoring = _scoring;
+        setDisplayTime(displayedTime);
+    ENGINE_CATCH("void cTimeBar::setScoring( Bool _scoring )")
 }
 
 void cTimeBar::setDisplayTime(const Float& _time)
@@ -175,7 +207,9 @@ void cTimeBar::setDisplayTime(const Float& _time)
             updateFlare(current->getValue() * 360.0f - 90.0f);
         timeText->setText(toWString(HudNumbers::truncated(shownValue)));
         if (!movesLeftWords.empty())
-            movesLabel->setText(countMode == kStepMode && !(d > 0.0f) ? movesOutWords : movesLeftWords);
+            movesLabel->setText(scoring                                        ? movesScoreWords
+                                : countMode == kStepMode && !(d > 0.0f) ? movesOutWords
+                                                                        : movesLeftWords);
     ENGINE_CATCH("void cTimeBar::setDisplayTime( const Float& _time )")
 }
 

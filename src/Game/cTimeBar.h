@@ -2,7 +2,8 @@
 // The level's budget of moves: three stacked rings (gold, silver, bronze) that
 // split the budget into medal zones, the number left within the current zone
 // in the middle, a flare that travels along the rim while the budget changes,
-// and a label that says when the moves are out.
+// a label that says when the moves are out or go to the score, and a fly text
+// at the ring that says how many moves were added.
 
 #include "engine/Ui/cBorder.h"
 
@@ -42,7 +43,11 @@ public:
     Engine::Bool areMovesOut() const;
     // A jump with no animation and no flare.
     void setTime(const Engine::Float& _time);
+    // Moves added are announced by a fly text over the ring.
     void appendTime(const Engine::Float& _amount, const Engine::Bool& _immediate);
+    // While the won level's moves turn into score, the label says so.
+    void setScoring(Engine::Bool _scoring);
+    Engine::Bool isScoring() const { return scoring; }
     void setDisplayTime(const Engine::Float& _time);
     void updateFlare(const Engine::Float& angle);
     void circleFlare();
@@ -59,15 +64,21 @@ public:
     Engine::Bool isChanging() const { return changing; }
 
 private:
+    void announceAdded(Engine::Float _amount);
+
     Engine::cProgressRadial* goldRing = nullptr;
     Engine::cProgressRadial* silverRing = nullptr;
     Engine::cProgressRadial* bronzeRing = nullptr;
     Engine::cTextLine* timeText = nullptr;
     // Above the box: its "String" while moves are left, its "OutString" once
-    // they are out.
+    // they are out, its "ScoreString" while they turn into score.
     Engine::cTextLine* movesLabel = nullptr;
     Engine::WString movesLeftWords;
     Engine::WString movesOutWords;
+    Engine::WString movesScoreWords;
+    // The fly text's words, "XXX" standing for the moves added.
+    Engine::WString movesAddedWords;
+    Engine::Bool scoring = false;
     Engine::Float displayedTime = 0.0f;
     Engine::Float targetTime = 0.0f;
     Engine::Float changeSpeed = 10.0f;

@@ -263,9 +263,24 @@ void cBlockingTip::setTipRect(const cRect& _rect)
         rectArrowBase[kRight] = Vector2(rect.right, c.y);
         rectArrowBase[kBottom] = Vector2(c.x, rect.bottom);
         rectArrowBase[kLeft] = Vector2(rect.left, c.y);
+        // An arrow that would stand outside the board's area (a piece on its
+        // edge) is left out: it would sit on the frame or beyond the screen.
+        cRect area;
+        const Bool bounded = cTipLinks::tipArea(area);
+        const Float reach = rectArrowOffset + std::fabs(rectArrowAnimDistance);
+        Vector2 outward[4];
+        outward[kTop] = Vector2(0.0f, -1.0f);
+        outward[kRight] = Vector2(1.0f, 0.0f);
+        outward[kBottom] = Vector2(0.0f, 1.0f);
+        outward[kLeft] = Vector2(-1.0f, 0.0f);
         for (int i = 0; i < 4; ++i) {
             rectArrows[i]->setPosition(rectArrowBase[i]);
-            showAs(rectArrows[i], hasRect());
+            const Vector2 half = rectArrows[i]->getSize() * 0.5f;
+            const Vector2 far = rectArrowBase[i] + outward[i] * reach;
+            const Bool inside = !bounded
+                                || (far.x - half.x >= area.left && far.x + half.x <= area.right
+                                    && far.y - half.y >= area.top && far.y + half.y <= area.bottom);
+            showAs(rectArrows[i], hasRect() && inside);
         }
         if (distance(targetPosition, c) < 10.0f) {
             arrow->hide();

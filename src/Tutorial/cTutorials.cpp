@@ -206,6 +206,8 @@ Bool cTutorials::isPossible(const eTip _tip) const
 {
     if (_tip >= TIP_COUNT || done[_tip] || openTip)
         return false;
+    if (_tip == Tip_POSSIBLE_MOVE && moveTipDeclined)
+        return false;
     return !cTipLinks::buyStepsPanelVisible();
 }
 
@@ -293,6 +295,8 @@ void cTutorials::setClosedTip(const iTip* _closing)
         // An older view that closes late must not end the tip open now.
         if (!openTip || _closing != openTip)
             return;
+        if (openId == Tip_POSSIBLE_MOVE && !hidingTip)
+            moveTipDeclined = true;
         if (openId < TIP_COUNT && pauseTimer < 0.0f && !tips[openId].NoAutocomplete)
             markDone(openId);
         openId = TIP_COUNT;
@@ -327,7 +331,14 @@ void cTutorials::hideTip(iTip* const _tip, const Bool)
     ENGINE_TRY
         if (!_tip || _tip != openTip)
             return;
-        _tip->close();
+        hidingTip = true;
+        try {
+            _tip->close();
+        } catch (...) {
+            hidingTip = false;
+            throw;
+        }
+        hidingTip = false;
         _tip->hide();
         _tip->setParent(nullptr);
         openTip = nullptr;

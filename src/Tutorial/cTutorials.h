@@ -65,6 +65,8 @@ public:
     void hideTip(const eTip _type, const Engine::Bool _force_hide);
     void hideTip(iTip* const _tip, const Engine::Bool _force_hide);
     void complete(const eTip _tip);
+    // The player made a move: a possible-move tip the player closed may be offered again.
+    void noteMove() { moveTipDeclined = false; }
     // The open tip follows this item.
     Engine::Bool isFollowing(const cItem* _item) const;
     // A released item is deleted after the frame: no tip view may keep it.
@@ -101,4 +103,8 @@ private:
     Engine::Float arrowTargetDistance = 40.0f;
     Engine::Float arrowShowDelay = 1.0f;
     Engine::Vector2 screenCentre;
+    // The player closed the possible-move tip: it waits for a move of theirs.
+    Engine::Bool moveTipDeclined = false;
+    // Set while `hideTip` closes the open tip: that close is not the player's.
+    Engine::Bool hidingTip = false;
 };

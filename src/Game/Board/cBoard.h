@@ -174,11 +174,17 @@ public:
     static void onSlidedDown(void* _data);
     static void onFadedOn(void* _data);
     static void onFadedOff(void* _data);
+    // Called once when the next fade-out has ended, the board hidden.
+    void setLeaveCallback(fCallback _callback, void* _data);
     virtual void darkAllCells();
     virtual void lightCell(cCell* _cell);
     virtual void lightAllCells();
     virtual Engine::Bool isDarkCells();
     const Engine::Bool& isShowing() const { return showing; }
+    // While held (the level's start count runs), no piece is selected; the
+    // pieces still fall and pour in meanwhile.
+    void holdInput(Engine::Bool _held) { inputHeld = _held; }
+    Engine::Bool isInputHeld() const { return inputHeld; }
     const Engine::Vector2& getHomePosition() const { return homePosition; }
 
 protected:
@@ -217,6 +223,9 @@ protected:
     // Set by the fade-in until play starts: a slide that replaces the fade-in
     // (the level paused in its first half-second) starts play when it comes back.
     Engine::Bool startOnArrival = false;
+    Engine::Bool inputHeld = false;
+    fCallback leaveCallback = nullptr;
+    void* leaveCallbackData = nullptr;
 
     static inline Engine::Bool diagonal = false;
     static inline std::vector<cItem*> itemRegistry;

@@ -9,6 +9,7 @@
 #include "Game/Board/cBoard.h"
 #include "Game/Board/cCell.h"
 #include "Game/cLevelLinks.h"
+#include "Tutorial/cTutorials.h"
 #include "Tutorial/cTipLinks.h"
 
 using namespace Engine;
@@ -153,8 +154,12 @@ cBoardHosts::eItemColor cBoardHosts::getComboColor()
     return cMatcher::exists() ? cMatcher::getInstance()->getComboColor() : cBasicItem::COLOR_ANY;
 }
 
+Engine::Bool cBoardHosts::takesInput() { return !board->isInputHeld(); }
+
 void cBoardHosts::decStep()
 {
+    if (cTutorials::exists())
+        cTutorials::getInstance()->noteMove();
     if (cLevelLinks::decLevelStep)
         cLevelLinks::decLevelStep();
 }

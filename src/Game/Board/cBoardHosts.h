@@ -26,6 +26,7 @@ public:
     void fillCell(cCell* _cell, const eItemColor& _color, const eItemLevel& _level, const eItemPrize& _prize,
                   const eItemBlock& _block) override;
     void select(cItem& _item) override;
+    Engine::Bool takesInput() override;
     void deselect(cItem* _item) override;
     Engine::Vector2 getCellSize() override;
     void addScore(const Engine::Long& _score) override;

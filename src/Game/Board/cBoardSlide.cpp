@@ -156,10 +156,21 @@ void cBoard::onFadedOn(void*)
     ENGINE_CATCH("void cBoard::onFadedOn(void* _data)")
 }
 
+void cBoard::setLeaveCallback(fCallback _callback, void* _data)
+{
+    leaveCallback = _callback;
+    leaveCallbackData = _data;
+}
+
 void cBoard::onFadedOff(void*)
 {
     ENGINE_TRY
-        endTransition(false);
+        cBoard* board = endTransition(false);
+        if (!board || !board->leaveCallback)
+            return;
+        const fCallback callback = board->leaveCallback;
+        board->leaveCallback = nullptr;
+        callback(board->leaveCallbackData);
     ENGINE_CATCH("void cBoard::onFadedOff(void* _data)")
 }
 

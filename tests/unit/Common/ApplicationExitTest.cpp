@@ -236,6 +236,32 @@ TEST_F(ApplicationExitTest, InALevelTheQuestionSitsOverTheBoardAndOnlyItsAnswerE
     EXPECT_EQ(events, (std::vector<std::string>{"disable level", "enable level", "enable level"}));
 }
 
+TEST_F(ApplicationExitTest, OverThePausedLevelTheQuestionShowsAtOnceAndHidesThePauseMenuUntilNo)
+{
+    levelOnScreen();
+    logic->pause(true);
+    frame(1.0f);
+    cGameMenu* menu = cGameMenu::getInstance();
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_TRUE(logic->isPaused());
+    ASSERT_FALSE(logic->isRedrawPending());
+
+    // Closed while the window has no focus: no frame runs to fade the question in.
+    cApplication::onAppFinish();
+    const std::vector<cYesNo*> dialogs = exitDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.front()->isVisible());
+    EXPECT_FLOAT_EQ(dialogs.front()->getAbsoluteTransparency(), 1.0f) << "shown whole, not faded in";
+    EXPECT_TRUE(logic->isRedrawPending()) << "a paused game draws the question in a frame of its own";
+    EXPECT_FALSE(menu->isVisible()) << "the pause menu's edges would show around the question";
+
+    logic->pause(false);
+    key(KEY_ESCAPE);
+    frame(1.0f);
+    EXPECT_TRUE(menu->isVisible()) << "No gives the pause menu back";
+    EXPECT_TRUE(menu->isEnabled());
+}
+
 TEST_F(ApplicationExitTest, WithoutABoardTheQuestionKeepsItsOwnPlace)
 {
     FakeGame* game = levelOnScreen();

@@ -6,7 +6,9 @@
 #include "unit/Game/LevelFixture.h"
 #include "unit/support/FailureText.h"
 
+#include "Game/Board/Items/cItem.h"
 #include "Game/cBuyStepsPanel.h"
+#include "Game/cFinishLevelPanel.h"
 #include "Game/cGameModule.h"
 #include "Game/cProgressBar.h"
 #include "Game/cStartLevelCounter.h"
@@ -117,6 +119,70 @@ TEST_F(GameTest, AFullBarFinishesTheLevelWhoseSaveGoesOnlyOnceTheWinIsRecorded)
     cGame::OnFinishBoard(game);
     EXPECT_EQ(cPlayer::getInstance()->getLevelsComplete(), levels + 1) << "the win is recorded";
     EXPECT_FALSE(std::filesystem::exists(saveFile())) << "a finished level is never continued";
+}
+
+TEST_F(GameTest, NoPieceIsSelectedUntilTheStartCountEnds)
+{
+    std::string slowCount = levelDocument();
+    slowCount.replace(slowCount.find("TimePerNumber=\"1\""), 17, "TimePerNumber=\"60\"");
+    putData("game/game.xml", slowCount);
+    begin();
+    cGame* game = level(true);
+    cView pauser(nullptr);
+    game->startGame(false);
+    // Each way of the board coming home during the count: its own fade-in,
+    // and a slide back after a pause.
+    const struct {
+        const char* what;
+        bool paused;
+    } ways[] = {{"faded in", false}, {"slid back after a pause", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (way.paused) {
+            game->setupEnabling(false, &pauser);
+            frame(1.0f);
+            game->setupEnabling(true, &pauser);
+        }
+        frame(1.0f);
+        frame(1.0f);
+        ASSERT_TRUE(game->getStartCounter()->isVisible()) << "the count still runs";
+        ASSERT_FALSE(cBoard::getItemRegistry().empty());
+        cItem* piece = cBoard::getItemRegistry().front();
+        piece->select();
+        EXPECT_EQ(board()->getSelectedItem(), nullptr) << "a click selects nothing";
+        EXPECT_FALSE(piece->isSelected());
+    }
+    game->getStartCounter()->finish();
+    cItem* piece = cBoard::getItemRegistry().front();
+    piece->select();
+    EXPECT_EQ(board()->getSelectedItem(), piece) << "play starts with the count's end";
+}
+
+TEST_F(GameTest, TheFinishPanelOpensOnceTheBoardHasGoneAndTheTotalThenHoldsTheLevel)
+{
+    begin();
+    cPlayer::getInstance()->setScores(2000);
+    cGame* game = level(true);
+    game->startGame(false);
+    game->getStartCounter()->finish();
+    frame(1.0f);
+    frame(1.0f);
+    game->addScore(400);
+    ASSERT_EQ(game->getTotalScore(), 2400);
+    board()->setState(cBoard::FINISHED);
+
+    cGame::OnFinishBoard(game);
+    EXPECT_FALSE(game->getFinishPanel()->isVisible()) << "the leaving pieces would be drawn over it";
+    EXPECT_TRUE(board()->isVisible());
+    for (int f = 0; f < 100 && board()->isVisible(); ++f)
+        frame(0.02f);
+    EXPECT_FALSE(board()->isVisible());
+    EXPECT_TRUE(game->getFinishPanel()->isVisible());
+    // The panel recorded the level with the player: the counter under it says
+    // the same total, the level's score counted once.
+    const Long recorded = Long(cPlayer::getInstance()->getScores());
+    EXPECT_GT(recorded, 2400);
+    EXPECT_EQ(game->getTotalScore(), recorded);
 }
 
 TEST_F(GameTest, StepsCountOnlyInStepMode)

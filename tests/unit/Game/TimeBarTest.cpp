@@ -5,6 +5,7 @@
 #include "unit/Game/HudFixture.h"
 #include "unit/support/FailureText.h"
 
+#include "Game/Board/Effects/cFlyTextEffect.h"
 #include "Game/cTimeBar.h"
 
 #include "engine/Ui/cProgressRadial.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace HudTest;
 using TestSupport::failureOf;
@@ -22,15 +24,35 @@ class TimeBarTest : public HudFixture {
 protected:
     TimeBarTest()
     {
-        layout = "<TimeBar position=\"400,300\" size=\"140,140\" FlareRadius=\"50\" ChangeTimeSpeed=\"10\">\n"
+        layout = "<TimeBar position=\"400,300\" size=\"140,140\" FlareRadius=\"50\" ChangeTimeSpeed=\"10\" "
+                 "AddedString=\"+XXX moves\">\n"
                  "  <GoldBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <SilverBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <BronzeBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <TimeText position=\"400,300\" Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Visible=\"1\" "
                  "Enable=\"1\"/>\n"
                  "  <MovesLabel position=\"400,215\" Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Localized=\"0\" "
-                 "String=\"Moves left\" OutString=\"No moves left\" Visible=\"1\" Enable=\"1\"/>\n"
+                 "String=\"Moves left\" OutString=\"No moves left\" ScoreString=\"Moves to score\" Visible=\"1\" "
+                 "Enable=\"1\"/>\n"
                  "</TimeBar>\n";
+        document += "<FlyTextEffect Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Localized=\"0\" "
+                    "Delay=\"1\" Range=\"60\"/>\n";
+    }
+    void TearDown() override
+    {
+        // The text prototype holds the font's resources: it goes while they are there.
+        registry.reset();
+        cScavenger::freeAll();
+        HudFixture::TearDown();
+    }
+    // The fly texts over the bar now.
+    std::vector<std::string> flyTexts(const cTimeBar* _bar) const
+    {
+        std::vector<std::string> found;
+        for (cView* child : _bar->getChildren())
+            if (auto* text = dynamic_cast<cFlyTextEffect*>(child); text && text->isVisible())
+                found.emplace_back(text->getText().begin(), text->getText().end());
+        return found;
     }
     // Medal times bronze 5, silver 10, gold 20.
     cTimeBar* bar()
@@ -179,6 +201,41 @@ TEST_F(TimeBarTest, TheLabelSaysWhenTheMovesAreOutAndTheLevelGoesOn)
     b->setTime(0);
     EXPECT_FALSE(b->areMovesOut());
     EXPECT_EQ(label(), "Moves left");
+    // A won level's moves turning into score: the label says so down to 0.
+    b->setCountMode(cTimeBar::kStepMode);
+    b->setTime(6);
+    b->setScoring(true);
+    EXPECT_EQ(label(), "Moves to score");
+    b->setTime(0);
+    EXPECT_EQ(label(), "Moves to score");
+    b->setScoring(false);
+    EXPECT_EQ(label(), "No moves left");
+}
+
+TEST_F(TimeBarTest, MovesAddedAreAnnouncedAtTheRingAndMovesTakenAreNot)
+{
+    cTimeBar* b = bar();
+    b->setTime(1);
+    const struct {
+        const char* what;
+        float amount;
+        bool immediate;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"a move made", -1.0f, false, {}},
+        {"steps bought at once", 24.0f, true, {"+24 moves"}},
+        {"a pack flying in", 20.0f, false, {"+20 moves"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        b->appendTime(c.amount, c.immediate);
+        EXPECT_EQ(flyTexts(b), c.texts);
+        for (cView* child : b->getChildren())
+            if (auto* text = dynamic_cast<cFlyTextEffect*>(child); text && text->isVisible())
+                EXPECT_LT((text->getPosition() - b->getPosition()).length(), 30.0f) << "at the ring";
+        frames(100, 0.02f);
+        EXPECT_TRUE(flyTexts(b).empty()) << "gone after its second";
+    }
 }
 
 TEST_F(TimeBarTest, TimeModeCountsDownWhileRunningAndStopsAtZero)

@@ -81,6 +81,9 @@ TEST_F(AchievementManagerTest, TheShippedDocumentDescribesAllElevenWithTranslate
         EXPECT_TRUE(std::filesystem::exists(std::string(SHIPPED_DATA_DIR) + "/" + record.icon)) << record.icon;
     }
     EXPECT_EQ(manager().getAchievementInfo(ACHIEVE_COUNT).id, ACHIEVE_COUNT) << "out of range: the empty record";
+    // Combos count only once the first act is complete; a player who makes
+    // one in the first act must read why it stays locked.
+    EXPECT_NE(manager().getAchievementInfo(ACHIEVE_X_COMBO_MATCH).text.find(L"first act"), WString::npos);
 }
 
 TEST_F(AchievementManagerTest, EverythingReachedAtOnceOpensOneACheckInTheCheckOrderAndGetAllLast)

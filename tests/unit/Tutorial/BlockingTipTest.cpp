@@ -271,6 +271,37 @@ TEST_F(BlockingTipTest, TheRectangleArrowsFrameTheRectangleAndATargetInsideItHid
     EXPECT_FALSE(tip->getHighlightFrame()->isVisible()) << "nothing to frame";
 }
 
+TEST_F(BlockingTipTest, RectangleArrowsThatWouldLeaveTheBoardsAreaAreLeftOut)
+{
+    tip->show();
+    const auto previous = cTipLinks::getTipArea;
+    cTipLinks::getTipArea = [](cRect& _area) {
+        _area = cRect(170.0f, 50.0f, 690.0f, 570.0f);
+        return true;
+    };
+    // Cells of 60 on a grid from 190 to 670; arrows reach 25 beyond an edge.
+    const struct {
+        const char* what;
+        cRect cell;
+        bool shown[4]; // top, left, right, bottom
+    } cases[] = {
+        {"a middle cell", {400.0f, 300.0f, 460.0f, 360.0f}, {true, true, true, true}},
+        {"the top left corner", {190.0f, 70.0f, 250.0f, 130.0f}, {false, false, true, true}},
+        {"the bottom right corner", {610.0f, 490.0f, 670.0f, 550.0f}, {true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tip->setTipRect(c.cell);
+        for (UInt i = 0; i < 4; ++i)
+            EXPECT_EQ(tip->getRectArrow(i)->isVisible(), c.shown[i]) << i;
+    }
+    cTipLinks::getTipArea = nullptr;
+    tip->setTipRect({190.0f, 70.0f, 250.0f, 130.0f});
+    for (UInt i = 0; i < 4; ++i)
+        EXPECT_TRUE(tip->getRectArrow(i)->isVisible()) << "without an area every arrow shows: " << i;
+    cTipLinks::getTipArea = previous;
+}
+
 TEST_F(BlockingTipTest, AFrameIsDrawnOnlyWithItsLookAndASize)
 {
     tip->show();

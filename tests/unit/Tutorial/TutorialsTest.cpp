@@ -253,6 +253,27 @@ TEST_F(TutorialsTest, HideTipActsOnlyOnTheOpenIdAndLeavesTheFlagAlone)
     EXPECT_TRUE(show(Tip_POSSIBLE_MOVE));
 }
 
+TEST_F(TutorialsTest, APossibleMoveTipThePlayerClosedWaitsForTheirMove)
+{
+    start(tutorialXml({{Tip_POSSIBLE_MOVE, "NoAutocomplete=\"1\""}}));
+    // Hidden by the game (the board changed, the hint moves on): offered again.
+    ASSERT_TRUE(show(Tip_POSSIBLE_MOVE));
+    tutorials->hideTip(Tip_POSSIBLE_MOVE, false);
+    EXPECT_TRUE(tutorials->isPossible(Tip_POSSIBLE_MOVE));
+
+    // Closed by the player: not offered again, however long the wait, until a move.
+    ASSERT_TRUE(show(Tip_POSSIBLE_MOVE));
+    step();
+    view(0)->setShowButton(true);
+    cBlockingTip::onButtonClick(view(0)->getOkButton());
+    for (int i = 0; i < 1000; ++i)
+        step();
+    EXPECT_FALSE(tutorials->isPossible(Tip_POSSIBLE_MOVE));
+    EXPECT_TRUE(tutorials->isPossible(Tip_TIME_BAR)) << "other tips do not wait";
+    tutorials->noteMove();
+    EXPECT_TRUE(tutorials->isPossible(Tip_POSSIBLE_MOVE));
+}
+
 TEST_F(TutorialsTest, TheItemFormPointsAtTheItemsCellAndFollowsTheItem)
 {
     start();

@@ -206,6 +206,8 @@ void cItem::select()
     ENGINE_TRY
         if (selected)
             return;
+        if (iItemHost::current && !iItemHost::current->takesInput())
+            return;
         if (!eyesState)
             openEyes();
         selected = true;

@@ -35,6 +35,8 @@ public:
                           const eItemBlock& _block) = 0;
     // The board's selection: the item becomes its first or second choice, or is forgotten.
     virtual void select(cItem& _item) = 0;
+    // Whether a piece may be selected now.
+    virtual Engine::Bool takesInput() { return true; }
     virtual void deselect(cItem* _item) = 0;
     // The size of one board cell.
     virtual Engine::Vector2 getCellSize() = 0;
