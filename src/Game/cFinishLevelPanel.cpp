@@ -118,7 +118,6 @@ void cFinishLevelPanel::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
         cDialog::loadXML(xml_doc);
-        const iXML& xml = *xml_doc;
         // The panel counts up at these speeds and waits these times before it may close.
         DocumentNumbers::readWithin(xml_doc, L"ScoresTime", scoresTime, 0.0f, kMaxTime, "FinishLevelPanel");
         DocumentNumbers::readWithin(xml_doc, L"StarsTime", starsTime, 0.0f, kMaxTime, "FinishLevelPanel");

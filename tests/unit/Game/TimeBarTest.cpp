@@ -231,8 +231,9 @@ TEST_F(TimeBarTest, MovesAddedAreAnnouncedAtTheRingAndMovesTakenAreNot)
         b->appendTime(c.amount, c.immediate);
         EXPECT_EQ(flyTexts(b), c.texts);
         for (cView* child : b->getChildren())
-            if (auto* text = dynamic_cast<cFlyTextEffect*>(child); text && text->isVisible())
+            if (auto* text = dynamic_cast<cFlyTextEffect*>(child); text && text->isVisible()) {
                 EXPECT_LT((text->getPosition() - b->getPosition()).length(), 30.0f) << "at the ring";
+            }
         frames(100, 0.02f);
         EXPECT_TRUE(flyTexts(b).empty()) << "gone after its second";
     }

@@ -484,8 +484,9 @@ TEST_F(ProfileTest, ADamagedRecordTakesItsLevelInProgressAsideWithIt)
         EXPECT_TRUE(fresh.isLoaded()) << "the player plays on with a fresh record";
         EXPECT_EQ(profileProperties().intProps.count("score"), 0u);
         EXPECT_FALSE(files->isExist("profiles/00000001.save")) << "no level of the lost record to judge";
-        if (everyCopyTaken)
+        if (everyCopyTaken) {
             EXPECT_THROW(fresh.save(), cString);
+        }
         close();
         if (everyCopyTaken) {
             EXPECT_EQ(userFile("profiles/00000001.xml"), damaged) << "the only record is never written over";

@@ -399,7 +399,7 @@ TEST_F(XmlDocument, ADamagedUserCopyThatCannotBeKeptAsideIsLeftUntouchedAndTheDa
         EXPECT_EQ(userFile("own.xml"), "<o>");
         EXPECT_FALSE(userHas("sys/settings.xml.damaged.100"));
         const std::string log = syslog();
-        for (const std::string line : {
+        for (const std::string& line : {
                  "The user folder's copy of \"sys/settings.xml\" can't be read (unclosed token line 1 char 3): it "
                  "can't be kept aside (" + c.why("sys/settings.xml") + ") and is not written over in this session; "
                  "the data copy is used.",
