@@ -9,8 +9,8 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
-
-#include <chrono>
+#include "engine/runtime/cTimer.h"
+#include "engine/platform/Clock.h"
 
 using namespace Engine;
 
@@ -234,9 +234,13 @@ void cModule::onLoading()
     ENGINE_CATCH("void cModule::onLoading()")
 }
 
+// The frame timer's clock, so that a run on a test's clock loads the same way
+// whatever the machine's speed.
 Double cModule::secondsNow() const
 {
-    return std::chrono::duration<Double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const UInt ms = cTimer::exists() ? cTimer::getInstance()->getClockMilliseconds()
+                                     : Platform::getTickMilliseconds();
+    return Double(ms) * 0.001;
 }
 
 void cModule::onLoadFinish()
