@@ -60,6 +60,13 @@ public:
     Bool writes = false;
 };
 
+// The game module whose screens the menu's tests never need: it is entered, and builds nothing.
+class LevelStub : public cGameModule {
+public:
+    Engine::UInt getCreationSteps() const override { return 0; }
+    void onCreating() override {}
+};
+
 class MenuFixture : public DialogTest::DialogFixture {
 protected:
     void SetUp() override
@@ -77,7 +84,7 @@ protected:
             putData(name, TextTest::shipped(name));
         putData("application.xml", "<Application/>");
         putData("modules/menumodule.xml", "<MenuModule NeedPreload=\"0\"/>");
-        // The menu's tests only lead to the level: its module builds nothing.
+        // The menu's tests only lead to the level: LevelStub builds nothing.
         putData("modules/gamemodule.xml", "<GameModule NeedPreload=\"0\" NeedContinuousCtor=\"0\"/>");
         // The comics screen reads its document when it is built; whether it
         // found scenes is the test's choice.
@@ -130,7 +137,7 @@ protected:
         new cApplication();
         new cMenuModule();
         new BareShopModule();
-        new cGameModule();
+        new LevelStub();
         new cComicsModule();
     }
 
