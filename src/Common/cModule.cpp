@@ -207,7 +207,6 @@ void cModule::onLoading()
         cResourceManager* resources = cResourceManager::getInstance();
         cFileManager* files = cFileManager::getInstance();
         const Float steps = static_cast<Float>(getCreationSteps());
-        const Double until = secondsNow() + kLoadingSecondsPerFrame;
         for (UInt passed = 0;;) {
             if (loadPosition == loadQueue.end()) {
                 setProgress(static_cast<Float>(counter), static_cast<Float>(total) + steps);
@@ -224,8 +223,8 @@ void cModule::onLoading()
             }
             ++loadPosition;
             ++counter;
-            passed = loaded ? 0 : passed + 1;
-            if ((loaded && secondsNow() >= until) || passed >= kEntriesPerFrame) {
+            ++passed;
+            if (loaded || passed >= kEntriesPerFrame) {
                 if (showPreload && total > 0)
                     setProgress(static_cast<Float>(counter), static_cast<Float>(total) + steps);
                 return;

@@ -112,33 +112,6 @@ TEST_F(ModuleTest, HeldEntriesPassElevenAFrameAndCreationFollows)
     EXPECT_FALSE(preloader.isVisible()) << "hidden once prepared";
 }
 
-// Loads that take little time share a frame: thirty quick resources are one
-// frame of loading, not thirty frames paced by the frame rate.
-TEST_F(ModuleTest, QuickLoadsShareAFrame)
-{
-    const String path = moduleWith("NeedPreload=\"1\" ShowPreload=\"1\"", numbered(30, "quick/r"));
-    const String slowPath = "modules/slow.xml";
-    putData(slowPath, "<Module NeedPreload=\"1\"><Folders><F Path=\"quick\"/></Folders></Module>");
-    startShell();
-    makePreloader();
-    TestModule& module = addModule(1, path);
-    module.clockStep = 0.0;
-    module.setStatus(MODULE_LOADING);
-    frame();
-    EXPECT_EQ(module.getStatus(), MODULE_CREATING);
-    EXPECT_EQ(StandIn::events().size(), 30u);
-    EXPECT_EQ(module.getLoadedResources().size(), 30u);
-
-    // Past a frame's share of time the frame ends, after the load that spent it.
-    module.setStatus(MODULE_HYBERNATING);
-    TestModule& slow = addModule(1, slowPath);
-    slow.clockStep = 0.02;
-    StandIn::events().clear();
-    slow.setStatus(MODULE_LOADING);
-    frame();
-    EXPECT_EQ(slow.getCounter(), 2u) << "the first load leaves time, the second spends it";
-}
-
 TEST_F(ModuleTest, OneRealLoadAFrameWhileMissingAndUnknownEntriesAreCountedNotKept)
 {
     const String path = moduleWith("NeedPreload=\"1\" ShowPreload=\"1\"",
