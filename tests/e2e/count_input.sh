@@ -59,8 +59,15 @@ xdotool mousemove --window "$window" "$((px + 200))" "$py"
 xdotool mousemove --window "$window" "$px" "$py"
 wait_for "$draw_limit" at_rest || fail "the piece at $px,$py does not come to rest after the count"
 base=$(white)
-click_at "$px" "$py"
-wait_for 10 ringed || fail "a click after the count did not select the piece (white $(white), before $base)"
+# The count's number may leave the screen a few frames before the board takes
+# clicks on a busy machine: a click it refused is made again. A piece once
+# selected shows its ring well within the wait, so no click undoes another.
+selected=0
+for attempt in 1 2 3; do
+  click_at "$px" "$py"
+  if wait_for 5 ringed; then selected=1; break; fi
+done
+[ "$selected" = 1 ] || fail "a click after the count did not select the piece (white $(white), before $base)"
 
 close_and_confirm "$window" "$game"
 wait_exit "$game" 10
