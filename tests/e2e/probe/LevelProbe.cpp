@@ -122,5 +122,10 @@ int main(int argc, char** argv)
             playerName = narrowToWide(argv[i + 1]);
         else if (std::strcmp(argv[i], "-back") == 0)
             backTo = UInt(std::atoi(argv[i + 1]));
-    return runProbe(argc, argv, &start, &stop);
+    const int code = runProbe(argc, argv, &start, &stop);
+    // A failure that ended the run skipped `stop`: the watcher is left to the
+    // process's end, as deleting it after the engine's view sets are gone
+    // would write into freed memory.
+    (void)watcher.release();
+    return code;
 }
