@@ -32,8 +32,6 @@ public:
     virtual Float getFps() const;
     // Real seconds since construction: neither scaled nor paused.
     virtual Float getTime() const;
-    // Milliseconds of the clock the timer reads, now (a test's clock in tests).
-    UInt getClockMilliseconds() const { return clock->getMilliseconds(); }
 
     // Whether this frame is to be drawn; asking clears the flag.
     virtual Bool takeDrawFrame();

@@ -9,18 +9,12 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
-#include "engine/runtime/cTimer.h"
-#include "engine/platform/Clock.h"
 
 using namespace Engine;
 
 namespace {
 
-// A loading frame loads resources for this long (at least one): one resource a
-// frame would pace the loading by the frame rate, and the bar still moves a few
-// times a second.
-const Double kLoadingSecondsPerFrame = 1.0 / 30.0;
-// Entries that load nothing (held already, missing) passed in one frame at most.
+// Entries of the load queue passed in one frame at most.
 const UInt kEntriesPerFrame = 11;
 
 void setKeepRunning(Bool _keep)
@@ -231,15 +225,6 @@ void cModule::onLoading()
             }
         }
     ENGINE_CATCH("void cModule::onLoading()")
-}
-
-// The frame timer's clock, so that a run on a test's clock loads the same way
-// whatever the machine's speed.
-Double cModule::secondsNow() const
-{
-    const UInt ms = cTimer::exists() ? cTimer::getInstance()->getClockMilliseconds()
-                                     : Platform::getTickMilliseconds();
-    return Double(ms) * 0.001;
 }
 
 void cModule::onLoadFinish()

@@ -46,8 +46,6 @@ public:
     virtual void onRunFinish();
     virtual void onPrepared();
     virtual void onHybernate();
-    // Seconds of a steady clock: a loading frame loads until its share of time is spent.
-    virtual Engine::Double secondsNow() const;
 
     void setStatus(const eModuleStatus _status);
     eModuleStatus getStatus() const { return status; }

@@ -35,8 +35,6 @@ public:
 };
 
 // A module with a chosen number of creation steps that notes each step it runs.
-// Its clock moves a second each time it is read: each load spends a loading
-// frame's time, as on a slow machine, unless a test stops the clock.
 class TestModule : public cModule {
 public:
     TestModule(const String& _path, UInt _steps) : cModule(_path), steps(_steps) {}
@@ -52,12 +50,9 @@ public:
         ++runs;
         cModule::startRunning();
     }
-    Engine::Double secondsNow() const override { return clock += clockStep; }
     UInt steps;
     std::vector<UInt> built;
     int runs = 0;
-    mutable Engine::Double clock = 0.0;
-    Engine::Double clockStep = 1.0;
 };
 
 class ShellFixture : public PlayerTest::PlayerFixture {
