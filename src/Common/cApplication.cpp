@@ -300,10 +300,11 @@ void cApplication::onExitCancel(cView* _panel)
         cApplication* application = getInstance();
         if (_panel)
             _panel->discardTransparently();
-        if (application && cView::isValid(application->hiddenMenu))
-            application->hiddenMenu->show();
-        if (application)
-            application->hiddenMenu = nullptr;
+        if (application) {
+            if (cView* menu = application->hiddenMenu.get())
+                menu->show();
+            application->hiddenMenu = {};
+        }
         if (application && application->viewWasEnabled) {
             if (cView* view = getLastCurrentView())
                 view->enable();

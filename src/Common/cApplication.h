@@ -6,6 +6,7 @@
 // screen is in front.
 
 #include "Effects/cFadeEffect.h"
+#include "engine/Ui/cViewRef.h"
 #include "engine/util/Vector.h"
 #include "engine/util/cSingleton.h"
 
@@ -80,7 +81,7 @@ private:
     Engine::Bool viewWasEnabled = false;
     std::vector<Engine::cView*> heldQuestions;
     // The pause menu the exit question hid; shown again on No.
-    Engine::cView* hiddenMenu = nullptr;
+    Engine::cViewRef<Engine::cView> hiddenMenu;
     cFadeEffect* loaderScreen = nullptr;
     cFadeEffect::sParams fadeInParams;
     cFadeEffect::sParams fadeOutParams;
