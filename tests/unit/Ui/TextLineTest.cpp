@@ -318,6 +318,34 @@ TEST_F(TextLines, LettersAreLaidOutSideBySideAndReused)
     EXPECT_EQ(text->getWidth(), 10.0f);
 }
 
+TEST_F(TextLines, EachLetterOfALineOfLettersStandsOnWholePixelsWhereverTheLineIs)
+{
+    begin();
+    // A letter is drawn texel for pixel as a sprite is: its top-left corner on a
+    // whole pixel, within half a pixel of where the pen put it. Scaled by 1.3 the
+    // letters are 41.6 and 20.8 tall, so a whole line position alone leaves
+    // their tops between pixels too.
+    for (const wchar_t* position : {L"100,50", L"100.5,50.5", L"99.3,49.8", L"100.7,50.2"})
+        for (const wchar_t* multiplier : {L"1", L"1.3"}) {
+            SCOPED_TRACE(testing::Message() << "at " << Engine::wideToNarrow(position) << ", multiplier "
+                                            << Engine::wideToNarrow(multiplier));
+            cTextLine* text = letterLine({{L"String", L""}, {L"Font", L"fonts/ab.fnt"}, {L"SpaceWidth", L"10"},
+                                          {L"LetterDistance", L"2"}, {L"Localized", L"0"},
+                                          {L"position", position}, {L"Multiplier", multiplier}});
+            text->setText(L"AB A");
+            text->getWidth();
+            const std::vector<cLetter*> letters = lettersOf(text);
+            ASSERT_EQ(letters.size(), 3u);
+            for (size_t i = 0; i < letters.size(); ++i) {
+                const Vector2 corner = letters[i]->getPosition() - letters[i]->getSize() / 2.0f;
+                EXPECT_NEAR(corner.x, std::round(corner.x), 1e-3) << "letter " << i;
+                EXPECT_NEAR(corner.y, std::round(corner.y), 1e-3) << "letter " << i;
+                EXPECT_NEAR(letters[i]->getPosition().y, text->getPosition().y, 0.5f + 1e-3) << "letter " << i;
+            }
+            discard(text);
+        }
+}
+
 TEST_F(TextLines, LetterModeLooksTabsUpAndTranslatesOnce)
 {
     // A translation of the translation must not take more letters than the line has.
