@@ -86,11 +86,11 @@ TEST_F(MoveTasks, DiagonalMoveKeepsItsDirectionWhenTheTargetIsPushedAside)
     task.setFrom({0, 0})->setTo({30, 40})->setSpeed(25);
     task.start();
     EXPECT_FALSE(task.process(1.0f));
-    expectNear(target.getPosition(), {15, 20});
+    AnimationTest::expectNear(target.getPosition(), {15, 20});
     // Pushed off the line: the step keeps the direction fixed at the start.
     target.setPosition({15, 0});
     EXPECT_FALSE(task.process(1.0f));
-    expectNear(target.getPosition(), {30, 20});
+    AnimationTest::expectNear(target.getPosition(), {30, 20});
 }
 
 TEST_F(MoveTasks, AcceleratedMoveChangesItsSpeedAlongTheLine)

@@ -124,14 +124,14 @@ TEST_F(SwingTasks, ResizeSinusScalesFromTheStartSizeAndRestoresItOnFinishOnly)
     pulse->setLevel(1)->setAmplitude(0.5f)->setTetta(1)->setTime(0.25f);
     Trace<Vector2> trace = run(pulse, 0.125f, 4, [this] { return target.getSize(); });
     EXPECT_EQ(trace.doneFrame, 2);
-    expectNear(trace.values[0], {13.5355f, 27.0711f});
-    expectNear(trace.values[1], {10, 20}); // finished: the start size is back
+    AnimationTest::expectNear(trace.values[0], {13.5355f, 27.0711f});
+    AnimationTest::expectNear(trace.values[1], {10, 20}); // finished: the start size is back
 
     cResizeSinusTask stepped(&target);
     stepped.setLevel(1)->setAmplitude(0.5f)->setTetta(1)->setTime(0.25f);
     stepped.start();
     EXPECT_TRUE(stepped.process(0.25f));
-    expectNear(target.getSize(), {15, 30});
+    AnimationTest::expectNear(target.getSize(), {15, 30});
     stepped.finish();
     EXPECT_EQ(target.getSize(), Vector2(10, 20));
 
@@ -205,7 +205,7 @@ TEST_F(SwingTasks, SlideWithoutDurationEndsOnItsFirstStep)
         slide->setForward(true)->setTime(0)->setFrom({0, 0})->setTo({0, 100});
         Trace<Vector2> trace = run(slide, dt, 3, [this] { return target.getPosition(); });
         EXPECT_EQ(trace.doneFrame, 1);
-        expectNear(target.getPosition(), {0, 100});
+        AnimationTest::expectNear(target.getPosition(), {0, 100});
     }
 }
 

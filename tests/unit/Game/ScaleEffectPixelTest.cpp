@@ -34,7 +34,7 @@ public:
         if (IsSkipped())
             return;
         for (const char* name : {"effects/effects.xml", "textures/board/core1.png"})
-            putData(name, readFile(std::string(SHIPPED_DATA_DIR) + "/" + name));
+            putData(name, TestSupport::readFile(std::string(SHIPPED_DATA_DIR) + "/" + name));
         startAll();
         registry = std::make_unique<cEffectsManager>();
         root = new cView(nullptr);

@@ -25,7 +25,7 @@ namespace {
 const Vector2 kNoTarget(-1.0f, -1.0f);
 const Float kRad = 0.0174532924f;
 
-void expectNear(const Vector2& _actual, const Vector2& _expected, const char* _what)
+void expectAt(const Vector2& _actual, const Vector2& _expected, const char* _what)
 {
     EXPECT_NEAR(_actual.x, _expected.x, 0.01f) << _what;
     EXPECT_NEAR(_actual.y, _expected.y, 0.01f) << _what;
@@ -90,8 +90,8 @@ TEST_F(BlockingTipTest, TheArrowAngleIsMirroredByTheTargetsQuarterOfTheScreen)
         EXPECT_FLOAT_EQ(tip->getArrowAngle(), c.angle);
         EXPECT_FLOAT_EQ(tip->getArrow()->getAngle(), c.angle);
         const Vector2 base(c.target.x - 60.0f * std::cos(c.angle * kRad), c.target.y + 60.0f * std::sin(c.angle * kRad));
-        expectNear(tip->getArrowBase(), base, "base point");
-        expectNear(tip->getArrow()->getPosition(), base, "the arrow rests at its base point");
+        expectAt(tip->getArrowBase(), base, "base point");
+        expectAt(tip->getArrow()->getPosition(), base, "the arrow rests at its base point");
         EXPECT_TRUE(tip->isArrowShown());
     }
     tip->setTargetPosition(kNoTarget, 45.0f);
@@ -108,7 +108,7 @@ TEST_F(BlockingTipTest, TheArrowWobblesAlongItsAngle)
     // ArrowAnimSpeed 6, ArrowAnimDistance 8.
     tip->updateAnimation(0.25f);
     const Float w = 8.0f * std::sin(6.0f * 0.25f);
-    expectNear(tip->getArrow()->getPosition(), base + Vector2(-w * std::cos(45.0f * kRad), w * std::sin(45.0f * kRad)),
+    expectAt(tip->getArrow()->getPosition(), base + Vector2(-w * std::cos(45.0f * kRad), w * std::sin(45.0f * kRad)),
                "along the angle");
 }
 
@@ -142,7 +142,7 @@ TEST_F(BlockingTipTest, TheTextGoesBetweenTargetAndRectangleOrBeyondTheArrow)
         SCOPED_TRACE(c.what);
         const Vector2 at = textAt(c.target, c.rect);
         ASSERT_FALSE(std::isnan(at.x) || std::isnan(at.y));
-        expectNear(at, c.text, "text ground");
+        expectAt(at, c.text, "text ground");
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(BlockingTipTest, ThePanelKeepsToTheAreaBesideTheScreensControls)
     tip->setText(L"Stuck");
     // Left of the centre the angle is 135°: the panel goes 250 × cos 45° to the right.
     const Vector2 free = textAt({100.0f, 100.0f}, {});
-    expectNear(free, {100.0f + 250.0f * std::cos(45.0f * kRad), 100.0f + (75.0f * 2.2f + 70.0f) * std::sin(45.0f * kRad)},
+    expectAt(free, {100.0f + 250.0f * std::cos(45.0f * kRad), 100.0f + (75.0f * 2.2f + 70.0f) * std::sin(45.0f * kRad)},
                "no area");
     const auto previous = cTipLinks::getTipArea;
     cTipLinks::getTipArea = [](cRect& _area) {
@@ -224,7 +224,7 @@ TEST_F(BlockingTipTest, ThePanelKeepsToTheAreaBesideTheScreensControls)
     };
     tip->setTargetPosition({110.0f, 100.0f}, 45.0f);
     tip->update();
-    expectNear(tip->getTextGround()->getPosition(), {170.0f + 180.0f, free.y}, "kept right of the area's left edge");
+    expectAt(tip->getTextGround()->getPosition(), {170.0f + 180.0f, free.y}, "kept right of the area's left edge");
     cTipLinks::getTipArea = [](cRect& _area) {
         _area = cRect(300.0f, 50.0f, 500.0f, 570.0f);
         return true;
@@ -240,7 +240,7 @@ TEST_F(BlockingTipTest, TheTextStaysForMovesOfTwoOrLess)
     tip->setText(L"Watch");
     const Vector2 first = textAt({400.0f, 700.0f}, around({400.0f, 300.0f}));
     EXPECT_EQ(textAt({400.0f, 703.9f}, around({400.0f, 300.0f})), first) << "1.95 away";
-    expectNear(textAt({400.0f, 704.2f}, around({400.0f, 300.0f})), {400.0f, 502.1f}, "2.1 away");
+    expectAt(textAt({400.0f, 704.2f}, around({400.0f, 300.0f})), {400.0f, 502.1f}, "2.1 away");
 }
 
 TEST_F(BlockingTipTest, TheRectangleArrowsFrameTheRectangleAndATargetInsideItHidesTheArrow)
@@ -248,17 +248,17 @@ TEST_F(BlockingTipTest, TheRectangleArrowsFrameTheRectangleAndATargetInsideItHid
     tip->setShowArrow(true);
     tip->setTargetPosition({600.0f, 100.0f}, 45.0f);
     tip->setTipRect({100.0f, 200.0f, 160.0f, 280.0f});
-    expectNear(tip->getRectArrow(0)->getPosition(), {130.0f, 200.0f}, "top");
-    expectNear(tip->getRectArrow(1)->getPosition(), {100.0f, 240.0f}, "left");
-    expectNear(tip->getRectArrow(2)->getPosition(), {160.0f, 240.0f}, "right");
-    expectNear(tip->getRectArrow(3)->getPosition(), {130.0f, 280.0f}, "bottom");
+    expectAt(tip->getRectArrow(0)->getPosition(), {130.0f, 200.0f}, "top");
+    expectAt(tip->getRectArrow(1)->getPosition(), {100.0f, 240.0f}, "left");
+    expectAt(tip->getRectArrow(2)->getPosition(), {160.0f, 240.0f}, "right");
+    expectAt(tip->getRectArrow(3)->getPosition(), {130.0f, 280.0f}, "bottom");
     EXPECT_TRUE(tip->isArrowShown()) << "the target is far from the rectangle";
 
     // RectArrowAnimDistance 5, speed 6, offset 20: the arrows stand off the edges.
     tip->updateAnimation(0.25f);
     const Float r = 5.0f * std::sin(6.0f * 0.25f) + 20.0f;
-    expectNear(tip->getRectArrow(0)->getPosition(), {130.0f, 200.0f - r}, "top wobbles up");
-    expectNear(tip->getRectArrow(2)->getPosition(), {160.0f + r, 240.0f}, "right wobbles right");
+    expectAt(tip->getRectArrow(0)->getPosition(), {130.0f, 200.0f - r}, "top wobbles up");
+    expectAt(tip->getRectArrow(2)->getPosition(), {160.0f + r, 240.0f}, "right wobbles right");
 
     tip->setTargetPosition({135.0f, 245.0f}, 45.0f);
     tip->setTipRect({100.0f, 200.0f, 160.0f, 280.0f});
@@ -466,7 +466,7 @@ TEST_F(BlockingTipTest, AFollowedItemCarriesOneFrameAndTheRectangleArrowsWhileTh
         step();
         ASSERT_EQ(shown->getHighlightFrame(), frame) << "frame " << i;
     }
-    expectNear(frame->getPosition(), {130.0f, 270.0f}, "the frame went with the item");
+    expectAt(frame->getPosition(), {130.0f, 270.0f}, "the frame went with the item");
     EXPECT_EQ(frame->getSize(), Vector2(60.0f, 60.0f));
     // The bottom arrow below the frame's bottom edge by its wobble, 15 to 25.
     const Vector2 bottom = shown->getRectArrow(3)->getPosition();

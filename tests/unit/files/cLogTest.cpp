@@ -57,7 +57,7 @@ ParsedLog parseLog(const std::string& content)
 
 class LogTest : public LogFolderTest {
 protected:
-    ParsedLog read(const char* fileName) { return parseLog(readFile(work / fileName)); }
+    ParsedLog read(const char* fileName) { return parseLog(TestSupport::readFile(work / fileName)); }
 };
 
 TEST_F(LogTest, HeaderCarriesTheLocalDateAndTimeOfOpening)
@@ -66,7 +66,7 @@ TEST_F(LogTest, HeaderCarriesTheLocalDateAndTimeOfOpening)
     log(L"syslog");
     const std::time_t after = std::time(nullptr);
 
-    const std::string content = readFile(work / "syslog.log");
+    const std::string content = TestSupport::readFile(work / "syslog.log");
     std::tm parts{};
     ASSERT_EQ(std::sscanf(content.c_str(), "%2d/%2d/%4d - %2d:%2d:%2d ", &parts.tm_mday,
                           &parts.tm_mon, &parts.tm_year, &parts.tm_hour, &parts.tm_min,
@@ -112,7 +112,7 @@ TEST_F(LogTest, EveryLineEndsInCrLfAndIsOnDiskAtOnce)
     multi->printf(L"c\n");
 
     // No close, no flush by the test: the entries are already in the file.
-    const std::string content = readFile(work / "multi.log");
+    const std::string content = TestSupport::readFile(work / "multi.log");
     const std::regex expected("[^\n]*\r\n\\[[^\\]]*\\]\ta\r\nb\r\n\\[[^\\]]*\\]\tc\r\n\r\n");
     EXPECT_TRUE(std::regex_match(content, expected)) << content;
 }
@@ -233,7 +233,7 @@ TEST_F(LogTest, RefusedCurrentFolderFallsBackToUserOrAppDataFolder)
         log(name.c_str())->printf("here");
 
         std::filesystem::permissions(work, std::filesystem::perms::owner_all);
-        const ParsedLog parsed = parseLog(readFile(c.expectedFolder / fileName));
+        const ParsedLog parsed = parseLog(TestSupport::readFile(c.expectedFolder / fileName));
         EXPECT_EQ(parsed.headers.size(), 1u);
         ASSERT_EQ(parsed.entries.size(), 1u);
         EXPECT_EQ(parsed.entries[0].text, "here");

@@ -92,7 +92,7 @@ TEST_F(MeshDrawing, StaticUnitDrawsTheWholeMeshAtItsWorld)
     EXPECT_EQ(draw.renderStates[RS_VERTEXBLEND], ULong(VBF_DISABLE));
     EXPECT_EQ(draw.renderStates[RS_ZENABLE], 1u);
     EXPECT_EQ(draw.renderStates[RS_CULLMODE], ULong(CULL_CCW));
-    expectNear(draw.world[0], unit.world);
+    TestSupport::expectNear(draw.world[0], unit.world);
     // Afterwards the batch and the 2D states are back.
     EXPECT_EQ(device().state.stride, 24u);
     EXPECT_EQ(device().state.renderStates[RS_ZENABLE], 0u);
@@ -109,8 +109,8 @@ TEST_F(MeshDrawing, SkinnedUnitLoadsOneWorldMatrixPerBone)
     EXPECT_EQ(draw.renderStates[RS_INDEXEDVERTEXBLENDENABLE], 1u);
     EXPECT_EQ(draw.renderStates[RS_DITHERENABLE], 1u);
     // Bone 0 at x 5; bone 1 at (5, 5) relative to its bind pose at x 1.
-    expectNear(draw.world[0], translation(105, 200, 0));
-    expectNear(draw.world[1], translation(104, 205, 0));
+    TestSupport::expectNear(draw.world[0], translation(105, 200, 0));
+    TestSupport::expectNear(draw.world[1], translation(104, 205, 0));
     EXPECT_EQ(device().state.renderStates[RS_VERTEXBLEND], ULong(VBF_DISABLE));
     EXPECT_EQ(device().state.renderStates[RS_INDEXEDVERTEXBLENDENABLE], 0u);
     EXPECT_EQ(device().state.renderStates[RS_DITHERENABLE], 0u);
@@ -124,13 +124,13 @@ TEST_F(MeshDrawing, PreviousPoseBlendsInExceptInTheMaskPass)
     unit.blend = 0.25f;
     const SnapshotDevice::sDraw& draw = drawOnce();
     // 0.75 × x 5 + 0.25 × x -20 = -1.25; bone 1 has no previous pose.
-    expectNear(draw.world[0], translation(98.75f, 200, 0));
-    expectNear(draw.world[1], translation(104, 205, 0));
+    TestSupport::expectNear(draw.world[0], translation(98.75f, 200, 0));
+    TestSupport::expectNear(draw.world[1], translation(104, 205, 0));
 
     unit.time = 0.25f;
     drawOnce(RT_MASK_WRITE | RT_INVISIBLE);
     ASSERT_EQ(device().draws.size(), 1u);
-    expectNear(device().draws[0].world[0], translation(102.5f, 200, 0));
+    TestSupport::expectNear(device().draws[0].world[0], translation(102.5f, 200, 0));
 }
 
 TEST_F(MeshDrawing, FullScreenPlacesTheUnitAsInAWindow)
@@ -146,7 +146,7 @@ TEST_F(MeshDrawing, FullScreenPlacesTheUnitAsInAWindow)
     graphics = std::make_unique<TestGraphics>(context);
     // The logical picture is drawn as in a window; the device shows it fitted.
     const SnapshotDevice::sDraw& draw = drawOnce();
-    expectNear(draw.world[0], unit.world);
+    TestSupport::expectNear(draw.world[0], unit.world);
     EXPECT_FLOAT_EQ(draw.world[0].m[3][0], 100);
 }
 

@@ -12,7 +12,7 @@ using namespace TestSupport;
 
 namespace {
 
-sBitmapHeader header(Int width, Int height, UInt16 bits)
+sBitmapHeader bitmapHeader(Int width, Int height, UInt16 bits)
 {
     sBitmapHeader h;
     h.width = width;
@@ -65,7 +65,7 @@ TEST(BitmapRows, EachDepthBecomesTopDownRedGreenBlue)
          {3, 2, 1, 6, 5, 4, 9, 8, 7}},
     };
     for (const Case& c : cases) {
-        const sBitmapHeader h = header(3, 2, c.bits);
+        const sBitmapHeader h = bitmapHeader(3, 2, c.bits);
         sRows out(3, 2);
         WString error;
         ASSERT_TRUE(bitmapToRgbRows(c.bitmap.data(), &h, out.pointers.data(), error)) << c.bits;
@@ -84,11 +84,11 @@ TEST(BitmapRows, PaletteOddDepthsAndEmptyInputAreRefused)
         const wchar_t* error;
     };
     const Case cases[] = {
-        {header(3, 2, 8), L"Palette bitmaps are not supported"},
-        {header(3, 2, 4), L"Palette bitmaps are not supported"},
-        {header(3, 2, 1), L"Palette bitmaps are not supported"},
-        {header(3, 2, 15), L"Invalid bitmap bit count"},
-        {header(0, 2, 24), L"Invalid input data"},
+        {bitmapHeader(3, 2, 8), L"Palette bitmaps are not supported"},
+        {bitmapHeader(3, 2, 4), L"Palette bitmaps are not supported"},
+        {bitmapHeader(3, 2, 1), L"Palette bitmaps are not supported"},
+        {bitmapHeader(3, 2, 15), L"Invalid bitmap bit count"},
+        {bitmapHeader(0, 2, 24), L"Invalid input data"},
     };
     for (const Case& c : cases) {
         WString error;
@@ -107,7 +107,7 @@ TEST(JpegWriter, WritesAReadableFileOrSaysWhyNot)
     TempFolder folder;
     const fs::path path = folder.path() / "out.jpg";
     // 5 × 3, 24 bits, every pixel the same mid grey.
-    const sBitmapHeader h = header(5, 3, 24);
+    const sBitmapHeader h = bitmapHeader(5, 3, 24);
     const std::vector<Byte> bits(bitmapStride(h) * 3, 0x80);
     WString error = L"old";
     ASSERT_TRUE(writeJpeg(bits.data(), path.wstring(), &h, &error));
@@ -128,7 +128,7 @@ TEST(JpegWriter, WritesAReadableFileOrSaysWhyNot)
     const WString missing = (folder.path() / "no" / "such.jpg").wstring();
     EXPECT_FALSE(writeJpeg(bits.data(), missing, &h, &error));
     EXPECT_EQ(error, L"Cannot open " + missing);
-    const sBitmapHeader palette = header(5, 3, 8);
+    const sBitmapHeader palette = bitmapHeader(5, 3, 8);
     EXPECT_FALSE(writeJpeg(bits.data(), (folder.path() / "p.jpg").wstring(), &palette, &error));
     EXPECT_FALSE(fs::exists(folder.path() / "p.jpg"));
 }

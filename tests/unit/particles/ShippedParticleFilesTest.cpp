@@ -79,8 +79,8 @@ TEST(ShippedParticleFiles, EveryFileIsMadeFromItsDescription)
         described.insert(description.stem().string());
         const fs::path file = files / (description.stem().string() + ".pyro");
         const std::string made = PyroTools::PyroWriter::save(
-            PyroTools::PyroDescription::parse(readFile(description), descriptions.string()));
-        EXPECT_TRUE(made == (fs::exists(file) ? readFile(file) : std::string()))
+            PyroTools::PyroDescription::parse(TestSupport::readFile(description), descriptions.string()));
+        EXPECT_TRUE(made == (fs::exists(file) ? TestSupport::readFile(file) : std::string()))
             << "run: pyrogen tools/pyro/data/" << description.filename().string() << " data/particles/"
             << file.filename().string();
     }

@@ -57,7 +57,7 @@ TEST(PosixFile, TemporaryFilesOfKilledSavesGoAtTheNextSaveOfTheirFile)
     const fs::path other = leftBySave(temp.path() / "profiles.xml");
 
     ASSERT_EQ(replace(target, "new"), Platform::eWholeFileWrite::DONE);
-    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(TestSupport::readFile(target), "new");
     EXPECT_EQ(namesIn(temp.path()), (std::set<std::string>{"settings.xml", other.filename().string()}))
         << "another file's temporary waits for a save of that file";
 }
@@ -92,8 +92,8 @@ TEST(PosixFile, OnlyRegularFilesOfTheExactTemporaryNamingAreCleared)
     std::set<std::string> expected = kept;
     expected.insert("settings.xml");
     EXPECT_EQ(namesIn(folder), expected);
-    EXPECT_EQ(readFile(precious), "precious");
+    EXPECT_EQ(TestSupport::readFile(precious), "precious");
     EXPECT_TRUE(fs::is_symlink(folder / "settings.xml.tmpLinked"));
     EXPECT_TRUE(fs::is_directory(folder / "settings.xml.tmpfolder"));
-    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(TestSupport::readFile(target), "new");
 }

@@ -47,12 +47,12 @@ TEST_F(Animations, KeysBlendAndExtrapolateWithRescaledAxes)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->getType(), RESOURCE_ANIMATION);
     EXPECT_EQ(a->nodes.size(), 1u);
-    expectNear(a->matrices[0], identityMatrix());
+    TestSupport::expectNear(a->matrices[0], identityMatrix());
 
     UInt cursor = 0;
     a->setTime(0.25f, &kNoBones, &cursor);
     // 0.75 A + 0.25 B: scale 1.5, translation 2.
-    expectNear(a->matrices[0], scaled(1.5f, 2.0f));
+    TestSupport::expectNear(a->matrices[0], scaled(1.5f, 2.0f));
     EXPECT_EQ(cursor, 0u);
 
     cAnimation* b = animation("a2.anim");
@@ -60,7 +60,7 @@ TEST_F(Animations, KeysBlendAndExtrapolateWithRescaledAxes)
     b->setTime(1.5f, &kNoBones, &cursor);
     // v = -0.5, w = 1.5: scale -0.5 + 4.5 = 4, translation 12.
     EXPECT_FLOAT_EQ(b->currentTime, 1.5f);
-    expectNear(b->matrices[0], scaled(4.0f, 12.0f));
+    TestSupport::expectNear(b->matrices[0], scaled(4.0f, 12.0f));
     a->release();
     b->release();
 }
@@ -126,8 +126,8 @@ TEST_F(Animations, HierarchyAndBindPose)
     cAnimation* a = animation("chain.anim");
     std::vector<UInt> cursors(4, 0);
     a->setTime(0.5f, &kNoBones, cursors.data());
-    expectNear(a->matrices[2], product(product(l2, l1), l0));
-    expectNear(a->matrices[3], identityMatrix());
+    TestSupport::expectNear(a->matrices[2], product(product(l2, l1), l0));
+    TestSupport::expectNear(a->matrices[3], identityMatrix());
 
     // The first bone is taken relative to its bind pose; the nodes past the bind
     // matrices and a node without keys are not.
@@ -135,10 +135,10 @@ TEST_F(Animations, HierarchyAndBindPose)
                                          translation(7, 7, 7)};
     const std::vector<Matrix4x4> one(bind.begin(), bind.begin() + 1);
     a->setTime(0.25f, &one, cursors.data());
-    expectNear(a->matrices[0], product(translation(-4, 0, 0), l0));
-    expectNear(a->matrices[1], product(l1, l0));
+    TestSupport::expectNear(a->matrices[0], product(translation(-4, 0, 0), l0));
+    TestSupport::expectNear(a->matrices[1], product(l1, l0));
     a->setTime(0.75f, &bind, cursors.data());
-    expectNear(a->matrices[3], identityMatrix());
+    TestSupport::expectNear(a->matrices[3], identityMatrix());
     a->release();
 }
 
@@ -158,11 +158,11 @@ TEST_F(Animations, EdgeFilesLoadAsTheyShould)
     cAnimation* still = animation("still.anim");
     still->setTime(0.7f, &kNoBones, &cursor);
     EXPECT_FLOAT_EQ(still->currentTime, 0.0f);
-    expectNear(still->matrices[0], translation(1, 0, 0));
+    TestSupport::expectNear(still->matrices[0], translation(1, 0, 0));
     cAnimation* twin = animation("twin.anim");
     cursor = 0;
     twin->setTime(1.0f, &kNoBones, &cursor);
-    expectNear(twin->matrices[0], translation(1, 0, 0));
+    TestSupport::expectNear(twin->matrices[0], translation(1, 0, 0));
     for (cAnimation* a : {empty, still, twin})
         a->release();
 }

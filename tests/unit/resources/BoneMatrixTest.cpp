@@ -25,16 +25,16 @@ TEST(BoneMatrix, CombineWithIdentityOnEitherSideAndInPlace)
 {
     Matrix4x4 b = sample();
     combineMatrix(identityMatrix(), b);
-    expectNear(b, sample(), 0.0f);
+    TestSupport::expectNear(b, sample(), 0.0f);
 
     Matrix4x4 i = identityMatrix();
     combineMatrix(sample(), i);
-    expectNear(i, sample(), 0.0f);
+    TestSupport::expectNear(i, sample(), 0.0f);
 
     // B = B × A with the same matrix on both sides is a square.
     Matrix4x4 t = translation(1, 2, 3);
     combineMatrix(t, t);
-    expectNear(t, translation(2, 4, 6));
+    TestSupport::expectNear(t, translation(2, 4, 6));
 }
 
 TEST(BoneMatrix, CombineOrderIsBTimesA)
@@ -52,13 +52,13 @@ TEST(BoneMatrix, InverseUndoesTheMatrix)
 {
     Matrix4x4 t = translation(1, 2, 3);
     invertMatrix(t);
-    expectNear(t, translation(-1, -2, -3));
+    TestSupport::expectNear(t, translation(-1, -2, -3));
 
     Matrix4x4 inverse = sample();
     invertMatrix(inverse);
     Matrix4x4 product = sample();
     combineMatrix(inverse, product);
-    expectNear(product, identityMatrix());
+    TestSupport::expectNear(product, identityMatrix());
 }
 
 TEST(BoneMatrix, SingularInverseIsIdentity)
@@ -66,7 +66,7 @@ TEST(BoneMatrix, SingularInverseIsIdentity)
     Matrix4x4 flat = sample();
     flat.m[2][2] = 0.0f;
     invertMatrix(flat);
-    expectNear(flat, identityMatrix(), 0.0f);
+    TestSupport::expectNear(flat, identityMatrix(), 0.0f);
 }
 
 TEST(BoneMatrix, VectorLength)

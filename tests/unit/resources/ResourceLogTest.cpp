@@ -125,7 +125,7 @@ TEST_F(ResourceFilesTest, LogListsEveryResourceButAtlasesInKeyOrderAsUtf16)
         "<Tag Path=\"ui/t.png\" Type=\"0\" />\n"
         "<Tag Path=\"z.anim\" Type=\"6\" />\n"
         "</ResourceLog>");
-    EXPECT_EQ(readFile(user / "logs/resources.xml"), expected);
+    EXPECT_EQ(TestSupport::readFile(user / "logs/resources.xml"), expected);
     EXPECT_FALSE(fs::exists(user / "logs/resources.xml.tmp"));
 
     // Read back by a new manager: everything is named again, and all but the
@@ -153,7 +153,7 @@ TEST_F(ResourceFilesTest, EmptyLogHasOnlyItsFrame)
     startAll();
     iResource* atlas = manager->getAtlas("only.atlas");
     manager->resourcesToLog("empty.xml");
-    EXPECT_EQ(readFile(user / "empty.xml"),
+    EXPECT_EQ(TestSupport::readFile(user / "empty.xml"),
               utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ResourceLog>\n</ResourceLog>"));
     EXPECT_EQ(failureOf([&] { manager->resourcesToLog("../outside.xml"); }).find(
                   "void cResourceManager::resourcesToLog(const String& _path)\n"),

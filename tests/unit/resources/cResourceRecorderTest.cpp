@@ -51,7 +51,7 @@ TEST_F(ResourceRecorderTest, RecordsBetweenBeginAndEndOnly)
     recorder->record(&odd);
     recorder->record(&a);
     recorder->end();
-    EXPECT_EQ(readFile(work / "group.xml"),
+    EXPECT_EQ(TestSupport::readFile(work / "group.xml"),
               group({"ui/a.png", "ui/r&amp;d &lt;&quot;x&quot;&gt;.png", "ui/a.png"}));
     EXPECT_FALSE(fs::exists(work / "other.xml")) << "begin while recording is ignored";
     EXPECT_FALSE(fs::exists(work / "group.xml.tmp"));
@@ -59,7 +59,7 @@ TEST_F(ResourceRecorderTest, RecordsBetweenBeginAndEndOnly)
     recorder->record(&a);
     recorder->begin("empty.xml");
     recorder->end();
-    EXPECT_EQ(readFile(work / "empty.xml"), group({})) << "nothing carried over";
+    EXPECT_EQ(TestSupport::readFile(work / "empty.xml"), group({})) << "nothing carried over";
 }
 
 TEST_F(ResourceRecorderTest, AnUnwritableGroupIsSkippedAndRecordingStops)
@@ -70,7 +70,7 @@ TEST_F(ResourceRecorderTest, AnUnwritableGroupIsSkippedAndRecordingStops)
     recorder->end();
     recorder->begin("group.xml");
     recorder->end();
-    EXPECT_EQ(readFile(work / "group.xml"), group({}));
+    EXPECT_EQ(TestSupport::readFile(work / "group.xml"), group({}));
 }
 
 TEST_F(ResourceRecorderTest, ShutdownDropsARunningRecording)
@@ -97,7 +97,7 @@ TEST_F(ResourceRecorderTest, TheManagerRecordsEveryTextureItHandsOut)
     manager->getSound("c.wav");
     manager->loadResource("d.jpg");
     recorder->end();
-    EXPECT_EQ(readFile(work / "group.xml"), group({"ui/a.png", "ui/a.png", "d.jpg"}));
+    EXPECT_EQ(TestSupport::readFile(work / "group.xml"), group({"ui/a.png", "ui/a.png", "d.jpg"}));
     atlas->release();
 }
 

@@ -41,7 +41,7 @@ TEST(PlatformUtils, AppDataFolderFollowsXdgAndIsCreatedPrivate)
         std::filesystem::remove_all(temp.path() / "xdg");
         std::filesystem::remove_all(home);
 
-        EXPECT_EQ(getAppDataFolder(), c.expected.wstring());
+        EXPECT_EQ(Engine::getAppDataFolder(), c.expected.wstring());
         EXPECT_TRUE(std::filesystem::is_directory(c.expected));
         EXPECT_EQ(fileModeOf(c.expected), 0700u);
         EXPECT_EQ(fileModeOf(c.expected.parent_path()), 0700u) << "parents are created too";
@@ -54,7 +54,7 @@ TEST(PlatformUtils, AppDataFolderPathIsDecodedFromUtf8)
     ScopedEnvironment environment;
     const std::string folder = temp.path().string() + "/caf\xC3\xA9";
     environment.set("XDG_DATA_HOME", folder.c_str());
-    EXPECT_EQ(getAppDataFolder(), temp.path().wstring() + L"/caf\u00e9");
+    EXPECT_EQ(Engine::getAppDataFolder(), temp.path().wstring() + L"/caf\u00e9");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
@@ -93,7 +93,7 @@ TEST(PlatformUtils, NarrowStringCutsToTheBufferAndAlwaysTerminates)
 TEST(PlatformUtils, SleepWaitsAtLeastTheGivenTime)
 {
     const auto start = std::chrono::steady_clock::now();
-    sleepMilliseconds(30);
+    Engine::sleepMilliseconds(30);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 }
 

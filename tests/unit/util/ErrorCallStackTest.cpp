@@ -42,7 +42,7 @@ void outer(int kind)
     ENGINE_CATCH("void A(int kind)")
 }
 
-String failureOf(int kind)
+String failureAfter(int kind)
 {
     try {
         outer(kind);
@@ -75,14 +75,14 @@ TEST(ErrorCallStack, NestedFailuresListMethodsOutermostFirstThenTheMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         getErrorCallStack() = "older\n";
-        EXPECT_EQ(failureOf(c.kind), String("void A(int kind)\nvoid B()\nvoid C()\n") + c.message);
+        EXPECT_EQ(failureAfter(c.kind), String("void A(int kind)\nvoid B()\nvoid C()\n") + c.message);
     }
 }
 
 TEST(ErrorCallStack, TypesWithoutTextAppendTheSignatureToTheStaleStack)
 {
     getErrorCallStack() = "older\n";
-    EXPECT_EQ(failureOf(7), "void A(int kind)\nvoid B()\nolder\nvoid C()\n");
+    EXPECT_EQ(failureAfter(7), "void A(int kind)\nvoid B()\nolder\nvoid C()\n");
 }
 
 TEST(ErrorCallStack, LabelledInnerBlockStandsBelowTheMethod)

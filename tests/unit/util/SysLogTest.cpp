@@ -21,7 +21,7 @@ TEST_F(SysLogTest, SysLogWritesTheTextUnchanged)
     const std::string texts[] = {"100% sure", "%s %d %n %%", "plain"};
     for (const std::string& text : texts)
         sysLog(text);
-    EXPECT_EQ(entryTexts(readFile(work / "syslog.log")),
+    EXPECT_EQ(entryTexts(TestSupport::readFile(work / "syslog.log")),
               (std::vector<std::string>{"100% sure\r\n", "%s %d %n %%\r\n", "plain\r\n"}));
 }
 
@@ -30,7 +30,7 @@ TEST_F(SysLogTest, SysLogfFormatsAndCutsAt1023Characters)
     const std::string longText(3000, 'y');
     sysLogf("%d-%s", 7, "x");
     sysLogf("%s", longText.c_str());
-    EXPECT_EQ(entryTexts(readFile(work / "syslog.log")),
+    EXPECT_EQ(entryTexts(TestSupport::readFile(work / "syslog.log")),
               (std::vector<std::string>{"7-x\r\n", std::string(1023, 'y') + "\r\n"}));
 }
 
@@ -54,7 +54,7 @@ TEST_F(SysLogTest, FatalReportWritesErrorLogAndStderrThenCallsHooksWithoutABox)
     fatalErrorCallback = nullptr;
     fatalErrorQuitHook = nullptr;
     hookCalls = nullptr;
-    EXPECT_EQ(entryTexts(readFile(work / "error.log")),
+    EXPECT_EQ(entryTexts(TestSupport::readFile(work / "error.log")),
               (std::vector<std::string>{"void A()\r\nboom\r\n"}));
     EXPECT_EQ(printed, "void A()\nboom\n");
     EXPECT_EQ(calls, (std::vector<std::string>{"callback", "quit"}));
@@ -71,7 +71,7 @@ TEST_F(SysLogTest, FatalReportOfADeepStackKeepsItsCauseInTheErrorLog)
     testing::internal::CaptureStderr();
     showFatalError(stack);
     testing::internal::GetCapturedStderr();
-    const std::vector<std::string> entries = entryTexts(readFile(work / "error.log"));
+    const std::vector<std::string> entries = entryTexts(TestSupport::readFile(work / "error.log"));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_GT(entries[0].size(), 4096u);
     EXPECT_EQ(entries[0].substr(entries[0].size() - 11), "the cause\r\n");
