@@ -1,9 +1,9 @@
 // A press that meets an open tip over the board: on the tip's OK button or on
 // its text panel it selects no piece below, whether the pointer came with the
 // press or rested on the piece before the tip opened; a press beside the tip
-// selects the piece it lands on. The shipped tip layout over the real board,
-// with pieces the player selects by a press, and presses fed through the input
-// as the game's frame takes them.
+// selects the piece it lands on. The shipped tip's panel and button rectangles
+// over the real board, with pieces the player selects by a press, and presses
+// fed through the input as the game's frame takes them.
 
 #include "unit/Game/BoardFixture.h"
 #include "unit/Tutorial/TutorialData.h"
