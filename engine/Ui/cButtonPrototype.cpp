@@ -1,6 +1,7 @@
 #include "engine/Ui/cButtonPrototype.h"
 
 #include "engine/Ui/DrawList.h"
+#include "engine/Ui/cHitChanges.h"
 #include "engine/graphics/iGraphics.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
@@ -47,6 +48,7 @@ void replaceSound(iResource*& _slot, const String& _path)
 
 cButtonPrototype::cButtonPrototype(cView* _parent) : cPicture(_parent)
 {
+    cHitChanges::note();
     buttonList.push_back(this);
 }
 
@@ -68,6 +70,7 @@ cButtonPrototype::cButtonPrototype(const cButtonPrototype& _prototype)
 {
     if (hasMask)
         mask = _prototype.mask;
+    cHitChanges::note();
     buttonList.push_back(this);
 }
 
@@ -80,6 +83,7 @@ cButtonPrototype::~cButtonPrototype() noexcept(false)
         hoverSound->release();
     clickSound = nullptr;
     hoverSound = nullptr;
+    cHitChanges::note();
     const auto found = std::find(buttonList.begin(), buttonList.end(), this);
     if (found != buttonList.end()) {
         *found = buttonList.back();
@@ -118,6 +122,7 @@ void cButtonPrototype::setState(eButtonState _state)
 {
     if (_state == state)
         return;
+    cHitChanges::note();
     setStatePicture(_state);
     state = _state;
 }
@@ -139,7 +144,12 @@ void cButtonPrototype::setSoundOnUnclick(const Bool& _value) { soundOnUnclick = 
 const Bool& cButtonPrototype::getSoundEnabled() const { return soundEnabled; }
 void cButtonPrototype::setSoundEnabled(const Bool& _value) { soundEnabled = _value; }
 const Bool& cButtonPrototype::getDeepProcessing() const { return deepProcessing; }
-void cButtonPrototype::setDeepProcessing(const Bool& _value) { deepProcessing = _value; }
+void cButtonPrototype::setDeepProcessing(const Bool& _value)
+{
+    if (deepProcessing != _value)
+        cHitChanges::note();
+    deepProcessing = _value;
+}
 
 void cButtonPrototype::playSound(iResource* _sound)
 {
@@ -235,6 +245,7 @@ void cButtonPrototype::loadXML(iXML* xml_doc)
         fromString((*xml_doc)[L"IsDeepProcessing"], deepProcessing);
         fromString((*xml_doc)[L"SoundOnUnclick"], soundOnUnclick);
 
+        cHitChanges::note();
         const String maskPath = wideToNarrow((*xml_doc)[L"texture_mask"]);
         hasMask = false;
         if (!maskPath.empty()) {
@@ -255,6 +266,18 @@ void cButtonPrototype::Process()
 {
     ENGINE_TRY
         const Vector2 cursor = cursorPos();
+        // With the pointer and everything a hit reads as they were at the last
+        // walk, it would decide nothing new. The count is taken before the
+        // walk: what its own handlers change is looked at in the next frame,
+        // as it was when every frame walked.
+        static Bool walked = false;
+        static Vector2 walkedCursor;
+        static UInt walkedChanges = 0;
+        if (walked && cursor == walkedCursor && cHitChanges::get() == walkedChanges)
+            return;
+        walked = true;
+        walkedCursor = cursor;
+        walkedChanges = cHitChanges::get();
         // The room of the last frame's hits, so that a frame allocates nothing;
         // taken out while handlers run, which might start another walk.
         static BUTTON_LIST room;

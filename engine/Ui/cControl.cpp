@@ -1,6 +1,8 @@
 #include "engine/Ui/cControl.h"
 
 #include "engine/Ui/DrawList.h"
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cHitChanges.h"
 #include "engine/resources/cAnimation.h"
 #include "engine/resources/iMesh.h"
 #include "engine/runtime/cTimer.h"
@@ -13,6 +15,18 @@
 #include <limits>
 
 namespace Engine {
+
+namespace {
+
+// Only a button's own geometry decides a hit: a moving picture beside the
+// buttons (an arrow, a glow) leaves the hover pass skipped.
+void noteHitChange(cControl* _control)
+{
+    if (dynamic_cast<cButtonPrototype*>(_control))
+        cHitChanges::note();
+}
+
+} // namespace
 
 namespace {
 
@@ -152,6 +166,7 @@ void cControl::loadXML(iXML* xml_doc)
         Float newDeep = 0.0f;
         fromString(xml[L"deep"], newDeep);
         setDeep(newDeep);
+        noteHitChange(this);
         fromString(xml[L"position"], position);
         fromString(xml[L"size"], size);
         fromString(xml[L"angle"], angle);
@@ -192,13 +207,23 @@ void cControl::setElementRender(const Bool& _value) { setChanging(elementRender,
 const UInt& cControl::getPrimitiveType() const { return primitiveType; }
 void cControl::setPrimitiveType(const UInt& _value) { setChanging(primitiveType, _value); }
 const Float& cControl::getAngle() const { return angle; }
-void cControl::setAngle(const Float& _value) { setChanging(angle, _value); }
+void cControl::setAngle(const Float& _value)
+{
+    if (angle != _value)
+        noteHitChange(this);
+    setChanging(angle, _value);
+}
 const Float& cControl::getAlpha() const { return color.a; }
 void cControl::setAlpha(const Float& _value) { setChanging(color.a, _value); }
 const Byte& cControl::getAlphaRef() const { return alphaRef; }
 void cControl::setAlphaRef(const Byte& _value) { setChanging(alphaRef, _value); }
 const Vector2& cControl::getSize() const { return size; }
-void cControl::setSize(const Vector2& _value) { setChanging(size, _value); }
+void cControl::setSize(const Vector2& _value)
+{
+    if (size != _value)
+        noteHitChange(this);
+    setChanging(size, _value);
+}
 const Float& cControl::getAnimPos() const { return animPos; }
 void cControl::setAnimPos(const Float& _value) { setChanging(animPos, _value); }
 const Vector2& cControl::getTile() const { return tile; }
@@ -255,6 +280,8 @@ void cControl::setPosition(const Vector2& _position)
 {
     ENGINE_TRY
         shiftChildren(&cControl::setPosition, &cControl::position, _position - position);
+        if (position != _position)
+            noteHitChange(this);
         position = _position;
         changed = true;
     ENGINE_CATCH("void cControl::setPosition(const Vector2& _position)")
@@ -264,6 +291,8 @@ void cControl::setDeep(const Float& v)
 {
     ENGINE_TRY
         shiftChildren(&cControl::setDeep, &cControl::deep, v - deep);
+        if (deep != v)
+            noteHitChange(this);
         deep = v;
         changed = true;
     ENGINE_CATCH("void cControl::setDeep(const Float& v)")
@@ -354,6 +383,7 @@ void cControl::fitToRect(const cRect& _rect, cControl* _control)
 void cControl::copyAppearance(cControl* _other)
 {
     cState::operator=(*_other);
+    noteHitChange(this);
     angle = _other->angle;
     color.a = _other->color.a;
     position = _other->position;

@@ -2,6 +2,7 @@
 
 #include "engine/Ui/LiveCounts.h"
 #include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cHitChanges.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cViewSlider.h"
 #include "engine/runtime/cTimer.h"
@@ -72,6 +73,7 @@ cView::~cView() noexcept(false)
 
 void cView::attachTo(cView* _parent)
 {
+    cHitChanges::note();
     parent = _parent;
     _parent->addChild(this);
     parentEnableFlag = _parent->isEnabled();
@@ -115,8 +117,16 @@ Bool cView::isAlive(const cView* _view, ULongLong _serial)
 Bool cView::isEnabled() const { return enableFlag && parentEnableFlag; }
 Bool cView::isLocked() const { return lockFlag; }
 
-void cView::addChild(cView* _child) { children.insert(_child); }
-void cView::removeChild(cView* _child) { children.erase(_child); }
+void cView::addChild(cView* _child)
+{
+    if (children.insert(_child).second)
+        cHitChanges::note();
+}
+void cView::removeChild(cView* _child)
+{
+    if (children.erase(_child))
+        cHitChanges::note();
+}
 
 void cView::show()
 {
@@ -124,6 +134,8 @@ void cView::show()
         if (!isValid(this))
             return;
         const Float old = transparency;
+        if (!visibleFlag)
+            cHitChanges::note();
         visibleFlag = true;
         transparency = 1.0f;
         if (old != 1.0f)
@@ -138,6 +150,8 @@ void cView::hide()
     if (!isValid(this))
         return;
     const Float old = transparency;
+    if (visibleFlag)
+        cHitChanges::note();
     visibleFlag = false;
     transparency = 0.0f;
     if (old != 0.0f)
@@ -197,6 +211,8 @@ void cView::setLockRecursive(Bool _lock)
 {
     for (cView* child : childSnapshot())
         child->setLockRecursive(_lock);
+    if (lockFlag != _lock)
+        cHitChanges::note();
     lockFlag = _lock;
 }
 
@@ -228,6 +244,8 @@ void cView::absoluteDisabled() { UI::removeFromAbsoluteProcess(this); }
 
 void cView::showWalk()
 {
+    if (!parentVisibleFlag)
+        cHitChanges::note();
     parentVisibleFlag = true;
     if (!visibleFlag)
         return;
@@ -239,6 +257,8 @@ void cView::showWalk()
 
 void cView::hideWalk()
 {
+    if (parentVisibleFlag)
+        cHitChanges::note();
     parentVisibleFlag = false;
     forEachChild(&cView::hideWalk);
     hid();
@@ -308,6 +328,7 @@ void cView::detachSilently()
 {
     if (!parent)
         return;
+    cHitChanges::note();
     parent->removeChild(this);
     parent = nullptr;
 }
@@ -315,6 +336,8 @@ void cView::detachSilently()
 void cView::showTransparently()
 {
     ENGINE_TRY
+        if (!visibleFlag)
+            cHitChanges::note();
         visibleFlag = true;
         if (parentVisibleFlag)
             showed();

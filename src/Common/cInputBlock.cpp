@@ -1,5 +1,7 @@
 #include "Common/cInputBlock.h"
 
+#include "engine/Ui/cHitChanges.h"
+
 using namespace Engine;
 
 void cInputBlock::blockInput(cView* _view) { setBlocked(_view, true); }
@@ -16,8 +18,12 @@ void cInputBlock::setBlocked(cView* _view, Bool _blocked)
 {
     if (!_view)
         return;
-    if (auto* block = dynamic_cast<cInputBlock*>(_view))
+    if (auto* block = dynamic_cast<cInputBlock*>(_view)) {
+        // A list's items read their list's block in their hit test.
+        if (block->inputBlocked != _blocked)
+            cHitChanges::note();
         block->inputBlocked = _blocked;
+    }
     for (cView* child : _view->getChildren())
         setBlocked(child, _blocked);
 }

@@ -7,6 +7,7 @@
 #include "Common/cInputBlock.h"
 
 #include "engine/Ui/cControl.h"
+#include "engine/Ui/cHitChanges.h"
 #include "engine/util/ErrorCallStack.h"
 
 template <class T>
@@ -27,5 +28,18 @@ public:
                 return true;
             return parentControl->pointInRect(pnt) && !cInputBlock::isInputBlocked(parentControl);
         ENGINE_CATCH("Bool cListItem<T>::pointInRect(const Vector2& pnt)")
+    }
+    // The items' hit tests read the layout's rectangle, a control that is no button.
+    void setPosition(const Engine::Vector2& _position) override
+    {
+        if (_position != this->getPosition())
+            Engine::cHitChanges::note();
+        T::setPosition(_position);
+    }
+    void setSize(const Engine::Vector2& _size) override
+    {
+        if (_size != this->getSize())
+            Engine::cHitChanges::note();
+        T::setSize(_size);
     }
 };

@@ -323,3 +323,21 @@ TEST_F(ScrollableListTest, AListItemIsHitOnlyWithinItsParentAndWhileTheParentTak
     EXPECT_TRUE(alone->pointInRect(Vector2(10, 10)));
     delete alone;
 }
+
+// A still pointer over an item: the hover pass, skipped while nothing changes,
+// still sees the list take its input away and give it back.
+TEST_F(ScrollableListTest, AnItemUnderAStillPointerFollowsTheListsInputBlock)
+{
+    cScrollableList* list = makeList(0);
+    auto* a = item<cListItem<cButtonPrototype>>(list, 60, 120);
+    pointAt(Vector2(200, 180));
+    frame();
+    frame();
+    EXPECT_EQ(a->getState(), BS_HOVER);
+    cInputBlock::blockInput(list->getLayout());
+    frame();
+    EXPECT_EQ(a->getState(), BS_NORMAL);
+    cInputBlock::unblockInput(list->getLayout());
+    frame();
+    EXPECT_EQ(a->getState(), BS_HOVER);
+}

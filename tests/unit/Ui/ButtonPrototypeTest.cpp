@@ -7,6 +7,9 @@
 
 #include "engine/resources/iResource.h"
 
+#include <functional>
+#include <vector>
+
 using namespace Engine;
 using namespace UiTest;
 
@@ -362,4 +365,130 @@ TEST_F(Buttons, AHandlerMayDeleteAButtonStillWaitingInTheHitList)
     EXPECT_EQ(victim, nullptr);
     EXPECT_EQ(events(), Log{}) << "the deleted button was not called";
     EXPECT_EQ(cButtonPrototype::getButtonList().size(), 1u);
+}
+
+namespace {
+
+// Counts its hit tests.
+class TestedButton : public cButtonPrototype {
+public:
+    using cButtonPrototype::cButtonPrototype;
+    Bool pointInRect(const Vector2& _point) override
+    {
+        ++tests;
+        return cButtonPrototype::pointInRect(_point);
+    }
+    int tests = 0;
+};
+
+} // namespace
+
+TEST_F(Buttons, AStillPointerOverStillButtonsIsNotTestedAgain)
+{
+    TestedButton* b = new TestedButton(root.get());
+    b->setPosition(Vector2(100, 100));
+    b->setSize(Vector2(40, 20));
+    b->show();
+    b->enable();
+    // A picture that moves every frame beside the buttons, as an arrow does.
+    cControl* arrow = new cControl(root.get());
+    arrow->show();
+    pointAt(Vector2(100, 100));
+    frame();
+    frame();
+    ASSERT_EQ(b->getState(), BS_HOVER);
+    const int tested = b->tests;
+    for (int i = 1; i <= 5; ++i) {
+        arrow->setPosition(Vector2(10.0f * Float(i), 0));
+        frame();
+    }
+    EXPECT_EQ(b->tests, tested);
+    pointAt(Vector2(101, 100));
+    frame();
+    EXPECT_EQ(b->tests, tested + 1) << "a pointer that moves is tested at once";
+}
+
+// Each change under a still pointer (or of the pointer) reaches the button on
+// the next frame, after frames that skipped the hover walk.
+TEST_F(Buttons, AHoverSkippedUnderAStillPointerSeesEveryChange)
+{
+    struct sScene {
+        cControl* parent;
+        cButtonPrototype* button;
+    };
+    using Step = std::function<void(sScene&)>;
+    const struct {
+        const char* what;
+        Step before;
+        Step change;
+        eButtonState end;
+    } cases[] = {
+        {"the pointer moves onto it", nullptr, [this](sScene&) { pointAt(Vector2(100, 100)); }, BS_HOVER},
+        {"it moves under the pointer", nullptr, [](sScene& s) { s.button->setPosition(Vector2(200, 100)); },
+         BS_HOVER},
+        {"its parent carries it under the pointer", nullptr,
+         [](sScene& s) { s.parent->setPosition(Vector2(100, 0)); }, BS_HOVER},
+        {"it grows under the pointer", nullptr, [](sScene& s) { s.button->setSize(Vector2(250, 20)); },
+         BS_HOVER},
+        {"it moves away from the pointer", [this](sScene&) { pointAt(Vector2(100, 100)); },
+         [](sScene& s) { s.button->setPosition(Vector2(300, 300)); }, BS_NORMAL},
+        {"it is unlocked under the pointer",
+         [this](sScene& s) {
+             pointAt(Vector2(100, 100));
+             s.button->lock();
+         },
+         [](sScene& s) { s.button->unlock(); }, BS_HOVER},
+        {"its parent shows it again under the pointer",
+         [this](sScene& s) {
+             pointAt(Vector2(100, 100));
+             s.parent->hide();
+         },
+         [](sScene& s) { s.parent->show(); }, BS_HOVER},
+        {"a deep button comes in front of it",
+         [this](sScene& s) {
+             pointAt(Vector2(100, 100));
+             s.button->setDeepProcessing(true);
+         },
+         [this](sScene&) { button(2, Vector2(100, 100), 5.0f)->setDeepProcessing(true); }, BS_NORMAL},
+        {"the deep button in front of it goes",
+         [this](sScene& s) {
+             pointAt(Vector2(100, 100));
+             s.button->setDeepProcessing(true);
+             button(2, Vector2(100, 100), 5.0f)->setDeepProcessing(true);
+         },
+         [](sScene&) {
+             for (cButtonPrototype* other : cButtonPrototype::getButtonList())
+                 if (other->getTag() == 2) {
+                     delete other;
+                     break;
+                 }
+         },
+         BS_HOVER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sScene scene{};
+        scene.parent = new cControl(root.get());
+        scene.parent->show();
+        scene.parent->enable();
+        scene.button = new cButtonPrototype(scene.parent);
+        scene.button->setPosition(Vector2(100, 100));
+        scene.button->setSize(Vector2(40, 20));
+        scene.button->show();
+        scene.button->enable();
+        pointAt(Vector2(200, 100));
+        if (c.before)
+            c.before(scene);
+        frame();
+        frame();
+        frame();
+        ASSERT_NE(scene.button->getState(), c.end) << "the case starts where it should end";
+        c.change(scene);
+        frame();
+        EXPECT_EQ(scene.button->getState(), c.end);
+        for (cButtonPrototype* other : std::vector<cButtonPrototype*>(cButtonPrototype::getButtonList()))
+            if (other != scene.button && other->getParent() == root.get())
+                delete other;
+        delete scene.parent;
+    }
 }
