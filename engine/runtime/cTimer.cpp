@@ -83,7 +83,7 @@ void cTimer::update()
     }
 
     const Float worked = static_cast<Float>(time - start);
-    if (worked < minStep) {
+    if (paced && worked < minStep) {
         // The whole milliseconds left; the small bias keeps 4.9999 (5 ms that
         // binary fractions cannot hold) from becoming 4.
         clock->sleep(static_cast<UInt>((minStep - worked) * 1000.0f + 0.001f));
