@@ -129,6 +129,19 @@ void cTimer::setMinFps(Float _minFps)
     maxStep = 1.0f / _minFps;
 }
 
+void cTimer::setPaced(Bool _paced)
+{
+    // The rate measured on unpaced frames would skip drawing the paced ones
+    // that follow (a fade's first frames) until the next measure: they start at
+    // the aimed rate instead.
+    if (_paced && !paced) {
+        fps = drawRate;
+        fpsFrames = 0;
+        lastFpsTime = time;
+    }
+    paced = _paced;
+}
+
 Float cTimer::getFps() const { return fps; }
 Float cTimer::getTime() const { return static_cast<Float>(time); }
 

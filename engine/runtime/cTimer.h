@@ -37,7 +37,7 @@ public:
     // to the shortest frame: for frames whose picture stays put while they
     // work (a loader screen), so the work goes at the machine's speed. The
     // clock is read the same way either way, so a stepped clock sees no change.
-    void setPaced(Bool _paced) { paced = _paced; }
+    void setPaced(Bool _paced);
     Bool isPaced() const { return paced; }
 
     // Whether this frame is to be drawn; asking clears the flag.
