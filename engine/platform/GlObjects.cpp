@@ -32,9 +32,27 @@ GlTexture::GlTexture(GlDevice* _device, UInt width, UInt height, ULong _format, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, memory.data());
+    // Storage only: nearly every texture is written whole right after (a
+    // picture's pixels), and its zeros would be copied in for nothing. One
+    // drawn before its first write gets them then (glName).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     device->restoreTextureBinding();
+}
+
+void GlTexture::upload() const
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE, memory.data());
+    device->restoreTextureBinding();
+    unwritten = false;
+}
+
+unsigned int GlTexture::glName() const
+{
+    if (unwritten && name && device)
+        upload();
+    return name;
 }
 
 GlTexture::~GlTexture()
@@ -68,11 +86,7 @@ Long GlTexture::unlockRect(UInt level)
         return DR_INVALIDCALL;
     locked = false;
     if (!lockedReadOnly && name && device) {
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE,
-                        memory.data());
-        device->restoreTextureBinding();
+        upload();
         device->countTextureWrite();
     }
     return DR_OK;

@@ -43,7 +43,8 @@ public:
     Long getLevelDesc(UInt level, sSurfaceDesc& desc) override;
     UInt getLevelCount() override { return 1; }
 
-    unsigned int glName() const { return name; }
+    // The name to bind; a texture not yet written gets its zeros first.
+    unsigned int glName() const;
     UInt width() const { return w; }
     UInt height() const { return h; }
     const Byte* pixels() const { return memory.data(); }
@@ -56,8 +57,12 @@ public:
 
 private:
     void forgetGlNames() override { name = 0; }
+    // The whole shadow copy into the GL store.
+    void upload() const;
 
     unsigned int name = 0;
+    // The GL store has no content yet.
+    mutable Bool unwritten = true;
     UInt w;
     UInt h;
     ULong format;

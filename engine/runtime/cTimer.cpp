@@ -83,7 +83,7 @@ void cTimer::update()
     }
 
     const Float worked = static_cast<Float>(time - start);
-    if (worked < minStep) {
+    if (paced && worked < minStep) {
         // The whole milliseconds left; the small bias keeps 4.9999 (5 ms that
         // binary fractions cannot hold) from becoming 4.
         clock->sleep(static_cast<UInt>((minStep - worked) * 1000.0f + 0.001f));
@@ -127,6 +127,19 @@ void cTimer::setMinFps(Float _minFps)
 {
     minFps = _minFps;
     maxStep = 1.0f / _minFps;
+}
+
+void cTimer::setPaced(Bool _paced)
+{
+    // The rate measured on unpaced frames would skip drawing the paced ones
+    // that follow (a fade's first frames) until the next measure: they start at
+    // the aimed rate instead.
+    if (_paced && !paced) {
+        fps = drawRate;
+        fpsFrames = 0;
+        lastFpsTime = time;
+    }
+    paced = _paced;
 }
 
 Float cTimer::getFps() const { return fps; }

@@ -33,6 +33,13 @@ public:
     // Real seconds since construction: neither scaled nor paused.
     virtual Float getTime() const;
 
+    // Unpaced, a frame starts as soon as the one before ends, with no sleep up
+    // to the shortest frame: for frames whose picture stays put while they
+    // work (a loader screen), so the work goes at the machine's speed. The
+    // clock is read the same way either way, so a stepped clock sees no change.
+    void setPaced(Bool _paced);
+    Bool isPaced() const { return paced; }
+
     // Whether this frame is to be drawn; asking clears the flag.
     virtual Bool takeDrawFrame();
     // Returns the previous value.
@@ -58,6 +65,7 @@ protected:
     Bool drawFrame = true;
     Float drawAccumulator = 0.0f;
     Float drawRate = 0.0f;
+    Bool paced = true;
 
 private:
     void tick();

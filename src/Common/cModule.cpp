@@ -6,6 +6,7 @@
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cLogic.h"
+#include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -23,6 +24,17 @@ void setKeepRunning(Bool _keep)
         logic->keepRunning = _keep;
 }
 
+// While a module loads and builds, its frames are not padded to the frame
+// rate: each still loads one resource or takes one building step, but the next
+// one follows at once instead of a sixtieth of a second later.
+void setFramesPaced(Bool _paced)
+{
+    if (cTimer* timer = cTimer::getInstance())
+        timer->setPaced(_paced);
+}
+
+Bool isBuilding(eModuleStatus _status) { return _status == MODULE_LOADING || _status == MODULE_CREATING; }
+
 } // namespace
 
 cModule::cModule(const String& _path) : cView(nullptr)
@@ -37,6 +49,8 @@ cModule::cModule(const String& _path) : cView(nullptr)
 cModule::~cModule() noexcept(false)
 {
     ENGINE_TRY
+        if (isBuilding(status))
+            setFramesPaced(true);
         cModule::discardUnions();
         // With clear unused off the references stay with the manager, which frees them at its end.
         loadedResources.clear();
@@ -103,6 +117,8 @@ void cModule::setStatus(const eModuleStatus _status)
     ENGINE_TRY
         if (_status == status)
             return;
+        if (isBuilding(_status) != isBuilding(status))
+            setFramesPaced(!isBuilding(_status));
         status = _status;
         switch (_status) {
         case MODULE_HYBERNATING: onHybernate(); break;

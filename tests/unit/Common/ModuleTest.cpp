@@ -1,6 +1,7 @@
-// The module base: its document, loading spread over frames (resources for a
-// share of a frame's time, at least one, and eleven entries that load nothing),
-// the creation steps, the preloader's progress and what hibernating and running free.
+// The module base: its document, loading spread over frames (one resource a
+// frame, or eleven entries that load nothing), the creation steps on frames that
+// follow one another unpaced, the preloader's progress and what hibernating and
+// running free.
 
 #include "unit/Common/ShellFixture.h"
 
@@ -84,6 +85,7 @@ TEST_F(ModuleTest, HeldEntriesPassElevenAFrameAndCreationFollows)
     module.setStatus(MODULE_LOADING);
     EXPECT_TRUE(logic->keepRunning);
     EXPECT_TRUE(preloader.isVisible());
+    EXPECT_FALSE(timer.isPaced()) << "loading frames follow one another at once";
 
     const struct {
         UInt counter;
@@ -102,6 +104,7 @@ TEST_F(ModuleTest, HeldEntriesPassElevenAFrameAndCreationFollows)
         EXPECT_EQ(module.getCounter(), frames[i].counter) << "frame " << i + 1;
         EXPECT_EQ(module.getStatus(), frames[i].status) << "frame " << i + 1;
         EXPECT_EQ(module.built, frames[i].built) << "frame " << i + 1;
+        EXPECT_EQ(timer.isPaced(), frames[i].status == MODULE_PREPARED) << "frame " << i + 1;
     }
     EXPECT_TRUE(module.getLoadedResources().empty());
     EXPECT_EQ(StandIn::events().size(), 30u) << "nothing loaded twice";
@@ -110,6 +113,41 @@ TEST_F(ModuleTest, HeldEntriesPassElevenAFrameAndCreationFollows)
     for (size_t i = 0; i < progress.size(); ++i)
         EXPECT_FLOAT_EQ(preloader.fed[i], progress[i]) << i;
     EXPECT_FALSE(preloader.isVisible()) << "hidden once prepared";
+}
+
+// A module left while it loads or builds gives the frame rate back: whichever
+// way it goes, the screens after it are paced again.
+TEST_F(ModuleTest, AModuleLeftWhileLoadingOrBuildingPacesTheFramesAgain)
+{
+    const String path = moduleWith("NeedPreload=\"1\"", numbered(4, "left/r"));
+    const struct {
+        const char* how;
+        eModuleStatus from;
+        int leave; // 0: hibernated, 1: run finished, 2: deleted
+    } cases[] = {
+        {"hibernated while loading", MODULE_LOADING, 0},
+        {"hibernated while building", MODULE_CREATING, 0},
+        {"finished while loading", MODULE_LOADING, 1},
+        {"deleted while loading", MODULE_LOADING, 2},
+        {"deleted while building", MODULE_CREATING, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        startShell();
+        TestModule& module = addModule(3, path);
+        module.setStatus(MODULE_LOADING);
+        while (module.getStatus() != c.from)
+            frame();
+        ASSERT_FALSE(timer.isPaced());
+        if (c.leave == 2)
+            modules.clear();
+        else
+            module.setStatus(c.leave == 0 ? MODULE_HYBERNATING : MODULE_RUN_FINISHED);
+        EXPECT_TRUE(timer.isPaced());
+        modules.clear();
+        logic.reset();
+        stop();
+    }
 }
 
 TEST_F(ModuleTest, OneRealLoadAFrameWhileMissingAndUnknownEntriesAreCountedNotKept)

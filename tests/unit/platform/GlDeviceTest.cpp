@@ -248,6 +248,30 @@ TEST_F(GlDeviceTest, BlendFactorsMixSourceAndTarget)
     EXPECT_TRUE(nearRgb(pixel(4, 4), 0xC0C0C0));
 }
 
+// A texture's store is filled by its first write; one drawn before any write
+// (or after only reading it) shows zeros, as a new texture always did.
+TEST_F(GlDeviceTest, ATextureDrawnBeforeItsFirstWriteShowsZeros)
+{
+    iDeviceTexture* unwritten = nullptr;
+    ASSERT_EQ(device->createTexture(4, 4, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, unwritten), DR_OK);
+    textures.push_back(unwritten);
+    sLockedRect locked;
+    ASSERT_EQ(unwritten->lockRect(0, locked, LOCK_READONLY), DR_OK);
+    unwritten->unlockRect(0);
+    const ULong written = 0xFF3060C0;
+    const struct {
+        iDeviceTexture* texture;
+        ULong expected;
+    } cases[] = {{unwritten, 0x000000}, {makeTexture(4, 4, std::vector<ULong>(16, written)), written & 0xFFFFFF}};
+    for (const auto& c : cases) {
+        device->clear(CLEAR_TARGET, 0xFF00FF00, 0.0f, 0);
+        device->setTexture(0, c.texture);
+        drawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+        EXPECT_TRUE(nearRgb(pixel(4, 4), c.expected, 0)) << std::hex << c.expected;
+    }
+    device->setTexture(0, nullptr);
+}
+
 // Colour and alpha of stage 0 each pick an argument or multiply both; seen
 // through source-alpha blending over black, so the alpha shows in the colour.
 TEST_F(GlDeviceTest, TextureStageOperationsPickOrMultiplyTheirArguments)

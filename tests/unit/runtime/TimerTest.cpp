@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace Engine;
@@ -15,7 +16,11 @@ class ScriptedClock : public iClock {
 public:
     explicit ScriptedClock(UInt _start = 1000) : now(_start) {}
 
-    UInt getMilliseconds() override { return now; }
+    UInt getMilliseconds() override
+    {
+        ++reads;
+        return now;
+    }
     void sleep(UInt _milliseconds) override
     {
         sleeps.push_back(_milliseconds);
@@ -33,6 +38,7 @@ public:
     UInt oversleepMs = 0;
     std::vector<UInt> sleeps;
     int yields = 0;
+    int reads = 0;
 };
 
 // One frame whose own work took `_workMs` before the timer ran.
@@ -82,25 +88,35 @@ TEST(Timer, FrameRateLimitsShapeThePacingAndTheLongestStep)
     }
 }
 
+// Unpaced frames (a loader screen's) never sleep, whatever they leave over, and
+// read the clock exactly as paced ones do: a clock stepped on every read gives
+// the same steps either way.
 TEST(Timer, PacingSleepsOnlyForWhatTheFrameLeftOver)
 {
     struct Case {
+        bool paced;
         UInt workMs;
         int sleeps; // 0: the time slice is given up instead
         UInt sleptMs;
         Float step;
     };
     const Case cases[] = {
-        {0, 1, 5, 0.005f},
-        {3, 1, 2, 0.005f},
-        {5, 0, 0, 0.005f},
-        {7, 0, 0, 0.007f},
+        {true, 0, 1, 5, 0.005f},
+        {true, 3, 1, 2, 0.005f},
+        {true, 5, 0, 0, 0.005f},
+        {true, 7, 0, 0, 0.007f},
+        {false, 0, 0, 0, 0.000001f},
+        {false, 3, 0, 0, 0.003f},
+        {false, 7, 0, 0, 0.007f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.workMs);
+        SCOPED_TRACE(std::string(c.paced ? "paced, " : "unpaced, ") + std::to_string(c.workMs) + " ms of work");
         ScriptedClock clock;
         cTimer timer(10.0f, 200.0f, &clock);
+        timer.setPaced(c.paced);
+        const int readsBefore = clock.reads;
         frame(timer, clock, c.workMs);
+        EXPECT_EQ(clock.reads - readsBefore, 2);
         ASSERT_EQ(static_cast<int>(clock.sleeps.size()), c.sleeps);
         if (c.sleeps) {
             EXPECT_EQ(clock.sleeps[0], c.sleptMs);
@@ -232,6 +248,29 @@ TEST(Timer, DrawnFramesFollowTheMeasuredRate)
         EXPECT_NEAR(timer.getFps(), c.fps, c.fps * 0.01f);
         EXPECT_NEAR(drawn, c.drawnInLastHundred, 1);
     }
+}
+
+// Back to pacing after a thousand unpaced frames a second, every frame is drawn
+// at once: the fast rate measured before does not thin out the first ones.
+TEST(Timer, PacedFramesAfterUnpacedOnesAreAllDrawn)
+{
+    ScriptedClock clock;
+    clock.sleepAdvances = false;
+    cTimer timer(10.0f, 200.0f, &clock);
+    timer.setPaced(false);
+    for (int i = 0; i < 300; ++i) {
+        frame(timer, clock, 1);
+        timer.takeDrawFrame();
+    }
+    ASSERT_NEAR(timer.getFps(), 1000.0f, 10.0f);
+    timer.setPaced(true);
+    clock.sleepAdvances = true;
+    int drawn = 0;
+    for (int i = 0; i < 20; ++i) {
+        frame(timer, clock, 0);
+        drawn += timer.takeDrawFrame() ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 20);
 }
 
 TEST(Timer, BeforeTheFirstRateOnlyTheFirstFrameIsDrawn)
