@@ -80,22 +80,22 @@ sDrawRun cGraphics::drawRun(const sChunk& _chunk)
     return run;
 }
 
-Bool cGraphics::underCover(size_t _chunk) const
+sBatchFrame cGraphics::batchFrame() const
 {
-    // An opaque picture over the whole screen, drawn later, replaces every pixel
-    // such a chunk drew: whatever it does there (a particle run animating under
-    // the level's backdrop) changes nothing on the screen. Meshes (which write
-    // depth) and stencil writes or clears do more than colour pixels: they stay.
-    // In wireframe the picture covers nothing.
-    if (_chunk >= coverChunk || wireframe)
-        return false;
-    const sChunk& chunk = chunks[_chunk];
-    return !chunk.unit && !(chunk.renderType & (RT_MASK_WRITE | RT_MASK_CLEAR));
+    sBatchFrame frame;
+    frame.chunks = &chunks;
+    frame.vertices = vertexOut;
+    frame.vertexCount = m_output_vertex_counter;
+    frame.indices = indexOut;
+    frame.indexCount = indexCounter;
+    frame.coverChunk = coverChunk;
+    frame.wireframe = wireframe;
+    return frame;
 }
 
 void cGraphics::losePicture()
 {
-    ++drawList.key.pictureLosses;
+    keptPicture.lose();
 }
 
 void cGraphics::redrawAll()
@@ -107,24 +107,6 @@ void cGraphics::redrawAll()
 void cGraphics::presentFrameAtOnce()
 {
     presentAtOnce = true;
-}
-
-cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
-{
-    if (!pictureKept)
-        return cFrameDiff::REDRAW_ALL;
-    drawList.runs.clear();
-    for (size_t i = 0; i < chunks.size(); ++i)
-        if (!underCover(i))
-            drawList.runs.push_back(drawRun(chunks[i]));
-    drawList.vertices = reinterpret_cast<const Byte*>(pixelAlignedVertices());
-    drawList.vertexStride = UInt(sizeof(sBatchVertex));
-    drawList.vertexCount = m_output_vertex_counter;
-    drawList.indices = indexOut;
-    drawList.indexCount = indexCounter;
-    readFrameKey(drawList.key);
-    frameDiff.setScreen(width, height);
-    return frameDiff.compare(drawList, _dirty);
 }
 
 void cGraphics::measureChunks(cDirtyRects& _dirty)
@@ -226,10 +208,12 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
     return true;
 }
 
-void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _dirty)
+void cGraphics::composeFrame(const sUploadedFrame& _frame)
 {
     ENGINE_TRY
-        lastRedraw = _redraw;
+        const cFrameDiff::eRedraw _redraw = _frame.redraw();
+        const cDirtyRects& _dirty = _frame.dirty();
+        keptPicture.setLastRedraw(_redraw);
         if (_redraw == cFrameDiff::REDRAW_NONE) {
             // The frame before was presented as this one began: nothing is left to show.
             presentAtOnce = false;
@@ -239,7 +223,7 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _di
         Bool part = _redraw == cFrameDiff::REDRAW_PART && !_dirty.empty() && composeParts(_dirty);
         // The device lost the kept picture as the parts began (a black frame
         // shown as the window changed size): they would show on black alone.
-        if (part && m_device->pictureLosses() != drawList.key.deviceLosses) {
+        if (part && m_device->pictureLosses() != keptPicture.key().deviceLosses) {
             m_device->setScissor(false, 0, 0, 0, 0);
             m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
             renderScene();
@@ -258,14 +242,11 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _di
         m_device->endScene();
         // A part adds to what is still to show; a whole frame shows everything.
         const Bool pending = !presented;
-        if (part) {
+        if (part)
             m_device->setScissor(false, 0, 0, 0, 0);
-            if (!pending || !unshown.empty())
-                unshown.add(_dirty);
-        } else {
-            lastRedraw = cFrameDiff::REDRAW_ALL;
-            unshown.clear();
-        }
+        else
+            keptPicture.setLastRedraw(cFrameDiff::REDRAW_ALL);
+        keptPicture.composed(part, pending, _dirty);
         presented = false;
         if ((context.presentFirstFrameAtOnce && !anyFrameEnded) || presentAtOnce)
             presented = presentPicture() == DR_OK;
@@ -275,14 +256,10 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _di
 
 Long cGraphics::presentPicture()
 {
-    if (unshown.empty())
+    const std::vector<Platform::sPresentRect>& shown = keptPicture.takeUnshown();
+    if (shown.empty())
         return m_device->present();
-    shownRects.clear();
-    for (const sPixelRect& r : unshown.rects())
-        shownRects.push_back(Platform::sPresentRect{UInt(r.left), UInt(r.top), UInt(r.right - r.left),
-                                                   UInt(r.bottom - r.top)});
-    unshown.clear();
-    return m_device->presentRects(shownRects.data(), UInt(shownRects.size()));
+    return m_device->presentRects(shown.data(), UInt(shown.size()));
 }
 
 } // namespace Engine
