@@ -10,6 +10,7 @@
 
 #include "engine/graphics/ScreenLayout.h"
 #include "engine/graphics/FrameSteps.h"
+#include "engine/graphics/kept/cFrameParts.h"
 #include "engine/graphics/kept/cKeptPicture.h"
 #include "engine/graphics/cMask.h"
 #include "engine/graphics/culling/cLookMemo.h"
@@ -262,11 +263,6 @@ protected:
     void composeFrame(const sUploadedFrame& _frame);
     // Draws each rectangle alone, scissored; false when the device cannot scissor.
     Bool composeParts(const cDirtyRects& _dirty);
-    // Where each chunk draws, for a part to skip the chunks that miss it, and
-    // which of its triangles meet each rectangle, written after the frame's own
-    // indices so that a part draws only those. The rectangles are first joined
-    // where what is drawn between them costs less than a pass.
-    void measureChunks(cDirtyRects& _dirty);
     // The statistics overlay shows something.
     Bool statisticsShown() const;
     ULong clearColor() const;
@@ -370,31 +366,8 @@ protected:
     // window system asked for the picture, or a paused game draws no next one.
     Bool presentAtOnce = false;
     cKeptPicture keptPicture;
-    // Per chunk, where it may draw; a pass over one rectangle draws only the chunks meeting it.
-    std::vector<sPixelRect> chunkBounds;
+    cFrameParts frameParts;
     const sPixelRect* cullRect = nullptr;
-    // Per rectangle and chunk (rectangle by rectangle), the indices a part draws
-    // of the chunk; a chunk drawn whole in every part has none.
-    struct sChunkPart {
-        UInt startIndex = 0;
-        UInt primitiveCount = 0;
-        Bool whole = true;
-    };
-    std::vector<sChunkPart> chunkParts;
-    // Where each chunk draws, where that is known.
-    struct sDrawnChunk {
-        sPixelRect bounds;
-        Bool known = false;
-    };
-    std::vector<sDrawnChunk> chunkDrawn;
-    // What the chunks draw over, for weighing the joining of parts.
-    std::vector<sPixelRect> chunkLayers;
-    // A stencil pass reaches beyond its own pixels: a clear, and states the chunks after it test.
-    static Bool stencilPass(const sChunk& _chunk)
-    {
-        return (_chunk.renderType & (RT_MASK_CLEAR | RT_MASK_WRITE | RT_MASK_TEST)) != 0;
-    }
-    std::vector<UInt16> partIndices;
     // The rectangle being drawn, by number.
     size_t cullPart = 0;
     // Shows the composed picture, only the part that changed where the device can.

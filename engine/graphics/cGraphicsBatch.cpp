@@ -300,11 +300,18 @@ sCulledFrame cGraphics::cullFrame(const sComparedFrame& _frame)
 
 sMeasuredFrame cGraphics::measureFrame(const sCulledFrame& _frame)
 {
-    if (_frame.redraw() == cFrameDiff::REDRAW_PART) {
-        measureChunks(_frame.dirty());
-    } else {
-        chunkBounds.clear();
-        chunkParts.clear();
+    if (_frame.redraw() != cFrameDiff::REDRAW_PART) {
+        frameParts.clear();
+        return sMeasuredFrame(_frame);
+    }
+    frameParts.measure(batchFrame(), screenCovered, width, height,
+                       [this](const sChunk& _chunk) { return drawRun(_chunk); }, _frame.dirty());
+    const std::vector<UInt16>& indices = frameParts.indices();
+    if (!indices.empty()) {
+        reserveBatch(0, UInt(indices.size()));
+        std::copy(indices.begin(), indices.end(), indexOut + indexCounter);
+        frameParts.placeIndices(indexCounter);
+        indexCounter += UInt(indices.size());
     }
     return sMeasuredFrame(_frame);
 }

@@ -1,7 +1,7 @@
-// How much of a closed frame is drawn: where the device keeps the composed
-// picture, a frame whose draw list equals the last one's draws and presents
-// nothing, and one that changed a little draws again only the changed
-// rectangles, each scissored; the rest of the picture is kept from before.
+// The composing of a closed frame as the kept picture (cKeptPicture) told:
+// nothing drawn or presented, only the changed rectangles drawn again, each
+// scissored (the rest of the picture is kept from before), or the whole frame;
+// and what the comparison reads of the renderer: the frame key and draw runs.
 
 #include "engine/graphics/cGraphics.h"
 
@@ -109,72 +109,6 @@ void cGraphics::presentFrameAtOnce()
     presentAtOnce = true;
 }
 
-void cGraphics::measureChunks(cDirtyRects& _dirty)
-{
-    const sPixelRect screen{0, 0, width, height};
-    chunkBounds.resize(chunks.size());
-    chunkDrawn.resize(chunks.size());
-    chunkLayers.clear();
-    // Each part clears what it draws over, which costs what a layer does.
-    if (!screenCovered || wireframe)
-        chunkLayers.push_back(screen);
-    const Byte* vertices = reinterpret_cast<const Byte*>(vertexOut);
-    const UInt stride = UInt(sizeof(sBatchVertex));
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        const sChunk& chunk = chunks[i];
-        sPixelRect& bounds = chunkBounds[i];
-        sPixelRect& drawn = chunkDrawn[i].bounds;
-        bounds = screen;
-        drawn = sPixelRect();
-        const sDrawRun run = drawRun(chunk);
-        chunkDrawn[i].known =
-            !run.opaque && cFrameDiff::runBounds(run, vertices, stride, m_output_vertex_counter, drawn);
-        if (!chunkDrawn[i].known) {
-            chunkLayers.push_back(screen);
-            continue;
-        }
-        if (!underCover(i) && !(chunk.renderType & RT_INVISIBLE))
-            chunkLayers.push_back(drawn);
-        // A stencil pass reaches beyond its own pixels (a clear, states the next
-        // chunks test with): such a chunk meets every part, though it may draw nothing there.
-        if (!stencilPass(chunk))
-            bounds = drawn;
-    }
-    _dirty.joinOver(chunkLayers);
-
-    chunkParts.assign(chunks.size() * _dirty.size(), sChunkPart());
-    partIndices.clear();
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        const sChunk& chunk = chunks[i];
-        const sPixelRect& drawn = chunkDrawn[i].bounds;
-        // A part draws only the triangles meeting it: the rest would be scissored
-        // away whole, yet each costs the rasterizer its setup. Lines keep their width.
-        if (!chunkDrawn[i].known || wireframe || !isTriangleList(chunk.primitiveType))
-            continue;
-        const sDrawRun run = drawRun(chunk);
-        for (size_t r = 0; r < _dirty.size(); ++r) {
-            const size_t start = partIndices.size();
-            if (drawn.intersects(_dirty[r]) &&
-                !cFrameDiff::trianglesMeeting(run, vertices, stride, m_output_vertex_counter, indexOut, _dirty[r],
-                                              partIndices))
-                break;
-            sChunkPart& part = chunkParts[r * chunks.size() + i];
-            part.whole = false;
-            part.startIndex = UInt(start);
-            part.primitiveCount = UInt((partIndices.size() - start) / 3);
-        }
-    }
-    if (partIndices.empty())
-        return;
-    reserveBatch(0, UInt(partIndices.size()));
-    const UInt base = indexCounter;
-    std::copy(partIndices.begin(), partIndices.end(), indexOut + base);
-    indexCounter += UInt(partIndices.size());
-    for (sChunkPart& part : chunkParts)
-        if (!part.whole)
-            part.startIndex += base;
-}
-
 Bool cGraphics::composeParts(const cDirtyRects& _dirty)
 {
     const Bool scissored = m_device->setScissor(true, UInt(_dirty[0].left), UInt(_dirty[0].top),
@@ -195,7 +129,7 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
                                       UInt(r.bottom - r.top)) != DR_OK) {
             m_device->setScissor(false, 0, 0, 0, 0);
             cullRect = nullptr;
-            chunkParts.clear();
+            frameParts.partsDrawn();
             return false;
         }
         m_device->clear(clearTarget | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
@@ -204,7 +138,7 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
         renderScene();
     }
     cullRect = nullptr;
-    chunkParts.clear();
+    frameParts.partsDrawn();
     return true;
 }
 
