@@ -358,7 +358,7 @@ void cGraphics::screenToGame(const Vector2& _in, Vector2& _out) const
 
 void cGraphics::setPictureKept(Bool _kept)
 {
-    pictureKept = m_device->keepPicture(_kept);
+    keptPicture.setKept(m_device->keepPicture(_kept));
     losePicture();
 }
 

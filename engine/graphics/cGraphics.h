@@ -9,9 +9,12 @@
 // requestReset (it happens at the next beginRender).
 
 #include "engine/graphics/ScreenLayout.h"
-#include "engine/graphics/kept/cFrameDiff.h"
+#include "engine/graphics/FrameSteps.h"
+#include "engine/graphics/kept/cFrameParts.h"
+#include "engine/graphics/kept/cKeptPicture.h"
 #include "engine/graphics/cMask.h"
 #include "engine/graphics/culling/cLookMemo.h"
+#include "engine/graphics/culling/cHiddenQuads.h"
 #include "engine/graphics/culling/cOcclusion.h"
 #include "engine/graphics/culling/cQuadLook.h"
 #include "engine/graphics/decoders/DecodedImage.h"
@@ -151,41 +154,18 @@ public:
     // changed (on by default where the device can); off, every frame is drawn
     // whole into the back buffer.
     void setPictureKept(Bool _kept);
-    Bool isPictureKept() const { return pictureKept; }
+    Bool isPictureKept() const { return keptPicture.isKept(); }
     // How much of the last frame was drawn.
-    cFrameDiff::eRedraw getLastRedraw() const { return lastRedraw; }
+    cFrameDiff::eRedraw getLastRedraw() const { return keptPicture.getLastRedraw(); }
     // The rectangles the last frame drew again, for REDRAW_PART.
-    const cDirtyRects& getLastDirty() const { return frameDirty; }
+    const cDirtyRects& getLastDirty() const { return keptPicture.getLastDirty(); }
     // Applies the window or full-screen mode of the settings and rebuilds the
     // batch buffers; a device that refuses the new parameters is tried again at
     // the next frame.
     void reset();
 
 protected:
-    struct sChunk {
-        Platform::iDeviceTexture* texture = nullptr;
-        UInt startIndex = 0;
-        UInt primitiveCount = 0;
-        UInt vertexCount = 0;
-        ULong renderType = 0;
-        // First vertex of the chunk; its indices count from here.
-        UInt minVertexIndex = 0;
-        Byte alphaRef = 0;
-        ULong shader = 0;
-        const SHADER_CONSTANT_LIST* shaderConstants = nullptr;
-        const sUnit* unit = nullptr;
-        sPyroData* pyroData = nullptr;
-        ULong primitiveType = 0;
-        // Every quad in it is known to draw only full alpha.
-        Bool opaqueQuads = false;
-    };
-
-    // The 24-byte vertex of the batch buffers.
-    struct sBatchVertex {
-        Float x, y, z;
-        ULong color;
-        Float u, v;
-    };
+    using sChunk = sBatchChunk;
 
     void resizeBuffers(UInt _count);
     void releaseBatchBuffers();
@@ -243,7 +223,6 @@ protected:
                                 Byte _alpha_ref) const;
     // Leaves out the noted quads that later opaque ones hide, and cuts large ones to what shows.
     void cullHidden();
-    void writeParts(sChunk& _chunk, UInt _quad, const cOcclusion::sPixels* _parts, UInt _count);
     // The chunk's stencil write draws the same as its picture: one pass does both.
     Bool writesMaskWithPicture(const sChunk& _chunk) const;
     // The stencil states of a pass that writes 1 wherever it draws.
@@ -265,52 +244,25 @@ protected:
     void dropBatch();
     void writeIntoArrays();
 
-    // What of the closed frame must be drawn: compared with the last frame drawn
-    // where the device keeps its picture, else all of it.
-    cFrameDiff::eRedraw compareFrame(cDirtyRects& _dirty);
     sDrawRun drawRun(const sChunk& _chunk);
-    // The frame's vertices as the comparison reads them: point-sampled quads
-    // replaced by those lighting the same pixels with the same texels.
-    const sBatchVertex* pixelAlignedVertices();
-    // How a chunk's quads are aligned for the comparison.
-    struct sAlignment {
-        UInt firstVertex = 0;
-        UInt vertexCount = 0;
-        UInt firstIndex = 0;
-        UInt primitiveCount = 0;
-        // Its quads are point-sampled, drawn, and within the frame's vertices and indices.
-        Bool aligned = false;
-        // The texture's size (0 × 0 for none).
-        UInt width = 0;
-        UInt height = 0;
-        // Its aligned vertices were written by this frame's pass.
-        Bool placed = false;
-        Bool operator==(const sAlignment& _other) const
-        {
-            return firstVertex == _other.firstVertex && vertexCount == _other.vertexCount &&
-                   firstIndex == _other.firstIndex && primitiveCount == _other.primitiveCount &&
-                   aligned == _other.aligned && width == _other.width && height == _other.height;
-        }
-    };
-    sAlignment alignment(size_t _chunk) const;
-    void alignChunk(const sAlignment& _chunk);
-    // The last frame aligned the chunk the same, from the same vertices and indices.
-    Bool alignedBefore(size_t _chunk, const sAlignment& _now) const;
-    Bool pointSampled(const sChunk& _chunk) const;
-    static void alignQuad(sBatchVertex* _quad, UInt _width, UInt _height);
+    // The frame as the batch wrote it, its open chunk closed.
+    sClosedFrame closeFrame();
+    // Leaves out the quads the culling found hidden; nothing for a frame not drawn.
+    sCulledFrame cullFrame(const sComparedFrame& _frame);
+    // Measures the chunks for a frame drawn in parts.
+    sMeasuredFrame measureFrame(const sCulledFrame& _frame);
+    // Sends the frame's vertices and indices to the device, or drops them when nothing is drawn.
+    sUploadedFrame uploadFrame(const sMeasuredFrame& _frame);
     // Whether what the chunk does is all undone by the frame's screen-covering
     // opaque picture: it is neither compared nor drawn.
-    Bool underCover(size_t _chunk) const;
+    Bool underCover(size_t _chunk) const { return batchFrame().underCover(_chunk); }
+    // The frame as written so far.
+    sBatchFrame batchFrame() const;
     // Draws the frame, or the parts of it that changed, into the back buffer (or
     // nothing at all when nothing changed).
-    void composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _dirty);
+    void composeFrame(const sUploadedFrame& _frame);
     // Draws each rectangle alone, scissored; false when the device cannot scissor.
     Bool composeParts(const cDirtyRects& _dirty);
-    // Where each chunk draws, for a part to skip the chunks that miss it, and
-    // which of its triangles meet each rectangle, written after the frame's own
-    // indices so that a part draws only those. The rectangles are first joined
-    // where what is drawn between them costs less than a pass.
-    void measureChunks(cDirtyRects& _dirty);
     // The statistics overlay shows something.
     Bool statisticsShown() const;
     ULong clearColor() const;
@@ -403,63 +355,19 @@ protected:
     Bool overdrawCulling = true;
     Bool cullingFrame = false;
     cOcclusion occlusion;
-    cOcclusion::sResult occlusionResult;
     // Where each noted quad lies in the batch, by its number in `occlusion`.
-    struct sQuadPlace {
-        UInt chunk = 0;
-        UInt firstIndex = 0;
-        UInt firstVertex = 0;
-    };
-    std::vector<sQuadPlace> quadPlaces;
+    std::vector<cHiddenQuads::sQuadPlace> quadPlaces;
+    cHiddenQuads hiddenQuads;
+    cHiddenQuads::sOutput culled;
     // The judgements of the last frame's quads, which a still frame takes again.
     cLookMemo lookMemo;
     Platform::iDeviceTexture* boundTexture = nullptr;
-    // The device keeps the composed picture between frames, so a frame may draw
-    // only what changed, or nothing.
-    Bool pictureKept = false;
-    cFrameDiff frameDiff;
-    sDrawFrame drawList;
-    std::vector<sBatchVertex> alignedVertices;
-    // The last frame's vertices and indices as written and its chunks' alignment,
-    // so that a chunk that did not change is not aligned again.
-    std::vector<sBatchVertex> lastVertices;
-    std::vector<UInt16> lastIndices;
-    std::vector<sAlignment> lastAlignments;
-    std::vector<sAlignment> frameAlignments;
-    cFrameDiff::eRedraw lastRedraw = cFrameDiff::REDRAW_ALL;
     // The next frame is presented when it ends, not when a next one begins: the
     // window system asked for the picture, or a paused game draws no next one.
     Bool presentAtOnce = false;
-    // What the frames composed since the last present changed (empty: the whole picture).
-    cDirtyRects unshown;
-    std::vector<Platform::sPresentRect> shownRects;
-    // The rectangles of the frame being composed, kept to reuse their room.
-    cDirtyRects frameDirty;
-    // Per chunk, where it may draw; a pass over one rectangle draws only the chunks meeting it.
-    std::vector<sPixelRect> chunkBounds;
+    cKeptPicture keptPicture;
+    cFrameParts frameParts;
     const sPixelRect* cullRect = nullptr;
-    // Per rectangle and chunk (rectangle by rectangle), the indices a part draws
-    // of the chunk; a chunk drawn whole in every part has none.
-    struct sChunkPart {
-        UInt startIndex = 0;
-        UInt primitiveCount = 0;
-        Bool whole = true;
-    };
-    std::vector<sChunkPart> chunkParts;
-    // Where each chunk draws, where that is known.
-    struct sDrawnChunk {
-        sPixelRect bounds;
-        Bool known = false;
-    };
-    std::vector<sDrawnChunk> chunkDrawn;
-    // What the chunks draw over, for weighing the joining of parts.
-    std::vector<sPixelRect> chunkLayers;
-    // A stencil pass reaches beyond its own pixels: a clear, and states the chunks after it test.
-    static Bool stencilPass(const sChunk& _chunk)
-    {
-        return (_chunk.renderType & (RT_MASK_CLEAR | RT_MASK_WRITE | RT_MASK_TEST)) != 0;
-    }
-    std::vector<UInt16> partIndices;
     // The rectangle being drawn, by number.
     size_t cullPart = 0;
     // Shows the composed picture, only the part that changed where the device can.

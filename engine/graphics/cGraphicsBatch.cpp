@@ -265,29 +265,12 @@ void cGraphics::endRender()
     ENGINE_TRY
         if (!inFrame)
             return;
-        closeChunk();
-        // Compared while the frame's vertices are still where it wrote them, before the
-        // culling rewrites its chunks: what is hidden changes no pixel, so the list as
-        // written tells what changed.
-        const cFrameDiff::eRedraw redraw = compareFrame(frameDirty);
-        if (redraw == cFrameDiff::REDRAW_NONE) {
-            // Nothing is drawn: nothing to cull, and nothing to send to the device.
-            occlusion.clear();
-            quadPlaces.clear();
-            chunkBounds.clear();
-            dropBatch();
-        } else {
-            cullHidden();
-            // Read before the upload: the vertices may be the device's, out of reach once sent.
-            if (redraw == cFrameDiff::REDRAW_PART) {
-                measureChunks(frameDirty);
-            } else {
-                chunkBounds.clear();
-                chunkParts.clear();
-            }
-            uploadBatch();
-        }
-        composeFrame(redraw, frameDirty);
+        const sClosedFrame closed = closeFrame();
+        sFrameKey key = keptPicture.key();
+        readFrameKey(key);
+        const sComparedFrame compared =
+            keptPicture.compare(closed, key, [this](const sChunk& _chunk) { return drawRun(_chunk); });
+        composeFrame(uploadFrame(measureFrame(cullFrame(compared))));
         // The text was drawn, or is on the kept picture already.
         sysText.clear();
         anyFrameEnded = true;
@@ -295,6 +278,51 @@ void cGraphics::endRender()
         m_output_vertex_counter = 0;
         indexCounter = 0;
     ENGINE_CATCH("void cGraphics::endRender()")
+}
+
+sClosedFrame cGraphics::closeFrame()
+{
+    closeChunk();
+    return sClosedFrame(batchFrame());
+}
+
+sCulledFrame cGraphics::cullFrame(const sComparedFrame& _frame)
+{
+    // Nothing is drawn: nothing to cull.
+    if (_frame.redraw() == cFrameDiff::REDRAW_NONE) {
+        occlusion.clear();
+        quadPlaces.clear();
+    } else {
+        cullHidden();
+    }
+    return sCulledFrame(_frame);
+}
+
+sMeasuredFrame cGraphics::measureFrame(const sCulledFrame& _frame)
+{
+    if (_frame.redraw() != cFrameDiff::REDRAW_PART) {
+        frameParts.clear();
+        return sMeasuredFrame(_frame);
+    }
+    frameParts.measure(batchFrame(), screenCovered, width, height,
+                       [this](const sChunk& _chunk) { return drawRun(_chunk); }, _frame.dirty());
+    const std::vector<UInt16>& indices = frameParts.indices();
+    if (!indices.empty()) {
+        reserveBatch(0, UInt(indices.size()));
+        std::copy(indices.begin(), indices.end(), indexOut + indexCounter);
+        frameParts.placeIndices(indexCounter);
+        indexCounter += UInt(indices.size());
+    }
+    return sMeasuredFrame(_frame);
+}
+
+sUploadedFrame cGraphics::uploadFrame(const sMeasuredFrame& _frame)
+{
+    if (_frame.redraw() == cFrameDiff::REDRAW_NONE)
+        dropBatch();
+    else
+        uploadBatch();
+    return sUploadedFrame(_frame);
 }
 
 void cGraphics::closeChunk()

@@ -97,21 +97,8 @@ void cGraphics::renderScene()
         // By index and by copy: a hook that draws may add chunks meanwhile.
         for (size_t i = 0; i < chunks.size(); ++i) {
             sChunk chunk = chunks[i];
-            // Scissored away whole: every chunk sets the states it draws with, so
-            // skipping one leaves the next as it would have been. Of a chunk meeting
-            // the part only its triangles there are drawn, where they were told; a
-            // stencil pass drawing none there still sets what the next chunks test.
-            if (cullRect && i < chunkBounds.size()) {
-                if (!chunkBounds[i].intersects(*cullRect))
-                    continue;
-                const size_t part = cullPart * chunkBounds.size() + i;
-                if (part < chunkParts.size() && !chunkParts[part].whole) {
-                    if (!chunkParts[part].primitiveCount && !stencilPass(chunk))
-                        continue;
-                    chunk.startIndex = chunkParts[part].startIndex;
-                    chunk.primitiveCount = chunkParts[part].primitiveCount;
-                }
-            }
+            if (cullRect && !frameParts.narrow(*cullRect, cullPart, i, chunk))
+                continue;
             // Under an opaque picture covering the screen nothing of it would be seen.
             if (underCover(i))
                 continue;

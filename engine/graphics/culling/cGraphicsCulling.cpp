@@ -1,7 +1,6 @@
-// Overdraw: quads that draw nothing are left out when they are batched, quads
-// hidden under later opaque ones when the frame ends, and a large quad that
-// shows only in parts is cut to them. On a software rasterizer the frame's
-// time goes to its pixels, so every pixel not drawn is time saved.
+// Overdraw: quads that draw nothing are left out when they are batched, and
+// the large ones are judged and noted for the pass that leaves out, when the
+// frame ends, what later opaque quads hide (cHiddenQuads).
 
 #include "engine/graphics/cGraphics.h"
 
@@ -161,7 +160,7 @@ Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _textu
         current.opaqueQuads = false;
     if (!verdict.noted)
         return true;
-    sQuadPlace place;
+    cHiddenQuads::sQuadPlace place;
     place.chunk = UInt(chunks.size());
     place.firstIndex = indexCounter;
     place.firstVertex = m_output_vertex_counter;
@@ -173,75 +172,20 @@ Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _textu
 void cGraphics::cullHidden()
 {
     if (cullingFrame && !wireframe && !occlusion.empty()) {
-        occlusion.resolve(occlusionResult);
-        for (UInt q : occlusionResult.hidden) {
-            const sQuadPlace& place = quadPlaces[q];
-            // Its two triangles become points: nothing is drawn, the chunk's counts stay.
-            const UInt16 first = UInt16(place.firstVertex - chunks[place.chunk].minVertexIndex);
-            std::fill(indexOut + place.firstIndex, indexOut + place.firstIndex + 6, first);
+        hiddenQuads.cull(batchFrame(), occlusion, quadPlaces, culled);
+        for (const cHiddenQuads::sPoints& points : culled.points)
+            std::fill(indexOut + points.firstIndex, indexOut + points.firstIndex + 6, points.vertex);
+        if (!culled.vertices.empty()) {
+            reserveBatch(UInt(culled.vertices.size()), UInt(culled.indices.size()));
+            std::copy(culled.vertices.begin(), culled.vertices.end(), vertexOut + m_output_vertex_counter);
+            std::copy(culled.indices.begin(), culled.indices.end(), indexOut + indexCounter);
+            m_output_vertex_counter += UInt(culled.vertices.size());
+            indexCounter += UInt(culled.indices.size());
         }
-        for (const cOcclusion::sResult::sCut& cut : occlusionResult.cuts) {
-            sChunk& chunk = chunks[quadPlaces[cut.quad].chunk];
-            // Only a quad drawn alone may be replaced by its parts in its place.
-            if (chunk.primitiveCount == 2 && chunk.startIndex == quadPlaces[cut.quad].firstIndex &&
-                cut.partCount * 4 <= 65536)
-                writeParts(chunk, cut.quad, occlusionResult.parts.data() + cut.firstPart, cut.partCount);
-        }
+        chunks.swap(culled.chunks);
     }
     occlusion.clear();
     quadPlaces.clear();
-}
-
-void cGraphics::writeParts(sChunk& _chunk, UInt _quad, const cOcclusion::sPixels* _parts, UInt _count)
-{
-    const UInt count = _count;
-    const UInt firstVertex = quadPlaces[_quad].firstVertex;
-    // The quad as written: top left, top right, bottom left, bottom right.
-    const sBatchVertex v[4] = {vertexOut[firstVertex], vertexOut[firstVertex + 1], vertexOut[firstVertex + 2],
-                               vertexOut[firstVertex + 3]};
-    const cOcclusion::sPixels whole = cOcclusion::touched(occlusion.quad(_quad));
-    reserveBatch(4 * count, 6 * count);
-    const UInt first = m_output_vertex_counter;
-    const UInt startIndex = indexCounter;
-    // Outer edges stay where they were; inner ones fall between pixel centres,
-    // where no pixel can go either way. Coordinates between are the whole
-    // quad's, interpolated as the rasterizer would.
-    auto along = [](Float _p0, Float _p1, Float _q0, Float _q1, Int _pixel, Int _outer, Bool _low, Float& _p,
-                    Float& _q) {
-        const Bool first = (_p0 <= _p1) == _low;
-        if (_pixel == _outer) {
-            _p = first ? _p0 : _p1;
-            _q = first ? _q0 : _q1;
-            return;
-        }
-        _p = Float(_pixel) - 0.5f;
-        _q = Float(double(_q0) + (double(_p) - double(_p0)) * (double(_q1) - double(_q0)) / (double(_p1) - double(_p0)));
-    };
-    sBatchVertex* out = vertexOut + first;
-    UInt16* index = indexOut + startIndex;
-    for (UInt i = 0; i < count; ++i) {
-        const cOcclusion::sPixels& part = _parts[i];
-        Float x0, x1, y0, y1, u0, u1, t0, t1;
-        along(v[0].x, v[1].x, v[0].u, v[1].u, part.x0, whole.x0, true, x0, u0);
-        along(v[0].x, v[1].x, v[0].u, v[1].u, part.x1, whole.x1, false, x1, u1);
-        along(v[0].y, v[2].y, v[0].v, v[2].v, part.y0, whole.y0, true, y0, t0);
-        along(v[0].y, v[2].y, v[0].v, v[2].v, part.y1, whole.y1, false, y1, t1);
-        const ULong color = v[0].color;
-        out[0] = {x0, y0, 0.0f, color, u0, t0};
-        out[1] = {x1, y0, 0.0f, color, u1, t0};
-        out[2] = {x0, y1, 0.0f, color, u0, t1};
-        out[3] = {x1, y1, 0.0f, color, u1, t1};
-        const UInt16 g = UInt16(4 * i);
-        for (UInt16 k : {g, UInt16(g + 2), UInt16(g + 1), UInt16(g + 1), UInt16(g + 2), UInt16(g + 3)})
-            *index++ = k;
-        out += 4;
-    }
-    m_output_vertex_counter += 4 * count;
-    indexCounter += 6 * count;
-    _chunk.minVertexIndex = first;
-    _chunk.startIndex = startIndex;
-    _chunk.vertexCount = 4 * count;
-    _chunk.primitiveCount = 2 * count;
 }
 
 Bool cGraphics::writesMaskWithPicture(const sChunk& _chunk) const

@@ -1,7 +1,7 @@
-// How much of a closed frame is drawn: where the device keeps the composed
-// picture, a frame whose draw list equals the last one's draws and presents
-// nothing, and one that changed a little draws again only the changed
-// rectangles, each scissored; the rest of the picture is kept from before.
+// The composing of a closed frame as the kept picture (cKeptPicture) told:
+// nothing drawn or presented, only the changed rectangles drawn again, each
+// scissored (the rest of the picture is kept from before), or the whole frame;
+// and what the comparison reads of the renderer: the frame key and draw runs.
 
 #include "engine/graphics/cGraphics.h"
 
@@ -80,22 +80,22 @@ sDrawRun cGraphics::drawRun(const sChunk& _chunk)
     return run;
 }
 
-Bool cGraphics::underCover(size_t _chunk) const
+sBatchFrame cGraphics::batchFrame() const
 {
-    // An opaque picture over the whole screen, drawn later, replaces every pixel
-    // such a chunk drew: whatever it does there (a particle run animating under
-    // the level's backdrop) changes nothing on the screen. Meshes (which write
-    // depth) and stencil writes or clears do more than colour pixels: they stay.
-    // In wireframe the picture covers nothing.
-    if (_chunk >= coverChunk || wireframe)
-        return false;
-    const sChunk& chunk = chunks[_chunk];
-    return !chunk.unit && !(chunk.renderType & (RT_MASK_WRITE | RT_MASK_CLEAR));
+    sBatchFrame frame;
+    frame.chunks = &chunks;
+    frame.vertices = vertexOut;
+    frame.vertexCount = m_output_vertex_counter;
+    frame.indices = indexOut;
+    frame.indexCount = indexCounter;
+    frame.coverChunk = coverChunk;
+    frame.wireframe = wireframe;
+    return frame;
 }
 
 void cGraphics::losePicture()
 {
-    ++drawList.key.pictureLosses;
+    keptPicture.lose();
 }
 
 void cGraphics::redrawAll()
@@ -107,90 +107,6 @@ void cGraphics::redrawAll()
 void cGraphics::presentFrameAtOnce()
 {
     presentAtOnce = true;
-}
-
-cFrameDiff::eRedraw cGraphics::compareFrame(cDirtyRects& _dirty)
-{
-    if (!pictureKept)
-        return cFrameDiff::REDRAW_ALL;
-    drawList.runs.clear();
-    for (size_t i = 0; i < chunks.size(); ++i)
-        if (!underCover(i))
-            drawList.runs.push_back(drawRun(chunks[i]));
-    drawList.vertices = reinterpret_cast<const Byte*>(pixelAlignedVertices());
-    drawList.vertexStride = UInt(sizeof(sBatchVertex));
-    drawList.vertexCount = m_output_vertex_counter;
-    drawList.indices = indexOut;
-    drawList.indexCount = indexCounter;
-    readFrameKey(drawList.key);
-    frameDiff.setScreen(width, height);
-    return frameDiff.compare(drawList, _dirty);
-}
-
-void cGraphics::measureChunks(cDirtyRects& _dirty)
-{
-    const sPixelRect screen{0, 0, width, height};
-    chunkBounds.resize(chunks.size());
-    chunkDrawn.resize(chunks.size());
-    chunkLayers.clear();
-    // Each part clears what it draws over, which costs what a layer does.
-    if (!screenCovered || wireframe)
-        chunkLayers.push_back(screen);
-    const Byte* vertices = reinterpret_cast<const Byte*>(vertexOut);
-    const UInt stride = UInt(sizeof(sBatchVertex));
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        const sChunk& chunk = chunks[i];
-        sPixelRect& bounds = chunkBounds[i];
-        sPixelRect& drawn = chunkDrawn[i].bounds;
-        bounds = screen;
-        drawn = sPixelRect();
-        const sDrawRun run = drawRun(chunk);
-        chunkDrawn[i].known =
-            !run.opaque && cFrameDiff::runBounds(run, vertices, stride, m_output_vertex_counter, drawn);
-        if (!chunkDrawn[i].known) {
-            chunkLayers.push_back(screen);
-            continue;
-        }
-        if (!underCover(i) && !(chunk.renderType & RT_INVISIBLE))
-            chunkLayers.push_back(drawn);
-        // A stencil pass reaches beyond its own pixels (a clear, states the next
-        // chunks test with): such a chunk meets every part, though it may draw nothing there.
-        if (!stencilPass(chunk))
-            bounds = drawn;
-    }
-    _dirty.joinOver(chunkLayers);
-
-    chunkParts.assign(chunks.size() * _dirty.size(), sChunkPart());
-    partIndices.clear();
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        const sChunk& chunk = chunks[i];
-        const sPixelRect& drawn = chunkDrawn[i].bounds;
-        // A part draws only the triangles meeting it: the rest would be scissored
-        // away whole, yet each costs the rasterizer its setup. Lines keep their width.
-        if (!chunkDrawn[i].known || wireframe || !isTriangleList(chunk.primitiveType))
-            continue;
-        const sDrawRun run = drawRun(chunk);
-        for (size_t r = 0; r < _dirty.size(); ++r) {
-            const size_t start = partIndices.size();
-            if (drawn.intersects(_dirty[r]) &&
-                !cFrameDiff::trianglesMeeting(run, vertices, stride, m_output_vertex_counter, indexOut, _dirty[r],
-                                              partIndices))
-                break;
-            sChunkPart& part = chunkParts[r * chunks.size() + i];
-            part.whole = false;
-            part.startIndex = UInt(start);
-            part.primitiveCount = UInt((partIndices.size() - start) / 3);
-        }
-    }
-    if (partIndices.empty())
-        return;
-    reserveBatch(0, UInt(partIndices.size()));
-    const UInt base = indexCounter;
-    std::copy(partIndices.begin(), partIndices.end(), indexOut + base);
-    indexCounter += UInt(partIndices.size());
-    for (sChunkPart& part : chunkParts)
-        if (!part.whole)
-            part.startIndex += base;
 }
 
 Bool cGraphics::composeParts(const cDirtyRects& _dirty)
@@ -213,7 +129,7 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
                                       UInt(r.bottom - r.top)) != DR_OK) {
             m_device->setScissor(false, 0, 0, 0, 0);
             cullRect = nullptr;
-            chunkParts.clear();
+            frameParts.partsDrawn();
             return false;
         }
         m_device->clear(clearTarget | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
@@ -222,14 +138,16 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
         renderScene();
     }
     cullRect = nullptr;
-    chunkParts.clear();
+    frameParts.partsDrawn();
     return true;
 }
 
-void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _dirty)
+void cGraphics::composeFrame(const sUploadedFrame& _frame)
 {
     ENGINE_TRY
-        lastRedraw = _redraw;
+        const cFrameDiff::eRedraw _redraw = _frame.redraw();
+        const cDirtyRects& _dirty = _frame.dirty();
+        keptPicture.setLastRedraw(_redraw);
         if (_redraw == cFrameDiff::REDRAW_NONE) {
             // The frame before was presented as this one began: nothing is left to show.
             presentAtOnce = false;
@@ -239,7 +157,7 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _di
         Bool part = _redraw == cFrameDiff::REDRAW_PART && !_dirty.empty() && composeParts(_dirty);
         // The device lost the kept picture as the parts began (a black frame
         // shown as the window changed size): they would show on black alone.
-        if (part && m_device->pictureLosses() != drawList.key.deviceLosses) {
+        if (part && m_device->pictureLosses() != keptPicture.key().deviceLosses) {
             m_device->setScissor(false, 0, 0, 0, 0);
             m_device->clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, clearColor(), 0.0f, 0);
             renderScene();
@@ -258,14 +176,11 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _di
         m_device->endScene();
         // A part adds to what is still to show; a whole frame shows everything.
         const Bool pending = !presented;
-        if (part) {
+        if (part)
             m_device->setScissor(false, 0, 0, 0, 0);
-            if (!pending || !unshown.empty())
-                unshown.add(_dirty);
-        } else {
-            lastRedraw = cFrameDiff::REDRAW_ALL;
-            unshown.clear();
-        }
+        else
+            keptPicture.setLastRedraw(cFrameDiff::REDRAW_ALL);
+        keptPicture.composed(part, pending, _dirty);
         presented = false;
         if ((context.presentFirstFrameAtOnce && !anyFrameEnded) || presentAtOnce)
             presented = presentPicture() == DR_OK;
@@ -275,14 +190,10 @@ void cGraphics::composeFrame(cFrameDiff::eRedraw _redraw, const cDirtyRects& _di
 
 Long cGraphics::presentPicture()
 {
-    if (unshown.empty())
+    const std::vector<Platform::sPresentRect>& shown = keptPicture.takeUnshown();
+    if (shown.empty())
         return m_device->present();
-    shownRects.clear();
-    for (const sPixelRect& r : unshown.rects())
-        shownRects.push_back(Platform::sPresentRect{UInt(r.left), UInt(r.top), UInt(r.right - r.left),
-                                                   UInt(r.bottom - r.top)});
-    unshown.clear();
-    return m_device->presentRects(shownRects.data(), UInt(shownRects.size()));
+    return m_device->presentRects(shown.data(), UInt(shown.size()));
 }
 
 } // namespace Engine

@@ -1,10 +1,10 @@
-// What the frame comparison reads: the frame's vertices, with every upright
-// point-sampled quad of one colour replaced by the one that lights the same
-// pixels with the same texels. A sprite moving by a part of a pixel changes
-// its picture only when a pixel centre or a texel edge is crossed; until then
-// the comparison sees no change and nothing is drawn again.
+// Aligns the frame's point-sampled quads to the pixels they light, for the
+// frame comparison.
 
-#include "engine/graphics/cGraphics.h"
+#include "engine/graphics/kept/cAlignedVertices.h"
+
+#include "engine/graphics/culling/cQuadLook.h"
+#include "engine/platform/iGraphicsDevice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,14 +24,14 @@ Bool quadIndices(const UInt16* _index, UInt _first)
 
 } // namespace
 
-Bool cGraphics::pointSampled(const sChunk& _chunk) const
+Bool cAlignedVertices::pointSampled(const sBatchChunk& _chunk, Bool _wireframe)
 {
     // In wireframe every triangle's edges are drawn where its vertices lie, untextured.
-    return !wireframe && !_chunk.unit && !_chunk.pyroData && !_chunk.shader && !_chunk.primitiveType &&
+    return !_wireframe && !_chunk.unit && !_chunk.pyroData && !_chunk.shader && !_chunk.primitiveType &&
            (!_chunk.texture || !(_chunk.renderType & (RT_LINEAR | RT_ANISOTROPIC)));
 }
 
-void cGraphics::alignQuad(sBatchVertex* _v, UInt _width, UInt _height)
+void cAlignedVertices::alignQuad(sBatchVertex* _v, UInt _width, UInt _height)
 {
     // Upright, the texture upright with it, one colour: where it lies within a
     // pixel changes no pixel it lights, nor the texel each samples.
@@ -53,17 +53,17 @@ void cGraphics::alignQuad(sBatchVertex* _v, UInt _width, UInt _height)
     _v[2].v = _v[3].v = t1;
 }
 
-cGraphics::sAlignment cGraphics::alignment(size_t _chunk) const
+cAlignedVertices::sAlignment cAlignedVertices::alignment(const sBatchFrame& _frame, size_t _chunk)
 {
-    const sChunk& chunk = chunks[_chunk];
+    const sBatchChunk& chunk = (*_frame.chunks)[_chunk];
     sAlignment a;
     a.firstVertex = chunk.minVertexIndex;
     a.vertexCount = chunk.vertexCount;
     a.firstIndex = chunk.startIndex;
     a.primitiveCount = chunk.primitiveCount;
-    a.aligned = pointSampled(chunk) && !underCover(_chunk) && chunk.vertexCount != 0 &&
-                size_t(a.firstVertex) + a.vertexCount <= m_output_vertex_counter &&
-                size_t(a.firstIndex) + size_t(a.primitiveCount) * 3 <= indexCounter;
+    a.aligned = pointSampled(chunk, _frame.wireframe) && !_frame.underCover(_chunk) && chunk.vertexCount != 0 &&
+                size_t(a.firstVertex) + a.vertexCount <= _frame.vertexCount &&
+                size_t(a.firstIndex) + size_t(a.primitiveCount) * 3 <= _frame.indexCount;
     sSurfaceDesc size;
     if (a.aligned && chunk.texture) {
         a.aligned = chunk.texture->getLevelDesc(0, size) == DR_OK;
@@ -73,11 +73,11 @@ cGraphics::sAlignment cGraphics::alignment(size_t _chunk) const
     return a;
 }
 
-void cGraphics::alignChunk(const sAlignment& _chunk)
+void cAlignedVertices::alignChunk(const sBatchFrame& _frame, const sAlignment& _chunk)
 {
     // Quads one after another, each its own four vertices; anything else
     // (a subdivided sprite, an element) ends the run's quads.
-    const UInt16* index = indexOut + _chunk.firstIndex;
+    const UInt16* index = _frame.indices + _chunk.firstIndex;
     UInt next = 0;
     for (UInt t = 0; t + 2 <= _chunk.primitiveCount && next + 4 <= _chunk.vertexCount; t += 2, index += 6) {
         if (!quadIndices(index, next))
@@ -87,7 +87,7 @@ void cGraphics::alignChunk(const sAlignment& _chunk)
     }
 }
 
-Bool cGraphics::alignedBefore(size_t _chunk, const sAlignment& _now) const
+Bool cAlignedVertices::alignedBefore(const sBatchFrame& _frame, size_t _chunk, const sAlignment& _now) const
 {
     // The same chunk in the same place, its vertices and indices as they were:
     // the last frame left its aligned vertices where they are.
@@ -95,15 +95,16 @@ Bool cGraphics::alignedBefore(size_t _chunk, const sAlignment& _now) const
         size_t(_now.firstVertex) + _now.vertexCount > lastVertices.size() ||
         size_t(_now.firstIndex) + size_t(_now.primitiveCount) * 3 > lastIndices.size())
         return false;
-    return std::memcmp(vertexOut + _now.firstVertex, lastVertices.data() + _now.firstVertex,
+    return std::memcmp(_frame.vertices + _now.firstVertex, lastVertices.data() + _now.firstVertex,
                        _now.vertexCount * sizeof(sBatchVertex)) == 0 &&
-           std::memcmp(indexOut + _now.firstIndex, lastIndices.data() + _now.firstIndex,
+           std::memcmp(_frame.indices + _now.firstIndex, lastIndices.data() + _now.firstIndex,
                        size_t(_now.primitiveCount) * 3 * sizeof(UInt16)) == 0;
 }
 
-const cGraphics::sBatchVertex* cGraphics::pixelAlignedVertices()
+const sBatchVertex* cAlignedVertices::align(const sBatchFrame& _frame)
 {
-    const UInt count = m_output_vertex_counter;
+    const UInt count = _frame.vertexCount;
+    const sBatchVertex* vertexOut = _frame.vertices;
     alignedVertices.resize(count);
     frameAlignments.clear();
     // Vertices are taken as written, but for the chunks whose quads are
@@ -114,24 +115,24 @@ const cGraphics::sBatchVertex* cGraphics::pixelAlignedVertices()
             std::memcpy(alignedVertices.data() + copied, vertexOut + copied, (_end - copied) * sizeof(sBatchVertex));
         copied = std::max(copied, _end);
     };
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        frameAlignments.push_back(alignment(i));
+    for (size_t i = 0; i < _frame.chunks->size(); ++i) {
+        frameAlignments.push_back(alignment(_frame, i));
         sAlignment& a = frameAlignments.back();
         if (!a.aligned || a.firstVertex < copied)
             continue;
         copyUpTo(a.firstVertex);
         copied = a.firstVertex + a.vertexCount;
         a.placed = true;
-        if (alignedBefore(i, a))
+        if (alignedBefore(_frame, i, a))
             continue;
         std::memcpy(alignedVertices.data() + a.firstVertex, vertexOut + a.firstVertex,
                     a.vertexCount * sizeof(sBatchVertex));
-        alignChunk(a);
+        alignChunk(_frame, a);
     }
     copyUpTo(count);
     lastAlignments.swap(frameAlignments);
     lastVertices.assign(vertexOut, vertexOut + count);
-    lastIndices.assign(indexOut, indexOut + indexCounter);
+    lastIndices.assign(_frame.indices, _frame.indices + _frame.indexCount);
     return alignedVertices.data();
 }
 
