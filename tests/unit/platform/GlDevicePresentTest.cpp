@@ -8,6 +8,8 @@
 
 #include "engine/platform/GlDevice.h"
 #include "engine/platform/LostWindow.h"
+#include "unit/support/BlitArea.h"
+#include "unit/support/DisplayOffers.h"
 #include "unit/support/X11VideoTest.h"
 
 #include <SDL.h>
@@ -41,12 +43,17 @@ public:
         xWindow = info.info.x11.window;
         if (watched())
             watchForLoss(window);
-        device = std::make_unique<GlDevice>(window, windowedParameters(256, 192));
-        if (!device->keepPicture(true) || !device->pictureInWindow())
+        device = std::make_unique<GlDevice>(window, parameters());
+        if (!device->keepPicture(true) || !keptWhereWanted() || !TestSupport::offersSubBufferCopy(window))
             GTEST_SKIP() << "the display copies no part of a back buffer";
         // The first present asks about the window: what follows is the copies alone.
         draw();
         ASSERT_EQ(device->present(), DR_OK);
+        // Only a swap that waits for the screen's refresh may lose the picture shown.
+        if (!showsParts() && SDL_GL_GetSwapInterval() != 1)
+            FAIL() << "a window that can show parts of its back buffer showed the whole picture";
+        if (!showsParts())
+            GTEST_SKIP() << "the driver waits for the screen's refresh at a swap";
     }
 
     void TearDown() override
@@ -77,6 +84,14 @@ public:
 
     // The window is watched as the game's is: the device may ask the server about it.
     virtual bool watched() const { return false; }
+    virtual sPresentParameters parameters() const { return windowedParameters(256, 192); }
+    virtual bool keptWhereWanted() const { return device->pictureInWindow(); }
+    // After a present, the window's back buffer keeps what it showed.
+    bool showsParts()
+    {
+        std::vector<Engine::Byte> pixels;
+        return device->readShown(0, 0, 1, 1, pixels) == DR_OK;
+    }
 
     SDL_Window* window = nullptr;
     Display* display = nullptr;
@@ -87,6 +102,25 @@ public:
 class GlDeviceWindowSize : public GlDevicePresent {
 public:
     bool watched() const override { return true; }
+};
+
+// Full screen, as the game asks for it (waiting for the screen's refresh): a
+// picture of 200×150 shown scaled to the whole 256×192 window (32 window pixels
+// for every 25 of the picture), kept in a target of its own.
+class GlDeviceScaledPresent : public GlDevicePresent {
+public:
+    sPresentParameters parameters() const override
+    {
+        sPresentParameters p = windowedParameters(256, 192);
+        p.pictureWidth = 200;
+        p.pictureHeight = 150;
+        p.shown = {0, 0, 256, 192};
+        p.windowed = false;
+        p.swapEffect = SWAPEFFECT_COPY_VSYNC;
+        p.presentationInterval = PRESENT_INTERVAL_IMMEDIATE;
+        return p;
+    }
+    bool keptWhereWanted() const override { return !device->pictureInWindow(); }
 };
 
 } // namespace
@@ -147,4 +181,30 @@ TEST_F(GlDevicePresent, RectanglesCloseTogetherAreShownByOneCopy)
     };
     for (const sCase& c : cases)
         EXPECT_EQ(requestsToShow(c.rects), c.copies * one) << c.what;
+}
+
+// A part of the picture shown scaled is copied to the window alone: its scaled
+// rectangle, widened by the filter's reach and to whole steps of the scaling
+// (32 window pixels), never the whole picture through a scissor, which a
+// software renderer shades whole whatever the scissor keeps.
+TEST_F(GlDeviceScaledPresent, APartCopiesOnlyItsScaledRectangle)
+{
+    struct sCase {
+        const char* what;
+        std::vector<sPresentRect> rects;
+        // The most window pixels the copies may write.
+        std::size_t most;
+    };
+    const sCase cases[] = {
+        {"a small part inside one step", {{30, 30, 10, 10}}, 32 * 32},
+        {"a part across steps", {{20, 20, 30, 30}}, 96 * 96},
+        {"two parts far apart", {{0, 0, 10, 10}, {180, 130, 20, 20}}, 2 * 64 * 64},
+    };
+    for (const sCase& c : cases) {
+        draw();
+        TestSupport::BlitArea area;
+        ASSERT_EQ(device->presentRects(c.rects.data(), static_cast<Engine::UInt>(c.rects.size())), DR_OK);
+        EXPECT_GT(area.pixels(), 0u) << c.what;
+        EXPECT_LE(area.pixels(), c.most) << c.what;
+    }
 }
