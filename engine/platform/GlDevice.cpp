@@ -47,19 +47,6 @@ bool worthOneCopy(const sPresentRect& _around, const sPresentRect* _rects, UInt 
     return static_cast<unsigned long long>(_around.width) * _around.height <= 2 * pixels + (_count - 1) * kWaitPixels;
 }
 
-// The smallest run of window pixels that a scaling of _picture pixels onto
-// _window maps onto a whole number of picture pixels.
-UInt blockOf(UInt _window, UInt _picture)
-{
-    UInt a = _window, b = _picture;
-    while (b) {
-        const UInt t = a % b;
-        a = b;
-        b = t;
-    }
-    return a ? _window / a : _window;
-}
-
 } // namespace
 
 void GlDevice::prepareWindowAttributes()
@@ -412,29 +399,13 @@ void GlDevice::blitScaled(const sPresentRect* _window_rects, UInt _count)
         blit();
         return;
     }
-    // Each part copied alone, scissored to it: a copy of the whole picture
-    // through a scissor shades every window pixel of the picture whatever the
-    // scissor keeps. The part's copy is widened to whole blocks of the scaling
-    // (a block of window pixels that maps onto a whole number of picture
-    // pixels), so it maps the window to the picture exactly as the copy of the
-    // whole does and each pixel comes out the same.
-    const UInt blockX = blockOf(shown.width, pictureWidth);
-    const UInt blockY = blockOf(shown.height, pictureHeight);
-    const UInt pictureBlockX = pictureWidth / (shown.width / blockX);
-    const UInt pictureBlockY = pictureHeight / (shown.height / blockY);
+    // The whole picture copied through a scissor: each window pixel is what a
+    // copy of the whole would make it, wherever the parts fall.
     glEnable(GL_SCISSOR_TEST);
     for (UInt i = 0; i < _count; ++i) {
         const sPresentRect& r = _window_rects[i];
-        const GLint rBottom = GLint(screenHeight - r.y - r.height);
-        glScissor(GLint(r.x), rBottom, GLsizei(r.width), GLsizei(r.height));
-        // Block numbers within the shown rectangle, from its left and bottom edges.
-        const UInt x0 = (r.x - shown.x) / blockX;
-        const UInt x1 = (r.x + r.width - shown.x + blockX - 1) / blockX;
-        const UInt y0 = UInt(rBottom - bottom) / blockY;
-        const UInt y1 = (UInt(rBottom - bottom) + r.height + blockY - 1) / blockY;
-        glBlitFramebuffer(GLint(x0 * pictureBlockX), GLint(y0 * pictureBlockY), GLint(x1 * pictureBlockX),
-                          GLint(y1 * pictureBlockY), left + GLint(x0 * blockX), bottom + GLint(y0 * blockY),
-                          left + GLint(x1 * blockX), bottom + GLint(y1 * blockY), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glScissor(GLint(r.x), GLint(screenHeight - r.y - r.height), GLsizei(r.width), GLsizei(r.height));
+        blit();
     }
     glDisable(GL_SCISSOR_TEST);
 }

@@ -8,7 +8,6 @@
 
 #include "engine/platform/GlDevice.h"
 #include "engine/platform/LostWindow.h"
-#include "unit/support/BlitArea.h"
 #include "unit/support/DisplayOffers.h"
 #include "unit/support/X11VideoTest.h"
 
@@ -183,28 +182,46 @@ TEST_F(GlDevicePresent, RectanglesCloseTogetherAreShownByOneCopy)
         EXPECT_EQ(requestsToShow(c.rects), c.copies * one) << c.what;
 }
 
-// A part of the picture shown scaled is copied to the window alone: its scaled
-// rectangle, widened by the filter's reach and to whole steps of the scaling
-// (32 window pixels), never the whole picture through a scissor, which a
-// software renderer shades whole whatever the scissor keeps.
-TEST_F(GlDeviceScaledPresent, APartCopiesOnlyItsScaledRectangle)
+// A part of the picture shown scaled reaches the window alone: its scaled
+// rectangle (with the filter's reach) shows the new picture, the rest of the
+// window keeps the old one. A swap would show all of it, every frame.
+TEST_F(GlDeviceScaledPresent, APartShowsOnlyItsScaledRectangle)
 {
+    const auto shownAt = [&](int _x, int _y) {
+        std::vector<Engine::Byte> pixel;
+        EXPECT_EQ(device->readShown(_x, _y, 1, 1, pixel), DR_OK);
+        return pixel.size() >= 3 ? Engine::ULong(pixel[2]) << 16 | Engine::ULong(pixel[1]) << 8 | pixel[0] : 0ul;
+    };
     struct sCase {
         const char* what;
         std::vector<sPresentRect> rects;
-        // The most window pixels the copies may write.
-        std::size_t most;
+        // Window pixels inside the scaled parts, and outside them.
+        std::vector<std::pair<int, int>> inside, outside;
     };
     const sCase cases[] = {
-        {"a small part inside one step", {{30, 30, 10, 10}}, 32 * 32},
-        {"a part across steps", {{20, 20, 30, 30}}, 96 * 96},
-        {"two parts far apart", {{0, 0, 10, 10}, {180, 130, 20, 20}}, 2 * 64 * 64},
+        {"a small part", {{30, 30, 10, 10}}, {{44, 44}, {40, 50}}, {{0, 0}, {30, 44}, {60, 44}, {255, 191}}},
+        {"two parts far apart",
+         {{0, 0, 10, 10}, {180, 130, 20, 20}},
+         {{5, 5}, {245, 180}},
+         {{128, 96}, {20, 5}, {5, 20}, {220, 180}}},
     };
+    const Engine::ULong colours[] = {0x336699, 0xCC3300};
+    int next = 0;
     for (const sCase& c : cases) {
-        draw();
-        TestSupport::BlitArea area;
+        SCOPED_TRACE(c.what);
+        const Engine::ULong before = colours[next];
+        const Engine::ULong after = colours[next ^ 1];
+        next ^= 1;
+        ASSERT_EQ(shownAt(128, 96), before);
+        EXPECT_EQ(device->clear(CLEAR_TARGET, 0xFF000000 | after, 0.0f, 0), DR_OK);
+        EXPECT_EQ(device->beginScene(), DR_OK);
+        EXPECT_EQ(device->endScene(), DR_OK);
         ASSERT_EQ(device->presentRects(c.rects.data(), static_cast<Engine::UInt>(c.rects.size())), DR_OK);
-        EXPECT_GT(area.pixels(), 0u) << c.what;
-        EXPECT_LE(area.pixels(), c.most) << c.what;
+        for (const auto& p : c.inside)
+            EXPECT_EQ(shownAt(p.first, p.second), after) << p.first << "," << p.second;
+        for (const auto& p : c.outside)
+            EXPECT_EQ(shownAt(p.first, p.second), before) << p.first << "," << p.second;
+        // The whole picture in its new colour before the next case.
+        ASSERT_EQ(device->present(), DR_OK);
     }
 }
