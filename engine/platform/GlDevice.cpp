@@ -358,7 +358,13 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
             glBlitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
     }
-    backHoldsPicture = !vsync && subCopy.available();
+    // Parts are placed in the screen's size: a window the window manager has
+    // not yet given that size has a back buffer of another, which a copy of a
+    // part would reach past (the server refuses it, and the process ends).
+    // (A window not watched has no size asked of the server: taken as fitting.)
+    const Bool windowFits =
+        !scaled || !windowWidth || (UInt(windowWidth) == screenWidth && UInt(windowHeight) == screenHeight);
+    backHoldsPicture = !vsync && subCopy.available() && windowFits;
     if (backHoldsPicture) {
         showBack(rects, count);
     } else {

@@ -120,6 +120,8 @@ public:
         return p;
     }
     bool keptWhereWanted() const override { return !device->pictureInWindow(); }
+    // As the game's: the device knows the window's size.
+    bool watched() const override { return true; }
 };
 
 } // namespace
@@ -223,5 +225,32 @@ TEST_F(GlDeviceScaledPresent, APartShowsOnlyItsScaledRectangle)
             EXPECT_EQ(shownAt(p.first, p.second), before) << p.first << "," << p.second;
         // The whole picture in its new colour before the next case.
         ASSERT_EQ(device->present(), DR_OK);
+    }
+}
+
+// Full screen asked for while the window manager has not yet given the window
+// the screen's size: its back buffer has another size, and a part placed in
+// the screen's would reach past it (the server refuses the copy, and the
+// process ends). The whole picture is shown until the sizes agree.
+TEST_F(GlDeviceScaledPresent, APartWaitsForTheWindowToTakeTheScreensSize)
+{
+    XResizeWindow(display, xWindow, 200, 150);
+    XSync(display, False);
+    int width = 0, height = 0;
+    const Uint32 deadline = SDL_GetTicks() + 20000;
+    while (!(width == 200 && height == 150) && SDL_GetTicks() < deadline) {
+        SDL_PumpEvents();
+        SDL_GetWindowSize(window, &width, &height);
+        if (width != 200 || height != 150)
+            SDL_Delay(1);
+    }
+    ASSERT_EQ(width, 200);
+    ASSERT_EQ(height, 150);
+    const std::vector<sPresentRect> parts[] = {{{10, 120, 20, 20}}, {{150, 100, 40, 40}, {0, 0, 8, 8}}};
+    for (const auto& rects : parts) {
+        draw();
+        ASSERT_EQ(device->presentRects(rects.data(), static_cast<Engine::UInt>(rects.size())), DR_OK);
+        XSync(display, False);
+        EXPECT_FALSE(showsParts());
     }
 }
