@@ -81,6 +81,24 @@ public:
         return NextRequest(display) - before;
     }
 
+    // Gives the window another size from outside, as a window manager does,
+    // without telling the device; true once SDL has seen the new size.
+    bool resizedFromOutside(unsigned _width, unsigned _height)
+    {
+        XResizeWindow(display, xWindow, _width, _height);
+        XSync(display, False);
+        // SDL learns the size from the server's notice, which may come a little later.
+        int width = 0, height = 0;
+        const Uint32 deadline = SDL_GetTicks() + 20000;
+        while (!(width == int(_width) && height == int(_height)) && SDL_GetTicks() < deadline) {
+            SDL_PumpEvents();
+            SDL_GetWindowSize(window, &width, &height);
+            if (width != int(_width) || height != int(_height))
+                SDL_Delay(1);
+        }
+        return width == int(_width) && height == int(_height);
+    }
+
     // The window is watched as the game's is: the device may ask the server about it.
     virtual bool watched() const { return false; }
     virtual sPresentParameters parameters() const { return windowedParameters(256, 192); }
@@ -141,19 +159,7 @@ TEST_F(GlDeviceWindowSize, AChangeOfEitherSideShowsOneBlackFrameAndLosesThePictu
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Engine::ULong before = device->pictureLosses();
-        XResizeWindow(display, xWindow, c.width, c.height);
-        XSync(display, False);
-        // SDL learns the size from the server's notice, which may come a little later.
-        int width = 0, height = 0;
-        const Uint32 deadline = SDL_GetTicks() + 20000;
-        while (!(width == int(c.width) && height == int(c.height)) && SDL_GetTicks() < deadline) {
-            SDL_PumpEvents();
-            SDL_GetWindowSize(window, &width, &height);
-            if (width != int(c.width) || height != int(c.height))
-                SDL_Delay(1);
-        }
-        ASSERT_EQ(width, int(c.width));
-        ASSERT_EQ(height, int(c.height));
+        ASSERT_TRUE(resizedFromOutside(c.width, c.height));
         draw();
         ASSERT_EQ(device->present(), DR_OK);
         EXPECT_EQ(device->pictureLosses(), before + 1);
@@ -234,18 +240,7 @@ TEST_F(GlDeviceScaledPresent, APartShowsOnlyItsScaledRectangle)
 // process ends). The whole picture is shown until the sizes agree.
 TEST_F(GlDeviceScaledPresent, APartWaitsForTheWindowToTakeTheScreensSize)
 {
-    XResizeWindow(display, xWindow, 200, 150);
-    XSync(display, False);
-    int width = 0, height = 0;
-    const Uint32 deadline = SDL_GetTicks() + 20000;
-    while (!(width == 200 && height == 150) && SDL_GetTicks() < deadline) {
-        SDL_PumpEvents();
-        SDL_GetWindowSize(window, &width, &height);
-        if (width != 200 || height != 150)
-            SDL_Delay(1);
-    }
-    ASSERT_EQ(width, 200);
-    ASSERT_EQ(height, 150);
+    ASSERT_TRUE(resizedFromOutside(200, 150));
     const std::vector<sPresentRect> parts[] = {{{10, 120, 20, 20}}, {{150, 100, 40, 40}, {0, 0, 8, 8}}};
     for (const auto& rects : parts) {
         draw();
