@@ -196,10 +196,14 @@ void GlDevice::applyParameters(const sPresentParameters& _parameters)
     backBufferWidth = scaled ? parameters.pictureWidth : screenWidth;
     backBufferHeight = scaled ? parameters.pictureHeight : screenHeight;
     shown = scaled ? s : sPresentRect{0, 0, screenWidth, screenHeight};
-    const Bool vsync = parameters.presentationInterval == PRESENT_INTERVAL_ONE ||
-                       (!parameters.windowed && parameters.swapEffect == SWAPEFFECT_COPY_VSYNC);
-    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
-    this->vsync = vsync;
+    const Bool wanted = parameters.presentationInterval == PRESENT_INTERVAL_ONE ||
+                        (!parameters.windowed && parameters.swapEffect == SWAPEFFECT_COPY_VSYNC);
+    // Only a driver that waits for the refresh makes a swap worth its cost: where
+    // it cannot (a software renderer), a swap tears as a copy does, and the
+    // changed parts alone are shown.
+    vsync = wanted && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync)
+        SDL_GL_SetSwapInterval(0);
 }
 
 void GlDevice::restoreDefaults()
@@ -354,7 +358,13 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
             glBlitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
     }
-    backHoldsPicture = !vsync && subCopy.available();
+    // Parts are placed in the screen's size: a window the window manager has
+    // not yet given that size has a back buffer of another, which a copy of a
+    // part would reach past (the server refuses it, and the process ends).
+    // (A window not watched has no size asked of the server: taken as fitting.)
+    const Bool windowFits =
+        !scaled || !windowWidth || (UInt(windowWidth) == screenWidth && UInt(windowHeight) == screenHeight);
+    backHoldsPicture = !vsync && subCopy.available() && windowFits;
     if (backHoldsPicture) {
         showBack(rects, count);
     } else {

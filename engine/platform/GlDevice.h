@@ -257,6 +257,7 @@ private:
     // The server was asked whether the window is still there, and no swap came since.
     Bool windowAsked = false;
     Bool windowLost = false;
+    // Presents wait for the screen's refresh: asked for, and the driver can.
     Bool vsync = false;
     Bool scissorOn = false;
     UInt scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;

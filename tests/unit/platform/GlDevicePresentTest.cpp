@@ -8,6 +8,7 @@
 
 #include "engine/platform/GlDevice.h"
 #include "engine/platform/LostWindow.h"
+#include "unit/support/DisplayOffers.h"
 #include "unit/support/X11VideoTest.h"
 
 #include <SDL.h>
@@ -41,12 +42,17 @@ public:
         xWindow = info.info.x11.window;
         if (watched())
             watchForLoss(window);
-        device = std::make_unique<GlDevice>(window, windowedParameters(256, 192));
-        if (!device->keepPicture(true) || !device->pictureInWindow())
+        device = std::make_unique<GlDevice>(window, parameters());
+        if (!device->keepPicture(true) || !keptWhereWanted() || !TestSupport::offersSubBufferCopy(window))
             GTEST_SKIP() << "the display copies no part of a back buffer";
         // The first present asks about the window: what follows is the copies alone.
         draw();
         ASSERT_EQ(device->present(), DR_OK);
+        // Only a swap that waits for the screen's refresh may lose the picture shown.
+        if (!showsParts() && SDL_GL_GetSwapInterval() != 1)
+            FAIL() << "a window that can show parts of its back buffer showed the whole picture";
+        if (!showsParts())
+            GTEST_SKIP() << "the driver waits for the screen's refresh at a swap";
     }
 
     void TearDown() override
@@ -75,8 +81,34 @@ public:
         return NextRequest(display) - before;
     }
 
+    // Gives the window another size from outside, as a window manager does,
+    // without telling the device; true once SDL has seen the new size.
+    bool resizedFromOutside(unsigned _width, unsigned _height)
+    {
+        XResizeWindow(display, xWindow, _width, _height);
+        XSync(display, False);
+        // SDL learns the size from the server's notice, which may come a little later.
+        int width = 0, height = 0;
+        const Uint32 deadline = SDL_GetTicks() + 20000;
+        while (!(width == int(_width) && height == int(_height)) && SDL_GetTicks() < deadline) {
+            SDL_PumpEvents();
+            SDL_GetWindowSize(window, &width, &height);
+            if (width != int(_width) || height != int(_height))
+                SDL_Delay(1);
+        }
+        return width == int(_width) && height == int(_height);
+    }
+
     // The window is watched as the game's is: the device may ask the server about it.
     virtual bool watched() const { return false; }
+    virtual sPresentParameters parameters() const { return windowedParameters(256, 192); }
+    virtual bool keptWhereWanted() const { return device->pictureInWindow(); }
+    // After a present, the window's back buffer keeps what it showed.
+    bool showsParts()
+    {
+        std::vector<Engine::Byte> pixels;
+        return device->readShown(0, 0, 1, 1, pixels) == DR_OK;
+    }
 
     SDL_Window* window = nullptr;
     Display* display = nullptr;
@@ -86,6 +118,27 @@ public:
 
 class GlDeviceWindowSize : public GlDevicePresent {
 public:
+    bool watched() const override { return true; }
+};
+
+// Full screen, as the game asks for it (waiting for the screen's refresh): a
+// picture of 200×150 shown scaled to the whole 256×192 window (32 window pixels
+// for every 25 of the picture), kept in a target of its own.
+class GlDeviceScaledPresent : public GlDevicePresent {
+public:
+    sPresentParameters parameters() const override
+    {
+        sPresentParameters p = windowedParameters(256, 192);
+        p.pictureWidth = 200;
+        p.pictureHeight = 150;
+        p.shown = {0, 0, 256, 192};
+        p.windowed = false;
+        p.swapEffect = SWAPEFFECT_COPY_VSYNC;
+        p.presentationInterval = PRESENT_INTERVAL_IMMEDIATE;
+        return p;
+    }
+    bool keptWhereWanted() const override { return !device->pictureInWindow(); }
+    // As the game's: the device knows the window's size.
     bool watched() const override { return true; }
 };
 
@@ -106,19 +159,7 @@ TEST_F(GlDeviceWindowSize, AChangeOfEitherSideShowsOneBlackFrameAndLosesThePictu
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Engine::ULong before = device->pictureLosses();
-        XResizeWindow(display, xWindow, c.width, c.height);
-        XSync(display, False);
-        // SDL learns the size from the server's notice, which may come a little later.
-        int width = 0, height = 0;
-        const Uint32 deadline = SDL_GetTicks() + 20000;
-        while (!(width == int(c.width) && height == int(c.height)) && SDL_GetTicks() < deadline) {
-            SDL_PumpEvents();
-            SDL_GetWindowSize(window, &width, &height);
-            if (width != int(c.width) || height != int(c.height))
-                SDL_Delay(1);
-        }
-        ASSERT_EQ(width, int(c.width));
-        ASSERT_EQ(height, int(c.height));
+        ASSERT_TRUE(resizedFromOutside(c.width, c.height));
         draw();
         ASSERT_EQ(device->present(), DR_OK);
         EXPECT_EQ(device->pictureLosses(), before + 1);
@@ -147,4 +188,64 @@ TEST_F(GlDevicePresent, RectanglesCloseTogetherAreShownByOneCopy)
     };
     for (const sCase& c : cases)
         EXPECT_EQ(requestsToShow(c.rects), c.copies * one) << c.what;
+}
+
+// A part of the picture shown scaled reaches the window alone: its scaled
+// rectangle (with the filter's reach) shows the new picture, the rest of the
+// window keeps the old one. A swap would show all of it, every frame.
+TEST_F(GlDeviceScaledPresent, APartShowsOnlyItsScaledRectangle)
+{
+    const auto shownAt = [&](int _x, int _y) {
+        std::vector<Engine::Byte> pixel;
+        EXPECT_EQ(device->readShown(_x, _y, 1, 1, pixel), DR_OK);
+        return pixel.size() >= 3 ? Engine::ULong(pixel[2]) << 16 | Engine::ULong(pixel[1]) << 8 | pixel[0] : 0ul;
+    };
+    struct sCase {
+        const char* what;
+        std::vector<sPresentRect> rects;
+        // Window pixels inside the scaled parts, and outside them.
+        std::vector<std::pair<int, int>> inside, outside;
+    };
+    const sCase cases[] = {
+        {"a small part", {{30, 30, 10, 10}}, {{44, 44}, {40, 50}}, {{0, 0}, {30, 44}, {60, 44}, {255, 191}}},
+        {"two parts far apart",
+         {{0, 0, 10, 10}, {180, 130, 20, 20}},
+         {{5, 5}, {245, 180}},
+         {{128, 96}, {20, 5}, {5, 20}, {220, 180}}},
+    };
+    const Engine::ULong colours[] = {0x336699, 0xCC3300};
+    int next = 0;
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Engine::ULong before = colours[next];
+        const Engine::ULong after = colours[next ^ 1];
+        next ^= 1;
+        ASSERT_EQ(shownAt(128, 96), before);
+        EXPECT_EQ(device->clear(CLEAR_TARGET, 0xFF000000 | after, 0.0f, 0), DR_OK);
+        EXPECT_EQ(device->beginScene(), DR_OK);
+        EXPECT_EQ(device->endScene(), DR_OK);
+        ASSERT_EQ(device->presentRects(c.rects.data(), static_cast<Engine::UInt>(c.rects.size())), DR_OK);
+        for (const auto& p : c.inside)
+            EXPECT_EQ(shownAt(p.first, p.second), after) << p.first << "," << p.second;
+        for (const auto& p : c.outside)
+            EXPECT_EQ(shownAt(p.first, p.second), before) << p.first << "," << p.second;
+        // The whole picture in its new colour before the next case.
+        ASSERT_EQ(device->present(), DR_OK);
+    }
+}
+
+// Full screen asked for while the window manager has not yet given the window
+// the screen's size: its back buffer has another size, and a part placed in
+// the screen's would reach past it (the server refuses the copy, and the
+// process ends). The whole picture is shown until the sizes agree.
+TEST_F(GlDeviceScaledPresent, APartWaitsForTheWindowToTakeTheScreensSize)
+{
+    ASSERT_TRUE(resizedFromOutside(200, 150));
+    const std::vector<sPresentRect> parts[] = {{{10, 120, 20, 20}}, {{150, 100, 40, 40}, {0, 0, 8, 8}}};
+    for (const auto& rects : parts) {
+        draw();
+        ASSERT_EQ(device->presentRects(rects.data(), static_cast<Engine::UInt>(rects.size())), DR_OK);
+        XSync(display, False);
+        EXPECT_FALSE(showsParts());
+    }
 }
