@@ -15,6 +15,8 @@ cp -r "$src/data" data
 sed -i 's/TimePerNumber="[0-9.]*"/TimePerNumber="5"/' data/game/game.xml
 grep -q 'TimePerNumber="5"' data/game/game.xml || fail "no TimePerNumber in the level's layout"
 quiet_board
+# No piece is locked or bound: each one takes a click.
+sed -i 's/\(locked\|binded[12]\|blocked\)Probability="[0-9.]*"/\1Probability="0"/g' data/balance.xml
 # No tip stands over the board to take the clicks after the count.
 sed -i '/Off=/!s/<\(Tip_[A-Za-z0-9_]*\) /<\1 Off="1" /' data/tutorial/tutorial.xml
 grep -q 'Tip_ROUND_START Off="1"' data/tutorial/tutorial.xml || fail "no round-start tip in the tutorial's data"
