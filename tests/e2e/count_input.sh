@@ -17,9 +17,6 @@ grep -q 'TimePerNumber="5"' data/game/game.xml || fail "no TimePerNumber in the 
 quiet_board
 # No piece is locked or bound: each one takes a click.
 sed -i 's/\(locked\|binded[12]\|blocked\)Probability="[0-9.]*"/\1Probability="0"/g' data/balance.xml
-# No tip stands over the board to take the clicks after the count.
-sed -i '/Off=/!s/<\(Tip_[A-Za-z0-9_]*\) /<\1 Off="1" /' data/tutorial/tutorial.xml
-grep -q 'Tip_ROUND_START Off="1"' data/tutorial/tutorial.xml || fail "no round-start tip in the tutorial's data"
 # A piece beside the board's lower left corner (the count stands in the middle):
 # column 1, row 6 of the 8 x 8 board, whose cells are half its "delta" apart.
 read -r px py < <(python3 -c '
@@ -48,6 +45,10 @@ seen counted && fail "the count ended before the click was taken: slow it down f
 grep -q '^selected ' "$work/events" && fail "a click during the count selected a piece: $(probe_events)"
 
 wait_for "$draw_limit" seen counted || fail "the count does not end: $(probe_events)"
+# A new player's round-start tip holds the board until its OK closes it.
+wait_for "$draw_limit" tip_shows || fail "no round-start tip: $(probe_events)"
+read -r tx ty < <(tip_ok)
+close_tip_at "$tx" "$ty"
 # The count's last frame may still hold a click made as it leaves: one the
 # board refused is made again. A piece once selected is reported within the
 # two frames, so no click undoes another.

@@ -18,12 +18,17 @@ sed -i 's/winScores="[0-9]*"/winScores="1"/g' data/balance.xml
 sed -i 's/ShowingTime="[0-9.]*"/ShowingTime="3"/' data/game/board/board.xml
 grep -q 'ShowingTime="3"' data/game/board/board.xml || fail "no ShowingTime in the board's layout"
 quiet_board
-sed -i '/Off=/!s/<\(Tip_[A-Za-z0-9_]*\) /<\1 Off="1" /' data/tutorial/tutorial.xml
+# No piece is locked or bound: each one takes a click.
+sed -i 's/\(locked\|binded[12]\|blocked\)Probability="[0-9.]*"/\1Probability="0"/g' data/balance.xml
 
 start_probe level_probe
 seen() { grep -qx "$1" "$work/events"; }
 wait_for "$draw_limit" seen counted || fail "the start count does not end: $(probe_events)"
 wait_for "$draw_limit" eval 'grep -q "^board " "$work/events"' || fail "the board does not fill: $(probe_events)"
+# A new player's round-start tip holds the board until its OK closes it.
+wait_for "$draw_limit" tip_shows || fail "no round-start tip: $(probe_events)"
+read -r tx ty < <(tip_ok)
+close_tip_at "$tx" "$ty"
 read -r x1 y1 x2 y2 c1 r1 _ < <(python3 "$play" move-in "$(grep -m1 '^board ' "$work/events" | cut -d' ' -f2)" data/game/board/board.xml)
 [ -n "${y2:-}" ] || fail "no matching swap on the board: $(probe_events)"
 # The first piece is clicked until the board has selected it (the count's
