@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The buy-steps panel over the level's time bar, driven by the pointer: a click
 # on its yes button charges the stars at once, and once the effect has flown to
-# the time bar the bar's number rises (read back from the screen).
+# the time bar the bar's number rises (read back from the screen); as the
+# steps arrive, a gold fly text ("+5 moves") says so across the ring, beyond
+# its frame. The fly text is slowed down in a copy of the default data, so
+# that a loaded machine's screenshots catch it.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
+cp -r "$src/data" data
+sed -i '/<FlyTextEffect/,/>/s/ Delay="[0-9.]*"/ Delay="6"/' data/effects/effects.xml
+grep -q ' Delay="6"' data/effects/effects.xml || fail "no FlyTextEffect's Delay in the effects"
 
 command -v xdotool >/dev/null || fail "xdotool is missing"
 xdotool mousemove 1 1
@@ -19,6 +25,13 @@ xdotool mousemove --window "$window" 320 365
 sleep 0.3
 xdotool click --window "$window" 1
 wait_for "$draw_limit" grep -qx 'stars 10' "$work/events" || fail "no purchase: $(probe_events)"
+# The fly text's gold right of the ring's frame (which ends at x 164), where
+# nothing else is drawn.
+fly_text() {
+  grab && gold=$(python3 "$src/tests/e2e/support/play.py" ink "$work/now.png" 164,70,30,40 "#FFE49A") &&
+    awk -v a="$gold" 'BEGIN {exit !(a >= 0.05)}'
+}
+wait_for "$draw_limit" fly_text || fail "no fly text at the ring as the steps arrived ($gold of its box is gold)"
 wait_for "$draw_limit" grep -qx 'steps 8' "$work/events" || fail "the steps did not arrive: $(probe_events)"
 [ "$(probe_events)" = "stars 10 steps 8" ] || fail "events were '$(probe_events)'"
 # The new number reaches the screen a frame or more after the event.
@@ -33,4 +46,4 @@ import -window "$window" "$work/panel.png"
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
-echo "a click on yes took 10 stars, and the time bar's number rose from 3 to 8 after the flight"
+echo "a click on yes took 10 stars, the added moves flew across the ring, and the time bar's number rose from 3 to 8 after the flight"

@@ -59,6 +59,14 @@ padlock() {
 locked() { awk -v a="$(padlock "$1")" 'BEGIN {exit !(a >= 0.1)}'; }
 wait_for 10 locked 322 || fail "the third row's medal is not shown locked: $(padlock 322) of its padlock's place is gold"
 ! locked 142 || fail "the first row's medal, earned, is shown locked"
+# The second row's description takes two lines (rows 90 pixels apart, the
+# frame's inner rim 38 below the row's middle): its second line ends clear of
+# the rim, and the eight pixel rows above the rim stay free of its white.
+white_in() { python3 "$src/tests/e2e/support/play.py" ink "$work/rows.png" "$1" "#FFFFFF"; }
+awk -v a="$(white_in 248,250,372,11)" 'BEGIN {exit !(a >= 0.02)}' ||
+  fail "the second row's second line is not where it was looked for: $(white_in 248,250,372,11) of it white"
+awk -v a="$(white_in 248,262,372,8)" 'BEGIN {exit !(a == 0)}' ||
+  fail "the second row's description runs down to its frame: $(white_in 248,262,372,8) of the band above the rim is white"
 stop_probe
 echo "achievements: taken rows gold, the others grey with their medals locked"
 

@@ -5,20 +5,28 @@
 // time bar, "time T" whenever the time bar's remaining time changes, and
 // "board C..." once the board is full and still: each cell's colour row by row
 // ("." for an empty one), with "continued" before it when the level went on from
-// a save game. With "-back N" the level screen changes to background N once it
+// a save game. It prints "counting" when the start counter shows, "selected C R"
+// whenever the board's selection moves to the piece in column C, row R,
+// "scoring" when a won level's moves start turning into score and "panel" when
+// the finish panel opens. "clicked" follows each release of the left mouse
+// button once the board has had two frames to take it. With "-back N" the level screen changes to background N once it
 // runs and prints "back N".
 // Usage: level_probe -data FOLDER [-player NAME] [-back N]
 
 #include "Common/cApplication.h"
 #include "Common/cPlayer.h"
 #include "Game/Board/Items/cBasicItem.h"
+#include "Game/Board/Items/cItem.h"
 #include "Game/Board/cBoard.h"
+#include "Game/Board/cBasicCell.h"
+#include "Game/cFinishLevelPanel.h"
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "Game/cStartLevelCounter.h"
 #include "Game/cTimeBar.h"
 #include "main/GameCallbacks.h"
 
+#include "engine/input/cInput.h"
 #include "engine/util/Conversions.h"
 
 #include "ProbeMain.h"
@@ -40,6 +48,21 @@ UInt backTo = 0;
 class cWatcher : public cView {
 public:
     cWatcher() : cView(nullptr) {}
+    ~cWatcher() override
+    {
+        if (cInput* input = cInput::getInstance())
+            input->unbind(CONTROL_MOUSE_RELEASED, ControlHandler{&cWatcher::released, this});
+    }
+    void bindRelease()
+    {
+        if (cInput* input = cInput::getInstance())
+            input->bind(CONTROL_MOUSE_RELEASED, &cWatcher::released, this);
+    }
+    static void released(cView* _view)
+    {
+        if (cWatcher* watcher = dynamic_cast<cWatcher*>(_view))
+            watcher->clickFrames = 3;
+    }
     void process() override
     {
         cView::process();
@@ -72,6 +95,26 @@ public:
                 say(("board " + cells).c_str());
             }
         }
+        if (!counting && game->getStartCounter()->isVisible()) {
+            counting = true;
+            say("counting");
+        }
+        const cItem* selected = board ? board->getSelectedItem() : nullptr;
+        if (selected != lastSelected) {
+            lastSelected = selected;
+            if (const cBasicCell* cell = selected ? selected->getCell() : nullptr)
+                say(("selected " + std::to_string(cell->getCol()) + " " + std::to_string(cell->getRow())).c_str());
+        }
+        if (!scoring && game->getTimeBar()->isScoring()) {
+            scoring = true;
+            say("scoring");
+        }
+        if (!panel && game->getFinishPanel()->isVisible()) {
+            panel = true;
+            say("panel");
+        }
+        if (clickFrames > 0 && --clickFrames == 0)
+            say("clicked");
         if (!counted && game->getTimeBar()->isEnabled() && !game->getStartCounter()->isVisible()) {
             counted = true;
             say("counted");
@@ -87,7 +130,12 @@ public:
 
 private:
     Bool ready = false;
+    Bool counting = false;
+    Int clickFrames = 0;
     Bool counted = false;
+    Bool scoring = false;
+    Bool panel = false;
+    const cItem* lastSelected = nullptr;
     Bool signed_ = false;
     Float lastTime = -1.0f;
 };
@@ -104,6 +152,7 @@ Bool start(void* _data)
     watcher = std::make_unique<cWatcher>();
     watcher->show();
     watcher->enable();
+    watcher->bindRelease();
     return true;
 }
 

@@ -38,12 +38,12 @@ own_display() {
   : >"$work/display"
   Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
-  wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+  wait_for "$draw_limit" test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
   # Under load a server can name its display before it takes connections; the
   # program would then find no display at all.
   if command -v xdotool >/dev/null; then
-    wait_for 10 display_answers || fail "Xvfb on $DISPLAY does not answer"
+    wait_for "$draw_limit" display_answers || fail "Xvfb on $DISPLAY does not answer"
   fi
 }
 

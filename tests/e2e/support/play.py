@@ -8,6 +8,10 @@
     play.py move SAVE BOARD_DOC     a matching swap on the board the save game
                                     records, as the screen centres of its two
                                     cells "x1 y1 x2 y2"; nothing when there is none
+    play.py move-in CELLS BOARD_DOC the same on the board as the level probe
+                                    reports it (a colour digit or "." per cell,
+                                    row by row), followed by the two cells'
+                                    "column row" each
     play.py board SAVE              the board record's cells as hex, row by row
     play.py changed A B BOX         the share of pixels (0..1) that differ between
                                     screenshots A and B inside BOX "x,y,w,h"
@@ -241,6 +245,16 @@ def main(argv):
         if move:
             (r1, c1), (r2, c2) = move
             print("%d %d %d %d" % (cell_centre(argv[2], rows, cols, r1, c1) + cell_centre(argv[2], rows, cols, r2, c2)))
+    elif argv[0] == "move-in":
+        root = ET.parse(argv[2]).getroot()
+        rows, cols = int(root.get("rows")), int(root.get("cols"))
+        line = [(EMPTY,) * 4 if ch == "." else (int(ch), 0, 0, 0) for ch in argv[1]]
+        cells = [line[r * cols:(r + 1) * cols] for r in range(rows)]
+        move = find_move(rows, cols, cells)
+        if move:
+            (r1, c1), (r2, c2) = move
+            print("%d %d %d %d %d %d %d %d" % (cell_centre(argv[2], rows, cols, r1, c1) + cell_centre(argv[2], rows, cols, r2, c2)
+                                              + (c1, r1, c2, r2)))
     elif argv[0] == "board":
         rows, cols, cells = read_board(argv[1])
         print(" ".join("".join("%02x" % b for b in cell) for row in cells for cell in row))
