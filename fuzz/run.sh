@@ -66,11 +66,15 @@ run_worker() {
   local dict=()
   case $t in xml_text|settings|profile|strings|atlas|balance|player|effects|layout|board|screens) dict=(-dict="$root/fuzz/xml.dict") ;; esac
   mkdir -p "$scratch_base/$t.$w"
+  # libFuzzer keeps an input slower than 10 s as a finding of its own (a slow
+  # unit) whatever the limit: it is one only past the limit that load allows.
+  local limit
+  limit=$(input_limit)
   # 2 GB at most, the input limit per input; leaks count as findings.
   TMPDIR="$scratch_base/$t.$w" \
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  "$root/build-sanitize/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$(input_limit)" \
+  "$root/build-sanitize/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$limit" -report_slow_units="$limit" \
     -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" "$out/corpus/$t" "$root/fuzz/corpus/$t" \
     >"$out/$t.$w.log" 2>&1
 }

@@ -97,8 +97,10 @@ TEST_F(BoardFillTest, CreateItemBuildsTheRequestedKind)
                      + std::to_string(c.block));
         cItem* item = board->createItem(c.colour, c.level, c.prize, c.block);
         ASSERT_NE(item, nullptr);
-        if (c.kind == typeid(void))
-            EXPECT_EQ(typeid(*item), typeid(*board->getItemProto(c.colourOut, c.levelOut)));
+        if (c.kind == typeid(void)) {
+            const cItem& proto = *board->getItemProto(c.colourOut, c.levelOut);
+            EXPECT_EQ(typeid(*item), typeid(proto));
+        }
         else
             EXPECT_EQ(typeid(*item), c.kind);
         EXPECT_EQ(item->cBasicItem::getColor(), c.colourOut);
@@ -138,7 +140,8 @@ TEST_F(BoardFillTest, CreateItemFallsBackToWhatExists)
 
     cItem* bound = board->createItem(Item::COLOR_2, Item::LEVEL_0, Item::PRIZE_NONE, Item::BLOCK_CAGED2);
     ASSERT_NE(bound, nullptr);
-    EXPECT_EQ(typeid(*bound), typeid(*board->getItemProto(Item::COLOR_2, Item::LEVEL_0)))
+    const cItem& proto = *board->getItemProto(Item::COLOR_2, Item::LEVEL_0);
+    EXPECT_EQ(typeid(*bound), typeid(proto))
         << "no bound prototype: a plain piece";
     EXPECT_EQ(bound->getBlock(), Item::BLOCK_CAGED2) << "that still carries the block";
 

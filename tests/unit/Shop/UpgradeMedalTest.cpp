@@ -123,9 +123,12 @@ TEST_F(UpgradeMedalTest, BackgroundsAreFramesOnlyWithSlicesAndNoFrameGrid)
 {
     cUpgradeMedal& medal = makeMedal();
     const auto& parts = medal.getParts();
-    EXPECT_EQ(typeid(*parts[1].control), typeid(cPicture)) << "a frame grid wins over slices";
-    EXPECT_EQ(typeid(*parts[2].control), typeid(cBorder)) << "slices alone make a nine-slice frame";
-    EXPECT_EQ(typeid(*parts[3].control), typeid(cPicture)) << "neither makes a picture";
+    const auto& part1 = *parts[1].control;
+    const auto& part2 = *parts[2].control;
+    const auto& part3 = *parts[3].control;
+    EXPECT_EQ(typeid(part1), typeid(cPicture)) << "a frame grid wins over slices";
+    EXPECT_EQ(typeid(part2), typeid(cBorder)) << "slices alone make a nine-slice frame";
+    EXPECT_EQ(typeid(part3), typeid(cPicture)) << "neither makes a picture";
     EXPECT_EQ(parts[2].offset, Vector2(0.0f, -10.0f));
     delete &medal;
 }

@@ -84,7 +84,8 @@ TEST(DrawingRecords, EveryCopyOfASpriteHoldsItsOwnShaderReference)
             grown.resize(10);
             iGraphics::sSprite assigned;
             assigned = sprite;
-            assigned = assigned;
+            const iGraphics::sSprite& itself = assigned;
+            assigned = itself;
             EXPECT_EQ(shader.references, 6);
         }
         EXPECT_EQ(shader.references, 1);

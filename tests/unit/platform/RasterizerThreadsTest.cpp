@@ -12,10 +12,13 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace Engine;
 using Engine::Platform::cSdlWindow;
@@ -23,23 +26,60 @@ using Engine::Platform::RasterizerThreads;
 
 namespace {
 
-// The process's threads that the software rasterizer started.
-int rasterizerThreads()
+struct sThread {
+    std::string name;
+    bool runnable = false;  // started or running, not waiting
+};
+
+// The process's threads by id.
+std::map<std::string, sThread> threads()
 {
-    int count = 0;
+    std::map<std::string, sThread> found;
     DIR* tasks = opendir("/proc/self/task");
     if (!tasks)
-        return -1;
+        return found;
     while (const dirent* task = readdir(tasks)) {
         if (task->d_name[0] == '.')
             continue;
-        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
-        std::string name;
-        if (std::getline(comm, name) && name.compare(0, 8, "llvmpipe") == 0)
-            ++count;
+        const std::string folder = std::string("/proc/self/task/") + task->d_name;
+        sThread thread;
+        std::string stat;
+        if (!std::getline(std::ifstream(folder + "/comm"), thread.name)
+            || !std::getline(std::ifstream(folder + "/stat"), stat))
+            continue;
+        const size_t state = stat.rfind(") ");
+        thread.runnable = state != std::string::npos && stat.compare(state + 2, 1, "R") == 0;
+        found[task->d_name] = thread;
     }
     closedir(tasks);
-    return count;
+    return found;
+}
+
+// The software rasterizer's threads that started after `_before` was taken.
+// A rasterizer thread names itself first thing, and on a busy machine that may
+// be a while after its start: until then it bears the name it inherited and
+// waits to run, and the count waits for it. Threads that were ending as
+// `_before` was taken (the previous window's) are not counted again.
+int rasterizerThreadsSince(const std::map<std::string, sThread>& _before)
+{
+    std::string inherited;
+    std::getline(std::ifstream("/proc/self/comm"), inherited);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        int started = 0;
+        bool unnamed = false;
+        for (const auto& [id, thread] : threads()) {
+            if (_before.count(id))
+                continue;
+            if (thread.name.compare(0, 8, "llvmpipe") == 0)
+                ++started;
+            else if (thread.name == inherited && thread.runnable)
+                unnamed = true;
+        }
+        if (!unnamed || std::chrono::steady_clock::now() > deadline)
+            return started;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // Puts the variable back as it was before the test.
@@ -88,13 +128,13 @@ TEST(RasterizerThreads, TheGamesWindowRunsTheChosenCountUnlessTheUserChoseOne)
             setenv(RasterizerThreads::kVariable, c.userValue, 1);
         else
             unsetenv(RasterizerThreads::kVariable);
-        const int before = rasterizerThreads();
+        const auto before = threads();
         auto window = std::make_unique<cSdlWindow>(L"threads", 64, 48);
         SDL_GLContext context = SDL_GL_CreateContext(window->getSdlWindow());
         ASSERT_NE(context, nullptr) << SDL_GetError();
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const bool software = renderer && std::string(renderer).find("llvmpipe") != std::string::npos;
-        const int started = rasterizerThreads() - before;
+        const int started = rasterizerThreadsSince(before);
         SDL_GL_DeleteContext(context);
         window.reset();
         if (!software)

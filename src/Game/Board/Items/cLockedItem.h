@@ -35,7 +35,7 @@ public:
     virtual const Engine::Bool& isCageLocked() const;
     virtual void setCageLocked(const Engine::Bool& _value);
     // Opens the cage once: scores, sounds, and a free piece takes the cell.
-    virtual void unlock();
+    void unlock() override;
     // Reserves the piece for a key on its way.
     virtual void tryUnlock();
     // The piece carrying a key nearest to this one; the first on a tie.
