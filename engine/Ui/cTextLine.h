@@ -43,7 +43,12 @@ public:
     virtual void setTexture(const String& _name);
     // The radius of the arc the text bends along (0 straight); a new radius
     // lays the line out again. The control's rotation stays `cControl::setAngle`.
+    // Hiding the rotation's setter is meant: both take a Float, so bringing it in
+    // beside this one would make every call ambiguous.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     virtual void setAngle(Float _radius);
+#pragma GCC diagnostic pop
     virtual const Float& getMultiplier() const;
     virtual void setMultiplier(const Float& _value);
     virtual const UInt& getAlign() const;

@@ -51,7 +51,15 @@ public:
 
     // A particle control renews itself through this, so a renewed copy keeps
     // the operations; for other controls it is an ordinary copy.
+    // Some bases have a clone to override and some don't, so it can't carry `override`.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
     _BaseClass* clone() const { return new cDynamicControl(*this); }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
     void process() override
     {

@@ -41,7 +41,15 @@ public:
     ~cFramedEffect() noexcept(false) override {}
 
     // A particle control renews itself through this, so a renewed copy keeps its frames.
+    // Some bases have a clone to override and some don't, so it can't carry `override`.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
     _BaseClass* clone() const { return new cFramedEffect(*this); }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
     void loadXML(Engine::iXML* xml_doc) override
     {

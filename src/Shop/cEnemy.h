@@ -72,6 +72,8 @@ public:
     // The first keyframe, standing still.
     virtual void prepareAnimation(const Engine::UInt& index);
     virtual void setState(const cStoredState& state);
+    // The button's state (normal, hovered, …) stays reachable beside the stored one.
+    using cAnimatedControl<Engine::cButtonPrototype>::setState;
 
     void playNormal(Engine::Bool reset_voice);
     void playTouch();

@@ -34,7 +34,7 @@ public:
     Engine::Float getTipAlpha() const { return tipAlpha; }
     const iHouse* getShownHouse() const { return shownHouse; }
     Engine::cMultilineText* getText() const { return text; }
-    Engine::cPicture* getPicture() const { return picture; }
+    Engine::cPicture* getHousePicture() const { return picture; }
 
 private:
     void showHouse(const cShop& _shop, const iHouse& _house, const Engine::Vector2& _cursor);

@@ -46,6 +46,7 @@ public:
     virtual void openMedal();
     // Scales every part about the medal's position; the medal itself stays put.
     virtual void setScale(const Engine::Float& _scale);
+    using cAnimatedControl<Engine::cAnimButton>::setScale;
 
     static void onSocketClick(Engine::cView* _sender);
 

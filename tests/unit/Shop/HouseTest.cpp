@@ -310,7 +310,7 @@ TEST_F(HouseTest, AHouseWithoutAPriceSaysOnHoverWhatItWaitsFor)
         EXPECT_EQ(houseTip.getText()->getText(), c.text);
         EXPECT_TRUE(houseTip.getText()->isVisible());
         EXPECT_EQ(houseTip.getPosition(), Vector2(c.x, 170.0f));
-        EXPECT_EQ(houseTip.getPicture()->isVisible(), c.picture != nullptr);
+        EXPECT_EQ(houseTip.getHousePicture()->isVisible(), c.picture != nullptr);
         if (c.picture) {
             EXPECT_EQ(houseTip.getText()->getPosition(), Vector2(c.x - 20.0f, 170.0f)) << "the text makes room";
         } else {

@@ -27,6 +27,8 @@ public:
     virtual void unlockNear();
     // Chooses the cage at once and opens it on arrival; anything but a cage is flown away from.
     virtual void unlock(cItem& _item);
+    // The view's own unlock (input) stays reachable beside the cage's.
+    using cMoveZoomEffect::unlock;
     virtual void flyAway();
 
     static void onMoveFinish(cDynamicPicture* _self);
