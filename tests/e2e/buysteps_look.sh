@@ -3,7 +3,8 @@
 # on its yes button charges the stars at once, and once the effect has flown to
 # the time bar the bar's number rises (read back from the screen); as the
 # steps arrive, a gold fly text ("+5 moves") says so across the ring, beyond
-# its frame. The fly text is slowed down in a copy of the default data, so
+# its frame, whole inside the window (no frame of it has its gold at the
+# window's left edge). The fly text is slowed down in a copy of the default data, so
 # that a loaded machine's screenshots catch it.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
