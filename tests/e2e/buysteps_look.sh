@@ -3,7 +3,8 @@
 # on its yes button charges the stars at once, and once the effect has flown to
 # the time bar the bar's number rises (read back from the screen); as the
 # steps arrive, a gold fly text ("+5 moves") says so across the ring, beyond
-# its frame. The fly text is slowed down in a copy of the default data, so
+# its frame, whole inside the window (no frame of it has its gold at the
+# window's left edge). The fly text is slowed down in a copy of the default data, so
 # that a loaded machine's screenshots catch it.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
@@ -32,6 +33,19 @@ fly_text() {
     awk -v a="$gold" 'BEGIN {exit !(a >= 0.05)}'
 }
 wait_for "$draw_limit" fly_text || fail "no fly text at the ring as the steps arrived ($gold of its box is gold)"
+# The whole text shows inside the window as it swells and rises: no frame of
+# its life has its gold at the window's left edge, where a cut "+" would end.
+# Nothing else left of the ring's frame is drawn in that gold.
+band=0,0,260,200
+edges=""
+while fly_text; do
+  edges="$edges$(python3 "$src/tests/e2e/support/play.py" span "$work/now.png" "$band" "#FFE49A" | cut -d' ' -f1) "
+  cp "$work/now.png" "$work/fly.png"
+done
+[ -n "$edges" ] || fail "the fly text left before a frame of it was read"
+for left in $edges; do
+  [ "$left" -gt 1 ] || fail "the fly text is cut by the window's left edge (its leftmost gold columns, frame by frame: $edges)"
+done
 wait_for "$draw_limit" grep -qx 'steps 8' "$work/events" || fail "the steps did not arrive: $(probe_events)"
 [ "$(probe_events)" = "stars 10 steps 8" ] || fail "events were '$(probe_events)'"
 # The new number reaches the screen a frame or more after the event.

@@ -23,6 +23,9 @@
     play.py ink SHOT BOX COLOUR     the share of pixels (0..1) inside BOX of the
                                     screenshot that are close to COLOUR "#rrggbb":
                                     a caption or label written in that colour is there
+    play.py span SHOT BOX COLOUR    "left right": the screen columns, inside BOX, of the
+                                    leftmost and the rightmost pixel close to COLOUR
+                                    (as ink has it); nothing when there is none
     play.py letters SHOT BOX TEXT FONT
                                     where each letter of TEXT shows inside BOX, drawn
                                     pixel for pixel as the font FONT (the ".fnt" path;
@@ -156,13 +159,24 @@ def tip_panel(shot, ground):
     return (xs[trim] + xs[-1 - trim]) // 2, ys[-1 - trim]
 
 
-def ink(shot, box, colour):
+def near_colour(shot, box, colour):
+    """The crop of BOX and, per pixel in reading order, whether it is close to COLOUR."""
     from PIL import Image
     x, y, w, h = (int(v) for v in box.split(","))
     want = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
     pixels = Image.open(shot).convert("RGB").crop((x, y, x + w, y + h)).getdata()
-    near = sum(1 for p in pixels if max(abs(p[i] - want[i]) for i in range(3)) <= 40)
-    return near / float(w * h)
+    return (x, y, w, h), [max(abs(p[i] - want[i]) for i in range(3)) <= 40 for p in pixels]
+
+
+def ink(shot, box, colour):
+    (_, _, w, h), near = near_colour(shot, box, colour)
+    return sum(near) / float(w * h)
+
+
+def span(shot, box, colour):
+    (x, _, w, _), near = near_colour(shot, box, colour)
+    columns = sorted({i % w for i, hit in enumerate(near) if hit})
+    return (x + columns[0], x + columns[-1]) if columns else None
 
 
 def font_masks(fnt):
@@ -266,6 +280,10 @@ def main(argv):
             print("%d %d" % found)
     elif argv[0] == "ink":
         print("%.4f" % ink(argv[1], argv[2], argv[3]))
+    elif argv[0] == "span":
+        found = span(argv[1], argv[2], argv[3])
+        if found:
+            print("%d %d" % found)
     elif argv[0] == "letters":
         print(" ".join(letters(argv[1], argv[2], argv[3], argv[4])))
     else:

@@ -212,3 +212,47 @@ TEST_F(FlyTexts, TextsStartedTogetherStackClearOfEachOtherAndStayApart)
     elsewhere->standClear();
     EXPECT_EQ(elsewhere->getStartPosition(), elsewhereStart);
 }
+
+TEST_F(FlyTexts, ATextNearAnEdgeMovesInSoThatEvenItsFullestSwellStaysWhole)
+{
+    // Each text runs past its swell; its drawn extent is then its widest.
+    const struct {
+        const char* id;
+        Float x;
+        Float left, right;
+        const char* what;
+    } cases[] = {
+        {"Swelling", 30.0f, 0.0f, 800.0f, "swelling at the left edge"},
+        {"Swelling", 780.0f, 0.0f, 800.0f, "swelling at the right edge"},
+        {"Steady", 10.0f, 4.0f, 796.0f, "steady at the left edge"},
+        {"Swelling", 400.0f, 0.0f, 800.0f, "in the middle"},
+        {"Swelling", 30.0f, 40.0f, 60.0f, "wider than the span"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cFlyTextEffect* text = registry->createEffect<cFlyTextEffect>(c.id);
+        ASSERT_NE(text, nullptr);
+        text->setParent(screen);
+        text->startEffect(Vector2(c.x, 200.0f), L"+24 moves");
+        const Float jittered = text->getStartPosition().x;
+        text->keepWithin(c.left, c.right);
+        const Float placed = text->getStartPosition().x;
+        EXPECT_EQ(text->getPosition(), text->getStartPosition());
+        frame(0.5f);
+        const Float half = text->getWidth() / 2.0f;
+        ASSERT_GT(half, 40.0f) << "a text as wide as the moves' one";
+        const Float x = text->getPosition().x;
+        EXPECT_EQ(x, placed) << "the text rises straight from where it was placed";
+        if (2.0f * half > c.right - c.left) {
+            EXPECT_NEAR(x, (c.left + c.right) / 2.0f, 1e-3) << "centred on the span";
+        } else if (jittered - half >= c.left && jittered + half <= c.right) {
+            EXPECT_EQ(x, jittered) << "a text inside keeps its start";
+        } else {
+            EXPECT_GE(x - half, c.left - 1e-3f);
+            EXPECT_LE(x + half, c.right + 1e-3f);
+            EXPECT_NEAR(std::min(x - half - c.left, c.right - x - half), 0.0f, 1e-3) << "moved no further than needed";
+        }
+        text->finishEffect();
+        frame(0.0f);
+    }
+}

@@ -1,6 +1,7 @@
 #include "Game/Board/Effects/cFlyTextEffect.h"
 
 #include "engine/Ui/cScavenger.h"
+#include "engine/graphics/iGraphics.h"
 #include "engine/util/Random.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr Float kJitter = 20.0f;
 // A cascade rarely starts more texts at once than this.
 constexpr int kMostLifts = 8;
+// Room kept between a text and the picture's edges, so that no letter touches one.
+constexpr Float kEdgeRoom = 4.0f;
 
 } // namespace
 
@@ -60,9 +63,30 @@ void cFlyTextEffect::startEffect(Vector2 pos, WString text)
         startPosition = pos;
         baseMultiplier = getMultiplier();
         elapsed = 0.0f;
+        if (const iGraphics* graphics = iGraphics::getInstance())
+            keepWithin(kEdgeRoom, Float(graphics->getWidth()) - kEdgeRoom);
         show();
         enable();
     ENGINE_CATCH("void cFlyTextEffect::startEffect(Vector2 pos, WString text)")
+}
+
+void cFlyTextEffect::keepWithin(Float _left, Float _right)
+{
+    ENGINE_TRY
+        // The swell scales the laid-out line about its anchor, at most by this much.
+        const Float grow = swellTime != 0.0f ? 1.0f + swell : 1.0f;
+        const Float widest = getWidth() * grow;
+        const Float left = startPosition.x + alignShift() * grow;
+        Float shift = 0.0f;
+        if (widest > _right - _left)
+            shift = (_left + _right - widest) / 2.0f - left;
+        else if (left < _left)
+            shift = _left - left;
+        else if (left + widest > _right)
+            shift = _right - (left + widest);
+        startPosition.x += shift;
+        setPosition(startPosition);
+    ENGINE_CATCH("void cFlyTextEffect::keepWithin(Float _left, Float _right)")
 }
 
 void cFlyTextEffect::process()

@@ -19,9 +19,13 @@ public:
 
     virtual Engine::Float& getDelay();
     virtual void setDelay(const Engine::Float& _value);
-    // Shows the text within 20 units of the point on each axis; the multiplier
-    // the caller set before is the base the swell grows from.
+    // Shows the text within 20 units of the point on each axis, moved sideways
+    // as far as needed to keep it whole inside the logical picture; the
+    // multiplier the caller set before is the base the swell grows from.
     virtual void startEffect(Engine::Vector2 pos, Engine::WString text);
+    // Moves the start sideways so that the text, even at its fullest swell,
+    // lies between the two x; a text wider than the span is centred on it.
+    void keepWithin(Engine::Float _left, Engine::Float _right);
     virtual void finishEffect();
     // Moves the start up, clear of every shown fly text of the same parent that
     // the text would cover: texts started together stack instead of piling into
