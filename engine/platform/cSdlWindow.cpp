@@ -57,9 +57,11 @@ SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
     SDL_SetHint(kQuitOnLastWindowClose, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw sdlError();
-    // A display that is named but did not take the connection may be one busy
-    // with other clients: it is asked again for a few seconds before the game
-    // says there is none.
+    // A display that is named but did not take the connection is most often an
+    // X server resetting because its last client just left (as Xvfb does unless
+    // started with -noreset): it refuses connections for a moment, and SDL falls
+    // back to a driver that shows nothing. It is asked again for a few seconds
+    // before the game says there is none.
     for (Int attempt = 0; attempt < 20 && onFallbackDriver() && displayNamed(); ++attempt) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Delay(250);

@@ -4,6 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +26,57 @@ std::unique_ptr<cSdlWindow> makeWindow(const WString& _title, Int _width, Int _h
         return nullptr;
     return std::make_unique<cSdlWindow>(_title, _width, _height);
 }
+
+// An X server of the test's own, started as Xvfb starts by default: it resets
+// whenever its last client leaves, and refuses connections while it does.
+// DISPLAY names it while the server lives; the user's value comes back after.
+class cResettingDisplay {
+public:
+    cResettingDisplay()
+    {
+        if (const char* display = std::getenv("DISPLAY"))
+            saved = display;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        server = fork();
+        if (server == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display's number once it takes connections.
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c = 0;
+        while (server > 0 && poll(&ready, 1, 120000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (c == '\n' && !number.empty()) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            started = true;
+        }
+    }
+    ~cResettingDisplay()
+    {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+        if (saved.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", saved.c_str(), 1);
+    }
+    bool started = false;
+
+private:
+    pid_t server = -1;
+    std::string saved;
+};
 
 } // namespace
 
@@ -116,5 +172,24 @@ TEST(SdlWindow, ThePlacedWindowsMinimumSizeFitsTheWorkArea)
         SDL_GetWindowMinimumSize(window->getSdlWindow(), &minWidth, &minHeight);
         EXPECT_EQ(minWidth, std::min(c.width, work.width));
         EXPECT_EQ(minHeight, std::min(c.height, work.height));
+    }
+}
+
+// A server that resets when its last client leaves (Xvfb as xvfb-run starts
+// it) refuses the next connection for a moment: a window opened right after
+// the last one closed must wait for it, not say there is no display.
+TEST(SdlWindow, WindowsOneAfterAnotherWaitForADisplayResettingBehindThem)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a window of another test is still open";
+    const cResettingDisplay display;
+    if (!display.started)
+        GTEST_SKIP() << "no Xvfb to start";
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE("window " + std::to_string(i));
+        std::unique_ptr<cSdlWindow> window;
+        ASSERT_NO_THROW(window = std::make_unique<cSdlWindow>(L"w", 64, 48));
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
     }
 }
