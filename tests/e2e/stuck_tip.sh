@@ -19,6 +19,11 @@ command -v xdotool >/dev/null || fail "xdotool is missing"
 /usr/bin/python3 -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
 start_window_manager
 play="$src/tests/e2e/support/play.py"
+# The tip comes after twenty quiet seconds instead of ten: the quiet board is
+# taken long before it, however slowly a loaded machine goes full screen.
+cp -r "$src/data" data
+sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="20"/' data/game/board/board.xml
+grep -q 'MoveHintPeriod="20"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
 
 # Diagonal stripes of the level's three colours (1, 2 and 4) line nothing up and
 # leave no swap, but for the corner's: the 1 in the corner, swapped with the 2
@@ -66,7 +71,7 @@ frame_in_place() {
 
 # $1: "window" or "full screen".
 check_tip() {
-  local mode=$1 shot inside outside near frames=0
+  local mode=$1 shot=0 inside outside near frames=0
   # A new player each time: the last run's player left a save of its level.
   rm -rf "$XDG_DATA_HOME"
   start_probe level_probe -tips-seen -layout "$layout"
@@ -90,8 +95,10 @@ check_tip() {
   wait_for "$draw_limit" grep -q '^stuck ' "$work/events" || fail "$mode: no possible-move tip: $(probe_events)"
   grep -qx 'stuck 0 0' "$work/events" || fail "$mode: the tip points elsewhere than the corner: $(probe_events)"
   # The arrows fade in and bob: frames are read until the arrows beside the
-  # corner piece show, and a few more, each checked outside the frame.
-  for shot in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+  # corner piece have shown in four of them, each frame checked outside the frame.
+  local deadline=$((SECONDS + draw_limit))
+  while [ "$frames" -lt 4 ] && [ $SECONDS -lt $deadline ]; do
+    shot=$((shot + 1))
     shot_named "tip$shot"
     read -r inside outside < <(python3 "$play" new-ink "$work/quiet.png" "$work/tip$shot.png" "$frame" "$gold")
     [ "$outside" -eq 0 ] ||
@@ -99,7 +106,6 @@ check_tip() {
         fail "$mode: $outside pixels of the arrows' gold outside the board's frame ($inside inside)"; }
     read -r near _ < <(python3 "$play" new-ink "$work/quiet.png" "$work/tip$shot.png" "$beside" "$gold")
     [ "$near" -lt 100 ] || frames=$((frames + 1))
-    [ "$frames" -lt 4 ] || break
   done
   [ "$frames" -ge 4 ] || fail "$mode: the arrows did not show beside the corner piece"
   echo "$mode: the tip's arrows point at the corner piece from the board, none outside its frame"
