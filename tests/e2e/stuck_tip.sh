@@ -26,8 +26,8 @@ sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="20"/' data/game/board/board.x
 grep -q 'MoveHintPeriod="20"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
 
 # Diagonal stripes of the level's three colours (1, 2 and 4) line nothing up and
-# leave no swap, but for the corner's: the 1 in the corner, swapped with the 2
-# beside it, lines up with the 1s below that 2.
+# leave no swap, but for the corner's: the 2 in the corner, swapped with the 4
+# beside it, lines up with the two 2s below that 4 (the 4 makes no line there).
 layout=$(tr -d ' \n' <<'EOF'
 24141414
 12121212
@@ -42,8 +42,8 @@ EOF
 # The board's frame, the board's area that tips keep to: centred at 430,310 and
 # 520 pixels square (game/board/board.xml), as x,y,w,h of the game's picture.
 frame=170,50,520,520
-# Beside the corner cell (190..250 across, 70..130 down): its right neighbour
-# and the one below it, where the arrows that point at it from the board stand.
+# The corner cell (190..250 across, 70..130 down) with its neighbours to the
+# right and below, where the arrows that point at it from the board stand.
 beside=190,70,130,130
 # The arrows' gold (tutorial/rect_arrow_*.png runs from #F5C44E to #D4971F).
 gold="#ECB22D"
@@ -86,14 +86,16 @@ check_tip() {
     wait_for "$draw_limit" size_is "$screen" || fail "$mode: Alt+Enter left the window at $(size)"
   fi
   wait_for "$draw_limit" grep -qx laid "$work/events" || fail "$mode: the board was not laid out: $(probe_events)"
-  wait_for "$draw_limit" grep -q '^board ' "$work/events" || fail "$mode: the laid board did not come to rest: $(probe_events)"
+  wait_for "$draw_limit" grep -q '^board ' "$work/events" ||
+    fail "$mode: the laid board did not come to rest: $(probe_events)"
   grep -qx "board $layout" "$work/events" || fail "$mode: the board is not the layout: $(probe_events)"
   wait_for "$draw_limit" grep -qx counted "$work/events" || fail "$mode: the start count did not end: $(probe_events)"
   wait_for "$draw_limit" frame_in_place || fail "$mode: the board's frame is not where the window's size puts it"
   shot_named quiet
   ! grep -q '^stuck ' "$work/events" || fail "$mode: the tip came before the quiet board was taken: $(probe_events)"
   wait_for "$draw_limit" grep -q '^stuck ' "$work/events" || fail "$mode: no possible-move tip: $(probe_events)"
-  grep -qx 'stuck 0 0' "$work/events" || fail "$mode: the tip points elsewhere than the corner: $(probe_events)"
+  ! grep '^stuck ' "$work/events" | grep -vqx 'stuck 0 0' ||
+    fail "$mode: the tip points elsewhere than the corner: $(probe_events)"
   # The arrows fade in and bob: frames are read until the arrows beside the
   # corner piece have shown in four of them, each frame checked outside the frame.
   local deadline=$((SECONDS + draw_limit))

@@ -55,11 +55,18 @@ std::string layout;
 Bool tipsSeen = false;
 
 // Every piece whose colour differs from the layout's is replaced by a plain
-// piece of that colour; false when the layout does not fit the board.
+// piece of that colour; false when the layout does not fit the board (its
+// size, or a colour the board has no piece of), the board left as it was.
 Bool layOut(cBoard* _board)
 {
     if (layout.size() != size_t(_board->getRows()) * _board->getCols())
         return false;
+    for (const char want : layout) {
+        const Bool known = want >= '0' && want <= '9'
+                           && _board->getItemProto(cBasicItem::eItemColor(want - '0'), cBasicItem::LEVEL_0);
+        if (want != '.' && !known)
+            return false;
+    }
     for (UInt r = 0; r < _board->getRows(); ++r)
         for (UInt c = 0; c < _board->getCols(); ++c) {
             const char want = layout[r * _board->getCols() + c];
@@ -68,8 +75,8 @@ Bool layOut(cBoard* _board)
                 continue;
             const auto colour = cBasicItem::eItemColor(want - '0');
             if (item->getColor() != colour || item->getBlock() != cBasicItem::BLOCK_FREE
-                || item->getLevel() != 0 || item->getPrize() != cBasicItem::PRIZE_NONE)
-                item->replaceBy(colour, cBasicItem::eItemLevel(0), cBasicItem::PRIZE_NONE, cBasicItem::BLOCK_FREE);
+                || item->getLevel() != cBasicItem::LEVEL_0 || item->getPrize() != cBasicItem::PRIZE_NONE)
+                item->replaceBy(colour, cBasicItem::LEVEL_0, cBasicItem::PRIZE_NONE, cBasicItem::BLOCK_FREE);
         }
     return true;
 }
