@@ -76,7 +76,7 @@ check_tip() {
   rm -rf "$XDG_DATA_HOME"
   start_probe level_probe -tips-seen -layout "$layout"
   # A window without the focus pauses its level.
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool windowactivate "$window" 2>/dev/null || true
   xdotool windowfocus --sync "$window"
   xdotool mousemove 0 0
   if [ "$mode" = "full screen" ]; then
