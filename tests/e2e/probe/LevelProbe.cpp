@@ -11,7 +11,13 @@
 // the finish panel opens. "clicked" follows each release of the left mouse
 // button once the board has had two frames to take it. With "-back N" the level screen changes to background N once it
 // runs and prints "back N".
-// Usage: level_probe -data FOLDER [-player NAME] [-back N]
+// With "-layout CELLS" (a colour digit per cell, row by row, as "board" prints
+// them; "." keeps a cell's piece) the first full and still board is laid out
+// so: every other piece becomes a plain one of the given colour, then "laid"
+// and the board follow. With "-tips-seen" the player has seen every tip but
+// the possible-move one. "stuck C R" tells that the possible-move tip opened on
+// the piece in column C, row R.
+// Usage: level_probe -data FOLDER [-player NAME] [-back N] [-layout CELLS] [-tips-seen]
 
 #include "Common/cApplication.h"
 #include "Common/cPlayer.h"
@@ -24,6 +30,8 @@
 #include "Game/cGameModule.h"
 #include "Game/cStartLevelCounter.h"
 #include "Game/cTimeBar.h"
+#include "Tutorial/cTutorials.h"
+#include "Tutorial/iTip.h"
 #include "main/GameCallbacks.h"
 
 #include "engine/input/cInput.h"
@@ -43,6 +51,35 @@ namespace {
 
 std::wstring playerName = L"Probe";
 UInt backTo = 0;
+std::string layout;
+Bool tipsSeen = false;
+
+// Every piece whose colour differs from the layout's is replaced by a plain
+// piece of that colour; false when the layout does not fit the board (its
+// size, or a colour the board has no piece of), the board left as it was.
+Bool layOut(cBoard* _board)
+{
+    if (layout.size() != size_t(_board->getRows()) * _board->getCols())
+        return false;
+    for (const char want : layout) {
+        const Bool known = want >= '0' && want <= '9'
+                           && _board->getItemProto(cBasicItem::eItemColor(want - '0'), cBasicItem::LEVEL_0);
+        if (want != '.' && !known)
+            return false;
+    }
+    for (UInt r = 0; r < _board->getRows(); ++r)
+        for (UInt c = 0; c < _board->getCols(); ++c) {
+            const char want = layout[r * _board->getCols() + c];
+            cBasicItem* item = _board->getCell(c, r)->getItem();
+            if (want == '.' || !item)
+                continue;
+            const auto colour = cBasicItem::eItemColor(want - '0');
+            if (item->getColor() != colour || item->getBlock() != cBasicItem::BLOCK_FREE
+                || item->getLevel() != cBasicItem::LEVEL_0 || item->getPrize() != cBasicItem::PRIZE_NONE)
+                item->replaceBy(colour, cBasicItem::LEVEL_0, cBasicItem::PRIZE_NONE, cBasicItem::BLOCK_FREE);
+        }
+    return true;
+}
 
 // Reports what changed, once per frame.
 class cWatcher : public cView {
@@ -73,6 +110,11 @@ public:
         if (!ready) {
             ready = true;
             say("ready");
+            if (tipsSeen)
+                if (cTutorials* tutorials = cTutorials::exists() ? cTutorials::getInstance() : nullptr)
+                    for (UInt tip = 0; tip < TIP_COUNT; ++tip)
+                        if (tip != Tip_POSSIBLE_MOVE)
+                            tutorials->complete(eTip(tip));
             if (backTo) {
                 game->changeBack(backTo);
                 say(("back " + std::to_string(backTo)).c_str());
@@ -88,6 +130,11 @@ public:
                     still = item && item->isIdle();
                     cells += item ? char('0' + item->getColor()) : '.';
                 }
+            if (still && !layout.empty() && !laid) {
+                laid = true;
+                say(layOut(board) ? "laid" : "layout does not fit");
+                still = false;
+            }
             if (still) {
                 signed_ = true;
                 if (game->isSaveGameExist())
@@ -113,6 +160,7 @@ public:
             panel = true;
             say("panel");
         }
+        reportTip();
         if (clickFrames > 0 && --clickFrames == 0)
             say("clicked");
         if (!counted && game->getTimeBar()->isEnabled() && !game->getStartCounter()->isVisible()) {
@@ -129,7 +177,22 @@ public:
     }
 
 private:
+    void reportTip()
+    {
+        cTutorials* tutorials = cTutorials::exists() ? cTutorials::getInstance() : nullptr;
+        iTip* open = tutorials ? tutorials->getOpenTip() : nullptr;
+        const Bool stuck = open && tutorials->getOpenId() == Tip_POSSIBLE_MOVE;
+        if (stuck == stuckShown)
+            return;
+        stuckShown = stuck;
+        const cItem* item = stuck ? open->getItem() : nullptr;
+        if (const cBasicCell* cell = item ? item->getCell() : nullptr)
+            say(("stuck " + std::to_string(cell->getCol()) + " " + std::to_string(cell->getRow())).c_str());
+    }
+
     Bool ready = false;
+    Bool laid = false;
+    Bool stuckShown = false;
     Bool counting = false;
     Int clickFrames = 0;
     Bool counted = false;
@@ -171,6 +234,11 @@ int main(int argc, char** argv)
             playerName = narrowToWide(argv[i + 1]);
         else if (std::strcmp(argv[i], "-back") == 0)
             backTo = UInt(std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "-layout") == 0)
+            layout = argv[i + 1];
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-tips-seen") == 0)
+            tipsSeen = true;
     const int code = runProbe(argc, argv, &start, &stop);
     // A failure that ended the run skipped `stop`: the watcher is left to the
     // process's end, as deleting it after the engine's view sets are gone

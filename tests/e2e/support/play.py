@@ -23,6 +23,12 @@
     play.py ink SHOT BOX COLOUR     the share of pixels (0..1) inside BOX of the
                                     screenshot that are close to COLOUR "#rrggbb":
                                     a caption or label written in that colour is there
+    play.py new-ink A B BOX COLOUR  "inside outside": how many pixels of screenshot B
+                                    are close to COLOUR (as ink has it) and differ
+                                    from screenshot A, inside BOX "x,y,w,h" and
+                                    outside it; BOX is in the game's 800 x 600
+                                    picture, which a larger shot (full screen)
+                                    shows scaled into its centred 4:3 rectangle
     play.py span SHOT BOX COLOUR    "left right": the screen columns, inside BOX, of the
                                     leftmost and the rightmost pixel close to COLOUR
                                     (as ink has it); nothing when there is none
@@ -168,6 +174,32 @@ def near_colour(shot, box, colour):
     return (x, y, w, h), [max(abs(p[i] - want[i]) for i in range(3)) <= 40 for p in pixels]
 
 
+def new_ink(a, b, box, colour):
+    from PIL import Image, ImageChops
+    first = Image.open(a).convert("RGB")
+    second = Image.open(b).convert("RGB")
+    if first.size != second.size:
+        raise SystemExit("%s and %s differ in size" % (a, b))
+    w, h = second.size
+    scale = min(w / 800.0, h / 600.0)
+    left, top = (w - 800 * scale) / 2, (h - 600 * scale) / 2
+    x, y, bw, bh = (float(v) for v in box.split(","))
+    inner = tuple(int(round(v)) for v in (left + x * scale, top + y * scale,
+                                          left + (x + bw) * scale, top + (y + bh) * scale))
+
+    def within(image, limit):
+        """255 where every channel of the image is at most `limit`."""
+        bands = [band.point(lambda v: 255 if v <= limit else 0) for band in image.split()]
+        return ImageChops.multiply(ImageChops.multiply(bands[0], bands[1]), bands[2])
+
+    solid = Image.new("RGB", second.size, tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5)))
+    same = within(ImageChops.difference(first, second), 24)
+    hits = ImageChops.subtract(within(ImageChops.difference(second, solid), 40), same)
+    total = hits.histogram()[255]
+    inside = hits.crop(inner).histogram()[255]
+    return inside, total - inside
+
+
 def ink(shot, box, colour):
     (_, _, w, h), near = near_colour(shot, box, colour)
     return sum(near) / float(w * h)
@@ -280,6 +312,8 @@ def main(argv):
             print("%d %d" % found)
     elif argv[0] == "ink":
         print("%.4f" % ink(argv[1], argv[2], argv[3]))
+    elif argv[0] == "new-ink":
+        print("%d %d" % tuple(new_ink(argv[1], argv[2], argv[3], argv[4])))
     elif argv[0] == "span":
         found = span(argv[1], argv[2], argv[3])
         if found:

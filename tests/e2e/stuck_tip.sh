@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The possible-move tip ("Stuck?") keeps its arrows on the board when the piece
+# it points at stands in the board's corner, in a window and in full screen
+# (where the 800 x 600 picture is scaled between bars on a 1280 x 1024 screen).
+#
+# The level probe lays out the first level's board so that its only matching
+# swap is the top-left piece with its right neighbour, and only the corner
+# piece makes the line: the tip points at the corner piece once the board has
+# stood quiet. The player has seen the level's other tips, so this one comes
+# alone. The arrows' gold is read where a screenshot of the quiet board, taken
+# before the tip, showed something else: it has to show beside the corner piece
+# and nowhere outside the board's frame (the heart under the Menu button and the
+# twinkling stars change too, but in other colours; the moves ring and the
+# frame are gold, but stay as they were).
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+/usr/bin/python3 -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
+start_window_manager
+play="$src/tests/e2e/support/play.py"
+# The tip comes after twenty quiet seconds instead of ten: the quiet board is
+# taken long before it, however slowly a loaded machine goes full screen.
+cp -r "$src/data" data
+sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="20"/' data/game/board/board.xml
+grep -q 'MoveHintPeriod="20"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
+
+# Diagonal stripes of the level's three colours (1, 2 and 4) line nothing up and
+# leave no swap, but for the corner's: the 2 in the corner, swapped with the 4
+# beside it, lines up with the two 2s below that 4 (the 4 makes no line there).
+layout=$(tr -d ' \n' <<'EOF'
+24141414
+12121212
+42424242
+41414141
+21212121
+24242424
+14141414
+12121212
+EOF
+)
+# The board's frame, the board's area that tips keep to: centred at 430,310 and
+# 520 pixels square (game/board/board.xml), as x,y,w,h of the game's picture.
+frame=170,50,520,520
+# The corner cell (190..250 across, 70..130 down) with its neighbours to the
+# right and below, where the arrows that point at it from the board stand.
+beside=190,70,130,130
+# The arrows' gold (tutorial/rect_arrow_*.png runs from #F5C44E to #D4971F).
+gold="#ECB22D"
+
+size() { xwininfo -id "$window" | awk '/^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w "x" h}'; }
+size_is() { [ "$(size)" = "$1" ]; }
+# "x y": the point $1,$2 of the game's picture in the window's own pixels.
+window_point() {
+  xwininfo -id "$window" | awk -v x="$1" -v y="$2" '
+    /^ *Width:/ {W = $NF} /^ *Height:/ {H = $NF}
+    END { s = W / 800 < H / 600 ? W / 800 : H / 600
+          printf "%d %d\n", (W - 800 * s) / 2 + x * s, (H - 600 * s) / 2 + y * s }'
+}
+# Whether the colour $1 (#RRGGBB) is the frame's gold: red high, green below it, little blue.
+is_gold() {
+  (( 16#${1:1:2} > 200 && 16#${1:3:2} > 140 && 16#${1:3:2} < 16#${1:1:2} && 16#${1:5:2} < 130 ))
+}
+# Whether the window shows the board's frame where the window's size puts it:
+# the gold of its left edge, halfway down.
+frame_in_place() {
+  local x y
+  read -r x y < <(window_point 175 310)
+  grab && is_gold "$(colour_in "$work/now.png" "$x" "$y")"
+}
+
+# $1: "window" or "full screen".
+check_tip() {
+  local mode=$1 shot=0 inside outside near frames=0
+  # A new player each time: the last run's player left a save of its level.
+  rm -rf "$XDG_DATA_HOME"
+  start_probe level_probe -tips-seen -layout "$layout"
+  # A window without the focus pauses its level.
+  xdotool windowactivate "$window" 2>/dev/null || true
+  xdotool windowfocus --sync "$window"
+  xdotool mousemove 0 0
+  if [ "$mode" = "full screen" ]; then
+    local screen
+    screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+    xdotool windowfocus --sync "$window" key alt+Return
+    wait_for "$draw_limit" size_is "$screen" || fail "$mode: Alt+Enter left the window at $(size)"
+  fi
+  wait_for "$draw_limit" grep -qx laid "$work/events" || fail "$mode: the board was not laid out: $(probe_events)"
+  wait_for "$draw_limit" grep -q '^board ' "$work/events" ||
+    fail "$mode: the laid board did not come to rest: $(probe_events)"
+  grep -qx "board $layout" "$work/events" || fail "$mode: the board is not the layout: $(probe_events)"
+  wait_for "$draw_limit" grep -qx counted "$work/events" || fail "$mode: the start count did not end: $(probe_events)"
+  wait_for "$draw_limit" frame_in_place || fail "$mode: the board's frame is not where the window's size puts it"
+  shot_named quiet
+  ! grep -q '^stuck ' "$work/events" || fail "$mode: the tip came before the quiet board was taken: $(probe_events)"
+  wait_for "$draw_limit" grep -q '^stuck ' "$work/events" || fail "$mode: no possible-move tip: $(probe_events)"
+  ! grep '^stuck ' "$work/events" | grep -vqx 'stuck 0 0' ||
+    fail "$mode: the tip points elsewhere than the corner: $(probe_events)"
+  # The arrows fade in and bob: frames are read until the arrows beside the
+  # corner piece have shown in four of them, each frame checked outside the frame.
+  local deadline=$((SECONDS + draw_limit))
+  while [ "$frames" -lt 4 ] && [ $SECONDS -lt $deadline ]; do
+    shot=$((shot + 1))
+    shot_named "tip$shot"
+    read -r inside outside < <(python3 "$play" new-ink "$work/quiet.png" "$work/tip$shot.png" "$frame" "$gold")
+    [ "$outside" -eq 0 ] ||
+      { [ -z "${E2E_KEEP:-}" ] || cp "$work/tip$shot.png" "$E2E_KEEP/stuck_tip_outside.png"
+        fail "$mode: $outside pixels of the arrows' gold outside the board's frame ($inside inside)"; }
+    read -r near _ < <(python3 "$play" new-ink "$work/quiet.png" "$work/tip$shot.png" "$beside" "$gold")
+    [ "$near" -lt 100 ] || frames=$((frames + 1))
+  done
+  [ "$frames" -ge 4 ] || fail "$mode: the arrows did not show beside the corner piece"
+  echo "$mode: the tip's arrows point at the corner piece from the board, none outside its frame"
+  close_and_confirm "$window" "$probe_pid"
+  wait_exit "$probe_pid" 10
+  [ "$status" -eq 0 ] || fail "$mode: exit code $status: $(cat "$work/probe.err")"
+}
+
+check_tip window
+check_tip "full screen"
