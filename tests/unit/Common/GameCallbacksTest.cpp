@@ -126,6 +126,13 @@ TEST_F(GameCallbacksTest, TheStartCreatesEverythingInOrderAndStartsTheLogo)
     EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cLogoModule::getInstance());
     EXPECT_EQ(cLogoModule::getInstance()->getStatus(), MODULE_LOADING);
     EXPECT_EQ(cMenuModule::getInstance()->getStatus(), MODULE_HYBERNATING);
+
+    // What the first frame does not show waits for it: the achievement popup
+    // is made by the frame hook that follows a shown frame.
+    EXPECT_EQ(cAchievementManager::getInstance()->getPopup(), nullptr);
+    frame();
+    cApplication::postProcess(nullptr);
+    EXPECT_NE(cAchievementManager::getInstance()->getPopup(), nullptr);
 }
 
 TEST_F(GameCallbacksTest, TheEndSavesTheLevelAndThePlayerAndDeletesEverythingInOrder)
