@@ -128,11 +128,13 @@ TEST_F(GameCallbacksTest, TheStartCreatesEverythingInOrderAndStartsTheLogo)
     EXPECT_EQ(cMenuModule::getInstance()->getStatus(), MODULE_HYBERNATING);
 
     // What the first frame does not show waits for it: the achievement popup
-    // is made by the frame hook that follows a shown frame.
+    // and the tip views are made by the frame hook that follows a shown frame.
     EXPECT_EQ(cAchievementManager::getInstance()->getPopup(), nullptr);
+    EXPECT_FALSE(cTutorials::getInstance()->hasTipViews());
     frame();
     cApplication::postProcess(nullptr);
     EXPECT_NE(cAchievementManager::getInstance()->getPopup(), nullptr);
+    EXPECT_TRUE(cTutorials::getInstance()->hasTipViews());
 }
 
 TEST_F(GameCallbacksTest, TheEndSavesTheLevelAndThePlayerAndDeletesEverythingInOrder)
