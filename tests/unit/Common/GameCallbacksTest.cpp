@@ -206,6 +206,25 @@ TEST_F(GameCallbacksTest, AHiddenLevelIsNotSavedAndMissingSoundsDataStartsSilent
     EXPECT_EQ(callbackSteps.front(), "cLogoModule");
 }
 
+TEST_F(GameCallbacksTest, ThePicturesDecodedAheadAreThoseTheApplicationDocumentNames)
+{
+    putData("application.xml", "<Application><LoaderScreen Picture=\"textures/a.png\"/><WideScreen><Background>"
+                               "<Menu Picture=\"textures/b.png\"/><Empty/></Background></WideScreen></Application>");
+    startEngine();
+    std::vector<String> paths;
+    picturesBeforeFirstFrame(paths);
+    EXPECT_EQ(paths, (std::vector<String>{"textures/a.png", "textures/b.png"}));
+}
+
+TEST_F(GameCallbacksTest, ADamagedApplicationDocumentNamesNoPictureAhead)
+{
+    putData("application.xml", "<Application><LoaderScreen Picture=\"textures/a.png\"/>");
+    startEngine();
+    std::vector<String> paths{"left from before"};
+    picturesBeforeFirstFrame(paths);
+    EXPECT_TRUE(paths.empty()) << "the start callback meets the fault itself";
+}
+
 TEST_F(GameCallbacksTest, AStartWithoutTheApplicationDocumentFails)
 {
     std::filesystem::remove(data / "application.xml");
