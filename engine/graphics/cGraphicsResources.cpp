@@ -3,6 +3,7 @@
 // controls use for hit tests and colour samples.
 
 #include "engine/graphics/cGraphics.h"
+#include "engine/graphics/PictureDecodeAhead.h"
 
 #include "engine/files/ReadWholeFile.h"
 #include "engine/files/cFileManager.h"
@@ -161,7 +162,8 @@ Bool cGraphics::getTexture(const void* _source, const ULong& _source_size, iDevi
             delete[] pixels;
         } else if (word == kPngSignatureWord) {
             String error;
-            if (!decodeCommonImage(data, _source_size, image, &error))
+            if (!PictureDecodeAhead::take(data, _source_size, image) &&
+                !decodeCommonImage(data, _source_size, image, &error))
                 throw String("PNG data can't be decoded: " + error);
         } else {
             return false;

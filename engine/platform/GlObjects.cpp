@@ -23,7 +23,7 @@ GlObject::~GlObject()
 
 GlTexture::GlTexture(GlDevice* _device, UInt width, UInt height, ULong _format, ULong _pool, UInt)
     : GlObject(_device), w(width), h(height), format(_format), pool(_pool),
-      memory(size_t(width) * height * 4, 0)
+      memory(size_t(width) * height * 4)
 {
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);

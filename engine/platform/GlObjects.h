@@ -5,6 +5,7 @@
 
 #include "engine/platform/GlBufferStore.h"
 #include "engine/platform/iGraphicsDevice.h"
+#include "engine/util/ZeroedBytes.h"
 
 #include <vector>
 
@@ -67,7 +68,7 @@ private:
     UInt h;
     ULong format;
     ULong pool;
-    std::vector<Byte> memory;
+    ZeroedBytes memory;
     Bool locked = false;
     Bool lockedReadOnly = false;
 };

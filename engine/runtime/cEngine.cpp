@@ -5,6 +5,7 @@
 #include "engine/config/cSettings.h"
 #include "engine/config/cStringManager.h"
 #include "engine/files/cFileManager.h"
+#include "engine/graphics/PictureDecodeAhead.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/graphics/cStoreConfigValues.h"
 #include "engine/input/cInput.h"
@@ -96,6 +97,12 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
         cConstants* constants = new cConstants("sys/constants.xml");
         cSettings* settings = new cSettings("sys/settings.xml");
 
+        if (_context.picturesAhead) {
+            std::vector<String> pictures;
+            _context.picturesAhead(pictures);
+            PictureDecodeAhead::start(pictures);
+        }
+
         pump = std::make_unique<Platform::cSdlMessagePump>();
         pump->setInputCallback(&insertKeyMessages);
         fatalErrorQuitHook = &cEngine::quitAfterFatalError;
@@ -180,6 +187,7 @@ cEngine::~cEngine()
     deleteSingleton<cResourceRecorder>();
     deleteSingleton<cFileManager>();
     deleteSingleton<cSocialNetworkList>();
+    PictureDecodeAhead::forget();
     ownWindow.reset();
     if (fatalErrorQuitHook == &cEngine::quitAfterFatalError)
         fatalErrorQuitHook = nullptr;
@@ -189,6 +197,8 @@ Bool cEngine::process()
 {
     ENGINE_TRY
         callStartCallback();
+        // What the start did not ask for is not kept.
+        PictureDecodeAhead::forget();
         for (;;) {
             sWindowMessage message;
             if (pump->peekMessage(message)) {

@@ -3,6 +3,8 @@
 
 #include "engine/util/Types.h"
 
+#include <vector>
+
 namespace Engine {
 
 class iWindow;
@@ -26,6 +28,9 @@ struct sContext {
     Bool (*packFilter)(const String& _pack) = nullptr;
     // Kept for the game; the engine does not read it.
     Bool userFlag = false;
+    // Names the pictures the start callback loads before the first frame:
+    // they are decoded while the window is made. None: nothing is.
+    void (*picturesAhead)(std::vector<String>& _paths) = nullptr;
 };
 
 } // namespace Engine

@@ -163,8 +163,12 @@ void cApplication::postProcess(void* _v)
             return;
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->process();
-        if (cAchievementManager* achievements = cAchievementManager::getInstance())
+        if (cAchievementManager* achievements = cAchievementManager::getInstance()) {
+            // A frame has shown: the popup is made now rather than before the
+            // first frame, or the moment an achievement opens.
+            achievements->preparePopup();
             achievements->checkAchievements();
+        }
         cSaveFailureNotice::tellOnce();
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->process();

@@ -82,10 +82,16 @@ cAchievementManager::cAchievementManager() : records(ACHIEVE_COUNT), opened(ACHI
             resource->release();
         cPlayer::updateAchievementsHook = &onPlayerChanged;
         updateAchivementsState();
-        // Made last: a document that fails above leaves no popup behind, since a
-        // constructor that throws runs no destructor.
-        popup = new cAchievementPopup(nullptr);
     ENGINE_CATCH("cAchievementManager::cAchievementManager()")
+}
+
+void cAchievementManager::preparePopup()
+{
+    ENGINE_TRY
+        // Not made with the manager: the start's first frame does not show it.
+        if (!popup)
+            popup = new cAchievementPopup(nullptr);
+    ENGINE_CATCH("void cAchievementManager::preparePopup()")
 }
 
 cAchievementManager::~cAchievementManager()
@@ -166,6 +172,7 @@ void cAchievementManager::openAchievement(const eAchievement& _achiev)
         opened[_achiev] = true;
         // The flag stands in memory whatever becomes of the save.
         saveUserFiles(SAVE_PLAYER, "void cAchievementManager::openAchievement( const eAchievement& _achiev )");
+        preparePopup();
         popup->show(_achiev);
     ENGINE_CATCH("void cAchievementManager::openAchievement( const eAchievement& _achiev )")
 }

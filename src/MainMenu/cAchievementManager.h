@@ -45,6 +45,9 @@ public:
     virtual void updateAchivementsState();
 
     void hideAchievements();
+    // Makes the popup unless it is there; an opening makes it when none was made before.
+    void preparePopup();
+    // Null until the popup is made.
     cAchievementPopup* getPopup() const { return popup; }
 
     // The element names of the data, by id.

@@ -105,17 +105,8 @@ cTutorials::cTutorials(cView*)
         screenCentre = Vector2(width * 0.5f, height * 0.5f);
         try {
             loadXML(cResourceManager::getInstance()->getXML(kTutorialDocument));
-            for (Int index = 0; index < 2; ++index) {
-                cBlockingTip* view = new cBlockingTip(nullptr);
-                views[index] = view;
-                view->loadXML(cResourceManager::getInstance()->getXML(kViewDocuments[index]));
-                view->hide();
-                view->disable();
-            }
         } catch (...) {
             // The destructor of a half-built manager does not run.
-            for (auto& entry : views)
-                delete entry.second;
             delete arrow;
             throw;
         }
@@ -196,8 +187,32 @@ void cTutorials::updateTutorial()
     ENGINE_CATCH("void cTutorials::updateTutorial()")
 }
 
-cBlockingTip* cTutorials::getTipView(Int _index) const
+void cTutorials::prepareViews()
 {
+    ENGINE_TRY
+        // Not made with the manager: the start's first frame shows no tip.
+        if (!views.empty())
+            return;
+        try {
+            for (Int index = 0; index < 2; ++index) {
+                cBlockingTip* view = new cBlockingTip(nullptr);
+                views[index] = view;
+                view->loadXML(cResourceManager::getInstance()->getXML(kViewDocuments[index]));
+                view->hide();
+                view->disable();
+            }
+        } catch (...) {
+            for (auto& entry : views)
+                delete entry.second;
+            views.clear();
+            throw;
+        }
+    ENGINE_CATCH("void cTutorials::prepareViews()")
+}
+
+cBlockingTip* cTutorials::getTipView(Int _index)
+{
+    prepareViews();
     const auto found = views.find(_index);
     return found == views.end() ? nullptr : found->second;
 }
@@ -376,6 +391,9 @@ void cTutorials::forgetItem(const cItem* _item)
 void cTutorials::process()
 {
     ENGINE_TRY
+        // A frame has shown: the views are made now rather than before the
+        // first frame, or when the first tip opens.
+        prepareViews();
         pauseTimer -= cTimer::getInstance() ? cTimer::getInstance()->getDelta() : 0.0f;
         if (openTip && !openTip->isVisible())
             clear();

@@ -77,7 +77,11 @@ public:
     // Whether the open tip's panel or button is drawn at the point.
     Engine::Bool tipCovers(const Engine::Vector2& _point) const;
     eTip getOpenId() const { return openId; }
-    cBlockingTip* getTipView(Engine::Int _index) const;
+    // The views are made on the first call unless a frame's process made them.
+    cBlockingTip* getTipView(Engine::Int _index);
+    // Makes the two tip views unless they are there.
+    void prepareViews();
+    Engine::Bool hasTipViews() const { return !views.empty(); }
     const sTipInfo& getTipInfo(const eTip _tip) const { return tips[_tip]; }
     Engine::Float getPauseTimer() const { return pauseTimer; }
     Engine::Float getShowDelay() const { return showDelay; }

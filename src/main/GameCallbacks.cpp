@@ -21,6 +21,10 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/files/cFileManager.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/resources/iResource.h"
+#include "engine/xml/ValueParsers.h"
+#include "engine/xml/iXML.h"
 #include "engine/runtime/iEngine.h"
 #include "engine/util/ErrorCallStack.h"
 
@@ -54,7 +58,37 @@ void release(const char* _name)
     }
 }
 
+void collectPictures(iXML* _node, std::vector<String>& _paths)
+{
+    String picture;
+    fromString((*_node)[L"Picture"], picture);
+    if (!picture.empty())
+        _paths.push_back(picture);
+    iXML* child = nullptr;
+    for (UInt i = 0; _node->get(i, child); ++i)
+        if (child)
+            collectPictures(child, _paths);
+}
+
 } // namespace
+
+void picturesBeforeFirstFrame(std::vector<String>& _paths)
+{
+    // Only a guess ahead of time: a document that can't be read names none,
+    // and the start callback meets the fault itself.
+    try {
+        cFileManager* files = cFileManager::getInstance();
+        cResourceManager* resources = cResourceManager::getInstance();
+        if (!files || !resources || !files->isExist("Application.xml"))
+            return;
+        iXML* document = resources->getXML("Application.xml");
+        collectPictures(document, _paths);
+        if (auto* resource = dynamic_cast<iResource*>(document))
+            resource->release();
+    } catch (...) {
+        _paths.clear();
+    }
+}
 
 Bool initializeAll(void*)
 {

@@ -5,8 +5,14 @@
 
 #include "engine/util/Types.h"
 
+#include <vector>
+
 Engine::Bool initializeAll(void* _data);
 Engine::Bool releaseAll(void* _data);
+// The pictures the start callback loads before the first frame: every
+// picture "Application.xml" names (the wide screen's backdrop that the first
+// frame shows, the loader screen's picture).
+void picturesBeforeFirstFrame(std::vector<Engine::String>& _paths);
 
 // Told the name of each object the callbacks have just created or are about
 // to delete, in order; for tests of that order. Null by default.

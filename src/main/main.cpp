@@ -43,6 +43,7 @@ void runEngine(int argc, char** argv)
         context.singleInstance = true;
         context.packFilter = nullptr;
         context.userFlag = false;
+        context.picturesAhead = &picturesBeforeFirstFrame;
 
         cEngine* engine = new cEngine(context);
         ENGINE_TRY

@@ -68,7 +68,7 @@ Bool decodeJpegImage(const Byte* _data, ULong _size, sDecodedImage& _image, Stri
     String error;
     if (!decodeJpeg(_data, _size, 3, 0, 0, width, height, rgb, error))
         return refuse(_error, error);
-    std::vector<Byte> pixels(size_t(width) * height * 4);
+    PixelBytes pixels(size_t(width) * height * 4);
     for (size_t i = 0; i < size_t(width) * height; ++i) {
         pixels[i * 4 + 0] = rgb[i * 3 + 2];
         pixels[i * 4 + 1] = rgb[i * 3 + 1];
@@ -106,7 +106,7 @@ Bool decodeTgaOrBmp(const Byte* _data, ULong _size, sDecodedImage& _image, Strin
         return refuse(_error, "TGA or BMP data is damaged.");
     }
     const size_t count = size_t(width) * size_t(height);
-    std::vector<Byte> pixels(count * 4);
+    PixelBytes pixels(count * 4);
     for (size_t i = 0; i < count; ++i) {
         pixels[i * 4 + 0] = rgba[i * 4 + 2];
         pixels[i * 4 + 1] = rgba[i * 4 + 1];

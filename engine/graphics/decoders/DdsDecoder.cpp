@@ -195,7 +195,7 @@ Bool decodeDDS(const Byte* data, ULong size, sDecodedImage& image)
         const ULongLong blocks = ULongLong((width + 3) / 4) * ((height + 3) / 4);
         if (blocks * (kind == BLOCK_DXT1 ? 8 : 16) > available)
             return false;
-        decoded.pixels.resize(size_t(width) * height * 4);
+        decoded.pixels.resize(size_t(width) * height * 4, 0);
         decodeBlocks(pixels, kind, decoded);
     } else if (formatFlags & kFlagRgb) {
         const UInt bits = wordAt(data, 88);
@@ -203,7 +203,7 @@ Bool decodeDDS(const Byte* data, ULong size, sDecodedImage& image)
             return false;
         const UInt masks[4] = {wordAt(data, 92), wordAt(data, 96), wordAt(data, 100),
                                (formatFlags & kFlagAlphaPixels) ? wordAt(data, 104) : 0u};
-        decoded.pixels.resize(size_t(width) * height * 4);
+        decoded.pixels.resize(size_t(width) * height * 4, 0);
         decodeMasked(pixels, bits / 8, masks, decoded);
     } else {
         return false;

@@ -3,6 +3,7 @@
 // A8R8G8B8 texel), rows top to bottom without padding.
 
 #include "engine/util/Types.h"
+#include "engine/util/UninitialisedAllocator.h"
 
 #include <vector>
 
@@ -25,10 +26,13 @@ inline Bool couldHoldPixels(ULongLong _width, ULongLong _height, ULongLong _size
     return _width * _height <= _size * _pixels_per_byte;
 }
 
+// A decoder writes every byte; sizing the store does not clear it first.
+using PixelBytes = std::vector<Byte, UninitialisedAllocator<Byte>>;
+
 struct sDecodedImage {
     UInt width = 0;
     UInt height = 0;
-    std::vector<Byte> pixels;
+    PixelBytes pixels;
 };
 
 } // namespace Engine

@@ -176,7 +176,7 @@ Bool readJNG(const Byte* data, ULong size, sDecodedImage& image, String& error)
 
     image.width = width;
     image.height = height;
-    image.pixels.resize(size_t(width) * height * 4);
+    image.pixels.resize(size_t(width) * height * 4, 0);
     for (size_t i = 0; i < size_t(width) * height; ++i) {
         Byte* out = &image.pixels[i * 4];
         if (grey) {

@@ -78,7 +78,7 @@ struct sMngSource {
     size_t at = 0;
     ULong width = 0;
     ULong height = 0;
-    std::vector<Byte> canvas;
+    PixelBytes canvas;
     // Given to libmng in place of a canvas row once the work is used up: a null
     // row would make it crash.
     std::vector<Byte> spare;

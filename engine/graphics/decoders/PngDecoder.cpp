@@ -30,7 +30,7 @@ Bool decodePng(const Byte* _data, ULong _size, sDecodedImage& _image, String& _e
         return false;
     }
     png.format = PNG_FORMAT_BGRA;
-    std::vector<Byte> pixels;
+    PixelBytes pixels;
     try {
         pixels.resize(PNG_IMAGE_SIZE(png));
     } catch (const std::bad_alloc&) {

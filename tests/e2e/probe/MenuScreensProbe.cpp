@@ -45,7 +45,7 @@ void onFrame(void*)
     if (!manager)
         return;
     manager->checkAchievements();
-    const Bool now = manager->getPopup()->isVisible();
+    const Bool now = manager->getPopup() && manager->getPopup()->isVisible();
     if (now != popupShown)
         say(now ? "popup shown" : "popup gone");
     popupShown = now;

@@ -126,6 +126,15 @@ TEST_F(GameCallbacksTest, TheStartCreatesEverythingInOrderAndStartsTheLogo)
     EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cLogoModule::getInstance());
     EXPECT_EQ(cLogoModule::getInstance()->getStatus(), MODULE_LOADING);
     EXPECT_EQ(cMenuModule::getInstance()->getStatus(), MODULE_HYBERNATING);
+
+    // What the first frame does not show waits for it: the achievement popup
+    // and the tip views are made by the frame hook that follows a shown frame.
+    EXPECT_EQ(cAchievementManager::getInstance()->getPopup(), nullptr);
+    EXPECT_FALSE(cTutorials::getInstance()->hasTipViews());
+    frame();
+    cApplication::postProcess(nullptr);
+    EXPECT_NE(cAchievementManager::getInstance()->getPopup(), nullptr);
+    EXPECT_TRUE(cTutorials::getInstance()->hasTipViews());
 }
 
 TEST_F(GameCallbacksTest, TheEndSavesTheLevelAndThePlayerAndDeletesEverythingInOrder)
@@ -195,6 +204,25 @@ TEST_F(GameCallbacksTest, AHiddenLevelIsNotSavedAndMissingSoundsDataStartsSilent
     callbackSteps.clear();
     releaseAll(nullptr);
     EXPECT_EQ(callbackSteps.front(), "cLogoModule");
+}
+
+TEST_F(GameCallbacksTest, ThePicturesDecodedAheadAreThoseTheApplicationDocumentNames)
+{
+    putData("application.xml", "<Application><LoaderScreen Picture=\"textures/a.png\"/><WideScreen><Background>"
+                               "<Menu Picture=\"textures/b.png\"/><Empty/></Background></WideScreen></Application>");
+    startEngine();
+    std::vector<String> paths;
+    picturesBeforeFirstFrame(paths);
+    EXPECT_EQ(paths, (std::vector<String>{"textures/a.png", "textures/b.png"}));
+}
+
+TEST_F(GameCallbacksTest, ADamagedApplicationDocumentNamesNoPictureAhead)
+{
+    putData("application.xml", "<Application><LoaderScreen Picture=\"textures/a.png\"/>");
+    startEngine();
+    std::vector<String> paths{"left from before"};
+    picturesBeforeFirstFrame(paths);
+    EXPECT_TRUE(paths.empty()) << "the start callback meets the fault itself";
 }
 
 TEST_F(GameCallbacksTest, AStartWithoutTheApplicationDocumentFails)

@@ -68,7 +68,12 @@ protected:
         return *new cAchievementManager();
     }
     cAchievementManager& manager() { return *cAchievementManager::getInstance(); }
-    cAchievementPopup& popup() { return *manager().getPopup(); }
+    // Made here when no frame or opening has made it yet.
+    cAchievementPopup& popup()
+    {
+        manager().preparePopup();
+        return *manager().getPopup();
+    }
     cPlayer& player() { return *cPlayer::getInstance(); }
 
     // One check, then a frame for the popup.

@@ -122,7 +122,9 @@ TEST_F(AchievementManagerTest, OpeningStoresTheFlagSavesTheProfileAndShowsThePop
 {
     startWithPlayer();
     reach(ACHIEVE_CRAZY_FROG);
+    ASSERT_EQ(manager().getPopup(), nullptr) << "nothing made the popup yet";
     check();
+    ASSERT_NE(manager().getPopup(), nullptr) << "the opening makes the popup it shows";
     EXPECT_TRUE(popup().isVisible());
     EXPECT_EQ(popup().getNameField()->getText(), L"ACHIEVE_CRAZY_FROG caption");
     EXPECT_EQ(popup().getTextField()->getText(), L"ACHIEVE_CRAZY_FROG text");
