@@ -82,6 +82,20 @@ public:
         return NextRequest(display) - before;
     }
 
+    struct sCopies {
+        const char* what;
+        std::vector<sPresentRect> rects;
+        unsigned long copies;
+    };
+    // Each set of rectangles is shown by as many copies as it says.
+    void expectCopies(const std::vector<sCopies>& _cases)
+    {
+        const unsigned long one = requestsToShow({{10, 10, 40, 30}});
+        ASSERT_GT(one, 0u);
+        for (const sCopies& c : _cases)
+            EXPECT_EQ(requestsToShow(c.rects), c.copies * one) << c.what;
+    }
+
     // Gives the window another size from outside, as a window manager does,
     // without telling the device; true once SDL has seen the new size.
     bool resizedFromOutside(unsigned _width, unsigned _height)
@@ -178,39 +192,23 @@ TEST_F(GlDeviceWindowSize, AChangeOfEitherSideShowsOneBlackFrameAndLosesThePictu
 
 TEST_F(GlDevicePresent, RectanglesCloseTogetherAreShownByOneCopy)
 {
-    const unsigned long one = requestsToShow({{10, 10, 40, 30}});
-    ASSERT_GT(one, 0u);
-    struct sCase {
-        const char* what;
-        std::vector<sPresentRect> rects;
-        unsigned long copies;
-    };
     // A copy costs the server what copying far more than this small window's
     // pixels does: any rectangles in it are shown by one copy.
-    const sCase cases[] = {
+    expectCopies({
         {"a row of three with small gaps", {{10, 10, 40, 30}, {60, 10, 40, 30}, {110, 12, 40, 28}}, 1},
         {"two overlapping", {{10, 10, 40, 30}, {30, 20, 40, 30}}, 1},
         {"four arrows around an unchanged middle",
          {{100, 20, 36, 36}, {100, 124, 36, 36}, {48, 72, 36, 36}, {152, 72, 36, 36}},
          1},
         {"two in far corners", {{0, 0, 16, 16}, {240, 176, 16, 16}}, 1},
-    };
-    for (const sCase& c : cases)
-        EXPECT_EQ(requestsToShow(c.rects), c.copies * one) << c.what;
+    });
 }
 
 // In a window of the game's size, rectangles far apart keep copies of their
 // own, where the pixels between them would take the server longer than a copy.
 TEST_F(GlDeviceLargePresent, RectanglesFarApartAreShownByCopiesOfTheirOwn)
 {
-    const unsigned long one = requestsToShow({{10, 10, 40, 30}});
-    ASSERT_GT(one, 0u);
-    struct sCase {
-        const char* what;
-        std::vector<sPresentRect> rects;
-        unsigned long copies;
-    };
-    const sCase cases[] = {
+    expectCopies({
         {"a tip's four arrows around a tile",
          {{330, 180, 40, 44}, {330, 300, 40, 44}, {262, 246, 44, 40}, {394, 246, 44, 40}},
          1},
@@ -221,9 +219,7 @@ TEST_F(GlDeviceLargePresent, RectanglesFarApartAreShownByCopiesOfTheirOwn)
         {"two small ones a third of the window apart", {{100, 100, 16, 16}, {400, 300, 16, 16}}, 1},
         {"two in far corners", {{0, 0, 32, 32}, {768, 568, 32, 32}}, 2},
         {"two in far corners and one between them", {{0, 0, 32, 32}, {384, 284, 32, 32}, {768, 568, 32, 32}}, 3},
-    };
-    for (const sCase& c : cases)
-        EXPECT_EQ(requestsToShow(c.rects), c.copies * one) << c.what;
+    });
 }
 
 // A part of the picture shown scaled reaches the window alone: its scaled
