@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
-cmake --build build -j4 --target pack_bench xml_bench batch_bench sprite_bench startup_bench possible_move_bench level_frame_bench idle_bench
+cmake --build build -j4 --target pack_bench xml_bench batch_bench sprite_bench startup_bench possible_move_bench level_frame_bench idle_bench present_bench
 display() {
   if [ -z "${DISPLAY:-}" ]; then xvfb-run -a -s "-screen 0 1024x768x24" "$@"; else "$@"; fi
 }
@@ -16,3 +16,4 @@ display ./build/bench/sprite_bench
 display ./build/bench/startup_bench
 display ./build/bench/level_frame_bench
 display ./build/bench/idle_bench
+display ./build/bench/present_bench

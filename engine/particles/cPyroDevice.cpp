@@ -35,6 +35,7 @@ void cPyroDevice::releaseBuffers()
     indices = nullptr;
     vertices = nullptr;
     quads = 0;
+    nextQuad = 0;
 }
 
 void cPyroDevice::createQuadIndices(UInt _quads)
@@ -127,12 +128,20 @@ void cPyroDevice::drawQuads(const std::vector<sPyroVertex>& _vertices, iDeviceTe
     setStates(_texture, _additive);
     for (UInt first = 0; first < total; first += quads) {
         const UInt count = std::min(quads, total - first);
+        // A discarding lock hands the driver a new store of the whole buffer
+        // (a software renderer allocates and clears all of it): a draw goes
+        // after the last one instead, which no draw reads again.
+        const Bool fits = count <= quads - nextQuad;
+        const UInt at = fits ? nextQuad : 0;
+        const UInt bytes = count * 4 * sizeof(sPyroVertex);
         Byte* data = nullptr;
-        if (vertices->lock(0, count * 4 * sizeof(sPyroVertex), data, LOCK_DISCARD) != DR_OK)
+        if (vertices->lock(at * 4 * sizeof(sPyroVertex), bytes, data, fits ? LOCK_NOOVERWRITE : LOCK_DISCARD) !=
+            DR_OK)
             return;
-        std::memcpy(data, &_vertices[std::size_t(first) * 4], std::size_t(count) * 4 * sizeof(sPyroVertex));
+        std::memcpy(data, &_vertices[std::size_t(first) * 4], bytes);
         vertices->unlock();
-        device.drawIndexedPrimitive(PT_TRIANGLELIST, 0, count * 4, 0, count * 2);
+        nextQuad = at + count;
+        device.drawIndexedPrimitive(PT_TRIANGLELIST, at * 4, count * 4, at * 6, count * 2);
     }
 }
 

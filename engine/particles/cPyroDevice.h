@@ -59,6 +59,9 @@ private:
     Engine::Platform::iIndexBuffer* indices = nullptr;
     Engine::Platform::iVertexBuffer* vertices = nullptr;
     UInt quads = 0;
+    // Where the next draw's quads go: draws follow one another in the buffer,
+    // which is thrown away only once it is full.
+    UInt nextQuad = 0;
 };
 
 } // namespace PyroParticles

@@ -32,19 +32,19 @@ sPresentRect surrounding(const sPresentRect* _rects, UInt _count)
     return {left, top, right - left, bottom - top};
 }
 
-// Pixels the server copies in about the time the process waits for one answer.
-constexpr unsigned long long kWaitPixels = 8192;
+// Pixels the server copies in the time one more copy takes: each copy is a
+// request the process waits on (`present_bench` measures 130,000-200,000 pixels
+// under Xvfb, and the process's own time hardly grows with the pixels at all).
+constexpr unsigned long long kCopyPixels = 131072;
 
-// One copy of the rectangle around them, where it reaches at most as many
-// pixels again as the rectangles themselves, and a wait's worth more for each
-// copy it saves: the server copies pixels far faster than the process waits
-// for its answer.
+// One copy of the rectangle around them, where its pixels beyond theirs take
+// the server less time than the copies it saves.
 bool worthOneCopy(const sPresentRect& _around, const sPresentRect* _rects, UInt _count)
 {
     unsigned long long pixels = 0;
     for (UInt i = 0; i < _count; ++i)
         pixels += static_cast<unsigned long long>(_rects[i].width) * _rects[i].height;
-    return static_cast<unsigned long long>(_around.width) * _around.height <= 2 * pixels + (_count - 1) * kWaitPixels;
+    return static_cast<unsigned long long>(_around.width) * _around.height <= pixels + (_count - 1) * kCopyPixels;
 }
 
 } // namespace

@@ -252,6 +252,35 @@ TEST_F(PyroKitDrawing, DrawsSplitWhereTheSharedBuffersEnd)
     EXPECT_EQ(std::vector<UInt16>(indices, indices + 12), (std::vector<UInt16>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
 }
 
+// Each draw goes after the last one in the shared buffer; the buffer is thrown
+// away (a driver's new store of its whole size) only when a draw no longer fits.
+TEST_F(PyroKitDrawing, DrawsFollowOneAnotherUntilTheBufferIsFull)
+{
+    kitDevice->createQuadIndices(8);
+    const ULongLong buffer = 8 * 4 * sizeof(sPyroVertex);
+    file = loadDescribed(*library, "emitter e\nlayer l\nparticles 30\nlife 10");
+    auto effect = instanceOf(*file, "e");
+    EffectClock clock;
+    clock.run(*effect, 1, 0.1f);
+    ASSERT_EQ(effect->getParticleCount(), 3u);
+    device.bytesDiscarded = 0;
+    std::vector<ULong> starts;
+    std::vector<std::vector<sPyroVertex>> quads;
+    for (int frame = 0; frame < 3; ++frame)
+        for (const auto& d : drawn(*effect)) {
+            starts.push_back(d.startIndex);
+            quads.push_back(verticesOf(d));
+            EXPECT_EQ(d.primitiveCount, 6u);
+        }
+    EXPECT_EQ(starts, (std::vector<ULong>{0, 18, 0}));
+    EXPECT_EQ(device.bytesDiscarded, buffer);
+    ASSERT_EQ(quads.size(), 3u);
+    for (const auto& q : quads) {
+        ASSERT_EQ(q.size(), quads[0].size());
+        EXPECT_EQ(std::memcmp(q.data(), quads[0].data(), q.size() * sizeof(sPyroVertex)), 0);
+    }
+}
+
 TEST_F(PyroKitDrawing, TexturesLastUntilTheLibraryShutsDown)
 {
     file = loadDescribed(*library, "image 1 two dot:8:ff0000ff ring:16:00ff00ff\n"

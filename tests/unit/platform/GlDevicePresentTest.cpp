@@ -33,7 +33,8 @@ public:
         if (IsSkipped() || HasFatalFailure())
             return;
         GlDevice::prepareWindowAttributes();
-        window = SDL_CreateWindow("present test", 0, 0, 256, 192, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("present test", 0, 0, int(parameters().backBufferWidth),
+                                  int(parameters().backBufferHeight), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -81,6 +82,20 @@ public:
         return NextRequest(display) - before;
     }
 
+    struct sCopies {
+        const char* what;
+        std::vector<sPresentRect> rects;
+        unsigned long copies;
+    };
+    // Each set of rectangles is shown by as many copies as it says.
+    void expectCopies(const std::vector<sCopies>& _cases)
+    {
+        const unsigned long one = requestsToShow({{10, 10, 40, 30}});
+        ASSERT_GT(one, 0u);
+        for (const sCopies& c : _cases)
+            EXPECT_EQ(requestsToShow(c.rects), c.copies * one) << c.what;
+    }
+
     // Gives the window another size from outside, as a window manager does,
     // without telling the device; true once SDL has seen the new size.
     bool resizedFromOutside(unsigned _width, unsigned _height)
@@ -114,6 +129,12 @@ public:
     Display* display = nullptr;
     ::Window xWindow = 0;
     std::unique_ptr<GlDevice> device;
+};
+
+// A window the size of the game's.
+class GlDeviceLargePresent : public GlDevicePresent {
+public:
+    sPresentParameters parameters() const override { return windowedParameters(800, 600); }
 };
 
 class GlDeviceWindowSize : public GlDevicePresent {
@@ -171,23 +192,34 @@ TEST_F(GlDeviceWindowSize, AChangeOfEitherSideShowsOneBlackFrameAndLosesThePictu
 
 TEST_F(GlDevicePresent, RectanglesCloseTogetherAreShownByOneCopy)
 {
-    const unsigned long one = requestsToShow({{10, 10, 40, 30}});
-    ASSERT_GT(one, 0u);
-    struct sCase {
-        const char* what;
-        std::vector<sPresentRect> rects;
-        unsigned long copies;
-    };
-    const sCase cases[] = {
+    // A copy costs the server what copying far more than this small window's
+    // pixels does: any rectangles in it are shown by one copy.
+    expectCopies({
         {"a row of three with small gaps", {{10, 10, 40, 30}, {60, 10, 40, 30}, {110, 12, 40, 28}}, 1},
         {"two overlapping", {{10, 10, 40, 30}, {30, 20, 40, 30}}, 1},
         {"four arrows around an unchanged middle",
          {{100, 20, 36, 36}, {100, 124, 36, 36}, {48, 72, 36, 36}, {152, 72, 36, 36}},
          1},
-        {"two in far corners", {{0, 0, 16, 16}, {240, 176, 16, 16}}, 2},
-    };
-    for (const sCase& c : cases)
-        EXPECT_EQ(requestsToShow(c.rects), c.copies * one) << c.what;
+        {"two in far corners", {{0, 0, 16, 16}, {240, 176, 16, 16}}, 1},
+    });
+}
+
+// In a window of the game's size, rectangles far apart keep copies of their
+// own, where the pixels between them would take the server longer than a copy.
+TEST_F(GlDeviceLargePresent, RectanglesFarApartAreShownByCopiesOfTheirOwn)
+{
+    expectCopies({
+        {"a tip's four arrows around a tile",
+         {{330, 180, 40, 44}, {330, 300, 40, 44}, {262, 246, 44, 40}, {394, 246, 44, 40}},
+         1},
+        {"six medals and glows in a row",
+         {{116, 56, 69, 69}, {212, 48, 76, 76}, {312, 51, 76, 94}, {416, 56, 69, 69}, {512, 49, 76, 76},
+          {616, 56, 69, 69}},
+         1},
+        {"two small ones a third of the window apart", {{100, 100, 16, 16}, {400, 300, 16, 16}}, 1},
+        {"two in far corners", {{0, 0, 32, 32}, {768, 568, 32, 32}}, 2},
+        {"two in far corners and one between them", {{0, 0, 32, 32}, {384, 284, 32, 32}, {768, 568, 32, 32}}, 3},
+    });
 }
 
 // A part of the picture shown scaled reaches the window alone: its scaled

@@ -72,11 +72,13 @@ private:
 
 template <class Base> class Buffer : public Counted<Base> {
 public:
-    Buffer(UInt length, ULongLong* sent) : memory(length, 0), sent(sent) {}
-    Long lock(UInt offset, UInt size, Byte*& data, ULong) override
+    Buffer(UInt length, ULongLong* sent, ULongLong* discarded) : memory(length, 0), sent(sent), discarded(discarded) {}
+    Long lock(UInt offset, UInt size, Byte*& data, ULong flags) override
     {
         if (offset > memory.size() || size > memory.size() - offset)
             return DR_INVALIDCALL;
+        if ((flags & LOCK_DISCARD) && discarded)
+            *discarded += memory.size();
         data = memory.data() + offset;
         locked = size ? size : UInt(memory.size()) - offset;
         return DR_OK;
@@ -95,12 +97,16 @@ public:
 private:
     std::vector<Byte> memory;
     ULongLong* sent;
+    ULongLong* discarded;
     UInt locked = 0;
 };
 
 class VertexBuffer final : public Buffer<iVertexBuffer> {
 public:
-    VertexBuffer(UInt length, ULong f, ULongLong* sent) : Buffer(length, sent), fvf(f) {}
+    VertexBuffer(UInt length, ULong f, ULongLong* sent, ULongLong* discarded)
+        : Buffer(length, sent, discarded), fvf(f)
+    {
+    }
     ULong getFvf() override { return fvf; }
 
 private:
@@ -109,7 +115,7 @@ private:
 
 class IndexBuffer final : public Buffer<iIndexBuffer> {
 public:
-    IndexBuffer(UInt length, ULongLong* sent) : Buffer(length, sent) {}
+    IndexBuffer(UInt length, ULongLong* sent, ULongLong* discarded) : Buffer(length, sent, discarded) {}
 };
 
 } // namespace
@@ -373,7 +379,7 @@ Long RecordingDevice::createVertexBuffer(UInt length, ULong usage, ULong fvf, UL
     record("createVertexBuffer", {length, usage, fvf, pool});
     Long result = takeCreateResult();
     if (result == DR_OK)
-        buffer = new VertexBuffer(length, fvf, &bytesSent);
+        buffer = new VertexBuffer(length, fvf, &bytesSent, &bytesDiscarded);
     return result;
 }
 
@@ -382,7 +388,7 @@ Long RecordingDevice::createIndexBuffer(UInt length, ULong usage, ULong format, 
     record("createIndexBuffer", {length, usage, format, pool});
     Long result = takeCreateResult();
     if (result == DR_OK)
-        buffer = new IndexBuffer(length, &bytesSent);
+        buffer = new IndexBuffer(length, &bytesSent, &bytesDiscarded);
     return result;
 }
 

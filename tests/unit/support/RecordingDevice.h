@@ -26,6 +26,9 @@ public:
     std::vector<sDeviceCall> calls;
     // Bytes the buffers were sent, counted as their locks end.
     ULongLong bytesSent = 0;
+    // Bytes of the buffers whose whole contents a discarding lock threw away
+    // (a driver hands out a new store of that size).
+    ULongLong bytesDiscarded = 0;
     sDeviceState state;
     sPresentParameters parameters;
     // Result of the next create call (then back to DR_OK), to exercise fallbacks.
