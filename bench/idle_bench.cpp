@@ -220,6 +220,8 @@ private:
             return;
         waiting = false;
         ++phase;
+        // On stderr as it begins, so that a profiler can be attached over the span alone.
+        std::fprintf(stderr, "idle: measuring %s\n", screens[phase / 2].screen);
         start = _now;
         cpu = Bench::cpuNow();
         reference = minimalCpu();
@@ -252,6 +254,7 @@ private:
         screen.frames = double(frames) / (_now - start);
         screen.draws = double(draws) / (_now - start);
         screen.pixelsPerDraw = draws ? pixels / double(draws) : 0.0;
+        std::fprintf(stderr, "idle: measured %s\n", screen.screen);
         ++phase;
         if (phase == 2)
             cApplication::getInstance()->startModule(cGameModule::getInstance());
