@@ -42,9 +42,13 @@ cInstanceLock::cInstanceLock(const String& _name, const String& _folder)
 {
     if (_folder.empty() || _name.empty() || _name.find('/') != String::npos)
         return;
-    const String lockPath = _folder + (_folder.back() == '/' ? "" : "/") + _name;
+    lockPath = _folder + (_folder.back() == '/' ? "" : "/") + _name;
     socketPath = lockPath + ".sock";
+    takeLock();
+}
 
+void cInstanceLock::takeLock()
+{
     lockDescriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockDescriptor < 0)
         return;
@@ -175,6 +179,15 @@ Bool cInstanceLock::requestRaise()
         }
         ::close(descriptor);
         sleepMilliseconds(50);
+    }
+    // Nobody listens, so the lock may be held by no game at all: a process the
+    // last copy started as it ended (the audio library's sound server) shares
+    // its lock until it closes what it inherited. If the lock comes free within
+    // a few seconds, this copy takes it and runs.
+    for (int attempt = 0; attempt < 60 && state == eState::OTHER_RUNNING; ++attempt) {
+        takeLock();
+        if (state == eState::OTHER_RUNNING)
+            sleepMilliseconds(50);
     }
     return false;
 }

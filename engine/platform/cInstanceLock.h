@@ -33,19 +33,24 @@ public:
     eState getState() const { return state; }
 
     // From a later copy: asks the first to come to the front. True once the
-    // request went out; gives up after about a second if the first never listens.
+    // request went out. If nobody listens for about a second, the lock is tried
+    // again for a few seconds: taken, the state becomes FIRST (this copy runs).
     Bool requestRaise();
     // In the first copy, without waiting and without a system call: true when
     // a request came in since the last call.
     Bool takeRaiseRequest();
 
 private:
+    // Opens the lock file and tries its lock once: FIRST and listening when
+    // taken, OTHER_RUNNING when another holds it.
+    void takeLock();
     void listen();
     // The listening thread: waits for connections and their request bytes
     // until the stop pipe is written.
     void watch();
 
     eState state = eState::UNAVAILABLE;
+    String lockPath;
     String socketPath;
     Int lockDescriptor = -1;
     Int listenDescriptor = -1;

@@ -29,8 +29,9 @@ Bool cSingleInstance::askedToHandOver(Platform::cInstanceLock* _lock)
 {
     if (!_lock || _lock->getState() != Platform::cInstanceLock::eState::OTHER_RUNNING)
         return false;
+    // A lock whose holder never answered and then let go is this copy's now.
     _lock->requestRaise();
-    return true;
+    return _lock->getState() == Platform::cInstanceLock::eState::OTHER_RUNNING;
 }
 
 Bool cSingleInstance::handOver()

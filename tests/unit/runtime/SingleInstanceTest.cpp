@@ -9,6 +9,8 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -137,6 +139,58 @@ TEST_F(SingleInstance, ASecondProcessEndsAtOnceWithCodeZero)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(raiseArrives(first));
+}
+
+// A process that is no game holds the lock for a while and never answers (the
+// sound server the audio library starts inherits the game's descriptors): a
+// copy started meanwhile runs once the lock is free, and hands over, as to a
+// copy that does not answer, only while it stays held.
+TEST_F(SingleInstance, ALockHeldByAProcessThatNeverAnswersIsTakenOnceItComesFree)
+{
+    fs::create_directories(runtime);
+    const fs::path lockFile = runtime / "quindel_vesperquarry";
+    struct Case {
+        const char* what;
+        bool letsGo;
+    };
+    for (const Case c : {Case{"lets go", true}, Case{"holds on", false}}) {
+        SCOPED_TRACE(c.what);
+        int ready[2];
+        int release[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(release), 0);
+        const pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            const char byte = descriptor >= 0 && ::flock(descriptor, LOCK_EX) == 0 ? 1 : 0;
+            char ignored = 0;
+            if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &ignored, 1) < 0)
+                _exit(1);
+            _exit(0);
+        }
+        char held = 0;
+        ASSERT_EQ(::read(ready[0], &held, 1), 1);
+        ASSERT_EQ(held, 1);
+        cSingleInstance later(L"quindel_vesperquarry");
+        if (c.letsGo) {
+            ASSERT_EQ(::write(release[1], "x", 1), 1);
+        }
+        const bool handedOver = later.handOver();
+        if (!c.letsGo) {
+            ASSERT_EQ(::write(release[1], "x", 1), 1);
+        }
+        for (const int descriptor : {ready[0], ready[1], release[0], release[1]})
+            ::close(descriptor);
+        ASSERT_EQ(waitpid(holder, nullptr, 0), holder);
+        EXPECT_EQ(handedOver, !c.letsGo);
+        if (c.letsGo) {
+            // The copy that took the lock is the one the next copy asks forward.
+            cSingleInstance next(L"quindel_vesperquarry");
+            EXPECT_TRUE(next.handOver());
+            EXPECT_TRUE(raiseArrives(later));
+        }
+    }
 }
 
 TEST_F(SingleInstance, TheUserFolderHoldsTheRuleWhereTheRuntimeFolderDoesNot)
