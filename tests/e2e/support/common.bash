@@ -147,9 +147,13 @@ process_ended() {
   ! kill -0 "$1" 2>/dev/null
 }
 
-# Waits for the process to end (at most $2 seconds) and sets $status to its exit code.
+# Waits for the process to end and sets $status to its exit code. $2 is what
+# the ending takes at most on a calm machine; on a loaded one an ending (saving,
+# closing the window and the sound) took up to six times its calm time, so the
+# limit is never below draw_limit: only a process that hangs fails.
 wait_exit() {
   local pid=$1 seconds=$2
+  [ "$seconds" -ge "$draw_limit" ] || seconds=$draw_limit
   wait_for "$seconds" process_ended "$pid" || fail "process $pid still runs after ${seconds}s"
   status=0
   wait "$pid" || status=$?
