@@ -31,7 +31,9 @@ ParsedLog parseLog(const std::string& content)
 {
     ParsedLog parsed;
     const std::regex header("\\d{2}/\\d{2}/\\d{4} - \\d{2}:\\d{2}:\\d{2} -{56}");
-    const std::regex entry("\\[\\d{2}:\\d{2}:\\d{2} - (\\d{5})\\]\t(.*)");
+    // Only an entry's start is matched: std::regex recurses once a character
+    // over `.*`, and a long entry would run the test out of stack.
+    const std::regex entryStart("\\[\\d{2}:\\d{2}:\\d{2} - (\\d{5})\\]\t");
     std::size_t start = 0;
     while (start < content.size()) {
         const std::size_t end = content.find("\r\n", start);
@@ -44,8 +46,9 @@ ParsedLog parseLog(const std::string& content)
         std::smatch match;
         if (std::regex_match(line, header))
             parsed.headers.push_back(line);
-        else if (std::regex_match(line, match, entry))
-            parsed.entries.push_back({std::stoi(match[1]), match[2]});
+        else if (std::regex_search(line, match, entryStart, std::regex_constants::match_continuous) &&
+                 line.find('\r') == std::string::npos)
+            parsed.entries.push_back({std::stoi(match[1]), line.substr(match.length(0))});
         else if (!parsed.entries.empty())
             parsed.entries.back().text += "\n" + line; // a continued multi-line entry
         else
