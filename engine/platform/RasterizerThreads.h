@@ -19,9 +19,13 @@ public:
     // The count the game asks for where the user asked for none.
     static constexpr int kChosen = 2;
 
-    // Around the creation of an OpenGL window: sets the count where the user
-    // set none, and takes it away again at the end, so that programs the game
-    // starts (and a user's later look at the environment) keep their own default.
+    // Around the creation of an OpenGL window, or the engine's whole life:
+    // sets the count where the user set none, and takes it away again at the
+    // end, so that programs the game starts (and a user's later look at the
+    // environment) keep their own default. Made and ended only while no other
+    // thread runs that may read the environment: setting a variable can move
+    // the array such a thread walks. Inside the engine's the window's own
+    // finds the count set and changes nothing.
     RasterizerThreads();
     ~RasterizerThreads();
     RasterizerThreads(const RasterizerThreads&) = delete;

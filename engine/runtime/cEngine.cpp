@@ -9,6 +9,7 @@
 #include "engine/graphics/cGraphics.h"
 #include "engine/graphics/cStoreConfigValues.h"
 #include "engine/input/cInput.h"
+#include "engine/platform/RasterizerThreads.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/cSdlMessagePump.h"
 #include "engine/platform/cSdlWindow.h"
@@ -63,6 +64,10 @@ void insertKeyMessages(const SDL_Event& _event)
 cEngine::cEngine(sContext& _context) : iEngine(_context)
 {
     ENGINE_TRY
+        // Before any thread: the audio output opens on a thread of its own while
+        // the window is made, and its libraries read the environment as they go.
+        // A variable set or taken away meanwhile can move the array they walk.
+        rasterizerThreads = std::make_unique<Platform::RasterizerThreads>();
         instanceHandle = _context.hInstance;
         windowHandle = _context.hWnd;
         windowClassName.clear();

@@ -17,6 +17,7 @@ class cSingleInstance;
 class cStoreConfigValues;
 
 namespace Platform {
+class RasterizerThreads;
 class cSdlMessagePump;
 class cSdlWindow;
 class iRenderWindow;
@@ -58,6 +59,9 @@ private:
     iWindow* windowHandle = nullptr;
     WString windowClassName;
 
+    // Set before the engine's first thread and, declared first, taken away after
+    // its last: the environment may change only while no other thread reads it.
+    std::unique_ptr<Platform::RasterizerThreads> rasterizerThreads;
     std::unique_ptr<cSingleInstance> singleInstance;
     std::unique_ptr<Platform::cSdlMessagePump> pump;
     std::unique_ptr<Platform::cSdlWindow> ownWindow;

@@ -5,6 +5,7 @@
 #include "engine/config/cConstants.h"
 #include "engine/config/cSettings.h"
 #include "engine/config/cStringManager.h"
+#include "engine/platform/RasterizerThreads.h"
 #include "engine/resources/cResourceRecorder.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/cGestureManager.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,4 +158,56 @@ TEST_F(EngineTest, AFailedStepLeavesWhatWasBuiltBeforeIt)
     const std::vector<std::string> alive = {"files", "resources", "recorder", "constants", "settings"};
     EXPECT_EQ(existing(), alive);
     EXPECT_EQ(cSingleton<iEngine>::getInstance(), nullptr);
+}
+
+namespace {
+std::string rasterizerCountAtStart;
+
+Bool noteRasterizerCount(void*)
+{
+    const char* count = std::getenv(Platform::RasterizerThreads::kVariable);
+    rasterizerCountAtStart = count ? count : "(not set)";
+    cSingleton<iEngine>::getInstance()->frameHook = &onFrame;
+    return true;
+}
+} // namespace
+
+// The audio output opens on a thread of its own while the window is made, and
+// its libraries read the environment meanwhile: the rasterizer's count is set
+// before the engine's first thread and stays to its end, so that nothing
+// changes the environment under a reading thread (a crash at start on a busy
+// machine). A count the user chose is never touched.
+TEST_F(EngineTest, TheRasterizersCountStandsFromTheEnginesStartToItsEnd)
+{
+    const char* const variable = Platform::RasterizerThreads::kVariable;
+    const char* const before = std::getenv(variable);
+    const std::string saved = before ? before : "";
+    const struct {
+        const char* user;
+        std::string whileRunning;
+    } cases[] = {
+        {nullptr, std::to_string(Platform::RasterizerThreads::kChosen)},
+        {"5", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user ? c.user : "(not set)");
+        if (c.user)
+            setenv(variable, c.user, 1);
+        else
+            unsetenv(variable);
+        context.initCallback = &noteRasterizerCount;
+        auto* engine = new cEngine(context);
+        const char* afterBuilding = std::getenv(variable);
+        EXPECT_EQ(afterBuilding ? std::string(afterBuilding) : "(not set)", c.whileRunning);
+        framesLeft = 1;
+        engine->process();
+        EXPECT_EQ(rasterizerCountAtStart, c.whileRunning);
+        delete engine;
+        const char* after = std::getenv(variable);
+        EXPECT_EQ(after ? std::string(after) : "(not set)", c.user ? c.user : "(not set)");
+    }
+    if (before)
+        setenv(variable, saved.c_str(), 1);
+    else
+        unsetenv(variable);
 }
