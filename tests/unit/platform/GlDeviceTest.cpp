@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -582,6 +583,45 @@ TEST_F(GlDeviceTest, IndexedDrawRefusesIndicesOutsideItsVertexRange)
     device->endScene();
     EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 1), DR_INVALIDCALL)
         << "outside the scene";
+}
+
+// A buffer starts as zeros, also where the memory it takes was written before
+// (a buffer of the same size released first): a draw from a buffer no lock wrote
+// reads index 0 and the zero vertex, and lights no pixel.
+TEST_F(GlDeviceTest, ABufferReadBeforeItsFirstWriteHoldsZeros)
+{
+    const UInt bytes = 1 << 20;
+    for (int round = 0; round < 2; ++round) {
+        iVertexBuffer* fresh = nullptr;
+        iIndexBuffer* freshIndices = nullptr;
+        ASSERT_EQ(device->createVertexBuffer(bytes, USAGE_WRITEONLY, kSpriteFvf, POOL_MANAGED, fresh), DR_OK);
+        ASSERT_EQ(device->createIndexBuffer(bytes, USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, freshIndices), DR_OK);
+        Byte* seen = nullptr;
+        ASSERT_EQ(fresh->lock(0, 0, seen, LOCK_READONLY), DR_OK);
+        EXPECT_TRUE(std::all_of(seen, seen + bytes, [](Byte b) { return b == 0; })) << "round " << round;
+        fresh->unlock();
+        ASSERT_EQ(freshIndices->lock(0, 0, seen, LOCK_READONLY), DR_OK);
+        EXPECT_TRUE(std::all_of(seen, seen + bytes, [](Byte b) { return b == 0; })) << "round " << round;
+        freshIndices->unlock();
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        device->setStreamSource(0, fresh, sizeof(Vertex));
+        device->setIndices(freshIndices, 0);
+        device->beginScene();
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), DR_OK);
+        device->endScene();
+        EXPECT_TRUE(nearRgb(pixel(0, 0), 0x000000, 0)) << "round " << round;
+        device->setStreamSource(0, nullptr, 0);
+        device->setIndices(nullptr, 0);
+        // Dirty the memory before it is released, for the next round to take.
+        ASSERT_EQ(fresh->lock(0, 0, seen, 0), DR_OK);
+        std::memset(seen, 0x5A, bytes);
+        fresh->unlock();
+        ASSERT_EQ(freshIndices->lock(0, 0, seen, 0), DR_OK);
+        std::memset(seen, 0x5A, bytes);
+        freshIndices->unlock();
+        fresh->release();
+        freshIndices->release();
+    }
 }
 
 // The batch locks its buffers whole for a frame and unlocks them with only the
