@@ -13,6 +13,9 @@
 // run to run, and stamps the frame the main menu first runs, then presses Play
 // and Continue (the level saved by the run before) and stamps the frame the
 // board first shows, the start count aside; beside the minimal program's start.
+//
+// BENCH_EARLIER_GAME=<path of another build's executable> times that build in
+// the same rounds; BENCH_START_ONLY=1 stops after the start-up line(s).
 
 #include "BenchTools.h"
 #include "GameRun.h"
@@ -351,16 +354,27 @@ int main(int argc, char** argv)
 
     Bench::sComparison startup;
     Bench::sComparison uncapped;
-    const std::string cap200 = dataWithFrameCap("200");
+    // Another build of the game (its data beside it, as in the build folder),
+    // timed in the same alternating rounds, so that a change is measured against
+    // the tree before it under the same load.
+    const char* const earlierEnv = std::getenv("BENCH_EARLIER_GAME");
+    const std::string earlierGame = earlierEnv ? earlierEnv : "";
+    Bench::sComparison earlier;
+    const std::string cap200 = std::getenv("BENCH_START_ONLY") ? std::string() : dataWithFrameCap("200");
     {
         std::vector<double> ours;
         std::vector<double> ours200;
         std::vector<double> theirs;
+        std::vector<double> before;
         timeToFirstPresent(BENCH_GAME);
         timeToFirstPresent(BENCH_MINIMAL);
+        if (!earlierGame.empty())
+            timeToFirstPresent(earlierGame);
         for (int i = 0; i < rounds; ++i) {
             ours.push_back(timeToFirstPresent(BENCH_GAME));
             theirs.push_back(timeToFirstPresent(BENCH_MINIMAL));
+            if (!earlierGame.empty())
+                before.push_back(timeToFirstPresent(earlierGame));
             if (!cap200.empty())
                 ours200.push_back(timeToFirstPresent(BENCH_GAME, {"-data", cap200}));
         }
@@ -370,9 +384,17 @@ int main(int argc, char** argv)
         };
         startup = {figures(ours), figures(theirs)};
         uncapped = {figures(ours200), figures(theirs)};
+        earlier = {figures(before), figures(theirs)};
     }
     Bench::report("start-up: process start to the first presented frame",
                   "minimal SDL2+GL program presenting once", startup);
+    if (!earlierGame.empty())
+        Bench::report("start-up of the earlier build " + earlierGame + ", in the same rounds",
+                      "minimal SDL2+GL program presenting once", earlier);
+    if (std::getenv("BENCH_START_ONLY")) {
+        Bench::removeScratch(scratch);
+        return 0;
+    }
 
     reportReturningPlayer(rounds);
     if (!cap200.empty())

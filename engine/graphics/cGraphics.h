@@ -304,8 +304,9 @@ protected:
     void drawOverlay();
     void drawSysText();
     // A texture of the image in the pool; when the device refuses the image's
-    // size, one with both sides rounded up to powers of two.
-    void createImageTexture(const sDecodedImage& _image, ULong _pool, UInt _w, UInt _h,
+    // size, one with both sides rounded up to powers of two. A texture of the
+    // image's own size may take its pixels, leaving the image empty.
+    void createImageTexture(sDecodedImage& _image, ULong _pool, UInt _w, UInt _h,
                             Platform::iDeviceTexture*& _res);
 
     sGraphicsContext context;

@@ -115,7 +115,7 @@ void cGraphics::releaseResource(const SHADER& _res)
     ENGINE_CATCH("void cGraphics::releaseResource(const SHADER &_res)")
 }
 
-void cGraphics::createImageTexture(const sDecodedImage& _image, ULong _pool, UInt _w, UInt _h, iDeviceTexture*& _res)
+void cGraphics::createImageTexture(sDecodedImage& _image, ULong _pool, UInt _w, UInt _h, iDeviceTexture*& _res)
 {
     iDeviceTexture* texture = nullptr;
     Long result = m_device->createTexture(_w, _h, 1, 0, FMT_A8R8G8B8, _pool, texture);
@@ -129,6 +129,11 @@ void cGraphics::createImageTexture(const sDecodedImage& _image, ULong _pool, UIn
 
     sSurfaceDesc desc;
     texture->getLevelDesc(0, desc);
+    if (desc.width == _image.width && desc.height == _image.height &&
+        texture->takePixels(_image.pixels) == DR_OK) {
+        _res = texture;
+        return;
+    }
     sLockedRect locked;
     if ((result = texture->lockRect(0, locked, 0)) != DR_OK) {
         texture->release();

@@ -41,9 +41,12 @@ void cPyroDevice::releaseBuffers()
 void cPyroDevice::createQuadIndices(UInt _quads)
 {
     releaseBuffers();
-    const UInt count = std::min(_quads, kMostQuads);
-    if (count == 0)
-        return;
+    quads = std::min(_quads, kMostQuads);
+}
+
+void cPyroDevice::makeBuffers()
+{
+    const UInt count = quads;
     if (device.createIndexBuffer(count * 6 * sizeof(UInt16), USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED,
                                  indices) != DR_OK)
         indices = nullptr;
@@ -61,7 +64,6 @@ void cPyroDevice::createQuadIndices(UInt _quads)
         for (UInt corner : {0u, 1u, 2u, 2u, 1u, 3u})
             *index++ = UInt16(q * 4 + corner);
     indices->unlock();
-    quads = count;
 }
 
 sPyroTexture cPyroDevice::createTexture(const Engine::sParticleImage& _image)
@@ -125,6 +127,8 @@ void cPyroDevice::drawQuads(const std::vector<sPyroVertex>& _vertices, iDeviceTe
     const UInt total = UInt(_vertices.size() / 4);
     if (total == 0 || quads == 0)
         return;
+    if (!indices)
+        makeBuffers();
     setStates(_texture, _additive);
     for (UInt first = 0; first < total; first += quads) {
         const UInt count = std::min(quads, total - first);

@@ -39,8 +39,9 @@ public:
     explicit cPyroDevice(Engine::Platform::iGraphicsDevice& _device);
     ~cPyroDevice() override;
 
-    // Up to 16384 quads (16-bit indices); fails with CPyroException when the
-    // device refuses the buffers.
+    // Up to 16384 quads (16-bit indices). The buffers are made at the first
+    // draw, which fails with CPyroException when the device refuses them: a
+    // screen without particles (the start's first frame) never pays for them.
     void createQuadIndices(UInt _quads) override;
     UInt getQuadCapacity() const { return quads; }
 
@@ -54,6 +55,7 @@ public:
 private:
     void setStates(Engine::Platform::iDeviceTexture* _texture, bool _additive);
     void releaseBuffers();
+    void makeBuffers();
 
     Engine::Platform::iGraphicsDevice& device;
     Engine::Platform::iIndexBuffer* indices = nullptr;

@@ -9,7 +9,7 @@ namespace Engine {
 namespace Platform {
 
 GlBufferStore::GlBufferStore(GlDevice& device, unsigned int _target, UInt length)
-    : target(_target), memory(length, 0)
+    : target(_target), memory(length)
 {
     glGenBuffers(1, &name);
     device.bindBuffer(target, name);

@@ -5,8 +5,7 @@
 // storage first so that OpenGL need not wait for draws still reading it.
 
 #include "engine/util/Types.h"
-
-#include <vector>
+#include "engine/util/ZeroedBytes.h"
 
 namespace Engine {
 namespace Platform {
@@ -43,7 +42,9 @@ private:
 
     unsigned int target;
     unsigned int name = 0;
-    std::vector<Byte> memory;
+    // Starts as the system's fresh zero pages: the particles' 1.5 MB buffer is
+    // made before the first frame and written only once an effect plays.
+    ZeroedBytes memory;
     Bool locked = false;
     Bool lockedReadOnly = false;
     Bool lockedDiscard = false;

@@ -23,7 +23,7 @@ GlObject::~GlObject()
 
 GlTexture::GlTexture(GlDevice* _device, UInt width, UInt height, ULong _format, ULong _pool, UInt)
     : GlObject(_device), w(width), h(height), format(_format), pool(_pool),
-      memory(size_t(width) * height * 4)
+      memory(std::make_unique<ZeroedBytes>(size_t(width) * height * 4)), bytes(memory->data())
 {
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -43,7 +43,7 @@ void GlTexture::upload() const
 {
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE, memory.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_BYTE, bytes);
     device->restoreTextureBinding();
     unwritten = false;
 }
@@ -76,7 +76,7 @@ Long GlTexture::lockRect(UInt level, sLockedRect& lockedRect, ULong flags)
     locked = true;
     lockedReadOnly = (flags & LOCK_READONLY) != 0;
     lockedRect.pitch = Int(w * 4);
-    lockedRect.bits = memory.data();
+    lockedRect.bits = bytes;
     return DR_OK;
 }
 
@@ -86,6 +86,21 @@ Long GlTexture::unlockRect(UInt level)
         return DR_INVALIDCALL;
     locked = false;
     if (!lockedReadOnly && name && device) {
+        upload();
+        device->countTextureWrite();
+    }
+    return DR_OK;
+}
+
+Long GlTexture::takePixels(std::vector<Byte, UninitialisedAllocator<Byte>>& pixels)
+{
+    if (locked || pixels.size() != size_t(w) * h * 4)
+        return DR_INVALIDCALL;
+    taken = std::move(pixels);
+    pixels.clear();
+    bytes = taken.data();
+    memory.reset();
+    if (name && device) {
         upload();
         device->countTextureWrite();
     }

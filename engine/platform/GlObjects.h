@@ -7,6 +7,7 @@
 #include "engine/platform/iGraphicsDevice.h"
 #include "engine/util/ZeroedBytes.h"
 
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -43,12 +44,13 @@ public:
     Long unlockRect(UInt level) override;
     Long getLevelDesc(UInt level, sSurfaceDesc& desc) override;
     UInt getLevelCount() override { return 1; }
+    Long takePixels(std::vector<Byte, UninitialisedAllocator<Byte>>& pixels) override;
 
     // The name to bind; a texture not yet written gets its zeros first.
     unsigned int glName() const;
     UInt width() const { return w; }
     UInt height() const { return h; }
-    const Byte* pixels() const { return memory.data(); }
+    const Byte* pixels() const { return bytes; }
 
     // Addressing and filters as last given to OpenGL (the stage states' numbers).
     ULong addressU = TADDRESS_WRAP;
@@ -68,7 +70,10 @@ private:
     UInt h;
     ULong format;
     ULong pool;
-    ZeroedBytes memory;
+    // The memory: zeros of its own until it takes a picture's pixels.
+    std::unique_ptr<ZeroedBytes> memory;
+    std::vector<Byte, UninitialisedAllocator<Byte>> taken;
+    Byte* bytes;
     Bool locked = false;
     Bool lockedReadOnly = false;
 };

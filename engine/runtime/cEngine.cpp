@@ -90,6 +90,11 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
         new cFileManager(dataPath, "pack", _context.packFilter);
         if (singleInstance && singleInstance->handOverInFolder(cFileManager::getInstance()->getCommonPath()))
             std::exit(0);
+        // SDL starts before the audio and picture threads do, while the process
+        // is small: without a session bus its message bus library forks a helper,
+        // and after a fork each page a thread writes costs a fault of its own.
+        pump = std::make_unique<Platform::cSdlMessagePump>();
+        pump->setInputCallback(&insertKeyMessages);
         // The audio output opens while the window and the renderer are made; the
         // sound manager takes it below. A failure on the way leaves it closed.
         if (!_context.noSound)
@@ -108,8 +113,6 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
             PictureDecodeAhead::start(pictures);
         }
 
-        pump = std::make_unique<Platform::cSdlMessagePump>();
-        pump->setInputCallback(&insertKeyMessages);
         fatalErrorQuitHook = &cEngine::quitAfterFatalError;
 
         if (!_context.hWnd) {

@@ -1,8 +1,8 @@
 #pragma once
-// A fixed-size block of bytes that starts as zeros. Taken from calloc, so a
-// large block comes as the system's fresh zero pages instead of being cleared
-// byte by byte: a picture's store that is written whole right after costs one
-// pass over its memory instead of two.
+// A fixed-size block of bytes that starts as zeros. A large block comes as the
+// system's fresh zero pages instead of being cleared byte by byte: a picture's
+// store that is written whole right after costs one pass over its memory
+// instead of two, and one never written costs nothing.
 
 #include "engine/util/Types.h"
 
@@ -24,6 +24,7 @@ public:
 private:
     Byte* bytes;
     size_t length;
+    bool ownPages;
 };
 
 } // namespace Engine

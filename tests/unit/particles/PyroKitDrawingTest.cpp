@@ -252,6 +252,25 @@ TEST_F(PyroKitDrawing, DrawsSplitWhereTheSharedBuffersEnd)
     EXPECT_EQ(std::vector<UInt16>(indices, indices + 12), (std::vector<UInt16>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
 }
 
+// The shared buffers are made at the first draw, not when their size is set (a
+// screen without particles, such as the start's first frame, never pays for
+// them), and once only; a device that refuses them fails that draw.
+TEST_F(PyroKitDrawing, SharedBuffersAreMadeAtTheFirstDrawOnly)
+{
+    file = loadDescribed(*library, "emitter e\nlayer l\nparticles 10\nlife 10");
+    auto effect = oneParticle("e", 0, 0);
+    EXPECT_EQ(device.count("createIndexBuffer") + device.count("createVertexBuffer"), 0u);
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(drawn(*effect).size(), 1u) << "frame " << frame;
+        EXPECT_EQ(device.count("createIndexBuffer"), 1u) << "frame " << frame;
+        EXPECT_EQ(device.count("createVertexBuffer"), 1u) << "frame " << frame;
+    }
+
+    kitDevice->createQuadIndices(4);
+    device.nextCreateResult = DR_OUTOFVIDEOMEMORY;
+    EXPECT_THROW(effect->render(), CPyroException);
+}
+
 // Each draw goes after the last one in the shared buffer; the buffer is thrown
 // away (a driver's new store of its whole size) only when a draw no longer fits.
 TEST_F(PyroKitDrawing, DrawsFollowOneAnotherUntilTheBufferIsFull)
@@ -297,16 +316,18 @@ TEST_F(PyroKitDrawing, TexturesLastUntilTheLibraryShutsDown)
     EXPECT_EQ(system, 0u);
     EXPECT_EQ(texture, 8u * 8 * 4 + 16 * 16 * 4);
 
-    // An instance may outlive its file.
+    // An instance may outlive its file. Its draw, the kit's first, makes the
+    // two shared buffers beside the textures.
     auto effect = oneParticle("e", 10, 10);
     file.reset();
     EXPECT_EQ(drawn(*effect).size(), 1u);
-    EXPECT_EQ(RecordingDevice::liveObjects, before + 2);
+    const int buffers = 2;
+    EXPECT_EQ(RecordingDevice::liveObjects, before + 2 + buffers);
 
     // The device keeps a reference to the texture still bound.
     device.setTexture(0, nullptr);
     library->shutdown();
-    EXPECT_EQ(RecordingDevice::liveObjects, before);
+    EXPECT_EQ(RecordingDevice::liveObjects, before + buffers);
     EXPECT_TRUE(drawn(*effect).empty());
 }
 

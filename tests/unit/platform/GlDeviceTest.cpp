@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -268,6 +269,53 @@ TEST_F(GlDeviceTest, ATextureDrawnBeforeItsFirstWriteShowsZeros)
         device->setTexture(0, c.texture);
         drawQuad(0, 0, 8, 8, 0xFFFFFFFF);
         EXPECT_TRUE(nearRgb(pixel(4, 4), c.expected, 0)) << std::hex << c.expected;
+    }
+    device->setTexture(0, nullptr);
+}
+
+// A texture given a decoded picture's pixels whole takes them over: it draws
+// them, hands them out at a lock, and takes later writes like any other; pixels
+// of another size are refused and left to the caller.
+TEST_F(GlDeviceTest, ATextureGivenPixelsWholeDrawsThemAndTakesLaterWrites)
+{
+    const ULong left = 0xFF3060C0, right = 0xFFC06030;
+    std::vector<Byte, UninitialisedAllocator<Byte>> pixels(4 * 2 * 4);
+    for (UInt i = 0; i < 8; ++i) {
+        const ULong argb = i % 4 < 2 ? left : right;
+        std::memcpy(&pixels[i * 4], &argb, 4);
+    }
+    const std::vector<Byte, UninitialisedAllocator<Byte>> given = pixels;
+    iDeviceTexture* texture = nullptr;
+    ASSERT_EQ(device->createTexture(4, 2, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, texture), DR_OK);
+    textures.push_back(texture);
+    std::vector<Byte, UninitialisedAllocator<Byte>> wrongSize(4 * 3 * 4);
+    EXPECT_EQ(texture->takePixels(wrongSize), DR_INVALIDCALL);
+    EXPECT_EQ(wrongSize.size(), 4u * 3 * 4) << "refused pixels stay with the caller";
+    ASSERT_EQ(texture->takePixels(pixels), DR_OK);
+    sLockedRect locked;
+    ASSERT_EQ(texture->lockRect(0, locked, LOCK_READONLY), DR_OK);
+    EXPECT_EQ(std::memcmp(locked.bits, given.data(), given.size()), 0);
+    texture->unlockRect(0);
+
+    device->setTexture(0, texture);
+    const struct {
+        const char* name;
+        ULong written;
+        ULong expectedLeft;
+        ULong expectedRight;
+    } cases[] = {{"as given", 0, left, right}, {"after a write", 0xFF20A040, 0xFF20A040, right}};
+    for (const auto& c : cases) {
+        if (c.written) {
+            ASSERT_EQ(texture->lockRect(0, locked, 0), DR_OK);
+            for (UInt y = 0; y < 2; ++y)
+                for (UInt x = 0; x < 2; ++x)
+                    std::memcpy(static_cast<Byte*>(locked.bits) + y * locked.pitch + x * 4, &c.written, 4);
+            texture->unlockRect(0);
+        }
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        drawQuad(0, 0, 8, 4, 0xFFFFFFFF);
+        EXPECT_TRUE(nearRgb(pixel(1, 1), c.expectedLeft & 0xFFFFFF, 0)) << c.name;
+        EXPECT_TRUE(nearRgb(pixel(6, 2), c.expectedRight & 0xFFFFFF, 0)) << c.name;
     }
     device->setTexture(0, nullptr);
 }
@@ -582,6 +630,45 @@ TEST_F(GlDeviceTest, IndexedDrawRefusesIndicesOutsideItsVertexRange)
     device->endScene();
     EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 1), DR_INVALIDCALL)
         << "outside the scene";
+}
+
+// A buffer starts as zeros, also where the memory it takes was written before
+// (a buffer of the same size released first): a draw from a buffer no lock wrote
+// reads index 0 and the zero vertex, and lights no pixel.
+TEST_F(GlDeviceTest, ABufferReadBeforeItsFirstWriteHoldsZeros)
+{
+    const UInt bytes = 1 << 20;
+    for (int round = 0; round < 2; ++round) {
+        iVertexBuffer* fresh = nullptr;
+        iIndexBuffer* freshIndices = nullptr;
+        ASSERT_EQ(device->createVertexBuffer(bytes, USAGE_WRITEONLY, kSpriteFvf, POOL_MANAGED, fresh), DR_OK);
+        ASSERT_EQ(device->createIndexBuffer(bytes, USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, freshIndices), DR_OK);
+        Byte* seen = nullptr;
+        ASSERT_EQ(fresh->lock(0, 0, seen, LOCK_READONLY), DR_OK);
+        EXPECT_TRUE(std::all_of(seen, seen + bytes, [](Byte b) { return b == 0; })) << "round " << round;
+        fresh->unlock();
+        ASSERT_EQ(freshIndices->lock(0, 0, seen, LOCK_READONLY), DR_OK);
+        EXPECT_TRUE(std::all_of(seen, seen + bytes, [](Byte b) { return b == 0; })) << "round " << round;
+        freshIndices->unlock();
+        device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        device->setStreamSource(0, fresh, sizeof(Vertex));
+        device->setIndices(freshIndices, 0);
+        device->beginScene();
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), DR_OK);
+        device->endScene();
+        EXPECT_TRUE(nearRgb(pixel(0, 0), 0x000000, 0)) << "round " << round;
+        device->setStreamSource(0, nullptr, 0);
+        device->setIndices(nullptr, 0);
+        // Dirty the memory before it is released, for the next round to take.
+        ASSERT_EQ(fresh->lock(0, 0, seen, 0), DR_OK);
+        std::memset(seen, 0x5A, bytes);
+        fresh->unlock();
+        ASSERT_EQ(freshIndices->lock(0, 0, seen, 0), DR_OK);
+        std::memset(seen, 0x5A, bytes);
+        freshIndices->unlock();
+        fresh->release();
+        freshIndices->release();
+    }
 }
 
 // The batch locks its buffers whole for a frame and unlocks them with only the
