@@ -21,16 +21,14 @@ sComparedFrame cKeptPicture::compare(const sClosedFrame& _frame, const sFrameKey
     drawList.indexCount = frame.indexCount;
     drawList.key = _key;
     frameDiff.setScreen(_key.width, _key.height);
-    const cFrameDiff::eRedraw redraw = frameDiff.compare(drawList, frameDirty);
-    frameChanged = frameDirty;
-    return sComparedFrame(_frame, redraw, frameDirty);
+    return sComparedFrame(_frame, frameDiff.compare(drawList, frameDirty), frameDirty);
 }
 
-void cKeptPicture::composed(Bool _part, Bool _pending)
+void cKeptPicture::composed(Bool _part, Bool _pending, const cDirtyRects& _dirty)
 {
     if (_part) {
         if (!_pending || !unshown.empty())
-            unshown.add(frameChanged);
+            unshown.add(_dirty);
     } else {
         unshown.clear();
     }
