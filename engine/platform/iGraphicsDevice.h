@@ -7,7 +7,6 @@
 #include "engine/platform/DeviceTypes.h"
 #include "engine/util/UninitialisedAllocator.h"
 
-#include <cstring>
 #include <vector>
 
 namespace Engine {
@@ -35,26 +34,11 @@ public:
     virtual Long getLevelDesc(UInt level, sSurfaceDesc& desc) = 0;
     virtual UInt getLevelCount() = 0;
 
-    // Writes the whole of level 0 with `pixels` (its width × height, rows top to
-    // bottom, no padding), as a lock, a copy and an unlock would. A texture may
-    // take the pixels' memory over instead of copying it, leaving `pixels`
-    // empty: a decoded picture's pages are then not written a second time.
-    virtual Long takePixels(std::vector<Byte, UninitialisedAllocator<Byte>>& pixels)
-    {
-        sSurfaceDesc desc;
-        sLockedRect locked;
-        Long result = getLevelDesc(0, desc);
-        if (result != DR_OK)
-            return result;
-        if (pixels.size() != size_t(desc.width) * desc.height * 4)
-            return DR_INVALIDCALL;
-        if ((result = lockRect(0, locked, 0)) != DR_OK)
-            return result;
-        for (UInt y = 0; y < desc.height; ++y)
-            std::memcpy(static_cast<Byte*>(locked.bits) + size_t(y) * size_t(locked.pitch),
-                        &pixels[size_t(y) * desc.width * 4], size_t(desc.width) * 4);
-        return unlockRect(0);
-    }
+    // Takes `pixels` (level 0's width × height, rows top to bottom, no padding)
+    // over as level 0's memory, leaving `pixels` empty: a decoded picture's
+    // pages are then not written a second time. A texture that cannot answers
+    // DR_INVALIDCALL and the caller writes the pixels through a lock.
+    virtual Long takePixels(std::vector<Byte, UninitialisedAllocator<Byte>>&) { return DR_INVALIDCALL; }
 };
 
 class iVertexBuffer : public iDeviceObject {
