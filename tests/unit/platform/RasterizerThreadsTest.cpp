@@ -7,6 +7,8 @@
 #include "engine/platform/RasterizerThreads.h"
 #include "engine/platform/cSdlWindow.h"
 
+#include "unit/support/SavedVariable.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -82,28 +84,6 @@ int rasterizerThreadsSince(const std::map<std::string, sThread>& _before)
     }
 }
 
-// Puts the variable back as it was before the test.
-class cSavedVariable {
-public:
-    cSavedVariable()
-    {
-        if (const char* value = std::getenv(RasterizerThreads::kVariable)) {
-            had = true;
-            saved = value;
-        }
-    }
-    ~cSavedVariable()
-    {
-        if (had)
-            setenv(RasterizerThreads::kVariable, saved.c_str(), 1);
-        else
-            unsetenv(RasterizerThreads::kVariable);
-    }
-
-private:
-    bool had = false;
-    std::string saved;
-};
 
 struct sThreadsCase {
     const char* userValue;  // nullptr: the user set none
@@ -123,7 +103,7 @@ TEST(RasterizerThreads, TheGamesWindowRunsTheChosenCountUnlessTheUserChoseOne)
     };
     for (const sThreadsCase& c : cases) {
         SCOPED_TRACE(c.userValue ? c.userValue : "(not set)");
-        const cSavedVariable saved;
+        const TestSupport::SavedVariable saved(RasterizerThreads::kVariable);
         if (c.userValue)
             setenv(RasterizerThreads::kVariable, c.userValue, 1);
         else

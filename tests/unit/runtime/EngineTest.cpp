@@ -15,6 +15,7 @@
 #include "unit/graphics/GraphicsFakes.h"
 #include "unit/runtime/RuntimeFakes.h"
 #include "unit/support/FileManagerScratch.h"
+#include "unit/support/SavedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -180,8 +181,7 @@ Bool noteRasterizerCount(void*)
 TEST_F(EngineTest, TheRasterizersCountStandsFromTheEnginesStartToItsEnd)
 {
     const char* const variable = Platform::RasterizerThreads::kVariable;
-    const char* const before = std::getenv(variable);
-    const std::string saved = before ? before : "";
+    const TestSupport::SavedVariable saved(variable);
     const struct {
         const char* user;
         std::string whileRunning;
@@ -206,8 +206,4 @@ TEST_F(EngineTest, TheRasterizersCountStandsFromTheEnginesStartToItsEnd)
         const char* after = std::getenv(variable);
         EXPECT_EQ(after ? std::string(after) : "(not set)", c.user ? c.user : "(not set)");
     }
-    if (before)
-        setenv(variable, saved.c_str(), 1);
-    else
-        unsetenv(variable);
 }
