@@ -307,6 +307,20 @@ void GlDevice::swap()
     SDL_GL_SwapWindow(window);
     // The driver reads the window's size again before the next frame's drawing.
     windowAsked = false;
+    forgetRefusedPicture();
+}
+
+void GlDevice::forgetRefusedPicture()
+{
+    // The server refused the driver's copy to the window, placed for a size
+    // the window no longer had (the window manager resized it meanwhile):
+    // nothing of this frame reached the window. Its size is asked again, and
+    // the next frame is drawn and shown whole.
+    if (!takeRefusedCopy())
+        return;
+    windowAsked = false;
+    backHoldsPicture = false;
+    ++losses;
 }
 
 Long GlDevice::showBack(const sPresentRect* rects, UInt count)
@@ -324,6 +338,7 @@ Long GlDevice::showBack(const sPresentRect* rects, UInt count)
     for (UInt i = 0; i < count; ++i)
         subCopy.show(GLint(rects[i].x), GLint(screenHeight - rects[i].y - rects[i].height), GLint(rects[i].width),
                      GLint(rects[i].height));
+    forgetRefusedPicture();
     // A copy to a window destroyed meanwhile raised an error: the context goes now.
     windowLost = lossKnown(window);
     return DR_OK;

@@ -2,6 +2,10 @@
 
 #include <SDL_syswm.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#endif
+
 namespace Engine {
 namespace Platform {
 
@@ -28,6 +32,23 @@ Display* volatile watchedConnection = nullptr;
 SDL_Window* watchedWindow = nullptr;
 XErrorHandler previousHandler = nullptr;
 unsigned long questions = 0;
+// The shared-memory extension's request code on the watched connection (0: none).
+volatile int shmRequest = 0;
+// The server refused to put a picture in a window of ours since the last look.
+volatile bool copyRefused = false;
+// The shared-memory extension's number for putting an image in a drawable.
+constexpr int kShmPutImage = 3;
+
+// A picture put in a window of ours with a rectangle past the image it comes
+// from: the driver placed a copy for a window size it had not yet read, or no
+// longer held (the window manager resized the window meanwhile).
+bool refusedPut(Display* _display, const XErrorEvent* _error)
+{
+    if (_display != watchedConnection || watched == 0 || _error->error_code != BadValue)
+        return false;
+    return _error->request_code == X_PutImage ||
+           (shmRequest != 0 && _error->request_code == shmRequest && _error->minor_code == kShmPutImage);
+}
 
 bool aroundWatched(::Window _window)
 {
@@ -60,6 +81,11 @@ int onXError(Display* _display, XErrorEvent* _error)
     // loss; the game goes on to its end instead of being ended unsaved.
     if (watched != 0 && _error->resourceid == watched) {
         lost = true;
+        return 0;
+    }
+    // Nothing was shown by that copy; the device shows the whole picture anew.
+    if (refusedPut(_display, _error)) {
+        copyRefused = true;
         return 0;
     }
     // SDL asks about the windows around ours too (its frames), which go with
@@ -101,6 +127,9 @@ void watchForLoss(SDL_Window* _window)
     lost = false;
     reported = false;
     released = false;
+    copyRefused = false;
+    int request = 0, firstEvent = 0, firstError = 0;
+    shmRequest = XQueryExtension(watchedDisplay, "MIT-SHM", &request, &firstEvent, &firstError) ? request : 0;
     installHandler();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else
@@ -182,6 +211,17 @@ bool lossKnown(SDL_Window* _window)
     return lost;
 #else
     (void)_window;
+    return false;
+#endif
+}
+
+bool takeRefusedCopy()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const bool refused = copyRefused;
+    copyRefused = false;
+    return refused;
+#else
     return false;
 #endif
 }

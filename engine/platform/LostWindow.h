@@ -32,6 +32,10 @@ unsigned long windowQuestions();
 // window already gone). Releases the drawing context the first time, as
 // windowGone does.
 bool lossKnown(SDL_Window* _window);
+// True once after the server refused to put a picture in the watched window
+// (a copy placed for a size its back buffer no longer had): that present
+// showed nothing, and the process goes on.
+bool takeRefusedCopy();
 // True once, after the window was destroyed from outside (seen in `_event`
 // or in a refused request).
 bool takeLoss(const SDL_Event& _event);

@@ -14,6 +14,10 @@
 #include <gtest/gtest.h>
 // Xlib's macros (None, Bool) come after every header that uses those names.
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +75,43 @@ void destroyFromOutside(::Window _window)
     XSync(other, False);
     XCloseDisplay(other);
     return made;
+}
+
+// Puts a 4×4 image from shared memory in the window, its rectangle reaching
+// past the image, as a driver does that placed a copy for a larger window than
+// its back buffer: the server refuses it (BadValue). False where the display
+// has no shared memory to put from.
+bool putPastTheImage(Display* _display, ::Window _window)
+{
+    if (!XShmQueryExtension(_display))
+        return false;
+    XShmSegmentInfo segment{};
+    Visual* visual = DefaultVisual(_display, DefaultScreen(_display));
+    const int depth = DefaultDepth(_display, DefaultScreen(_display));
+    XImage* image = XShmCreateImage(_display, visual, unsigned(depth), ZPixmap, nullptr, &segment, 4, 4);
+    if (!image)
+        return false;
+    segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
+    bool put = false;
+    if (segment.shmid >= 0) {
+        segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = False;
+        if (segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(_display, &segment)) {
+            GC gc = XCreateGC(_display, _window, 0, nullptr);
+            XShmPutImage(_display, _window, gc, image, 2, 2, 0, 0, 4, 4, False);
+            XSync(_display, False);
+            XFreeGC(_display, gc);
+            XShmDetach(_display, &segment);
+            XSync(_display, False);
+            put = true;
+        }
+        if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1))
+            shmdt(segment.shmaddr);
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+    }
+    image->data = nullptr;
+    XDestroyImage(image);
+    return put;
 }
 
 class LostWindow : public TestSupport::X11VideoTest {
@@ -273,5 +314,49 @@ TEST_F(LostWindow, FramesShownByCopiesAskTheServerOnceAndStillSeeTheLoss)
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "the context of the lost window was released";
     frame();
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    device.reset();
+}
+
+// The window manager resized the window between the driver's reading of its
+// size and its copy to it: the server refuses the copy. Before, Xlib's own
+// handler ended the game at once; now the present showed nothing, the window
+// is still the game's, and the next frame is drawn and shown whole. A refused
+// copy on another client's connection is still not the watch's.
+TEST_F(LostWindow, ACopyTheServerRefusedEndsNothingAndTheNextFrameIsShownWhole)
+{
+    SDL_Window* window = watchedWindow();
+    ASSERT_NE(window, nullptr);
+    const sX11Window x = x11Of(window);
+    auto device = std::make_unique<GlDevice>(window, windowedParameters(64, 48));
+    ASSERT_TRUE(device->keepPicture(true));
+    const auto frame = [&] {
+        EXPECT_EQ(device->clear(CLEAR_TARGET, 0xFF204060, 0.0f, 0), DR_OK);
+        EXPECT_EQ(device->beginScene(), DR_OK);
+        EXPECT_EQ(device->endScene(), DR_OK);
+        EXPECT_EQ(device->present(), DR_OK);
+    };
+    frame();
+    if (!putPastTheImage(x.display, x.window))
+        GTEST_SKIP() << "the display has no shared memory to put an image from";
+    EXPECT_FALSE(windowGone(window)) << "a refused copy is no loss of the window";
+    const Engine::ULong before = device->pictureLosses();
+    frame();
+    EXPECT_EQ(device->pictureLosses(), before + 1) << "the picture shown was counted lost";
+    frame();
+    EXPECT_EQ(device->pictureLosses(), before + 1) << "once";
+    EXPECT_FALSE(takeRefusedCopy());
+
+    handlerBefore = XSetErrorHandler(&countingHandler);
+    handlerReplaced = true;
+    passedOn = 0;
+    watchForLoss(window);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const ::Window otherWindow = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 8, 8, 0, 0, 0);
+    EXPECT_TRUE(putPastTheImage(other, otherWindow));
+    EXPECT_EQ(passedOn, 1) << "another connection's refused copy reached the handler before the watch";
+    EXPECT_FALSE(takeRefusedCopy());
+    XDestroyWindow(other, otherWindow);
+    XCloseDisplay(other);
     device.reset();
 }
