@@ -313,20 +313,22 @@ void GlDevice::swap()
     SDL_GL_SwapWindow(window);
     // The driver reads the window's size again before the next frame's drawing.
     windowAsked = false;
-    forgetRefusedPicture();
+    // A refused swap showed nothing either: the next frame is drawn whole.
+    if (takeRefusedCopy()) {
+        backHoldsPicture = false;
+        ++losses;
+    }
 }
 
 void GlDevice::forgetRefusedPicture()
 {
     // The server refused the driver's copy to the window, placed for a size
     // the window no longer had (the window manager resized it meanwhile):
-    // nothing of this frame reached the window. Its size is asked again, and
-    // the next frame is drawn and shown whole.
-    if (!takeRefusedCopy())
-        return;
-    windowAsked = false;
-    backHoldsPicture = false;
-    ++losses;
+    // nothing of this frame reached the window. A black frame's swap makes the
+    // driver read the size again (copies alone never do, and would be refused
+    // for ever), and the next frame is drawn and shown whole.
+    if (takeRefusedCopy())
+        showBlackFrame();
 }
 
 Long GlDevice::showBack(const sPresentRect* rects, UInt count)

@@ -164,7 +164,7 @@ private:
     Bool lostBeforeDrawing();
     // Shows the back buffer by a swap, after which the driver reads the window's size again.
     void swap();
-    // After a copy to the window: a copy the server refused loses the picture shown.
+    // After copies to the window: one the server refused loses the picture shown.
     void forgetRefusedPicture();
     void releasePictureTarget();
     // Makes the driver take the window's size as the server has it, once it changed.
