@@ -1,7 +1,8 @@
 // What a still screen costs: the CPU time of the whole process (every thread,
 // the software rasterizer's included) over a span on the screens a player
 // leaves alone: the main menu, a level with no input (its round-start tip open,
-// as a new player first sees it), the same level once that tip was closed, the
+// as a new player first sees it), the same level once that tip was closed and
+// the possible-move hint that follows a quiet while has come up (it stays), the
 // pause menu over the level, the shop; then, full screen, the level at rest,
 // the pause menu and the shop. Beside it, at the same time, a minimal SDL2 +
 // OpenGL program clears and presents 60 times a second: its CPU time over each
@@ -56,6 +57,9 @@ namespace {
 
 // Time for a screen's entrance (slides, fades) to end before it is measured.
 constexpr double kSettleSeconds = 4.0;
+// How long the level with its tip closed waits for the possible-move hint
+// before it is measured without it (the board's quiet wait is 10 s).
+constexpr double kHintWaitSeconds = 30.0;
 
 double span = 30.0;
 bool fullFrames = false;
@@ -174,11 +178,22 @@ public:
             break;
         case 4:
             // As the tip's button closes it; the move hint and the rest of the
-            // level go on as for a player who has read the tip.
-            if (!waiting)
-                if (cTutorials* tutorials = cTutorials::getInstance())
+            // level go on as for a player who has read the tip. The span begins
+            // once the hint is up: it comes a quiet while after the tip closed
+            // and stays, so a level left alone shows it from then on. Measured
+            // from the close, the span's figure would depend on its length.
+            if (cTutorials* tutorials = cTutorials::getInstance()) {
+                if (!tipClosed) {
                     tutorials->clear();
-            settle(now);
+                    tipClosed = true;
+                    closedAt = now;
+                }
+                const bool hinted = tutorials->getOpenId() == Tip_POSSIBLE_MOVE;
+                if (!waiting && !hinted && now - closedAt > kHintWaitSeconds)
+                    std::fprintf(stderr, "idle: no move hint came; the level with its tip closed is measured without it\n");
+                if (waiting || hinted || now - closedAt > kHintWaitSeconds)
+                    settle(now);
+            }
             break;
         case 6:
         case 12:
@@ -274,6 +289,8 @@ private:
     cGraphics* graphics = nullptr;
     int phase = 0;
     bool waiting = false;
+    bool tipClosed = false;
+    double closedAt = 0.0;
     double start = 0.0;
     double cpu = 0.0;
     double reference = 0.0;
