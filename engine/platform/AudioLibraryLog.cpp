@@ -28,8 +28,10 @@ void quietAlsa()
 
 void quietAudioLibraries()
 {
+    // Never replaces a value, so that a later call changes nothing another
+    // thread may be reading.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     static const bool quiet = [] {
-        setenv("ALSOFT_LOGLEVEL", "0", 0);
         quietAlsa();
         return true;
     }();

@@ -9,7 +9,8 @@
 #include "engine/graphics/cGraphics.h"
 #include "engine/graphics/cStoreConfigValues.h"
 #include "engine/input/cInput.h"
-#include "engine/platform/RasterizerThreads.h"
+#include "engine/platform/GlDriverPreload.h"
+#include "engine/platform/StartEnvironment.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/cSdlMessagePump.h"
 #include "engine/platform/cSdlWindow.h"
@@ -64,10 +65,10 @@ void insertKeyMessages(const SDL_Event& _event)
 cEngine::cEngine(sContext& _context) : iEngine(_context)
 {
     ENGINE_TRY
-        // Before any thread: the audio output opens on a thread of its own while
-        // the window is made, and its libraries read the environment as they go.
-        // A variable set or taken away meanwhile can move the array they walk.
-        rasterizerThreads = std::make_unique<Platform::RasterizerThreads>();
+        // Before any thread: the GL driver loads and the audio output opens on
+        // threads of their own, and their libraries read the environment as
+        // they go.
+        environment = std::make_unique<Platform::StartEnvironment>(!_context.noSound);
         instanceHandle = _context.hInstance;
         windowHandle = _context.hWnd;
         windowClassName.clear();
@@ -80,19 +81,10 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
                 std::exit(0);
         }
 
-        // The command line gives UTF-8; a relative folder lies beside the executable,
-        // an absolute one is taken as it is.
-        const WString dataFolder = utf8ToUtf16(String(_context.dataFolder ? _context.dataFolder : ""));
-        const WString dataPath = !dataFolder.empty() && dataFolder[0] == L'/'
-                                     ? dataFolder
-                                     : modulePath.substr(0, modulePath.rfind(L'/') + 1) + dataFolder;
-
-        new cFileManager(dataPath, "pack", _context.packFilter);
-        if (singleInstance && singleInstance->handOverInFolder(cFileManager::getInstance()->getCommonPath()))
-            std::exit(0);
-        // SDL starts before the audio and picture threads do, while the process
-        // is small: without a session bus its message bus library forks a helper,
-        // and after a fork each page a thread writes costs a fault of its own.
+        // SDL starts before the audio, picture and driver threads do, while the
+        // process is small: without a session bus its message bus library forks
+        // a helper, and after a fork each page a thread writes costs a fault of
+        // its own.
         pump = std::make_unique<Platform::cSdlMessagePump>();
         pump->setInputCallback(&insertKeyMessages);
         // The audio output opens while the window and the renderer are made; the
@@ -102,6 +94,25 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
         struct sUntakenSound {
             ~sUntakenSound() { abandonPreparedSoundDevice(); }
         } untakenSound;
+        // The driver loads beside the file index, the documents and the picture
+        // decoding, for the window made below. Whatever else loads a library
+        // meanwhile waits for it.
+        if (!_context.hWnd)
+            driverPreload = std::make_unique<Platform::GlDriverPreload>(*environment);
+
+        // The command line gives UTF-8; a relative folder lies beside the executable,
+        // an absolute one is taken as it is.
+        const WString dataFolder = utf8ToUtf16(String(_context.dataFolder ? _context.dataFolder : ""));
+        const WString dataPath = !dataFolder.empty() && dataFolder[0] == L'/'
+                                     ? dataFolder
+                                     : modulePath.substr(0, modulePath.rfind(L'/') + 1) + dataFolder;
+
+        new cFileManager(dataPath, "pack", _context.packFilter);
+        if (singleInstance && singleInstance->handOverInFolder(cFileManager::getInstance()->getCommonPath())) {
+            driverPreload.reset();
+            abandonPreparedSoundDevice();
+            std::exit(0);
+        }
         new cResourceManager();
         new cResourceRecorder();
         cConstants* constants = new cConstants("sys/constants.xml");
@@ -149,6 +160,8 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
         };
         graphicsContext.presentFirstFrameAtOnce = true;
         new cGraphics(graphicsContext);
+        // The context holds the driver now.
+        driverPreload.reset();
 
         new cInput();
         new cGestureManager();

@@ -17,7 +17,8 @@ class cSingleInstance;
 class cStoreConfigValues;
 
 namespace Platform {
-class RasterizerThreads;
+class StartEnvironment;
+class GlDriverPreload;
 class cSdlMessagePump;
 class cSdlWindow;
 class iRenderWindow;
@@ -61,7 +62,8 @@ private:
 
     // Set before the engine's first thread and, declared first, taken away after
     // its last: the environment may change only while no other thread reads it.
-    std::unique_ptr<Platform::RasterizerThreads> rasterizerThreads;
+    std::unique_ptr<Platform::StartEnvironment> environment;
+    std::unique_ptr<Platform::GlDriverPreload> driverPreload;
     std::unique_ptr<cSingleInstance> singleInstance;
     std::unique_ptr<Platform::cSdlMessagePump> pump;
     std::unique_ptr<Platform::cSdlWindow> ownWindow;
