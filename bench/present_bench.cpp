@@ -5,7 +5,10 @@
 // process's alone (the driver's threads included). The sets are the screens'
 // own: a tip's four arrows around a tile, the shop's medals and glows in a row,
 // two corners, and single rectangles of growing size, whose slope gives what a
-// pixel costs and whose start what a copy costs. Needs a display (xvfb-run works).
+// pixel costs and whose start what a copy costs. Then full screen, the picture
+// scaled into a window 1.28 times its size: the shop's changed rectangles
+// scaled and shown one by one, against the rectangle around them scaled once
+// (the device joins parts close together into one scaled copy). Needs a display (xvfb-run works).
 
 #include "BenchTools.h"
 
@@ -31,6 +34,9 @@ namespace {
 constexpr unsigned kWidth = 800;
 constexpr unsigned kHeight = 600;
 constexpr int kPresents = 200;
+// Full screen: the picture shown 1.28 times its size, as on a 1024×768 screen.
+constexpr unsigned kScaledWidth = 1024;
+constexpr unsigned kScaledHeight = 768;
 
 double cpuSeconds()
 {
@@ -61,12 +67,15 @@ unsigned long long pixels(const std::vector<sPresentRect>& _rects)
 
 class cPresenter {
 public:
-    bool open()
+    // `_scaled`: full screen, the picture kept in a target of its own and shown scaled.
+    bool open(bool _scaled = false)
     {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         GlDevice::prepareWindowAttributes();
-        window = SDL_CreateWindow("present bench", 0, 0, int(kWidth), int(kHeight), SDL_WINDOW_OPENGL);
+        const unsigned width = _scaled ? kScaledWidth : kWidth;
+        const unsigned height = _scaled ? kScaledHeight : kHeight;
+        window = SDL_CreateWindow("present bench", 0, 0, int(width), int(height), SDL_WINDOW_OPENGL);
         if (!window)
             return false;
         SDL_SysWMinfo info;
@@ -75,14 +84,24 @@ public:
             return false;
         display = info.info.x11.display;
         sPresentParameters parameters;
-        parameters.backBufferWidth = kWidth;
-        parameters.backBufferHeight = kHeight;
+        parameters.backBufferWidth = width;
+        parameters.backBufferHeight = height;
         parameters.backBufferFormat = FMT_X8R8G8B8;
         parameters.windowed = true;
         parameters.autoDepthStencilFormat = FMT_D24S8;
+        if (_scaled) {
+            parameters.pictureWidth = kWidth;
+            parameters.pictureHeight = kHeight;
+            parameters.shown = {0, 0, kScaledWidth, kScaledHeight};
+            parameters.windowed = false;
+            parameters.swapEffect = SWAPEFFECT_COPY_VSYNC;
+            parameters.presentationInterval = PRESENT_INTERVAL_IMMEDIATE;
+        }
         device = std::make_unique<GlDevice>(window, parameters);
-        if (!device->keepPicture(true) || !device->pictureInWindow())
+        if (!device->keepPicture(true) || device->pictureInWindow() == _scaled)
             return false;
+        draw();
+        device->present();
         draw();
         return device->present() == DR_OK;
     }
@@ -96,8 +115,9 @@ public:
     }
 
     // Wall and CPU seconds showing the rectangles takes, drawing aside: a
-    // present of each alone, as the device would copy them apart.
-    void time(const std::vector<sPresentRect>& _rects, double& _wall, double& _cpu)
+    // present of each alone, as the device would copy them apart, or
+    // (`_together`) one present of them all, as the game asks for.
+    void time(const std::vector<sPresentRect>& _rects, double& _wall, double& _cpu, bool _together = false)
     {
         _wall = _cpu = 0.0;
         for (int i = 0; i < kPresents; ++i) {
@@ -107,8 +127,11 @@ public:
             XSync(display, False);
             const double wall = Bench::nowSeconds();
             const double cpu = cpuSeconds();
-            for (const sPresentRect& r : _rects)
-                device->presentRects(&r, 1);
+            if (_together)
+                device->presentRects(_rects.data(), unsigned(_rects.size()));
+            else
+                for (const sPresentRect& r : _rects)
+                    device->presentRects(&r, 1);
             XSync(display, False);
             _wall += Bench::nowSeconds() - wall;
             _cpu += cpuSeconds() - cpu;
@@ -223,5 +246,29 @@ int main()
     std::printf("  a copy costs what %s pixels do in wall time, %s in CPU\n",
                 wallPixels >= 0.0 ? std::to_string(long(wallPixels)).c_str() : "no number of",
                 cpuPixels >= 0.0 ? std::to_string(long(cpuPixels)).c_str() : "no number of");
+
+    cPresenter scaled;
+    if (!scaled.open(true)) {
+        std::printf("full screen: the picture cannot be shown scaled in parts here (%s)\n", SDL_GetError());
+        return 0;
+    }
+    const std::vector<sPresentRect>& shop = sets[1].rects;
+    const std::vector<sPresentRect> shopAround{around(shop)};
+    std::vector<double> wallApart, cpuApart, wallOne, cpuOne;
+    for (int r = 0; r < rounds; ++r) {
+        double wall = 0.0, cpu = 0.0;
+        scaled.time(shop, wall, cpu);
+        wallApart.push_back(wall);
+        cpuApart.push_back(cpu);
+        scaled.time(shopAround, wall, cpu, true);
+        wallOne.push_back(wall);
+        cpuOne.push_back(cpu);
+    }
+    std::printf("full screen, scaled %ux%u to %ux%u: %s scaled apart: %zu parts of %llu px "
+                "%7.1f us wall %7.1f us CPU;  around: %llu px %7.1f us wall %7.1f us CPU;  apart / around %.2f "
+                "wall %.2f CPU\n",
+                kWidth, kHeight, kScaledWidth, kScaledHeight, sets[1].what, shop.size(), pixels(shop),
+                median(wallApart) * 1e6, median(cpuApart) * 1e6, pixels(shopAround), median(wallOne) * 1e6,
+                median(cpuOne) * 1e6, median(wallApart) / median(wallOne), median(cpuApart) / median(cpuOne));
     return 0;
 }

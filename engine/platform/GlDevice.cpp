@@ -36,15 +36,21 @@ sPresentRect surrounding(const sPresentRect* _rects, UInt _count)
 // request the process waits on (`present_bench` measures 130,000-200,000 pixels
 // under Xvfb, and the process's own time hardly grows with the pixels at all).
 constexpr unsigned long long kCopyPixels = 131072;
+// Window pixels a scaled copy of the picture fills in the time one more such
+// copy takes: each is a pass of the driver's own, whose fixed cost
+// `present_bench` measures at 0.25-0.4 ms of the process's time under Mesa's
+// software renderer, what 25,000-35,000 filtered pixels cost.
+constexpr unsigned long long kScaledCopyPixels = 32768;
 
-// One copy of the rectangle around them, where its pixels beyond theirs take
-// the server less time than the copies it saves.
-bool worthOneCopy(const sPresentRect& _around, const sPresentRect* _rects, UInt _count)
+// One copy of the rectangle around them, where its pixels beyond theirs cost
+// less than the copies it saves, each worth `_per_copy` pixels.
+bool worthOneCopy(const sPresentRect& _around, const sPresentRect* _rects, UInt _count,
+                  unsigned long long _per_copy = kCopyPixels)
 {
     unsigned long long pixels = 0;
     for (UInt i = 0; i < _count; ++i)
         pixels += static_cast<unsigned long long>(_rects[i].width) * _rects[i].height;
-    return static_cast<unsigned long long>(_around.width) * _around.height <= pixels + (_count - 1) * kCopyPixels;
+    return static_cast<unsigned long long>(_around.width) * _around.height <= pixels + (_count - 1) * _per_copy;
 }
 
 } // namespace
@@ -344,6 +350,11 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
         if (backHoldsPicture)
             for (UInt i = 0; i < count; ++i)
                 shownRects.push_back(shownPart(rects[i]));
+        if (shownRects.size() > 1) {
+            const sPresentRect around = surrounding(shownRects.data(), UInt(shownRects.size()));
+            if (worthOneCopy(around, shownRects.data(), UInt(shownRects.size()), kScaledCopyPixels))
+                shownRects.assign(1, around);
+        }
         blitScaled(shownRects.data(), UInt(shownRects.size()));
         if (shownRects.empty())
             shownRects.push_back(sPresentRect{0, 0, screenWidth, screenHeight});

@@ -180,7 +180,7 @@ void cGraphics::composeFrame(const sUploadedFrame& _frame)
             m_device->setScissor(false, 0, 0, 0, 0);
         else
             keptPicture.setLastRedraw(cFrameDiff::REDRAW_ALL);
-        keptPicture.composed(part, pending, _dirty);
+        keptPicture.composed(part, pending);
         presented = false;
         if ((context.presentFirstFrameAtOnce && !anyFrameEnded) || presentAtOnce)
             presented = presentPicture() == DR_OK;

@@ -21,14 +21,16 @@ sComparedFrame cKeptPicture::compare(const sClosedFrame& _frame, const sFrameKey
     drawList.indexCount = frame.indexCount;
     drawList.key = _key;
     frameDiff.setScreen(_key.width, _key.height);
-    return sComparedFrame(_frame, frameDiff.compare(drawList, frameDirty), frameDirty);
+    const cFrameDiff::eRedraw redraw = frameDiff.compare(drawList, frameDirty);
+    frameChanged = frameDirty;
+    return sComparedFrame(_frame, redraw, frameDirty);
 }
 
-void cKeptPicture::composed(Bool _part, Bool _pending, const cDirtyRects& _dirty)
+void cKeptPicture::composed(Bool _part, Bool _pending)
 {
     if (_part) {
         if (!_pending || !unshown.empty())
-            unshown.add(_dirty);
+            unshown.add(frameChanged);
     } else {
         unshown.clear();
     }

@@ -36,9 +36,11 @@ public:
     void setLastRedraw(cFrameDiff::eRedraw _redraw) { lastRedraw = _redraw; }
     const cDirtyRects& getLastDirty() const { return frameDirty; }
 
-    // A frame was composed: its parts add to what is still to show (`_pending`:
-    // a frame before it is not shown yet), a whole frame replaces it.
-    void composed(Bool _part, Bool _pending, const cDirtyRects& _dirty);
+    // A frame was composed: the rectangles its comparison found changed add to
+    // what is still to show (`_pending`: a frame before it is not shown yet), a
+    // whole frame replaces it. What a part drew beyond them (the gaps it joined
+    // to save a pass) came out as it was, so it is not shown again.
+    void composed(Bool _part, Bool _pending);
     // The rectangles to show, taken away; empty when the whole picture is to be shown.
     const std::vector<Platform::sPresentRect>& takeUnshown();
 
@@ -48,8 +50,11 @@ private:
     sDrawFrame drawList;
     cAlignedVertices aligned;
     cFrameDiff::eRedraw lastRedraw = cFrameDiff::REDRAW_ALL;
-    // The rectangles of the frame being composed, kept to reuse their room.
+    // The rectangles of the frame being composed (joined where a pass costs more
+    // than the pixels between them), kept to reuse their room.
     cDirtyRects frameDirty;
+    // The rectangles the comparison found changed, before any joining.
+    cDirtyRects frameChanged;
     // What the frames composed since the last present changed (empty: the whole picture).
     cDirtyRects unshown;
     std::vector<Platform::sPresentRect> shownRects;

@@ -314,3 +314,34 @@ TEST_F(PartialPresent, TwoChangesJoinUnlessPicturesAreStackedBetweenThem)
         EXPECT_EQ(stacked ? 2u : 1u, graphics->getLastDirty().size()) << stacked << " pictures stacked";
     }
 }
+
+TEST_F(PartialPresent, ChangesDrawnAsOnePartAreShownApart)
+{
+    // Two squares blink a square apart over the bare backdrop: one part draws
+    // both and the gap, whose pixels come out as they were, so the present
+    // shows the two squares alone (a full-screen present scales every pixel it shows).
+    const auto draw = [&](Bool _lit) {
+        device().calls.clear();
+        graphics->beginRender();
+        std::vector<sDeviceCall> shown = device().named("presentRects");
+        graphics->render(quad(0, 0, 800, 600, 0xFF102030), kNoTexture, RT_OPAQUE, 0);
+        const ULong colour = _lit ? 0xFFFFFF00 : 0xFF4060A0;
+        graphics->render(quad(100, 100, 40, 40, colour), kNoTexture, 0, 0);
+        graphics->render(quad(180, 100, 40, 40, colour), kNoTexture, 0, 0);
+        graphics->endRender();
+        return shown;
+    };
+    draw(false);
+    draw(false);
+    draw(true);
+    ASSERT_EQ(cFrameDiff::REDRAW_PART, graphics->getLastRedraw());
+    ASSERT_EQ(1u, graphics->getLastDirty().size()) << "the gap costs less than a second part";
+    const std::vector<sDeviceCall> shown = draw(true);
+    ASSERT_EQ(1u, shown.size());
+    const std::vector<ULong>& r = shown[0].args;
+    ASSERT_EQ(8u, r.size()) << "the squares are not shown as two rectangles";
+    for (size_t i = 0; i < r.size(); i += 4) {
+        EXPECT_LE(r[i + 2], 44u);
+        EXPECT_FALSE(r[i] < 160 && r[i] + r[i + 2] > 160) << "a rectangle holds the middle of the gap";
+    }
+}

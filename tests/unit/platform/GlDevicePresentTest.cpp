@@ -244,6 +244,12 @@ TEST_F(GlDeviceScaledPresent, APartShowsOnlyItsScaledRectangle)
          {{0, 0, 10, 10}, {180, 130, 20, 20}},
          {{5, 5}, {245, 180}},
          {{128, 96}, {20, 5}, {5, 20}, {220, 180}}},
+        // Each scaled copy is a pass of the driver's own: parts close together
+        // go in one copy of the rectangle around them, the gap with them.
+        {"two parts close together",
+         {{30, 30, 10, 10}, {50, 30, 10, 10}},
+         {{44, 44}, {58, 44}, {70, 44}},
+         {{0, 0}, {100, 44}, {58, 80}}},
     };
     const Engine::ULong colours[] = {0x336699, 0xCC3300};
     int next = 0;
