@@ -8,36 +8,26 @@
 #include "engine/platform/RasterizerThreads.h"
 #include "engine/platform/StartEnvironment.h"
 
-#include "unit/support/SavedVariable.h"
+#include "unit/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using Engine::Platform::GlDriverPreload;
 using Engine::Platform::RasterizerThreads;
 using Engine::Platform::StartEnvironment;
-using TestSupport::SavedVariable;
+using TestSupport::ScopedEnvironment;
 
 namespace {
 
 constexpr const char* kAudioQuiet = "ALSOFT_LOGLEVEL";
 
-void setOrUnset(const char* _name, const char* _value)
-{
-    if (_value)
-        setenv(_name, _value, 1);
-    else
-        unsetenv(_name);
-}
-
 } // namespace
 
 TEST(GlDriverPreload, StartsOnlyWhereSdlOpensAnX11Display)
 {
-    SavedVariable display("DISPLAY");
-    SavedVariable driver("SDL_VIDEODRIVER");
+    ScopedEnvironment environmentVariables;
     const struct {
         const char* display;
         const char* driver;
@@ -48,8 +38,8 @@ TEST(GlDriverPreload, StartsOnlyWhereSdlOpensAnX11Display)
         {"", nullptr, false},
     };
     for (const auto& c : cases) {
-        setOrUnset("DISPLAY", c.display);
-        setOrUnset("SDL_VIDEODRIVER", c.driver);
+        environmentVariables.set("DISPLAY", c.display);
+        environmentVariables.set("SDL_VIDEODRIVER", c.driver);
         const StartEnvironment environment(false);
         bool ran = false;
         {
@@ -63,28 +53,23 @@ TEST(GlDriverPreload, StartsOnlyWhereSdlOpensAnX11Display)
 
 TEST(GlDriverPreload, TheDriverThreadSeesTheStartsEnvironmentAlreadySet)
 {
-    SavedVariable display("DISPLAY");
-    SavedVariable driver("SDL_VIDEODRIVER");
-    SavedVariable quiet(kAudioQuiet);
-    SavedVariable rasterizers(RasterizerThreads::kVariable);
-    setenv("DISPLAY", ":0", 1);
-    unsetenv("SDL_VIDEODRIVER");
+    ScopedEnvironment environmentVariables;
+    environmentVariables.set("DISPLAY", ":0");
+    environmentVariables.set("SDL_VIDEODRIVER", nullptr);
     for (const bool sound : {true, false}) {
-        unsetenv(kAudioQuiet);
-        unsetenv(RasterizerThreads::kVariable);
-        std::string seenQuiet = "unset";
-        std::string seenRasterizers = "unset";
+        environmentVariables.set(kAudioQuiet, nullptr);
+        environmentVariables.set(RasterizerThreads::kVariable, nullptr);
+        std::string seenQuiet;
+        std::string seenRasterizers;
         {
             const StartEnvironment environment(sound);
             const GlDriverPreload preload(environment, [&] {
-                if (const char* value = std::getenv(kAudioQuiet))
-                    seenQuiet = value;
-                if (const char* value = std::getenv(RasterizerThreads::kVariable))
-                    seenRasterizers = value;
+                seenQuiet = ScopedEnvironment::valueOf(kAudioQuiet);
+                seenRasterizers = ScopedEnvironment::valueOf(RasterizerThreads::kVariable);
             });
             ASSERT_TRUE(preload.started());
         }
-        EXPECT_EQ(seenQuiet, sound ? "0" : "unset") << "sound " << sound;
+        EXPECT_EQ(seenQuiet, sound ? "0" : "(not set)") << "sound " << sound;
         EXPECT_EQ(seenRasterizers, std::to_string(RasterizerThreads::kChosen)) << "sound " << sound;
     }
 }

@@ -7,7 +7,7 @@
 #include "engine/platform/RasterizerThreads.h"
 #include "engine/platform/cSdlWindow.h"
 
-#include "unit/support/SavedVariable.h"
+#include "unit/support/ScopedEnvironment.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -103,11 +103,8 @@ TEST(RasterizerThreads, TheGamesWindowRunsTheChosenCountUnlessTheUserChoseOne)
     };
     for (const sThreadsCase& c : cases) {
         SCOPED_TRACE(c.userValue ? c.userValue : "(not set)");
-        const TestSupport::SavedVariable saved(RasterizerThreads::kVariable);
-        if (c.userValue)
-            setenv(RasterizerThreads::kVariable, c.userValue, 1);
-        else
-            unsetenv(RasterizerThreads::kVariable);
+        TestSupport::ScopedEnvironment environment;
+        environment.set(RasterizerThreads::kVariable, c.userValue);
         const auto before = threads();
         auto window = std::make_unique<cSdlWindow>(L"threads", 64, 48);
         SDL_GLContext context = SDL_GL_CreateContext(window->getSdlWindow());

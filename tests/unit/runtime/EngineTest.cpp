@@ -15,11 +15,10 @@
 #include "unit/graphics/GraphicsFakes.h"
 #include "unit/runtime/RuntimeFakes.h"
 #include "unit/support/FileManagerScratch.h"
-#include "unit/support/SavedVariable.h"
+#include "unit/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -166,8 +165,7 @@ std::string rasterizerCountAtStart;
 
 Bool noteRasterizerCount(void*)
 {
-    const char* count = std::getenv(Platform::RasterizerThreads::kVariable);
-    rasterizerCountAtStart = count ? count : "(not set)";
+    rasterizerCountAtStart = TestSupport::ScopedEnvironment::valueOf(Platform::RasterizerThreads::kVariable);
     cSingleton<iEngine>::getInstance()->frameHook = &onFrame;
     return true;
 }
@@ -181,7 +179,7 @@ Bool noteRasterizerCount(void*)
 TEST_F(EngineTest, TheRasterizersCountStandsFromTheEnginesStartToItsEnd)
 {
     const char* const variable = Platform::RasterizerThreads::kVariable;
-    const TestSupport::SavedVariable saved(variable);
+    TestSupport::ScopedEnvironment environment;
     const struct {
         const char* user;
         std::string whileRunning;
@@ -191,19 +189,14 @@ TEST_F(EngineTest, TheRasterizersCountStandsFromTheEnginesStartToItsEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user ? c.user : "(not set)");
-        if (c.user)
-            setenv(variable, c.user, 1);
-        else
-            unsetenv(variable);
+        environment.set(variable, c.user);
         context.initCallback = &noteRasterizerCount;
         auto* engine = new cEngine(context);
-        const char* afterBuilding = std::getenv(variable);
-        EXPECT_EQ(afterBuilding ? std::string(afterBuilding) : "(not set)", c.whileRunning);
+        EXPECT_EQ(TestSupport::ScopedEnvironment::valueOf(variable), c.whileRunning);
         framesLeft = 1;
         engine->process();
         EXPECT_EQ(rasterizerCountAtStart, c.whileRunning);
         delete engine;
-        const char* after = std::getenv(variable);
-        EXPECT_EQ(after ? std::string(after) : "(not set)", c.user ? c.user : "(not set)");
+        EXPECT_EQ(TestSupport::ScopedEnvironment::valueOf(variable), c.user ? c.user : "(not set)");
     }
 }

@@ -4,6 +4,7 @@
 // the logs inside a fresh current folder with its own application-data folder.
 
 #include "engine/files/cLogManager.h"
+#include "unit/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -48,34 +49,6 @@ public:
 
 private:
     fs::path root;
-};
-
-class ScopedEnvironment {
-public:
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-    // A null value removes the variable.
-    void set(const std::string& name, const char* value)
-    {
-        if (!saved.count(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name.c_str(), value, 1);
-        else
-            unsetenv(name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved;
 };
 
 inline std::string readFile(const fs::path& path)
