@@ -1,7 +1,8 @@
 /* Preloaded into a program under test: stamps its first present and counts the
  * presents, whether a frame is shown by a buffer swap or by copying a part of
  * the back buffer (GLX_MESA_copy_sub_buffer, fetched through SDL). BENCH_PRESENT_STAMP names a file that receives the monotonic time
- * (seconds) of the first present, after which the process ends when
+ * (seconds) of the first present (of present number BENCH_STAMPED_PRESENT,
+ * counted from 1, where that is set), after which the process ends when
  * BENCH_EXIT_AT_PRESENT is set; BENCH_PRESENT_COUNT names an 8-byte file that
  * holds the number of presents so far. */
 #define _GNU_SOURCE
@@ -20,6 +21,7 @@
 static volatile uint64_t* counter;
 static int counterOpened;
 static int stamped;
+static uint64_t seen;
 
 static void presented(void)
 {
@@ -36,7 +38,9 @@ static void presented(void)
     }
     if (counter)
         ++*counter;
-    if (!stamped) {
+    ++seen;
+    const char* wanted = getenv("BENCH_STAMPED_PRESENT");
+    if (!stamped && (!wanted || seen >= strtoull(wanted, NULL, 10))) {
         stamped = 1;
         struct timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);

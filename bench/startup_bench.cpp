@@ -103,13 +103,17 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnv
     return pid;
 }
 
-// Seconds from the spawn to the first present.
-double timeToFirstPresent(const std::string& program, const std::vector<std::string>& arguments = {})
+// Seconds from the spawn to the first present (or to present number `_present`).
+double timeToFirstPresent(const std::string& program, const std::vector<std::string>& arguments = {},
+                          int _present = 1)
 {
     const std::string stamp = scratch + "/stamp";
     std::remove(stamp.c_str());
     const double start = monotonic();
-    const pid_t pid = spawn(program, {"BENCH_PRESENT_STAMP=" + stamp, "BENCH_EXIT_AT_PRESENT=1"}, arguments);
+    const pid_t pid = spawn(program,
+                            {"BENCH_PRESENT_STAMP=" + stamp, "BENCH_EXIT_AT_PRESENT=1",
+                             "BENCH_STAMPED_PRESENT=" + std::to_string(_present)},
+                            arguments);
     // A program that never presents (or whose presents the probe misses) is
     // ended after the limit, and the bench fails.
     int status = 0;
@@ -353,6 +357,7 @@ int main(int argc, char** argv)
     }
 
     Bench::sComparison startup;
+    Bench::sComparison drawn;
     Bench::sComparison uncapped;
     // Another build of the game (its data beside it, as in the build folder),
     // timed in the same alternating rounds, so that a change is measured against
@@ -363,6 +368,7 @@ int main(int argc, char** argv)
     const std::string cap200 = std::getenv("BENCH_START_ONLY") ? std::string() : dataWithFrameCap("200");
     {
         std::vector<double> ours;
+        std::vector<double> oursDrawn;
         std::vector<double> ours200;
         std::vector<double> theirs;
         std::vector<double> before;
@@ -373,6 +379,9 @@ int main(int argc, char** argv)
         for (int i = 0; i < rounds; ++i) {
             ours.push_back(timeToFirstPresent(BENCH_GAME));
             theirs.push_back(timeToFirstPresent(BENCH_MINIMAL));
+            // The game's window shows black as soon as its device is made, as the
+            // minimal program's does; its first drawn frame is the present after.
+            oursDrawn.push_back(timeToFirstPresent(BENCH_GAME, {}, 2));
             if (!earlierGame.empty())
                 before.push_back(timeToFirstPresent(earlierGame));
             if (!cap200.empty())
@@ -383,11 +392,14 @@ int main(int argc, char** argv)
             return v.empty() ? Bench::sFigures{} : Bench::sFigures{v[v.size() / 2], v.front()};
         };
         startup = {figures(ours), figures(theirs)};
+        drawn = {figures(oursDrawn), figures(theirs)};
         uncapped = {figures(ours200), figures(theirs)};
         earlier = {figures(before), figures(theirs)};
     }
     Bench::report("start-up: process start to the first presented frame",
                   "minimal SDL2+GL program presenting once", startup);
+    Bench::report("start-up: process start to the game's first drawn frame (its second present)",
+                  "minimal SDL2+GL program presenting once", drawn);
     if (!earlierGame.empty())
         Bench::report("start-up of the earlier build " + earlierGame + ", in the same rounds",
                       "minimal SDL2+GL program presenting once", earlier);

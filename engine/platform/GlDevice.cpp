@@ -113,6 +113,10 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
         // A scaled picture is drawn into a target of its own, kept or not.
         if (scaled)
             choosePictureTarget();
+        // The window is on screen before its device is made: it shows black at
+        // once, not whatever lay under it until the first frame is drawn (the
+        // first draws compile the driver's code, longer on a busy machine).
+        showBlackFrame();
     ENGINE_CATCH("GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters)")
 }
 

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 // Xlib's macros (None, Bool) come after every header that uses those names.
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -286,4 +288,75 @@ TEST_F(GlDeviceScaledPresent, APartWaitsForTheWindowToTakeTheScreensSize)
         XSync(display, False);
         EXPECT_FALSE(showsParts());
     }
+}
+
+namespace {
+
+// A window on screen before its device is made, as the game's is.
+class GlDeviceShownWindow : public TestSupport::X11VideoTest {
+public:
+    void TearDown() override
+    {
+        device.reset();
+        if (window)
+            SDL_DestroyWindow(window);
+        X11VideoTest::TearDown();
+    }
+
+    // The colours of the window's pixels the X server holds, as 0xRRGGBB.
+    std::vector<unsigned long> windowPixels(Display* _display, ::Window _window, unsigned _width, unsigned _height)
+    {
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(_display, _window, 0, 0, _width, _height, AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        for (unsigned y = 0; y < _height; ++y)
+            for (unsigned x = 0; x < _width; ++x)
+                pixels.push_back(XGetPixel(image, int(x), int(y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<GlDevice> device;
+};
+
+} // namespace
+
+// Until the first frame is drawn (the driver compiles its code at the first
+// draws, which takes long on a busy machine) the window shows black, not what
+// lay under it or its background.
+TEST_F(GlDeviceShownWindow, ShowsBlackAsSoonAsTheDeviceIsMade)
+{
+    constexpr unsigned kWidth = 64, kHeight = 48;
+    GlDevice::prepareWindowAttributes();
+    window = SDL_CreateWindow("black test", 0, 0, int(kWidth), int(kHeight), SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info)) << SDL_GetError();
+    Display* const display = info.info.x11.display;
+    const ::Window xWindow = info.info.x11.window;
+    // A white background, as a window manager's or a theme's may be.
+    XSetWindowBackground(display, xWindow, WhitePixel(display, DefaultScreen(display)));
+    XWindowAttributes attributes{};
+    const Uint32 deadline = SDL_GetTicks() + 20000;
+    while ((!XGetWindowAttributes(display, xWindow, &attributes) || attributes.map_state != IsViewable) &&
+           SDL_GetTicks() < deadline) {
+        SDL_PumpEvents();
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(attributes.map_state, IsViewable) << "the window never showed";
+    XClearWindow(display, xWindow);
+    XSync(display, False);
+    const std::vector<unsigned long> before = windowPixels(display, xWindow, kWidth, kHeight);
+    ASSERT_EQ(before.size(), size_t(kWidth * kHeight));
+    ASSERT_EQ(before[0], 0xFFFFFFu) << "the window shows its white background before the device";
+
+    device = std::make_unique<GlDevice>(window, windowedParameters(kWidth, kHeight));
+    XSync(display, False);
+    const std::vector<unsigned long> after = windowPixels(display, xWindow, kWidth, kHeight);
+    ASSERT_EQ(after.size(), size_t(kWidth * kHeight));
+    EXPECT_EQ(std::count(after.begin(), after.end(), 0ul), std::ptrdiff_t(after.size()))
+        << "pixels not black once the device was made";
 }
