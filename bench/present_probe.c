@@ -19,14 +19,16 @@
 #include <unistd.h>
 
 static volatile uint64_t* counter;
-static int counterOpened;
+static int settingsRead;
 static int stamped;
 static uint64_t seen;
+/* The present to stamp, counted from 1. */
+static uint64_t stampedPresent = 1;
 
 static void presented(void)
 {
-    if (!counterOpened) {
-        counterOpened = 1;
+    if (!settingsRead) {
+        settingsRead = 1;
         const char* path = getenv("BENCH_PRESENT_COUNT");
         int fd = path ? open(path, O_RDWR) : -1;
         if (fd >= 0) {
@@ -35,12 +37,13 @@ static void presented(void)
                 counter = (volatile uint64_t*)p;
             close(fd);
         }
+        const char* wanted = getenv("BENCH_STAMPED_PRESENT");
+        if (wanted)
+            stampedPresent = strtoull(wanted, NULL, 10);
     }
     if (counter)
         ++*counter;
-    ++seen;
-    const char* wanted = getenv("BENCH_STAMPED_PRESENT");
-    if (!stamped && (!wanted || seen >= strtoull(wanted, NULL, 10))) {
+    if (!stamped && ++seen >= stampedPresent) {
         stamped = 1;
         struct timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);

@@ -42,11 +42,14 @@ constexpr unsigned long long kCopyPixels = 131072;
 // software renderer, what 25,000-35,000 filtered pixels cost.
 constexpr unsigned long long kScaledCopyPixels = 32768;
 
-// One copy of the rectangle around them, where its pixels beyond theirs cost
-// less than the copies it saves, each worth `_per_copy` pixels.
-bool worthOneCopy(const sPresentRect& _around, const sPresentRect* _rects, UInt _count,
-                  unsigned long long _per_copy = kCopyPixels)
+// Whether one copy of the rectangle around them (set in `_around`) shows them
+// for less than theirs: its pixels beyond theirs cost less than the copies it
+// saves, each worth `_per_copy` pixels.
+bool oneCopyAround(const sPresentRect* _rects, UInt _count, unsigned long long _per_copy, sPresentRect& _around)
 {
+    if (_count < 2)
+        return false;
+    _around = surrounding(_rects, _count);
     unsigned long long pixels = 0;
     for (UInt i = 0; i < _count; ++i)
         pixels += static_cast<unsigned long long>(_rects[i].width) * _rects[i].height;
@@ -318,10 +321,14 @@ void GlDevice::swap()
     // The driver reads the window's size again before the next frame's drawing.
     windowAsked = false;
     // A refused swap showed nothing either: the next frame is drawn whole.
-    if (takeRefusedCopy()) {
-        backHoldsPicture = false;
-        ++losses;
-    }
+    if (takeRefusedCopy())
+        losePicture();
+}
+
+void GlDevice::losePicture()
+{
+    backHoldsPicture = false;
+    ++losses;
 }
 
 void GlDevice::forgetRefusedPicture()
@@ -342,8 +349,8 @@ Long GlDevice::showBack(const sPresentRect* rects, UInt count)
     // copy waits for the server, which the driver asks to finish with its
     // image: rectangles close together are shown by one copy of the rectangle
     // around them, whose other pixels are the kept picture's own.
-    const sPresentRect around = surrounding(rects, count);
-    if (count > 1 && worthOneCopy(around, rects, count)) {
+    sPresentRect around;
+    if (oneCopyAround(rects, count, kCopyPixels, around)) {
         rects = &around;
         count = 1;
     }
@@ -371,11 +378,9 @@ Long GlDevice::showPicture(const sPresentRect* rects, UInt count)
         if (backHoldsPicture)
             for (UInt i = 0; i < count; ++i)
                 shownRects.push_back(shownPart(rects[i]));
-        if (shownRects.size() > 1) {
-            const sPresentRect around = surrounding(shownRects.data(), UInt(shownRects.size()));
-            if (worthOneCopy(around, shownRects.data(), UInt(shownRects.size()), kScaledCopyPixels))
-                shownRects.assign(1, around);
-        }
+        sPresentRect around;
+        if (oneCopyAround(shownRects.data(), UInt(shownRects.size()), kScaledCopyPixels, around))
+            shownRects.assign(1, around);
         blitScaled(shownRects.data(), UInt(shownRects.size()));
         if (shownRects.empty())
             shownRects.push_back(sPresentRect{0, 0, screenWidth, screenHeight});
@@ -616,8 +621,7 @@ void GlDevice::showBlackFrame()
     sendScissor();
     // The window's buffer starts anew: nothing of the picture is in it, and a
     // picture kept there is gone.
-    backHoldsPicture = false;
-    ++losses;
+    losePicture();
 }
 
 Long GlDevice::endScene()

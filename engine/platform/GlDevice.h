@@ -164,6 +164,8 @@ private:
     Bool lostBeforeDrawing();
     // Shows the back buffer by a swap, after which the driver reads the window's size again.
     void swap();
+    // Nothing of the picture is in the window's buffer: the next frame is drawn whole.
+    void losePicture();
     // After copies to the window: one the server refused loses the picture shown.
     void forgetRefusedPicture();
     void releasePictureTarget();
