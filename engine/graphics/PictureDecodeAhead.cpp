@@ -12,10 +12,18 @@ namespace Engine {
 namespace {
 
 struct sAhead {
+    // The worker reads the bytes and writes the image until its decoding ends:
+    // an entry dropped before that waits for it, before either goes.
+    ~sAhead()
+    {
+        if (decoded.valid())
+            decoded.wait();
+    }
+
     std::vector<Byte> bytes;
+    sDecodedImage image;
     // False when the bytes could not be decoded.
     std::future<Bool> decoded;
-    sDecodedImage image;
 };
 
 std::vector<std::unique_ptr<sAhead>>& pending()
@@ -68,7 +76,6 @@ Bool PictureDecodeAhead::take(const Byte* _data, ULong _size, sDecodedImage& _im
 
 void PictureDecodeAhead::forget()
 {
-    // A future from std::async waits for its task as it goes.
     pending().clear();
 }
 

@@ -96,4 +96,24 @@ TEST_F(PictureDecodeAheadTest, ADamagedPictureIsLeftToTheLoader)
     EXPECT_EQ(image.width, 0u);
 }
 
+// Dropped while their workers still decode them (the start asked for pictures
+// it never loaded): each is let go only once its worker is done with it, which
+// the sanitized builds see as a use after free, or a race, otherwise.
+TEST_F(PictureDecodeAheadTest, PicturesForgottenWhileTheyDecodeAreDroppedAfterTheirWorkers)
+{
+    std::vector<String> paths;
+    for (int i = 0; i < 4; ++i) {
+        const String path = "textures/large" + std::to_string(i) + ".png";
+        putData(path, pngFile(solid(1024, 1024, 0xFF336699u + ULong(i))));
+        paths.push_back(path);
+    }
+    start();
+    const std::string first = pngFile(solid(1024, 1024, 0xFF336699u));
+    PictureDecodeAhead::start(paths);
+    PictureDecodeAhead::forget();
+    sDecodedImage image;
+    EXPECT_FALSE(take(first, image)) << "a forgotten picture is not served";
+    EXPECT_EQ(image.width, 0u);
+}
+
 } // namespace
