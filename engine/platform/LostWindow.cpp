@@ -38,6 +38,29 @@ volatile int shmRequest = 0;
 volatile bool copyRefused = false;
 // The shared-memory extension's number for putting an image in a drawable.
 constexpr int kShmPutImage = 3;
+// GLX's first error number on the watched connection (0: no GLX), and its
+// errors that say a drawable is not there (any more), counted from it.
+volatile int glxFirstError = 0;
+constexpr int kGlxBadDrawable = 2;
+constexpr int kGlxBadCurrentWindow = 5;
+constexpr int kGlxBadCurrentDrawable = 11;
+constexpr int kGlxBadWindow = 12;
+
+// Whether the error says that the window (or drawable) it names does not
+// exist. Other errors may name a window that is still there: focus given to
+// an unmapped one (BadMatch), an input another client holds (BadAccess), a
+// size refused (BadValue); they are about the request, not the window's end.
+bool saysGone(Display* _display, const XErrorEvent* _error)
+{
+    const int code = _error->error_code;
+    if (code == BadWindow || code == BadDrawable)
+        return true;
+    if (_display != watchedConnection || glxFirstError == 0 || code < glxFirstError)
+        return false;
+    const int glx = code - glxFirstError;
+    return glx == kGlxBadDrawable || glx == kGlxBadCurrentWindow || glx == kGlxBadCurrentDrawable
+           || glx == kGlxBadWindow;
+}
 
 // A picture put in a window of ours with a rectangle past the image it comes
 // from: the driver placed a copy for a window size it had not yet read, or no
@@ -79,7 +102,8 @@ int onXError(Display* _display, XErrorEvent* _error)
 {
     // A request for the lost window (drawing, its deletion) fails after the
     // loss; the game goes on to its end instead of being ended unsaved.
-    if (watched != 0 && _error->resourceid == watched) {
+    const bool gone = saysGone(_display, _error);
+    if (gone && watched != 0 && _error->resourceid == watched) {
         lost = true;
         return 0;
     }
@@ -93,7 +117,6 @@ int onXError(Display* _display, XErrorEvent* _error)
     // on our connection: a request for a window that no longer exists did
     // nothing, and that is all it means. Any other window's error is not ours
     // to answer.
-    const bool gone = _error->error_code == BadWindow || _error->error_code == BadDrawable;
     if (gone && (aroundWatched(_error->resourceid) || (lost && _display == watchedConnection)))
         return 0;
     return previousHandler ? previousHandler(_display, _error) : 0;
@@ -130,6 +153,7 @@ void watchForLoss(SDL_Window* _window)
     copyRefused = false;
     int request = 0, firstEvent = 0, firstError = 0;
     shmRequest = XQueryExtension(watchedDisplay, "MIT-SHM", &request, &firstEvent, &firstError) ? request : 0;
+    glxFirstError = XQueryExtension(watchedDisplay, "GLX", &request, &firstEvent, &firstError) ? firstError : 0;
     installHandler();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,11 +33,13 @@ namespace {
 // The errors that reached the handler the watch was installed over.
 int passedOn = 0;
 unsigned long passedOnWindow = 0;
+unsigned char passedOnCode = 0;
 
 int countingHandler(Display*, XErrorEvent* _error)
 {
     ++passedOn;
     passedOnWindow = _error->resourceid;
+    passedOnCode = _error->error_code;
     return 0;
 }
 
@@ -224,6 +227,53 @@ TEST_F(LostWindow, AnotherWindowsErrorReachesTheHandlerBeforeTheWatch)
     EXPECT_EQ(passedOnWindow, other);
     EXPECT_FALSE(windowGone(window));
     close(window);
+}
+
+// Errors that name the watched window while it is still there: only an error
+// that says the window does not exist tells of its loss; the others go to the
+// handler before the watch, as any error not about a lost window does.
+TEST_F(LostWindow, AnErrorAboutARequestOnTheLiveWindowIsNoLoss)
+{
+    handlerBefore = XSetErrorHandler(&countingHandler);
+    handlerReplaced = true;
+    SDL_Window* window = watchedWindow();
+    ASSERT_NE(window, nullptr);
+    const sX11Window x = x11Of(window);
+    ASSERT_NE(x.display, nullptr);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const struct {
+        const char* what;
+        unsigned char code;
+        std::function<void()> request;
+    } cases[] = {
+        {"the focus given to the unmapped window", BadMatch,
+         [&] { XSetInputFocus(x.display, x.window, RevertToNone, CurrentTime); }},
+        {"the pointer's presses another client took first", BadAccess,
+         [&] {
+             XSelectInput(other, x.window, ButtonPressMask);
+             XSync(other, False);
+             XSelectInput(x.display, x.window, ButtonPressMask);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        passedOn = 0;
+        passedOnWindow = 0;
+        passedOnCode = 0;
+        c.request();
+        XSync(x.display, False);
+        EXPECT_EQ(passedOn, 1) << "the error reaches the handler before the watch";
+        EXPECT_EQ(passedOnWindow, x.window);
+        EXPECT_EQ(passedOnCode, c.code);
+        EXPECT_FALSE(windowGone(window));
+        EXPECT_FALSE(takeLoss(SDL_Event{}));
+    }
+    XCloseDisplay(other);
+    // The window's real loss is still seen.
+    destroyFromOutside(x.window);
+    EXPECT_TRUE(windowGone(window));
+    EXPECT_TRUE(takeLoss(SDL_Event{}));
 }
 
 TEST_F(LostWindow, AVideoRestartedInOneProcessIsWatchedAsTheFirst)
