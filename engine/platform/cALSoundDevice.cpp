@@ -12,15 +12,6 @@
 namespace Engine {
 namespace Platform {
 
-namespace {
-
-// Whether the output is there is a flag read, but opening one probes every
-// back end the library has: asked seldom, so that neither costs a frame.
-const std::chrono::milliseconds kWatchConnected(500);
-const std::chrono::milliseconds kWatchReopen(2000);
-
-} // namespace
-
 cALSoundDevice::cALSoundDevice() : m_objects(std::make_shared<cALObjectList>()) {}
 
 Bool cALSoundDevice::open()
@@ -29,7 +20,11 @@ Bool cALSoundDevice::open()
         return true;
     ALCdevice* device = alcOpenDevice(nullptr);
     alcGetError(device);
-    return device && openOn(device);
+    if (!device || !openOn(device))
+        return false;
+    m_opened = true;
+    m_watch.opened();
+    return true;
 }
 
 Bool cALSoundDevice::openOn(ALCdevice* _device)
@@ -42,7 +37,6 @@ Bool cALSoundDevice::openOn(ALCdevice* _device)
         return false;
     }
     m_device = _device;
-    m_lost = false;
     alcMakeContextCurrent(m_context);
     alcGetError(m_device);
     // Sounds are not positioned: no attenuation by distance.
@@ -67,6 +61,7 @@ void cALSoundDevice::closeContext()
 
 void cALSoundDevice::close()
 {
+    m_opened = false;
     if (m_device)
         closeContext();
 }
@@ -83,18 +78,23 @@ Bool cALSoundDevice::isConnected() const
 
 Bool cALSoundDevice::reopen()
 {
-    if (!m_device)
+    if (!m_opened)
         return false;
     ALCdevice* fresh = alcOpenDevice(nullptr);
     alcGetError(fresh);
     if (!fresh)
         return false;
-    // Voices first: a buffer that a voice holds cannot be deleted.
-    for (cALSoundSource* source : m_objects->sources)
-        source->release();
-    for (cALSoundBuffer* buffer : m_objects->buffers)
-        buffer->release();
-    closeContext();
+    // The old output is let go once a new one opened. If the new one then
+    // cannot take a context, there is none until a later call opens one: the
+    // buffers and voices keep what they hold meanwhile.
+    if (m_device) {
+        // Voices first: a buffer that a voice holds cannot be deleted.
+        for (cALSoundSource* source : m_objects->sources)
+            source->release();
+        for (cALSoundBuffer* buffer : m_objects->buffers)
+            buffer->release();
+        closeContext();
+    }
     if (!openOn(fresh))
         return false;
     for (cALSoundBuffer* buffer : m_objects->buffers)
@@ -106,15 +106,10 @@ Bool cALSoundDevice::reopen()
 
 iSoundDevice::eOutputChange cALSoundDevice::watchOutput()
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (!m_device || now < m_nextWatch)
+    if (!m_opened)
         return eOutputChange::NONE;
-    m_nextWatch = now + (m_lost ? kWatchReopen : kWatchConnected);
-    if (!m_lost) {
-        m_lost = !isConnected();
-        return m_lost ? eOutputChange::LOST : eOutputChange::NONE;
-    }
-    return reopen() ? eOutputChange::BACK : eOutputChange::NONE;
+    return m_watch.look(
+        cOutputWatch::Clock::now(), [this] { return isConnected(); }, [this] { return reopen(); });
 }
 
 std::unique_ptr<iSoundSource> cALSoundDevice::createSource()

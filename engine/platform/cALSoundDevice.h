@@ -3,11 +3,11 @@
 // An output that goes away (a sound server that stops) is watched for at a low
 // rate and opened again once it is back, with every buffer and voice made anew.
 
+#include "engine/sound/cOutputWatch.h"
 #include "engine/sound/iSoundDevice.h"
 
 #include <AL/alc.h>
 
-#include <chrono>
 #include <memory>
 
 namespace Engine {
@@ -32,7 +32,9 @@ public:
     // False once the system tells that the output went away.
     Bool isConnected() const;
     // Opens the default output anew and moves every buffer and voice onto it;
-    // false, with the old output kept, while none can be opened.
+    // false while none can be opened (the old output is kept while no new one
+    // opens; when a new one opened but took no context, there is none), and a
+    // later call tries again, until close().
     Bool reopen();
 
 private:
@@ -42,8 +44,9 @@ private:
     std::shared_ptr<cALObjectList> m_objects;
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
-    Bool m_lost = false;
-    std::chrono::steady_clock::time_point m_nextWatch;
+    // Opened and not closed, even while the output is lost and not reopened.
+    Bool m_opened = false;
+    cOutputWatch m_watch;
 };
 
 } // namespace Platform
