@@ -1,5 +1,6 @@
 #include "engine/xml/TextEncoding.h"
 #include "engine/runtime/cEngine.h"
+#include "engine/runtime/EngineStart.h"
 
 #include "engine/config/cConstants.h"
 #include "engine/config/cSettings.h"
@@ -11,7 +12,6 @@
 #include "engine/input/cInput.h"
 #include "engine/platform/GlDriverPreload.h"
 #include "engine/platform/StartEnvironment.h"
-#include "engine/platform/SdlInput.h"
 #include "engine/platform/cSdlMessagePump.h"
 #include "engine/platform/cSdlWindow.h"
 #include "engine/resources/cResourceManager.h"
@@ -46,60 +46,17 @@ void deleteSingleton()
     delete T::getInstance();
 }
 
-// The window's key-downs and characters, as the keyboard reports them.
-void insertKeyMessages(const SDL_Event& _event)
-{
-    Platform::sKeyMessages messages;
-    Platform::translateKeyMessages(_event, messages);
-    cInput* input = cInput::getInstance();
-    if (!input)
-        return;
-    if (messages.keyDown != 0 && !messages.systemKey)
-        input->insertKey(messages.keyDown);
-    for (UInt i = 0; i < messages.charCount; ++i)
-        input->insertChar(messages.chars[i]);
-}
-
 } // namespace
 
 cEngine::cEngine(sContext& _context) : iEngine(_context)
 {
     ENGINE_TRY
-        // Before any thread: the GL driver loads and the audio output opens on
-        // threads of their own, and their libraries read the environment as
-        // they go.
-        environment = std::make_unique<Platform::StartEnvironment>(!_context.noSound);
         instanceHandle = _context.hInstance;
         windowHandle = _context.hWnd;
         windowClassName.clear();
 
         const WString modulePath = getModulePath();
         const WString className = cSingleInstance::makeName(modulePath);
-        if (_context.singleInstance) {
-            singleInstance = std::make_unique<cSingleInstance>(className);
-            if (singleInstance->handOver())
-                std::exit(0);
-        }
-
-        // SDL starts before the audio, picture and driver threads do, while the
-        // process is small: without a session bus its message bus library forks
-        // a helper, and after a fork each page a thread writes costs a fault of
-        // its own.
-        pump = std::make_unique<Platform::cSdlMessagePump>();
-        pump->setInputCallback(&insertKeyMessages);
-        // The audio output opens while the window and the renderer are made; the
-        // sound manager takes it below. A failure on the way leaves it closed.
-        if (!_context.noSound)
-            prepareSoundDevice();
-        struct sUntakenSound {
-            ~sUntakenSound() { abandonPreparedSoundDevice(); }
-        } untakenSound;
-        // The driver loads beside the file index, the documents and the picture
-        // decoding, for the window made below. Whatever else loads a library
-        // meanwhile waits for it.
-        if (!_context.hWnd)
-            driverPreload = std::make_unique<Platform::GlDriverPreload>(*environment);
-
         // The command line gives UTF-8; a relative folder lies beside the executable,
         // an absolute one is taken as it is.
         const WString dataFolder = utf8ToUtf16(String(_context.dataFolder ? _context.dataFolder : ""));
@@ -107,74 +64,23 @@ cEngine::cEngine(sContext& _context) : iEngine(_context)
                                      ? dataFolder
                                      : modulePath.substr(0, modulePath.rfind(L'/') + 1) + dataFolder;
 
-        new cFileManager(dataPath, "pack", _context.packFilter);
-        if (singleInstance && singleInstance->handOverInFolder(cFileManager::getInstance()->getCommonPath())) {
-            driverPreload.reset();
-            abandonPreparedSoundDevice();
-            std::exit(0);
-        }
-        new cResourceManager();
-        new cResourceRecorder();
-        cConstants* constants = new cConstants("sys/constants.xml");
-        cSettings* settings = new cSettings("sys/settings.xml");
-
-        if (_context.picturesAhead) {
-            std::vector<String> pictures;
-            _context.picturesAhead(pictures);
-            PictureDecodeAhead::start(pictures);
-        }
-
-        fatalErrorQuitHook = &cEngine::quitAfterFatalError;
-
-        if (!_context.hWnd) {
+        auto makeOwnWindow = [this, &className] {
             windowClassName = className;
-            _context.hWnd = windowHandle = createWindow();
-        }
-        renderWindow = dynamic_cast<Platform::iRenderWindow*>(windowHandle);
-        if (!renderWindow)
-            throw "The window cannot be drawn into";
-
-        settingsValues = std::make_unique<cStoreConfigValues>(settings);
-        constantsValues = std::make_unique<cStoreConfigValues>(constants);
-        sGraphicsContext graphicsContext;
-        graphicsContext.window = renderWindow;
-        graphicsContext.settings = settingsValues.get();
-        graphicsContext.constants = constantsValues.get();
-        graphicsContext.currentTime = [] {
-            const cTimer* timer = cTimer::getInstance();
-            return timer ? Double(timer->getTime()) : 0.0;
+            return createWindow();
         };
-        graphicsContext.keepRunning = [] {
-            const cLogic* logic = cLogic::getInstance();
-            return logic && logic->keepRunning;
-        };
-        graphicsContext.logicFps = [] {
-            const cLogic* logic = cLogic::getInstance();
-            return logic ? logic->getFps() : 0.0f;
-        };
-        graphicsContext.cursorPosition = [](Vector2& _position) {
-            const cLogic* logic = cLogic::getInstance();
-            if (logic)
-                _position = logic->getCursorPos();
-            return logic != nullptr;
-        };
-        graphicsContext.presentFirstFrameAtOnce = true;
-        new cGraphics(graphicsContext);
-        // The context holds the driver now.
-        driverPreload.reset();
-
-        new cInput();
-        new cGestureManager();
-        Float minFps = 15.0f;
-        Float maxFps = 200.0f;
-        constants->getPropertyT("Time", "MinFps", minFps);
-        constants->getPropertyT("Time", "MaxFps", maxFps);
-        new cTimer(minFps, maxFps);
-        if (!_context.noSound)
-            new cSoundManager();
-        new cLogic(windowHandle, pump.get());
-        new cStringManager();
-        new cSocialNetworkList();
+        EngineStart::sParts parts{_context,      environment,     singleInstance,
+                                  pump,          driverPreload,   windowHandle,
+                                  renderWindow,  settingsValues,  constantsValues,
+                                  &cEngine::quitAfterFatalError, makeOwnWindow};
+        EngineStart::cEnvironmentSet(parts)
+            .claimInstance(className)
+            .startPump()
+            .startThreads()
+            .indexFiles(dataPath)
+            .decodePicturesAhead()
+            .makeWindow()
+            .makeGraphics()
+            .makeTheRest();
     ENGINE_CATCH("cEngine::cEngine(sContext &context)")
 }
 
