@@ -5,6 +5,10 @@
 #                          (scripts/build-checked.sh) and runs them there:
 #                          without a display and leaks checked, then the
 #                          tests that skipped for want of a display on Xvfb.
+#   ./test.sh --threads    builds the tests of the parts that run threads of
+#                          their own into build-threads/ with clang and
+#                          ThreadSanitizer (scripts/build-checked.sh --threads)
+#                          and runs them on Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -14,6 +18,19 @@ cd "$(dirname "$0")"
 shards=$(($(nproc) * 2))
 [ "$shards" -ge 4 ] || shards=4
 export UNIT_TEST_SHARDS=$shards
+if [ "${1:-}" = "--threads" ]; then
+  shift
+  ./scripts/build-checked.sh --threads thread_tests
+  echo "thread-checked build: $SECONDS s"
+  mkdir -p build-threads/test-scratch
+  cd build-threads/test-scratch
+  # A race, or a lock taken in two orders, fails the run where it is found.
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../../tests/tsan.supp"
+  UNIT_LEFTOVER_CHECK=fail xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+    ../tests/thread_tests --gtest_brief=1 "$@"
+  echo "thread-checked tests: $SECONDS s"
+  exit 0
+fi
 if [ "${1:-}" = "--sanitize" ]; then
   shift
   ./scripts/build-checked.sh unit_tests long_run_probe

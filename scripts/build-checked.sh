@@ -5,13 +5,23 @@
 # (fuzz/run.sh). -O1 with line tables only compiles fast and still gives the
 # sanitizers' reports their file and line. Assertions stay on, the standard
 # library's own among them (bounds of containers, iterators, null smart pointers).
-#   scripts/build-checked.sh [target ...]    (no target: everything)
+# With --threads it builds into build-threads/ with ThreadSanitizer instead
+# (./test.sh --threads), which cannot share a build with the others.
+#   scripts/build-checked.sh [--threads] [target ...]    (no target: everything)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flags="-O1 -gline-tables-only -D_GLIBCXX_ASSERTIONS"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+if [ "${1:-}" = "--threads" ]; then
+  shift
+  folder=build-threads
+  checks=(-DTHREAD_SANITIZE=ON)
+else
+  folder=build-sanitize
+  checks=(-DSANITIZE=ON -DBUILD_FUZZERS=ON)
+fi
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
-  -DSANITIZE=ON -DBUILD_FUZZERS=ON -DUNIT_TEST_SHARDS="${UNIT_TEST_SHARDS:-0}" >/dev/null
+  "${checks[@]}" -DUNIT_TEST_SHARDS="${UNIT_TEST_SHARDS:-0}" >/dev/null
 targets=()
 [ $# -eq 0 ] || targets=(--target "$@")
-cmake --build build-sanitize -j"${CHECKED_BUILD_JOBS:-$(nproc)}" "${targets[@]}"
+cmake --build "$folder" -j"${CHECKED_BUILD_JOBS:-$(nproc)}" "${targets[@]}"

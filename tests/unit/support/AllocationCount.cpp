@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <new>
 
+// Address- and ThreadSanitizer own operator new: replaced here, the program
+// would not link.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ALLOCATION_COUNT_OFF 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ALLOCATION_COUNT_OFF 1
 #endif
 

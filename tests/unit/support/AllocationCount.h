@@ -1,8 +1,8 @@
 #pragma once
 // Counts the allocations made through operator new on the calling thread while
 // a counter lives, for tests that check that repeated work allocates nothing.
-// Under AddressSanitizer the sanitizer owns operator new: nothing is counted
-// there and `countingWorks()` is false, so such tests skip.
+// Under Address- or ThreadSanitizer the sanitizer owns operator new: nothing is
+// counted there and `countingWorks()` is false, so such tests skip.
 
 #include <cstddef>
 
