@@ -10,7 +10,7 @@ packages=(
   libgtest-dev python3 clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick libgl1-mesa-dri locales openbox icewm wmctrl
   librsvg2-bin python3-pil
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils sox
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

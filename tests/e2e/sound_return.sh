@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The game's sound on a PulseAudio server (a null sink): it plays; when the
 # server goes away the game goes on without sound, and when it is back the
-# game's sound is back on it. Skipped (77) where no server can be started.
+# game's sound is back on it, as loud as before. What the server plays is
+# recorded from the sink's monitor and its level measured with sox. Skipped (77)
+# where no server can be started.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 
 skip() { echo "SKIP: $*"; exit 77; }
-command -v pulseaudio >/dev/null && command -v pactl >/dev/null || skip "pulseaudio is not installed"
+command -v pulseaudio >/dev/null && command -v pactl >/dev/null && command -v parec >/dev/null \
+  || skip "pulseaudio is not installed"
+command -v sox >/dev/null || skip "sox is not installed"
 
 # The server and its socket are the script's own; no client starts one of its own.
 export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
@@ -24,12 +28,30 @@ start_pulse() {
 # The game's voices reach the server as one stream of its own.
 game_plays() { [ -n "$(pactl list short sink-inputs 2>/dev/null)" ]; }
 logged() { grep -q "$1" "$work/syslog.log" 2>/dev/null; }
+# The RMS amplitude (0 to 1) of what the server plays over two seconds, from
+# the null sink's monitor.
+recordings=0
+level() {
+  local raw="$work/monitor-$((recordings += 1)).raw"
+  timeout 2 parec -d null.monitor --raw --format=s16le --rate=22050 --channels=1 >"$raw" 2>>"$work/parec.out" || true
+  [ -s "$raw" ] || { echo 0; return; }
+  sox -t raw -r 22050 -e signed -b 16 -c 1 "$raw" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
+}
+# The music at the menu plays on: a level well above the null sink's silence.
+audible=0.01
+heard=
+sounding() {
+  heard=$(level)
+  awk -v l="$heard" -v m="$audible" 'BEGIN { exit !(l >= m) }'
+}
 
 start_pulse || skip "no PulseAudio server starts here: $(tail -n 3 "$work/pulse.out")"
 make_player Ann
 start_game_window
 wait_for "$draw_limit" game_plays || fail "the game plays nothing on the server"
 ! logged "No audio output" || fail "the game found no audio output with a server running"
+wait_for "$draw_limit" sounding || fail "the game's stream on the server is silent (level $heard)"
+before=$heard
 
 kill -KILL "$pulse_pid"
 wait "$pulse_pid" 2>/dev/null || true
@@ -39,6 +61,10 @@ process_ended "$game" && fail "the game ended when its sound server went away"
 start_pulse || fail "the server did not start again"
 wait_for "$draw_limit" game_plays || fail "the game's sound did not come back on the server"
 wait_for "$draw_limit" logged "The audio output is back" || fail "the game did not log the output's return"
+wait_for "$draw_limit" sounding || fail "the game's sound came back silent (level $heard, $before before)"
+# The same music at the same volumes: the level within a fifth of the one before.
+awk -v a="$before" -v b="$heard" 'BEGIN { exit !(b >= a * 0.8 && b <= a * 1.25) }' \
+  || fail "the game's sound came back at another level: $heard, $before before"
 process_ended "$game" && fail "the game ended after its sound server came back"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "the sound went away with its server and came back with it"
+echo "the sound went away with its server and came back with it, level $before before and $heard after"
