@@ -74,7 +74,9 @@ TEST(SingleInstanceName, ComesFromTheRunningExecutable)
 {
     const WString path = getModulePath();
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(cSingleInstance::makeName(path), L"quindel_unit_tests");
+    // The unit tests, or the thread-checked part of them, as a program of its own.
+    const WString name = cSingleInstance::makeName(path);
+    EXPECT_TRUE(name == L"quindel_unit_tests" || name == L"quindel_thread_tests") << utf16ToUtf8(name);
 }
 
 TEST_F(SingleInstance, SecondCopyHandsOverAndTheFirstIsAskedToComeForward)
