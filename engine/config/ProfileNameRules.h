@@ -8,10 +8,11 @@
 
 namespace Engine {
 
-// The most characters a name box of the shipped layouts takes: their width
-// over the narrowest letter of their font. A name that long is already wider
-// than any box; more would only cost time and cover the screen.
-constexpr std::size_t kMaxProfileNameLength = 64;
+// No name box of the shipped layouts takes more characters: their 330 pixels
+// over the 6 of the narrowest letters of their font ("i", "I", "j"). Any name
+// a player typed survives; a longer one from a file would only cost time and
+// run across the screen.
+constexpr std::size_t kMaxProfileNameLength = 55;
 
 // The characters a player's name may not hold: printable ASCII punctuation but the
 // hyphen-minus, and a few typographic signs.

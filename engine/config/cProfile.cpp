@@ -187,7 +187,8 @@ void cProfile::createProfile()
 
 Bool cProfile::hasFreeID()
 {
-    raiseNextIDAboveFiles();
+    if (cFileManager::getInstance())
+        raiseNextIDAboveFiles();
     return nextID != 0 && nextID < kNoFreeProfileID;
 }
 

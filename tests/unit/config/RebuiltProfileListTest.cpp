@@ -132,10 +132,11 @@ TEST_F(RebuiltListTest, WhenEveryIdIsTakenANewPlayerIsRefusedAndNothingIsOverwri
 
 TEST_F(RebuiltListTest, AListWhoseCounterWentRoundGivesAFreeId)
 {
-    putUser("profiles/profiles.xml", "<Profiles NextID=\"0\" CurrentUser=\"A\"><Profile Name=\"A\" ID=\"1\"/>"
+    // As an older build left it after giving the last ID.
+    putUser("profiles/profiles.xml", "<Profiles NextID=\"0\" CurrentUser=\"Z\">"
                                      "<Profile Name=\"Z\" ID=\"4294967295\"/></Profiles>");
     start();
-    EXPECT_EQ(open(L"New").getProfileID(), "00000002");
+    EXPECT_EQ(open(L"New").getProfileID(), "00000001") << "0 names no file";
 }
 
 TEST_F(RebuiltListTest, NamesAreHeldToWhatTheNameBoxTakes)
