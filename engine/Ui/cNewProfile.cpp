@@ -94,23 +94,11 @@ void cNewProfile::unbindEnter()
         input->unbind(eControl(KEY_RETURN), ControlHandler{&onOk, this});
 }
 
-Bool isRefusedInProfileName(wchar_t _c)
-{
-    return (_c >= 0x21 && _c <= 0x2C) || _c == 0x2E || _c == 0x2F || (_c >= 0x3A && _c <= 0x40)
-        || (_c >= 0x5B && _c <= 0x60) || (_c >= 0x7B && _c <= 0x7E) || _c == 0x84 || (_c >= 0x93 && _c <= 0x96)
-        || (_c >= 0xA0 && _c <= 0xBF) || _c == 0x2116;
-}
-
 Bool acceptsProfileNameChar(wchar_t _c, const cTextBox* _edit)
 {
     if (_c == 0x08)
         return true;
     return !isRefusedInProfileName(_c) && _edit && _edit->isCharAvail(_c);
-}
-
-Bool isBlankProfileName(const WString& _name)
-{
-    return _name.find_first_not_of(L' ') == WString::npos;
 }
 
 WString cNewProfile::getName() const { return nameEdit->getText(); }

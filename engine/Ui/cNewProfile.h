@@ -6,6 +6,7 @@
 // of that name, fades itself out and tells its user. One at a time.
 
 #include "engine/Ui/cBack.h"
+#include "engine/config/ProfileNameRules.h"
 #include "engine/util/cSingleton.h"
 
 namespace Engine {
@@ -13,17 +14,10 @@ namespace Engine {
 class cTextAnimButton;
 class cTextBox;
 
-// The characters a player's name may not hold: printable ASCII punctuation but the
-// hyphen-minus, and a few typographic signs.
-Bool isRefusedInProfileName(wchar_t _c);
-
 class cTextBox;
 // Whether a player's name box takes the character: Backspace always, refused
 // characters never, the rest as the box allows (none without a box).
 Bool acceptsProfileNameChar(wchar_t _c, const cTextBox* _edit);
-// A name with nothing but spaces (or nothing at all) names no player: the list
-// would show an empty row.
-Bool isBlankProfileName(const WString& _name);
 
 class cNewProfile : public cSingleton<cNewProfile>, public cBack {
 public:

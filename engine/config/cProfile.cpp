@@ -13,6 +13,7 @@
 #include "engine/xml/iXML.h"
 
 #include <cstdio>
+#include <set>
 
 namespace Engine {
 
@@ -174,13 +175,21 @@ String cProfile::idToString(UInt _id)
 void cProfile::createProfile()
 {
     ENGINE_TRY
-        raiseNextIDAboveFiles();
+        if (!hasFreeID())
+            throw String("No new player can be made: every player number is taken.");
         const UInt id = nextID++;
         profiles[currentUser] = id;
         clearAllProps();
         if (initFunc)
             initFunc();
     ENGINE_CATCH("void cProfile::createProfile()")
+}
+
+Bool cProfile::hasFreeID()
+{
+    if (cFileManager::getInstance())
+        raiseNextIDAboveFiles();
+    return nextID != 0 && nextID < kNoFreeProfileID;
 }
 
 void cProfile::raiseNextIDAboveFiles()
@@ -250,8 +259,9 @@ void cProfile::load()
         const String dir = getProfilesDir();
         // Without a readable list the players' own files make it again: no
         // player is dropped, and a known name opens its own progress.
-        if (!(files().isExist(headersPath()) && readList()))
-            rebuildList();
+        const Bool listed = files().isExist(headersPath());
+        if (!(listed && readList()))
+            rebuildList(listed ? "can't be read" : "is missing");
         if (currentUser != recordedUser) {
             recordedUser = currentUser;
             headersChanged = true;
@@ -298,13 +308,10 @@ Bool cProfile::readList()
             read = true;
         ENGINE_CATCH("void cProfile::load() >> list")
     });
-    if (read)
-        return true;
-    sysLog("The profile list \"" + headersPath() + "\" can't be read; it is rebuilt from the players' files.");
-    return false;
+    return read;
 }
 
-void cProfile::rebuildList()
+void cProfile::rebuildList(const String& _why)
 {
     ENGINE_TRY
         sRecoveredProfileList recovered = recoverProfileList(getProfilesDir());
@@ -314,9 +321,9 @@ void cProfile::rebuildList()
         nowPlaying = false;
         headersChanged = true;
         if (!profiles.empty())
-            sysLog("The profile list is rebuilt from the players' files: " + std::to_string(profiles.size())
-                   + " players.");
-    ENGINE_CATCH("void cProfile::rebuildList()")
+            sysLog("The profile list \"" + headersPath() + "\" " + _why + ": it is rebuilt from the players' files: "
+                   + std::to_string(profiles.size()) + " players.");
+    ENGINE_CATCH("void cProfile::rebuildList(const String& _why)")
 }
 
 void cProfile::setAsideWithRecord(const String& _record)
@@ -354,11 +361,17 @@ void cProfile::loadHeaders(iXML* xml_doc)
         listRead = true;
         const iXML& root = *xml_doc;
         fromString(root[L"NextID"], nextID);
+        // 0 is no ID: a counter that went round (written so by an older build).
+        if (nextID == 0)
+            nextID = 1;
         recordedUser = root[L"CurrentUser"];
         fromString(root[L"NowPlaying"], nowPlaying);
 
         // A damaged list may hold a NextID at or below a listed ID; new profiles
         // must never share a file with an old one.
+        std::set<UInt> givenIDs;
+        for (const auto& profile : profiles)
+            givenIDs.insert(profile.second);
         const UInt count = xml_doc->getChildCount();
         for (UInt i = 0; i < count; ++i) {
             iXML* node = nullptr;
@@ -367,9 +380,18 @@ void cProfile::loadHeaders(iXML* xml_doc)
             const iXML& entry = *node;
             ULong id = 0;
             fromString(entry[L"ID"], id);
-            profiles.emplace(entry[L"Name"], id);
-            if (id >= nextID && id != 0xFFFFFFFFu)
-                nextID = id + 1;
+            if (id > kNoFreeProfileID)
+                id = 0;
+            // Two names can't share one file: the second would load and save
+            // the first one's progress under its own name.
+            if (!givenIDs.insert(UInt(id)).second) {
+                sysLog("The profile list gives two entries the ID " + std::to_string(id)
+                       + ": the second is left out, as it would share the first one's file.");
+                continue;
+            }
+            profiles.emplace(entry[L"Name"], UInt(id));
+            if (id >= nextID && id != kNoFreeProfileID)
+                nextID = UInt(id) + 1;
         }
     ENGINE_CATCH("void cProfile::loadHeaders(iXML *xml_doc)")
 }

@@ -21,6 +21,9 @@ using NAME_LIST = std::list<WString>;
 using PROFILE_MAP = std::map<WString, UInt, sUtf16Less>;
 using fProfileInit = void (*)();
 
+// The ID the counter never gives: past it there is no next one.
+constexpr UInt kNoFreeProfileID = 0xFFFFFFFFu;
+
 class cProfile : public cSingleton<cProfile> {
 public:
     // Opens the profile of the name, registering it when it is new. A property
@@ -54,7 +57,10 @@ public:
     static String idToString(UInt _id);
 
     // Lists the current user under the next ID and gives it fresh properties.
+    // When every ID is taken it throws with nothing listed.
     void createProfile();
+    // Whether a new player would get an ID of its own.
+    Bool hasFreeID();
     // Removes the profile and its files; the first remaining name becomes the
     // current user. Deleting the last one deletes "profiles.xml". When the list
     // can't be written it throws with nothing removed.
@@ -77,8 +83,9 @@ private:
     // Reads "profiles.xml" into the fields; false, with the failure logged,
     // when the list can't be read.
     Bool readList();
-    // The list made again from the players' files (see recoverProfileList).
-    void rebuildList();
+    // The list made again from the players' files (see recoverProfileList);
+    // `_why` says what became of the list, for "syslog".
+    void rebuildList(const String& _why);
     // The open profile's record can't be read and was set aside: its other
     // files (a level in progress) go with it, never judged by a fresh record.
     void setAsideWithRecord(const String& _record);

@@ -4,6 +4,7 @@
 #include "engine/files/cRealFile.h"
 #include "engine/files/cZipFile.h"
 #include "engine/platform/PosixDirectory.h"
+#include "engine/platform/PosixFile.h"
 #include "engine/platform/Utf8.h"
 #include "engine/runtime/PlatformUtils.h"
 #include "engine/util/Conversions.h"
@@ -273,6 +274,14 @@ Bool cFileManager::isCommonExist(const String& path) const
 {
     const auto found = index.find(toLowerAscii(path));
     return found != index.end() && found->second.source == kCommon;
+}
+
+LongLong cFileManager::getUserFileTime(const String& path) const
+{
+    const auto found = index.find(toLowerAscii(path));
+    if (found == index.end() || found->second.source != kCommon)
+        return -1;
+    return Platform::modifiedTime(utf16ToUtf8(commonPath + narrowToWide(found->second.path)));
 }
 
 void cFileManager::getIndexedFilenames(const String& folder, std::list<String>& list,

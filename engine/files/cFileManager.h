@@ -94,6 +94,10 @@ public:
     virtual Bool isExistUnindexed(const String& path);
     // True when a loose file of the user folder serves the path.
     virtual Bool isCommonExist(const String& path) const;
+    // When the loose user file that serves the path was last written (in
+    // nanoseconds of the system clock), so that the latest of several can be
+    // told; -1 when no loose user file serves it.
+    LongLong getUserFileTime(const String& path) const;
     // Appends the index keys in the folder: without a final "/" its files (and,
     // when recursive, those of its subfolders); with one, its own files only.
     virtual void getIndexedFilenames(const String& folder, std::list<String>& list,

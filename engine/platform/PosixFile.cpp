@@ -179,6 +179,14 @@ ePathKind pathKind(const String& utf8_path, Int* error)
     return S_ISREG(info.st_mode) ? ePathKind::FILE : ePathKind::OTHER;
 }
 
+LongLong modifiedTime(const String& utf8_path)
+{
+    struct stat info {};
+    if (::stat(utf8_path.c_str(), &info) != 0)
+        return -1;
+    return LongLong(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
 eWholeFileWrite replaceWholeFile(const String& utf8_path, const void* data, ULong length, Int* error)
 {
     if (const Int injected = folderFaultOf(utf8_path, true)) {

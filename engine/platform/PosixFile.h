@@ -45,6 +45,10 @@ enum class ePathKind : Int {
 };
 ePathKind pathKind(const String& utf8_path, Int* error = nullptr);
 
+// When the file at the path (links followed) was last written, in nanoseconds
+// of the system clock; -1 when there is no such file.
+LongLong modifiedTime(const String& utf8_path);
+
 enum class eWholeFileWrite : Int {
     DONE,
     WRITE_FAILED,

@@ -30,6 +30,8 @@ namespace {
 
 const eControl kEnterReleased = eControl(KEY_RETURN);
 const eControl kProfilesEscape = eControl(KEY_ESCAPE);
+// The prompt's text, through the string table, while no ID is left for a new player.
+const wchar_t* const kNoFreeIDText = L"UserNoFreeID";
 
 UInt profileCount()
 {
@@ -112,7 +114,8 @@ void cScrollableSelectProfile::loadXML(iXML* xml_doc)
         UI::loadFromChild(xml_doc, "Background", background);
         UI::loadFromChild(xml_doc, "BigLogo", bigLogo);
         UI::loadFromChild(xml_doc, "PodlogkaPodImia", nameBacking);
-        UI::loadFromChild(xml_doc, "EnterNameText", prompt);
+        if (UI::loadFromChild(xml_doc, "EnterNameText", prompt))
+            promptText = prompt->getText();
         UI::loadFromChild(xml_doc, "NameEdit", nameEdit);
         UI::loadFromChild(xml_doc, "OkButton", okButton);
         UI::loadFromChild(xml_doc, "ExitButton", exitButton);
@@ -184,8 +187,7 @@ void cScrollableSelectProfile::process()
                 okButton->disable();
             return;
         }
-        if (!okButton->isEnabled()
-            && (isNameInsideList() || profileCount() < UInt(std::max(profileLimit, 0))))
+        if (!okButton->isEnabled() && (isNameInsideList() || canMakeNewPlayer()))
             okButton->enable();
     ENGINE_CATCH("void cScrollableSelectProfile::process()")
 }
@@ -199,6 +201,18 @@ Bool cScrollableSelectProfile::isNameInsideList()
     cProfile::getInstance()->getNames(names);
     const WString& name = screen->nameEdit->getText();
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+Bool cScrollableSelectProfile::canMakeNewPlayer() const
+{
+    return profileCount() < UInt(std::max(profileLimit, 0)) && cProfile::exists()
+        && cProfile::getInstance()->hasFreeID();
+}
+
+void cScrollableSelectProfile::tellWhyNoNewPlayer(Bool _noFreeID)
+{
+    if (prompt)
+        prompt->setText(_noFreeID ? WString(kNoFreeIDText) : promptText);
 }
 
 Bool cScrollableSelectProfile::OnConfirmChar(wchar_t* _chr)
@@ -215,7 +229,9 @@ void cScrollableSelectProfile::onNameChanged(cTextBox*)
         cScrollableSelectProfile* s = getInstance();
         if (!s)
             return;
+        const Bool noFreeID = cProfile::exists() && !cProfile::getInstance()->hasFreeID();
         if (isBlankProfileName(s->nameEdit->getText())) {
+            s->tellWhyNoNewPlayer(false);
             s->okButton->disable();
             s->deleteButton->disable();
             s->cancelButton->enable();
@@ -223,6 +239,7 @@ void cScrollableSelectProfile::onNameChanged(cTextBox*)
         }
         s->okButton->show();
         s->okButton->enable();
+        s->tellWhyNoNewPlayer(noFreeID && !isNameInsideList());
         if (isNameInsideList()) {
             s->okButton->setText(s->okCaption);
             s->deleteButton->enable();
@@ -232,7 +249,7 @@ void cScrollableSelectProfile::onNameChanged(cTextBox*)
         s->okButton->setText(s->newCaption);
         s->deleteButton->disable();
         s->cancelButton->enable();
-        if (cProfile::exists() && Int(profileCount()) >= s->profileLimit)
+        if (cProfile::exists() && !s->canMakeNewPlayer())
             s->okButton->disable();
     ENGINE_CATCH("void cScrollableSelectProfile::onNameChanged(cTextBox* _edit)")
 }

@@ -58,9 +58,14 @@ public:
     static void onNameChanged(Engine::cTextBox* _edit);
     static Engine::Bool OnConfirmChar(wchar_t* _chr);
     static Engine::Bool isNameInsideList();
+    // Whether a new player can be made: the list is below its limit and an ID
+    // is free.
+    Engine::Bool canMakeNewPlayer() const;
 
 private:
     void unbindKeys();
+    // The prompt says why a new name can't be made, or asks for a name.
+    void tellWhyNoNewPlayer(Engine::Bool _noFreeID);
     void leave(fClose _callback);
 
     cScrollableList* list = nullptr;
@@ -73,6 +78,7 @@ private:
     Engine::cBorder* bigLogo = nullptr;
     Engine::cBorder* nameBacking = nullptr;
     Engine::cTextLine* prompt = nullptr;
+    Engine::WString promptText;
     fClose onOkCallback = nullptr;
     fClose onCancelCallback = nullptr;
     Engine::WString okCaption;

@@ -5,9 +5,14 @@
 #include "unit/Ui/TextFixture.h"
 
 #include "engine/Ui/cLetter.h"
+#include "engine/Ui/cScavenger.h"
 #include "engine/util/Conversions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace Engine;
 using namespace TextTest;

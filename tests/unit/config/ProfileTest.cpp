@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -260,7 +261,7 @@ TEST_F(ProfileTest, DeletingTheOnlyProfileRemovesEveryFileOfIt)
     close();
     EXPECT_FALSE(has("profiles.xml")) << "closing after a delete saves nothing";
     EXPECT_FALSE(has("00000001.xml"));
-    EXPECT_EQ(cProfile::getCurrentUserName(), L"(player 12)") << "a file no list names is offered again";
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"") << "a file under a name the game never writes is no player's";
 }
 
 TEST_F(ProfileTest, DeletingOneOfSeveralMakesTheFirstRemainingNameCurrent)
@@ -348,6 +349,11 @@ TEST_F(ProfileTest, AListThatCannotBeReadIsRebuiltFromThePlayersFiles)
         putUser("profiles/00000003.xml", oldFile);
         putUser("profiles/00000004.xml", damagedFile);
         c.spoil();
+        // Bob played last.
+        const auto now = fs::file_time_type::clock::now();
+        for (const char* file : {"00000001.xml", "00000003.xml", "00000004.xml"})
+            fs::last_write_time(user / "profiles" / file, now - std::chrono::hours(2));
+        fs::last_write_time(user / "profiles/00000002.xml", now - std::chrono::hours(1));
         // A new start finds the files.
         constants.reset();
         resources.reset();
@@ -358,11 +364,11 @@ TEST_F(ProfileTest, AListThatCannotBeReadIsRebuiltFromThePlayersFiles)
         cProfile::initFunc = &cPlayerStandIn::profileInitFunc;
         cPlayerStandIn player(L"");
         EXPECT_TRUE(current().isLoaded());
-        EXPECT_EQ(current().getCurrentUser(), L"Ann") << "the first name a file holds";
+        EXPECT_EQ(current().getCurrentUser(), L"Bob") << "the player saved last";
         NAME_LIST names;
         current().getNames(names);
         EXPECT_EQ(names, (NAME_LIST{L"(player 3)", L"(player 4)", L"Ann", L"Bob"}));
-        EXPECT_EQ(profileProperties().intProps["score"], 4);
+        EXPECT_EQ(profileProperties().intProps["score"], 7);
         close();
         EXPECT_EQ(userFile("profiles/00000004.xml"), damagedFile) << "only read to rebuild the list";
 

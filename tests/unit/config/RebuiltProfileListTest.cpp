@@ -1,0 +1,211 @@
+// The list of players made again from the players' files when "profiles.xml"
+// is gone: files that lie about their ID or their name, and who plays on.
+#include "unit/config/ConfigFixture.h"
+
+#include "engine/config/ProfileNameRules.h"
+#include "engine/config/RecoveredProfileList.h"
+#include "engine/config/cConstants.h"
+#include "engine/config/cProfile.h"
+#include "engine/util/Conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RebuiltListTest : public ConfigTest::ConfigFixture {
+protected:
+    void TearDown() override
+    {
+        if (cProfile::exists())
+            delete cProfile::getInstance();
+        constants.reset();
+        ConfigFixture::TearDown();
+    }
+
+    // A player's file as the game writes it, with a score to tell it by.
+    void putPlayer(const std::string& file, const std::string& name, int score)
+    {
+        putUser("profiles/" + file, "<Props Player=\"" + name + "\"><prop Name=\"score\" Val=\""
+                                        + std::to_string(score) + "\" Type=\"Int\"/></Props>");
+    }
+    // Written `hoursAgo` before now, as a save of that time leaves it.
+    void savedAgo(const std::string& file, int hoursAgo)
+    {
+        fs::last_write_time(user / ("profiles/" + file), fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+    }
+    void start()
+    {
+        useConstants("profiles=\"profiles\"");
+        startManagers();
+        constants = std::make_unique<cConstants>("sys/constants.xml");
+    }
+    cProfile& open(const WString& name) { return *new cProfile(name); }
+    void close() { delete cProfile::getInstance(); }
+    NAME_LIST names() const
+    {
+        NAME_LIST list;
+        cProfile::getInstance()->getNames(list);
+        return list;
+    }
+    int score() { return profileProperties().intProps["score"]; }
+    std::string profilesList() const { return userFile("profiles/profiles.xml"); }
+
+    std::unique_ptr<cConstants> constants;
+};
+
+TEST(ProfileFileNames, OnlyTheNameTheGameWritesCarriesAnId)
+{
+    const std::vector<std::pair<std::string, UInt>> cases = {
+        {"00000001.xml", 1},           {"00000001.save", 1},       {"123456789.xml", 123456789},
+        {"4294967294.xml", 4294967294u}, {"1.xml", 0},             {"000000001.xml", 0},
+        {"0000001.xml", 0},            {"00000000.xml", 0},        {"4294967295.xml", 0},
+        {"4294967296.xml", 0},         {"99999999999.xml", 0},     {"0123456789.xml", 0},
+        {"00000001", 0},               {"profiles.xml", 0},        {"x00000001.xml", 0},
+    };
+    for (const auto& [name, id] : cases)
+        EXPECT_EQ(numberedFileId(name), id) << name;
+}
+
+TEST_F(RebuiltListTest, AFileUnderAnotherSpellingOfAnIdIsNoPlayersAndIsNeverWritten)
+{
+    for (const std::string other : {"1.xml", "000000001.xml"}) {
+        SCOPED_TRACE(other);
+        putPlayer("00000001.xml", "Zed", 5);
+        putPlayer(other, "Aaron", 9);
+        const std::string aaron = userFile("profiles/" + other);
+        start();
+
+        EXPECT_EQ(cProfile::getCurrentUserName(), L"Zed");
+        cProfile& zed = open(L"Zed");
+        EXPECT_TRUE(zed.isLoaded());
+        EXPECT_EQ(names(), NAME_LIST{L"Zed"});
+        EXPECT_EQ(score(), 5);
+        close();
+        EXPECT_NE(userFile("profiles/00000001.xml").find(ConfigTest::utf16(L"Player=\"Zed\"", false)),
+                  std::string::npos)
+            << "Zed's file still names Zed";
+
+        // Aaron, made anew, gets a file of its own; deleting it leaves both others.
+        cProfile& made = open(L"Aaron");
+        EXPECT_EQ(made.getProfileID(), "00000002");
+        EXPECT_EQ(score(), 0) << "Zed's progress is not Aaron's";
+        made.deleteProfile(L"Aaron");
+        close();
+        EXPECT_TRUE(userHas("profiles/00000001.xml"));
+        EXPECT_EQ(userFile("profiles/" + other), aaron);
+
+        TearDown();
+        fs::remove_all(user);
+        SetUp();
+    }
+}
+
+TEST_F(RebuiltListTest, WhenEveryIdIsTakenANewPlayerIsRefusedAndNothingIsOverwritten)
+{
+    putPlayer("4294967294.xml", "Max", 3);
+    const std::string max = userFile("profiles/4294967294.xml");
+    start();
+    for (const wchar_t* name : {L"New", L"Other"}) {
+        cProfile& p = open(name);
+        EXPECT_FALSE(p.hasFreeID());
+        EXPECT_FALSE(p.isLoaded()) << "refused";
+        EXPECT_EQ(names(), NAME_LIST{L"Max"});
+        close();
+        EXPECT_EQ(userFile("profiles/4294967294.xml"), max);
+        EXPECT_FALSE(userHas("profiles/4294967295.xml"));
+        EXPECT_EQ(profilesList().find(ConfigTest::utf16(L"NextID=\"0\"", false)), std::string::npos);
+    }
+    cProfile& again = open(L"Max");
+    EXPECT_TRUE(again.isLoaded()) << "the list written after the refusal still reads";
+    EXPECT_EQ(again.getProfileID(), "4294967294");
+    EXPECT_EQ(score(), 3);
+}
+
+TEST_F(RebuiltListTest, AListWhoseCounterWentRoundGivesAFreeId)
+{
+    // As an older build left it after giving the last ID.
+    putUser("profiles/profiles.xml", "<Profiles NextID=\"0\" CurrentUser=\"Z\">"
+                                     "<Profile Name=\"Z\" ID=\"4294967295\"/></Profiles>");
+    start();
+    EXPECT_EQ(open(L"New").getProfileID(), "00000001") << "0 names no file";
+}
+
+TEST_F(RebuiltListTest, NamesAreHeldToWhatTheNameBoxTakes)
+{
+    const std::string huge(1 << 20, 'W');
+    struct Case {
+        std::string inFile;
+        WString listed;
+    };
+    const std::vector<Case> cases = {
+        {huge, WString(kMaxProfileNameLength, L'W')},
+        {"An&amp;n&lt;&#10;&#9;x(1)", L"Annx1"},
+        {"&lt;&gt;()", L"(player 1)"},
+    };
+    for (const Case& c : cases) {
+        putPlayer("00000001.xml", c.inFile, 4);
+        start();
+        EXPECT_EQ(cProfile::getCurrentUserName(), c.listed);
+        open(c.listed);
+        EXPECT_EQ(names(), NAME_LIST{c.listed});
+        EXPECT_EQ(score(), 4);
+        TearDown();
+        fs::remove_all(user);
+        SetUp();
+    }
+}
+
+TEST_F(RebuiltListTest, EveryPlayersFileIsListedUnderANameOfItsOwn)
+{
+    putPlayer("00000001.xml", "(player 3)", 1);
+    putUser("profiles/00000003.xml", "<Props><prop Name=\"score\" Val=\"3\" Type=\"Int\"/></Props>");
+    putPlayer("00000002.xml", "Ann", 2);
+    putPlayer("00000004.xml", "Ann", 4);
+    putPlayer("00000005.xml", "Ann (player 4)", 5);
+    start();
+    open(L"Ann");
+    const NAME_LIST listed = names();
+    EXPECT_EQ(listed, (NAME_LIST{L"(player 3)", L"Ann", L"Ann (player 4)", L"Ann player 4", L"player 3"}));
+    close();
+    const std::vector<std::pair<const wchar_t*, int>> players = {
+        {L"player 3", 1}, {L"Ann", 2}, {L"(player 3)", 3}, {L"Ann (player 4)", 4}, {L"Ann player 4", 5}};
+    for (const auto& [name, expected] : players) {
+        cProfile& p = open(name);
+        EXPECT_TRUE(p.isLoaded()) << wideToNarrow(name);
+        EXPECT_EQ(score(), expected);
+        EXPECT_EQ(names().size(), 5u) << "no player was made";
+        close();
+    }
+}
+
+TEST_F(RebuiltListTest, ThePlayerSavedLastPlaysOnAndTheRebuildIsOneLineInSyslog)
+{
+    putPlayer("00000001.xml", "Ann", 1);
+    putPlayer("00000002.xml", "Zoe", 2);
+    putPlayer("00000003.xml", "Bob", 3);
+    putUser("profiles/00000004.xml", "<Props Player=\"Dan");
+    savedAgo("00000001.xml", 3);
+    savedAgo("00000002.xml", 1);
+    savedAgo("00000003.xml", 2);
+    start();
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"Zoe") << "a damaged file is no player who played";
+    cProfile& zoe = open(cProfile::getCurrentUserName());
+    EXPECT_TRUE(zoe.isLoaded());
+    EXPECT_EQ(score(), 2);
+    close();
+    const std::string log = syslog();
+    EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("profiles.xml"), log.rfind("profiles.xml")) << "said once: " << log;
+    EXPECT_NE(log.find("rebuilt from the players' files: 4 players"), std::string::npos) << log;
+}
+
+} // namespace
