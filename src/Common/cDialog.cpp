@@ -96,6 +96,9 @@ cView* cDialog::getOwner() const { return owner; }
 void cDialog::showModal(cView* _owner, fCallback _callback, void* _data)
 {
     ENGINE_TRY
+        // A close asked of an earlier showing (a tip view serves tip after tip)
+        // must not close this one on its first frame.
+        closeRequested = false;
         owner = _owner;
         if (owner) {
             if (hideOwner)
@@ -118,6 +121,8 @@ void cDialog::hideTransparently() { cView::hideTransparently(); }
 void cDialog::close()
 {
     ENGINE_TRY
+        // Closed one way, the dialog has answered every other way asked in the frame.
+        closeRequested = false;
         // An owner deleted while the dialog was open is forgotten, not restored.
         if (cView::isValid(owner)) {
             if (hideOwner)

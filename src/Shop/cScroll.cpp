@@ -144,6 +144,9 @@ void cScroll::loadXML(iXML* xml_doc)
             button->disable();
             buildButtons.push_back(button);
             buildPictures.push_back(picture);
+            buildPrices.emplace_back();
+            buildPrices.back().attach(button, proto);
+            buildPrices.back().setPicture(picture);
         }
         iXML* lock = nullptr;
         if (xml_doc->get("Lock", lock) && lock) {
@@ -153,7 +156,10 @@ void cScroll::loadXML(iXML* xml_doc)
         }
         UI::loadFromChild(xml_doc, "BuildButtonText", buildButtonText);
         buildButtonText->hide();
-        UI::loadFromChild(xml_doc, "BuyButton", buyButton);
+        iXML* buy = nullptr;
+        if (xml_doc->get("BuyButton", buy) && buy)
+            buyButton->loadXML(buy);
+        buyPrice.attach(buyButton, buy);
         iXML* state = nullptr;
         if (xml_doc->get("BuyButtonNormal", state) && state)
             buyStateNormal.loadXML(state);

@@ -209,6 +209,26 @@ TEST_F(DialogTest, HandlersAreBoundOnlyWhileEnabledAndARequestWaitsForTheNextPro
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(DialogTest, ACloseAskedOfOneShowingClosesNeitherTwiceNorTheNextShowing)
+{
+    cDialog* dialog = open(make());
+    // Asked by a key, closed first another way (a button) in the same frame.
+    dialog->closedByEscape();
+    dialog->close();
+    settle();
+    EXPECT_EQ(closes, 1) << "closed twice";
+
+    // Asked while the dialog is held disabled, then shown anew for something else.
+    open(dialog);
+    dialog->closedByEscape();
+    dialog->disable();
+    dialog->showModal(owner, &countClose, &closes);
+    dialog->enable();
+    settle();
+    EXPECT_EQ(closes, 1) << "the new showing was closed by the old request";
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 TEST_F(DialogTest, TheOwnerIsDisabledOrHiddenWhileModalAndGivenBackByClose)
 {
     for (Bool hideOwner : {false, true}) {

@@ -230,7 +230,7 @@ TEST_F(ShopActProgressTest, ACompletedPyramidCompletesTheActAndAnnouncesTheNewEl
     EXPECT_EQ(panel->color, 0u);
     EXPECT_FLOAT_EQ(panel->delay, 0.5f);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(panel->confirmByEnter);
+    EXPECT_TRUE(panel->confirmByEnter) << "Enter answers OK as in every question";
     EXPECT_TRUE(locked(shop));
 
     cYesNo::onNo(panel->getNoButton());
@@ -540,7 +540,7 @@ TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
     EXPECT_EQ(panel->color, 2u);
     EXPECT_EQ(panel->act, -1);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_FALSE(panel->confirmByEnter);
+    EXPECT_TRUE(panel->confirmByEnter) << "Enter answers OK as in every question";
     EXPECT_TRUE(locked(shop));
     EXPECT_FALSE(hearts->isEnabled()) << "Play waits for the answer";
     EXPECT_FALSE(links().character->isEnabled());

@@ -318,6 +318,32 @@ TEST_F(ShopScreenTest, TheTooltipFadesInOverTheCharacterAndOutFasterOnlyWhileThe
     EXPECT_FLOAT_EQ(shop.getTooltip()->getAlpha(), 1.0f);
 }
 
+TEST_F(ShopScreenTest, APointerLeftOnTheCharacterByAClickOnANoticeBringsNoNameUntilItMoves)
+{
+    startShop();
+    cShop& shop = makeShop();
+    cControl* character = new cControl(&shop);
+    character->setPosition(Vector2(400.0f, 400.0f));
+    character->setSize(Vector2(100.0f, 100.0f));
+    character->show();
+    links().character = character;
+    // A notice over the shop locks it; its OK, over the character, is clicked.
+    shop.lock();
+    cursor->cursor = Vector2(380.0f, 410.0f);
+    frame(0.25f);
+    shop.unlock();
+    for (int f = 0; f < 4; ++f)
+        frame(0.25f);
+    EXPECT_FLOAT_EQ(shop.getTooltipAlpha(), 0.0f) << "the name came up under the pointer left by the click";
+    EXPECT_FALSE(shop.getTooltip()->isVisible());
+    // The player moves the pointer on the character: its name comes.
+    cursor->cursor = Vector2(381.0f, 410.0f);
+    frame(0.25f);
+    EXPECT_FLOAT_EQ(shop.getTooltipAlpha(), 0.25f);
+    frame(0.25f);
+    EXPECT_FLOAT_EQ(shop.getTooltipAlpha(), 0.5f) << "it stays while the pointer rests on the character";
+}
+
 TEST_F(ShopScreenTest, TheMenuButtonLeavesForTheMenuAndTheHeartsButtonPlaysOn)
 {
     startShop();

@@ -180,7 +180,33 @@ TEST_F(UnlockUpgradePanelTest, TheElementPanelFadesInAfterItsDelay)
     // The upgrade panel is there at once.
     cUnlockUpgradePanel* upgrade = cUnlockUpgradePanel::showUpgrade(1);
     EXPECT_TRUE(upgrade->isVisible());
-    EXPECT_FALSE(upgrade->confirmByEnter);
+}
+
+TEST_F(UnlockUpgradePanelTest, EnterSpaceAndEscapeAnswerAShownPanelAndNoKeyAHiddenOne)
+{
+    for (UInt answer : {KEY_RETURN, KEY_SPACE, KEY_ESCAPE}) {
+        SCOPED_TRACE(answer);
+        // The element's panel waits hidden for its delay: a key then is not for it.
+        cUnlockUpgradePanel* element = cUnlockUpgradePanel::showElement(2);
+        element->setOnOk(&note);
+        unlockAnswers.clear();
+        key(answer);
+        ASSERT_TRUE(element->isDelayed());
+        EXPECT_TRUE(unlockAnswers.empty()) << "a hidden panel answered";
+        for (int f = 0; f < 100 && element->isDelayed(); ++f)
+            frame(0.05f);
+        ASSERT_TRUE(element->isVisible());
+        key(answer);
+        EXPECT_EQ(unlockAnswers, std::vector<std::string>{"ok"});
+
+        // "A new upgrade is ready!" answers the same keys from its first frame.
+        cUnlockUpgradePanel* upgrade = cUnlockUpgradePanel::showUpgrade(1);
+        upgrade->setOnOk(&note);
+        unlockAnswers.clear();
+        key(answer);
+        EXPECT_EQ(unlockAnswers, std::vector<std::string>{"ok"});
+        delete upgrade;
+    }
 }
 
 TEST_F(UnlockUpgradePanelTest, ANewPanelReplacesOneThatStillFadesOut)
