@@ -91,23 +91,14 @@ void startTask(Float _delay)
     cSleepingTask::getRegistry().insert(task);
 }
 
-// Starts a sleeping task from inside a frame, as the game's views do, and is
-// otherwise still.
-class TaskStarter : public cView {
-public:
-    TaskStarter() : cView(nullptr) {}
-    void process() override
-    {
-        if (delay > 0.0f) {
-            startTask(delay);
-            delay = 0.0f;
-            startedAt = taskClock->now;
-        }
-    }
-    Float restFor() const override { return restsAs(typeid(TaskStarter)) ? viewRest() : 0.0f; }
-    Float delay = 0.0f;
-    UInt startedAt = 0;
-};
+// A click starts a sleeping task, as the game's handlers do.
+Float clickTaskDelay = 0.0f;
+UInt startedAt = 0;
+void startTaskOnClick(cView*)
+{
+    startTask(clickTaskDelay);
+    startedAt = taskClock->now;
+}
 
 int clicks = 0;
 UInt clickedAt = 0;
@@ -232,15 +223,16 @@ TEST_F(RestingLoopTest, ATimerFiresOnTimeWhileTheLoopSleeps)
         Float scale;
         UInt realMilliseconds;
     };
-    auto starterView = std::make_unique<TaskStarter>();
-    TaskStarter& starter = *starterView;
-    starter.show();
-    starter.enable();
+    input->bind(CONTROL_MOUSE_PRESSED, &startTaskOnClick, nullptr);
     for (const sCase c : {sCase{2.0f, 1.0f, 2000}, sCase{0.3f, 1.0f, 300}, sCase{1.0f, 0.5f, 2000}}) {
         fired = 0;
         timer->setTimeScale(c.scale);
         pass();
-        starter.delay = c.delay;
+        // The click comes 200 ms into a wait: that wait is not the task's.
+        clickTaskDelay = c.delay;
+        pump.inputAt = clock.now + 200;
+        pump.input = [this] { system->mouse->records.push_back({kMouseButtonOffset + 0, kInputPressedBit}); };
+        pass();
         int passes = 0;
         while (!fired && passes < 1000) {
             pass();
@@ -249,14 +241,12 @@ TEST_F(RestingLoopTest, ATimerFiresOnTimeWhileTheLoopSleeps)
         ASSERT_EQ(fired, 1) << "a task of " << c.delay << " s never fired";
         // Within a paced frame (20 ms) of its time: its first step is the
         // frame's that started it, as always.
-        const UInt took = firedAt - starter.startedAt;
+        const UInt took = firedAt - startedAt;
         EXPECT_GE(took + 20, c.realMilliseconds) << c.delay << " s at scale " << c.scale;
         EXPECT_LE(took, c.realMilliseconds + 20) << c.delay << " s at scale " << c.scale;
         // Slept through, not paced through at 60 a second.
         EXPECT_LE(passes, int(c.realMilliseconds / 500) + 4) << c.delay << " s at scale " << c.scale;
     }
-    starter.disable();
-    starter.hide();
 }
 
 TEST_F(RestingLoopTest, InputThatEndsAWaitIsHandledByTheVeryNextFrame)
@@ -280,7 +270,11 @@ TEST_F(RestingLoopTest, AMovingViewIsSteppedAndDrawnEveryFrame)
     SilentView& moving = *movingView;
     moving.show();
     moving.enable();
+    // The timer draws from its first measure of the rate on, a tenth of a second in.
+    for (int i = 0; i < 10; ++i)
+        pass();
     log.clear();
+    moving.steps = 0;
     for (int i = 0; i < 30; ++i)
         pass();
     EXPECT_EQ(moving.steps, 30);
