@@ -16,4 +16,6 @@ display ./build/bench/sprite_bench
 display ./build/bench/startup_bench
 display ./build/bench/level_frame_bench
 display ./build/bench/idle_bench
+# Full screen again on a 16:9 screen: the picture is fitted with bars beside it.
+BENCH_IDLE_FULL_SCREEN_ONLY=1 xvfb-run -a -s "-screen 0 1280x720x24" ./build/bench/idle_bench
 display ./build/bench/present_bench

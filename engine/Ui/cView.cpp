@@ -10,6 +10,8 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <limits>
+
 namespace Engine {
 
 namespace {
@@ -101,6 +103,16 @@ void cView::setSlider(cViewSlider* _slider)
     slider = _slider;
 }
 void cView::absoluteProcess() {}
+
+Float cView::restFor() const
+{
+    return restsAs(typeid(cView)) ? viewRest() : 0.0f;
+}
+
+Float cView::viewRest() const
+{
+    return slider ? 0.0f : std::numeric_limits<Float>::infinity();
+}
 
 const std::set<const cView*>& getLiveViews() { return liveViews(); }
 

@@ -11,6 +11,7 @@
 #include "engine/util/Types.h"
 
 #include <set>
+#include <typeinfo>
 #include <vector>
 
 namespace Engine {
@@ -32,6 +33,11 @@ public:
     virtual UInt getType() const;
     virtual void process();
     virtual void absoluteProcess();
+    // Game seconds until `process` next changes this view or what it drives;
+    // zero: by the next frame. A view that cannot say moves: a class answers
+    // only for itself (see `restsAs`), so a subclass that adds motion of its
+    // own and says nothing keeps the frames running.
+    virtual Float restFor() const;
     virtual void disable();
     virtual void lock();
     virtual void unlock();
@@ -102,6 +108,12 @@ public:
     }
 
 protected:
+    // Whether this view is of exactly the class _class: the answer a class
+    // gives in `restFor` holds for itself and not for what derives from it.
+    Bool restsAs(const std::type_info& _class) const { return typeid(*this) == _class; }
+    // The base's own step: the slider moves the view, else nothing does.
+    Float viewRest() const;
+
     // Each walk is applied to this view as the child of the view that started it.
     void showWalk();
     void hideWalk();

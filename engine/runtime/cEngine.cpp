@@ -142,6 +142,9 @@ Bool cEngine::process()
             // A minimised frame only frees discarded objects and does not pace.
             if (logic->isMinimized() && !logic->keepRunning && !logic->isRedrawPending())
                 pump->waitMessage(kIdleWaitMilliseconds);
+            // A hook that says nothing of its own rest (a test's driver) gets every frame.
+            else if (!frameHook || frameHook == restingFrameHook)
+                logic->waitWhileResting();
         }
     ENGINE_CATCH("void cEngine::process()")
 }

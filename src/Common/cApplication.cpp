@@ -172,7 +172,21 @@ void cApplication::postProcess(void* _v)
         cSaveFailureNotice::tellOnce();
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->process();
+        tellRest(*logic);
     ENGINE_CATCH("void cApplication::postProcess(void* _v)")
+}
+
+void cApplication::tellRest(cLogic& _logic)
+{
+    if (const cGameSounds* sounds = cGameSounds::getInstance())
+        _logic.restWithin(sounds->nextDue());
+    const cAchievementManager* achievements = cAchievementManager::getInstance();
+    if (achievements && !achievements->isSettled())
+        _logic.restWithin(0.0f);
+    // A tip refused while the tips pause is offered again once the pause is over.
+    if (const cTutorials* tutorials = cTutorials::getInstance())
+        if (tutorials->getPauseTimer() > 0.0f)
+            _logic.restWithin(tutorials->getPauseTimer());
 }
 
 void cApplication::onComicsFinished()

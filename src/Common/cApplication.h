@@ -16,6 +16,7 @@ class cDialog;
 
 namespace Engine {
 class cBack;
+class cLogic;
 class cView;
 class iXML;
 } // namespace Engine
@@ -41,6 +42,9 @@ public:
     Engine::cBack* getWideScreen() const { return wideScreen; }
 
     static void postProcess(void* _v);
+    // Tells the logic when the hook's work (delayed sounds, achievements, the
+    // tips' pause) is next due.
+    static void tellRest(Engine::cLogic& _logic);
     static void onFadeOnFinish(void* v);
     static void onFadeOffFinish(void* v);
     static void onComicsFinished();

@@ -14,6 +14,7 @@ public:
     ~cDialog() noexcept(false) override;
 
     void process() override;
+    Engine::Float restFor() const override { return restsAs(typeid(cDialog)) ? dialogRest() : 0.0f; }
     void loadXML(Engine::iXML* xml_doc) override;
     void enabled() override;
     void disabled() override;
@@ -48,6 +49,8 @@ public:
     static void mouseUpHandler(Engine::cView* _self);
 
 protected:
+    // A close asked for is carried out by the next step.
+    Engine::Float dialogRest() const { return closeRequested ? 0.0f : pictureRest(); }
     // Set only by dialogs that must close on the press itself.
     Engine::Bool closeOnPress = false;
     fCallback closeCallback = nullptr;

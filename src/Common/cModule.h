@@ -31,6 +31,7 @@ public:
     ~cModule() noexcept(false) override;
 
     void process() override;
+    Engine::Float restFor() const override { return restsAs(typeid(cModule)) ? moduleRest() : 0.0f; }
     void loadXML(Engine::iXML* xml_doc) override;
 
     virtual Engine::UInt getCreationSteps() const;
@@ -65,6 +66,13 @@ public:
     Engine::Bool needContinuousCtor = true;
     Engine::Bool showPreload = false;
     Engine::Bool clearUnused = true;
+
+protected:
+    // Loading and building go a step a frame.
+    Engine::Float moduleRest() const
+    {
+        return status == MODULE_LOADING || status == MODULE_CREATING ? 0.0f : viewRest();
+    }
 
 private:
     void addFolders(Engine::iXML* _folders);

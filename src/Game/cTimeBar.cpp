@@ -119,6 +119,12 @@ void cTimeBar::process()
     ENGINE_CATCH("void cTimeBar::process()")
 }
 
+Float cTimeBar::restFor() const
+{
+    const Bool counting = running && displayedTime > 0.0f && countMode == 0;
+    return restsAs(typeid(cTimeBar)) && !counting && !changing ? pictureRest() : 0.0f;
+}
+
 const Float& cTimeBar::getGoldTime() const { return goldTime; }
 void cTimeBar::setGoldTime(const Float& _value) { goldTime = _value; }
 const Float& cTimeBar::getSilverTime() const { return silverTime; }

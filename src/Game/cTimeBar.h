@@ -21,6 +21,8 @@ public:
     explicit cTimeBar(Engine::cView* _parent);
     ~cTimeBar() noexcept(false) override;
     void process() override;
+    // A running count and a change toward a new time move the bar every frame.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
 
     virtual const Engine::Float& getGoldTime() const;
