@@ -67,12 +67,19 @@ public:
 
     void setParent(cView* _parent);
 
-    // Whether a view lives at this address, whatever view it is.
-    static Bool isValid(const cView* _view);
     // Whether the view living at this address is the one given the serial:
     // a view made later at a dead view's address has another (see cViewRef).
+    // A view being destroyed is dead from its first destructor on when it is
+    // deleted through `deleteView`, else from this class's destructor on.
     static Bool isAlive(const cView* _view, ULongLong _serial);
-    // A number no other view of this run shares, copies included.
+    // The serial of the view made at this address and not destroyed yet; 0
+    // where there is none (a reference taken of it holds nothing).
+    static ULongLong serialAt(const cView* _view);
+    // Deletes the view, retiring its serial first: no reference takes it for
+    // alive while its destructors run. Null does nothing.
+    static void deleteView(cView* _view);
+    // A number no other view of this run shares, copies included; 0 once the
+    // view's destruction began.
     ULongLong getSerial() const { return serial; }
     // Asked of every drawn control and button each frame: inline.
     Bool isVisible() const { return visibleFlag && parentVisibleFlag; }
@@ -138,7 +145,7 @@ protected:
     cViewSlider* slider = nullptr;
 
 private:
-    const ULongLong serial;
+    ULongLong serial;
 
     friend class cScavenger;
 
@@ -147,6 +154,10 @@ private:
     void setLockRecursive(Bool _lock);
     // Leaves the parent without any walk or event; only for views about to be deleted.
     void detachSilently();
+    // Whether this view is still in the registry of live views, which it
+    // leaves at the end of its destruction (a walk that reaches a view its own
+    // handler deleted ends here).
+    Bool living() const;
 };
 
 } // namespace Engine

@@ -67,8 +67,9 @@ void cYesNo::process()
 {
     ENGINE_TRY
         cBorder::process();
-        if (cView::isValid(owner) && owner->isEnabled())
-            owner->disable();
+        cView* living = owner.get();
+        if (living && living->isEnabled())
+            living->disable();
         if (pauseYes != 0.0f) {
             pauseLeft -= frameDelta();
             if (pauseLeft < 0.0f) {
@@ -84,16 +85,16 @@ void cYesNo::process()
 void cYesNo::enabled()
 {
     cBorder::enabled();
-    if (cView::isValid(owner))
-        owner->disable();
+    if (cView* living = owner.get())
+        living->disable();
     bindKeys();
 }
 
 void cYesNo::disabled()
 {
     cBorder::disabled();
-    if (cView::isValid(owner))
-        owner->enable();
+    if (cView* living = owner.get())
+        living->enable();
     unbindKeys();
 }
 

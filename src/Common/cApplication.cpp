@@ -33,7 +33,7 @@ using namespace Engine;
 namespace {
 
 // The screen found in front last time; it may have been deleted since.
-cView* lastCurrentView = nullptr;
+cViewRef<cView> lastCurrentView;
 
 const Float kFadeTime = 0.5f;
 
@@ -232,9 +232,7 @@ cView* cApplication::getCurrentView()
 
 cView* cApplication::getLastCurrentView()
 {
-    if (!cView::isValid(lastCurrentView))
-        lastCurrentView = nullptr;
-    return lastCurrentView;
+    return lastCurrentView.get();
 }
 
 void cApplication::onAppFinish()
@@ -284,15 +282,16 @@ void cApplication::holdCurrentView()
     ENGINE_TRY
         exitConfirming = true;
         viewWasEnabled = false;
-        lastCurrentView = nullptr;
+        lastCurrentView = {};
         // Copied first: disabling a view changes the set it came from.
         heldQuestions.clear();
         const UI::VIEW_SET enabledViews = UI::getProcess();
         for (cView* view : enabledViews)
             if (dynamic_cast<cYesNo*>(view) && !view->getParent() && isOpen(view))
                 heldQuestions.push_back(view);
-        for (cView* question : heldQuestions)
-            question->disable();
+        for (const cViewRef<cView>& held : heldQuestions)
+            if (cView* question = held.get())
+                question->disable();
         if (cView* view = getCurrentView()) {
             viewWasEnabled = view->isEnabled();
             view->disable();
@@ -329,8 +328,8 @@ void cApplication::onExitCancel(cView* _panel)
         }
         // Given back after the screen: a question keeps its owner disabled.
         if (application) {
-            for (cView* question : application->heldQuestions)
-                if (cView::isValid(question) && question != _panel)
+            for (const cViewRef<cView>& held : application->heldQuestions)
+                if (cView* question = held.get(); question && question != _panel)
                     question->enable();
             application->heldQuestions.clear();
         }

@@ -83,7 +83,7 @@ private:
     cModule* currentModule = nullptr;
     Engine::Bool exitConfirming = false;
     Engine::Bool viewWasEnabled = false;
-    std::vector<Engine::cView*> heldQuestions;
+    std::vector<Engine::cViewRef<Engine::cView>> heldQuestions;
     // The pause menu the exit question hid; shown again on No.
     Engine::cViewRef<Engine::cView> hiddenMenu;
     cFadeEffect* loaderScreen = nullptr;

@@ -7,6 +7,7 @@
 
 #include "Common/Callback.h"
 #include "engine/Ui/cBorder.h"
+#include "engine/Ui/cViewRef.h"
 
 class cDialog : public Engine::cBorder {
 public:
@@ -55,7 +56,7 @@ protected:
     Engine::Bool closeOnPress = false;
     fCallback closeCallback = nullptr;
     void* callbackData = nullptr;
-    Engine::cView* owner = nullptr;
+    Engine::cViewRef<Engine::cView> owner;
     Engine::Bool discardOnClose = false;
     Engine::Bool hideOwner = false;
     Engine::Bool closeByEscape = true;

@@ -5,6 +5,7 @@
 #include "unit/Ui/DialogFixture.h"
 
 #include "Common/cDialog.h"
+#include "unit/support/LiveViews.h"
 
 #include <set>
 #include <string>
@@ -254,7 +255,7 @@ TEST_F(DialogTest, TheOwnerIsDisabledOrHiddenWhileModalAndGivenBackByClose)
         EXPECT_TRUE(owner->isEnabled());
         settle();
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_TRUE(cView::isValid(dialog)) << "kept for the next show without discard on close";
+        EXPECT_TRUE(viewLivesAt(dialog)) << "kept for the next show without discard on close";
         delete dialog;
     }
 }
@@ -269,9 +270,9 @@ TEST_F(DialogTest, WithoutAnOwnerCloseStillCallsBackAndDiscardDeletesAfterTheFra
     EXPECT_TRUE(owner->isEnabled());
     dialog->close();
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(cView::isValid(dialog));
+    EXPECT_TRUE(viewLivesAt(dialog));
     frame();
-    EXPECT_FALSE(cView::isValid(dialog));
+    EXPECT_FALSE(viewLivesAt(dialog));
 }
 
 TEST_F(DialogTest, EveryCloseCallsBackButTheOwnerIsGivenBackOnce)

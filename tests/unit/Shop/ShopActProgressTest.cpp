@@ -22,6 +22,7 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cYesNo.h"
+#include "unit/support/LiveViews.h"
 
 #include <map>
 
@@ -531,7 +532,7 @@ TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
     cShop& shop = enter(1, 0, 0);
     run(10);
     ASSERT_FALSE(locked(shop));
-    ASSERT_TRUE(cView::isValid(hearts));
+    ASSERT_TRUE(viewLivesAt(hearts));
     EXPECT_TRUE(hearts->isEnabled());
 
     cShopActs::showUnlockUpgradePanel(2);

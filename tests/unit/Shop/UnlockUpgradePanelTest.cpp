@@ -12,6 +12,7 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/config/cStringManager.h"
 #include "unit/support/FailureText.h"
+#include "unit/support/LiveViews.h"
 
 using namespace Engine;
 using namespace DialogTest;
@@ -215,13 +216,13 @@ TEST_F(UnlockUpgradePanelTest, ANewPanelReplacesOneThatStillFadesOut)
     for (int i = 0; i < 20; ++i)
         frame(0.1f);
     key(KEY_SPACE);
-    ASSERT_TRUE(cView::isValid(first)) << "closing fades the panel out first";
+    ASSERT_TRUE(viewLivesAt(first)) << "closing fades the panel out first";
     cUnlockUpgradePanel* second = nullptr;
     EXPECT_EQ(TestSupport::failureOf([&] { second = new cUnlockUpgradePanel("p/plain.xml", 2, -1); }),
               "<no failure>");
-    EXPECT_FALSE(cView::isValid(first));
+    EXPECT_FALSE(viewLivesAt(first));
     EXPECT_EQ(cUnlockUpgradePanel::getInstance(), second);
     for (int i = 0; i < 50; ++i)
         frame(0.1f);
-    EXPECT_TRUE(cView::isValid(second));
+    EXPECT_TRUE(viewLivesAt(second));
 }
