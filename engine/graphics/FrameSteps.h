@@ -15,14 +15,14 @@ namespace Engine {
 class cGraphics;
 class cKeptPicture;
 
-// The frame as the batch wrote it.
+// The frame as the batch wrote it, the first step: made from the batch frame it
+// closes, which is all a comparison needs of the frame.
 class sClosedFrame {
 public:
+    explicit sClosedFrame(const sBatchFrame& _frame) : frame(_frame) {}
     const sBatchFrame& batch() const { return frame; }
 
 private:
-    friend class cGraphics;
-    explicit sClosedFrame(const sBatchFrame& _frame) : frame(_frame) {}
     sBatchFrame frame;
 };
 

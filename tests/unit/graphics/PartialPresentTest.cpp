@@ -5,6 +5,9 @@
 
 #include "unit/graphics/GraphicsTestFixture.h"
 
+#include <algorithm>
+#include <cstring>
+
 using namespace Engine;
 using namespace Engine::Platform;
 using namespace TestSupport;
@@ -344,4 +347,47 @@ TEST_F(PartialPresent, ChangesDrawnAsOnePartAreShownApart)
         EXPECT_LE(r[i + 2], 44u);
         EXPECT_FALSE(r[i] < 160 && r[i] + r[i + 2] > 160) << "a rectangle holds the middle of the gap";
     }
+}
+
+TEST_F(PartialPresent, APartDrawsTrianglesTheDeviceWasSent)
+{
+    // A part draws the triangles meeting it from indices placed after the
+    // frame's: those too must reach the device, not just lie in the memory the
+    // batch was written into.
+    frame(100);
+    frame(100);
+    device().draws.clear();
+    frame(120);
+    ASSERT_EQ(cFrameDiff::REDRAW_PART, graphics->getLastRedraw());
+    ASSERT_EQ(1u, graphics->getLastDirty().size());
+    const sPixelRect part = graphics->getLastDirty()[0];
+    ASSERT_FALSE(device().draws.empty());
+
+    const UInt16* indices = reinterpret_cast<const UInt16*>(bufferBytes(device().state.indices));
+    const UInt sentIndices = bufferSentBytes(device().state.indices) / UInt(sizeof(UInt16));
+    const Byte* vertices = bufferBytes(device().state.stream);
+    const UInt sentVertexBytes = bufferSentBytes(device().state.stream);
+    ULong triangles = 0;
+    for (const SnapshotDevice::sDraw& d : device().draws) {
+        ASSERT_LE(d.startIndex + d.primitiveCount * 3, sentIndices) << "a part draws indices never sent";
+        triangles += d.primitiveCount;
+        for (ULong t = 0; t < d.primitiveCount; ++t) {
+            Float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+            for (ULong k = 0; k < 3; ++k) {
+                const size_t at = (size_t(d.baseVertexIndex) + indices[d.startIndex + t * 3 + k]) * d.stride;
+                ASSERT_LE(at + d.stride, sentVertexBytes) << "a part draws vertices never sent";
+                Float xy[2];
+                std::memcpy(xy, vertices + at, sizeof(xy));
+                left = std::min(left, xy[0]);
+                right = std::max(right, xy[0]);
+                top = std::min(top, xy[1]);
+                bottom = std::max(bottom, xy[1]);
+            }
+            EXPECT_TRUE(left < part.right && right > part.left && top < part.bottom && bottom > part.top)
+                << "a triangle over (" << left << ", " << top << ")-(" << right << ", " << bottom
+                << ") drawn in the part it misses";
+        }
+    }
+    // The backdrop's two and the moved square's two; the far square misses the part.
+    EXPECT_EQ(4u, triangles);
 }

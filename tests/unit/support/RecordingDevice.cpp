@@ -77,28 +77,39 @@ public:
     {
         if (offset > memory.size() || size > memory.size() - offset)
             return DR_INVALIDCALL;
-        if ((flags & LOCK_DISCARD) && discarded)
-            *discarded += memory.size();
+        if (flags & LOCK_DISCARD) {
+            if (discarded)
+                *discarded += memory.size();
+            held = 0;
+        }
         data = memory.data() + offset;
+        lockedAt = offset;
         locked = size ? size : UInt(memory.size()) - offset;
         return DR_OK;
     }
     Long unlock() override { return unlockWritten(locked); }
     Long unlockWritten(UInt written) override
     {
+        written = std::min(written, locked);
         if (sent)
-            *sent += std::min(written, locked);
+            *sent += written;
+        if (written)
+            held = std::max(held, lockedAt + written);
         locked = 0;
         return DR_OK;
     }
     UInt getLength() override { return UInt(memory.size()); }
     const Byte* bytes() const { return memory.data(); }
+    UInt sentBytes() const { return held; }
 
 private:
     std::vector<Byte> memory;
     ULongLong* sent;
     ULongLong* discarded;
+    UInt lockedAt = 0;
     UInt locked = 0;
+    // The bytes from the start the device was sent since a lock last discarded them.
+    UInt held = 0;
 };
 
 class VertexBuffer final : public Buffer<iVertexBuffer> {
@@ -122,6 +133,8 @@ public:
 
 const Byte* bufferBytes(iVertexBuffer* buffer) { return static_cast<VertexBuffer*>(buffer)->bytes(); }
 const Byte* bufferBytes(iIndexBuffer* buffer) { return static_cast<IndexBuffer*>(buffer)->bytes(); }
+UInt bufferSentBytes(iVertexBuffer* buffer) { return static_cast<VertexBuffer*>(buffer)->sentBytes(); }
+UInt bufferSentBytes(iIndexBuffer* buffer) { return static_cast<IndexBuffer*>(buffer)->sentBytes(); }
 
 RecordingDevice::RecordingDevice(UInt width, UInt height) : state(sDeviceState::defaults(width, height))
 {

@@ -96,5 +96,10 @@ private:
 // The memory of a recording buffer, for checking what the renderer wrote.
 const Byte* bufferBytes(iVertexBuffer* buffer);
 const Byte* bufferBytes(iIndexBuffer* buffer);
+// How many bytes from a recording buffer's start hold what the renderer sent:
+// a discarding lock throws the contents away, and only what an unlock reports
+// written is sent (the rest, though in the memory, a driver never receives).
+UInt bufferSentBytes(iVertexBuffer* buffer);
+UInt bufferSentBytes(iIndexBuffer* buffer);
 
 } // namespace TestSupport

@@ -39,3 +39,23 @@ TEST(RecordingDeviceTest, CallsAreKeptOnlyWhileRecording)
     device.present();
     EXPECT_EQ(device.count("present"), 1u);
 }
+
+TEST(RecordingDeviceTest, ABufferHoldsOnlyWhatItWasSentSinceItsLastDiscard)
+{
+    // What a test may take as reaching the device: bytes an unlock reported
+    // written, not all the memory the lock handed out.
+    RecordingDevice device;
+    iIndexBuffer* buffer = nullptr;
+    ASSERT_EQ(device.createIndexBuffer(64, 0, 0, 0, buffer), DR_OK);
+    Byte* data = nullptr;
+    ASSERT_EQ(buffer->lock(0, 0, data, LOCK_DISCARD), DR_OK);
+    buffer->unlockWritten(12);
+    EXPECT_EQ(bufferSentBytes(buffer), 12u);
+    ASSERT_EQ(buffer->lock(16, 8, data, 0), DR_OK);
+    buffer->unlock();
+    EXPECT_EQ(bufferSentBytes(buffer), 24u) << "a lock that keeps the contents adds to them";
+    ASSERT_EQ(buffer->lock(0, 0, data, LOCK_DISCARD), DR_OK);
+    buffer->unlockWritten(0);
+    EXPECT_EQ(bufferSentBytes(buffer), 0u) << "a discarding lock threw the contents away";
+    buffer->release();
+}
