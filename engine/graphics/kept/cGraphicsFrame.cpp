@@ -50,15 +50,7 @@ void cGraphics::readFrameKey(sFrameKey& _key) const
 
 sDrawRun cGraphics::drawRun(const sChunk& _chunk)
 {
-    sDrawRun run;
-    run.texture = _chunk.texture;
-    run.renderType = _chunk.renderType;
-    run.alphaRef = _chunk.alphaRef;
-    run.primitiveType = _chunk.primitiveType;
-    run.firstVertex = _chunk.minVertexIndex;
-    run.vertexCount = _chunk.vertexCount;
-    run.firstIndex = _chunk.startIndex;
-    run.indexCount = isTriangleList(_chunk.primitiveType) ? _chunk.primitiveCount * 3 : _chunk.vertexCount;
+    sDrawRun run = cKeptPicture::listedRun(_chunk);
     // A mesh's pixels, and a shader's placing of the vertices, are not in the list.
     run.opaque = _chunk.unit != nullptr || _chunk.shader != 0;
     if (sPyroData* data = _chunk.pyroData) {

@@ -4,6 +4,20 @@
 
 namespace Engine {
 
+sDrawRun cKeptPicture::listedRun(const sBatchChunk& _chunk)
+{
+    sDrawRun run;
+    run.texture = _chunk.texture;
+    run.renderType = _chunk.renderType;
+    run.alphaRef = _chunk.alphaRef;
+    run.primitiveType = _chunk.primitiveType;
+    run.firstVertex = _chunk.minVertexIndex;
+    run.vertexCount = _chunk.vertexCount;
+    run.firstIndex = _chunk.startIndex;
+    run.indexCount = isTriangleList(_chunk.primitiveType) ? _chunk.primitiveCount * 3 : _chunk.vertexCount;
+    return run;
+}
+
 sComparedFrame cKeptPicture::compare(const sClosedFrame& _frame, const sFrameKey& _key,
                                      const std::function<sDrawRun(const sBatchChunk&)>& _run)
 {

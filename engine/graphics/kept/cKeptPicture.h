@@ -26,6 +26,10 @@ public:
     // The key of the last frame compared; a frame's key starts from it.
     const sFrameKey& key() const { return drawList.key; }
 
+    // The draw run of a chunk as its state and its vertices and indices tell it;
+    // what only the renderer knows (a particle run's bounds, a mesh's pixels) is its to add.
+    static sDrawRun listedRun(const sBatchChunk& _chunk);
+
     // What of the closed frame must be drawn. `_run` gives the draw run of a
     // chunk; chunks an opaque picture covering the screen undoes are left out.
     sComparedFrame compare(const sClosedFrame& _frame, const sFrameKey& _key,

@@ -2,9 +2,8 @@
 // A closed batch frame written the way the renderer writes one: chunks of one
 // state each, quads of four vertices and six indices, each chunk's indices
 // counting from its first vertex. For testing what reads a frame without a
-// renderer or a device.
+// renderer or a device; its chunks' draw runs are cKeptPicture::listedRun's.
 
-#include "engine/graphics/kept/cFrameDiff.h"
 #include "engine/graphics/sBatchFrame.h"
 
 #include <vector>
@@ -51,20 +50,6 @@ public:
         f.indexCount = Engine::UInt(indices.size());
         f.coverChunk = coverChunk;
         return f;
-    }
-
-    // The draw run of an untextured chunk of plain triangles.
-    static Engine::sDrawRun run(const Engine::sBatchChunk& _chunk)
-    {
-        Engine::sDrawRun r;
-        r.renderType = _chunk.renderType;
-        r.alphaRef = _chunk.alphaRef;
-        r.primitiveType = _chunk.primitiveType;
-        r.firstVertex = _chunk.minVertexIndex;
-        r.vertexCount = _chunk.vertexCount;
-        r.firstIndex = _chunk.startIndex;
-        r.indexCount = _chunk.primitiveCount * 3;
-        return r;
     }
 
     std::vector<Engine::sBatchChunk> chunks;

@@ -3,6 +3,7 @@
 // triangles meeting it, from indices placed after the frame's.
 
 #include "engine/graphics/kept/cFrameParts.h"
+#include "engine/graphics/kept/cKeptPicture.h"
 #include "unit/graphics/BatchFrameBuilder.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(FrameParts, APartDrawsOnlyTheTrianglesMeetingItFromIndicesAfterTheFrames)
     cFrameParts parts;
     cDirtyRects dirty;
     dirty.add(kSquare);
-    parts.measure(b.frame(), true, 800, 600, &BatchFrameBuilder::run, dirty);
+    parts.measure(b.frame(), true, 800, 600, &cKeptPicture::listedRun, dirty);
     ASSERT_EQ(1u, dirty.size());
     const UInt base = UInt(b.indices.size());
     parts.placeIndices(base);
@@ -79,7 +80,7 @@ TEST(FrameParts, PartsDrawnOrNotMeasuredDrawChunksWhole)
         cFrameParts parts;
         cDirtyRects dirty;
         dirty.add(kSquare);
-        parts.measure(b.frame(), true, 800, 600, &BatchFrameBuilder::run, dirty);
+        parts.measure(b.frame(), true, 800, 600, &cKeptPicture::listedRun, dirty);
         parts.placeIndices(UInt(b.indices.size()));
         if (measured)
             parts.partsDrawn();

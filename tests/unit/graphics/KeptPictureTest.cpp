@@ -32,7 +32,7 @@ public:
         sFrameKey key = picture.key();
         key.width = 800;
         key.height = 600;
-        return picture.compare(sClosedFrame(b.frame()), key, &BatchFrameBuilder::run).redraw();
+        return picture.compare(sClosedFrame(b.frame()), key, &cKeptPicture::listedRun).redraw();
     }
 
     // Compares and composes the frame as the renderer does; `_pending`: the
