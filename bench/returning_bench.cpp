@@ -202,8 +202,10 @@ sOurRun runOurs(const std::string& _player)
         // Yes, clicked as the player does once the question shows, again while
         // the screen stays (Yes waits a moment before it takes a click).
         const sColour menuAtQuestion = pixel(window, kQuestionX, kQuestionY);
+        // Play again while the question does not come: a click as the menu fades in may go unheard.
         waitFor("the Continue question",
-                [&] { return !near(pixel(window, kQuestionX, kQuestionY), menuAtQuestion, 12); });
+                [&] { return !near(pixel(window, kQuestionX, kQuestionY), menuAtQuestion, 12); },
+                [&] { click(window, 400, 355); });
         click(window, 310, 350);
         waitFor("the board and its count", [&] { return gold(pixel(window, kFrameX, kFrameY)); },
                 [&] {
