@@ -171,9 +171,9 @@ struct sOurRun {
 // stands, counts once it has faded in most of the way.
 constexpr int kFrameX = 176;
 constexpr int kFrameY = 120;
-// Inside the Continue question's panel, clear of the menu's buttons and its logo.
-constexpr int kQuestionX = 200;
-constexpr int kQuestionY = 400;
+// The Continue question's gold edge, left of the menu's buttons.
+constexpr int kQuestionX = 182;
+constexpr int kQuestionY = 300;
 
 bool gold(const sColour& _c) { return _c.r >= 200 && _c.g >= 160 && _c.b <= 130; }
 // The menu's Change player button once the menu takes input.
@@ -201,10 +201,9 @@ sOurRun runOurs(const std::string& _player)
         click(window, 400, 355);
         // Yes, clicked as the player does once the question shows, again while
         // the screen stays (Yes waits a moment before it takes a click).
-        const sColour menuAtQuestion = pixel(window, kQuestionX, kQuestionY);
         // Play again while the question does not come: a click as the menu fades in may go unheard.
         waitFor("the Continue question",
-                [&] { return !near(pixel(window, kQuestionX, kQuestionY), menuAtQuestion, 12); },
+                [&] { return gold(pixel(window, kQuestionX, kQuestionY)); },
                 [&] { click(window, 400, 355); });
         click(window, 310, 350);
         waitFor("the board and its count", [&] { return gold(pixel(window, kFrameX, kFrameY)); },
