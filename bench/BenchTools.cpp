@@ -123,9 +123,16 @@ std::string enterScratchData(const std::string& tag, std::string& scratch)
 int spawnLogged(const std::vector<std::string>& _words, const std::vector<std::string>& _environment,
                 const std::string& _log)
 {
+    // A variable given replaces the one inherited: the first of a name is the one read.
+    auto given = [&](const std::string& _entry) {
+        const std::string name = _entry.substr(0, _entry.find('=') + 1);
+        return std::any_of(_environment.begin(), _environment.end(),
+                           [&](const std::string& _mine) { return _mine.compare(0, name.size(), name) == 0; });
+    };
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
-        environment.push_back(*e);
+        if (!given(*e))
+            environment.push_back(*e);
     environment.insert(environment.end(), _environment.begin(), _environment.end());
     std::vector<char*> envp;
     for (std::string& e : environment)
