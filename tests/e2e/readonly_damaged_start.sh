@@ -43,9 +43,9 @@ wait_for "$draw_limit" notice_gone dismissed || fail "the line's OK does not dis
 menu_usable after || fail "the menu does not take input after the line went"
 quit_cleanly read-only
 [ "$(snapshot)" = "$before" ] || fail "the folder's files changed: $(diff <(echo "$before") <(snapshot))"
-grep -q "\"sys/settings.xml\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over in this session; the data copy is used." syslog.log ||
+grep -q "\"sys/settings.xml\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over until it can be; the data copy is used." syslog.log ||
   fail "the log does not say what became of the damaged settings"
-grep -q "\"ui/button.png\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over in this session; the data copy is used." syslog.log ||
+grep -q "\"ui/button.png\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over until it can be; the data copy is used." syslog.log ||
   fail "the log does not say what became of the damaged picture"
 grep -q "The player is told that progress can't be saved." syslog.log || fail "the notice is not logged"
 echo "a damaged settings file on a read-only folder starts on the shipped settings and the player is told"
