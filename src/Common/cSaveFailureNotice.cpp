@@ -134,16 +134,7 @@ void cSaveFailureNotice::followWrites()
             return;
         if (!notice->isVisible() || notice->text->getText() != now)
             notice->tell(now);
-    ENGINE_CATCH("WString cSaveFailureNotice::describeFailedSave()
-{
-    ENGINE_TRY
-        const WString known = describeFailedWrites();
-        return known.empty() ? translated(keptText(eKept::PROGRESS)) + L" " + translated(reasonText(eWriteFailure::OTHER))
-                             : known;
-    ENGINE_CATCH("WString cSaveFailureNotice::describeFailedSave()")
-}
-
-void cSaveFailureNotice::followWrites()")
+    ENGINE_CATCH("void cSaveFailureNotice::followWrites()")
 }
 
 void cSaveFailureNotice::tell(const WString& _text)

@@ -19,22 +19,23 @@ start_game_window
 new_player Ada
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
-# The notice's OK button (ui/savefailed.xml, at 652,27) is teal while the line shows.
+# The notice's OK button (ui/savefailed.xml, at 652,30) is teal while the line shows.
 notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 632 30)"; }
 notice_gone() { shot_named "$1" && ! is_teal "$(colour_in "$work/$1.png" 632 30)"; }
 told() { grep -c "The player is told: Progress can't be saved: the disk is full." syslog.log || true; }
 fill() { dd if=/dev/zero of="$folder/filler" bs=64k 2>/dev/null || true; }
-# A lost focus saves the player; $1 is what syslog.log must then hold, $2 how often.
+# A lost focus saves the player, and the notice follows once play goes on;
+# $1 is what syslog.log must then hold, $2 how often.
 save_on_focus_loss() {
   xdotool windowfocus --sync "$root"
-  wait_for 30 eval '[ "$(grep -c "$1" syslog.log || true)" -ge "$2" ]' || fail "no '$1' (x$2) in syslog.log after a save"
   xdotool windowfocus --sync "$window"
+  wait_for 30 eval '[ "$(grep -c "$1" syslog.log || true)" -ge "$2" ]' || fail "no '$1' (x$2) in syslog.log after a save"
 }
 
 fill
 save_on_focus_loss "The player is told: Progress can't be saved: the disk is full." 1
 wait_for "$draw_limit" notice_shown first || fail "no line tells that progress can't be saved"
-click_at 652 27
+click_at 652 30
 wait_for "$draw_limit" notice_gone dismissed || fail "the line's OK does not dismiss it"
 
 # The disk freed for a while: a save works and the line has nothing to tell.
@@ -42,7 +43,7 @@ rm "$folder/filler"
 save_on_focus_loss "Saves work again" 1
 # Then full for good: the player must be told again.
 fill
-save_on_focus_loss "can't be written" 2
+save_on_focus_loss "The player is told: Progress" 2
 wait_for "$draw_limit" notice_shown again ||
   fail "a failure after saves worked again is not told (told $(told) times)"
 [ "$(told)" -eq 2 ] || fail "the second failure is told $(told) times in syslog.log"

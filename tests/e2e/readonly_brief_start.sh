@@ -32,17 +32,18 @@ grep -q "\"sys/settings.xml\" can't be read (.*): it can't be kept aside (Read-o
 # The first saves fail on the read-only folder and the player is told.
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xdotool windowfocus --sync "$root"
-wait_for 30 grep -q "The player is told: .*read-only" syslog.log || fail "no failed save was told"
 xdotool windowfocus --sync "$window"
+wait_for 30 grep -q "The player is told: .*read-only" syslog.log || fail "no failed save was told"
 wait_for "$draw_limit" notice_shown notice || fail "no line tells that saves fail"
 
 # The fault passes: the next save keeps the damaged copy and writes the file.
 mount -o remount,rw "$folder" || fail "the tmpfs can't be made writable again"
 xdotool windowfocus --sync "$root"
-wait_for 30 grep -q "Saves work again" syslog.log || fail "saves do not work again after the fault passed: $(tail -n 5 syslog.log)"
 xdotool windowfocus --sync "$window"
+wait_for 30 grep -q "Saves work again" syslog.log || fail "saves do not work again after the fault passed: $(tail -n 5 syslog.log)"
 wait_for "$draw_limit" notice_gone gone || fail "the line still tells of a fault that has passed"
 cmp -s cut "$folder/sys/settings.xml.damaged" || fail "the damaged settings were not kept aside"
-grep -q "</" "$settings" || fail "the settings were not written whole once writes worked"
+python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' "$settings" ||
+  fail "the settings were not written whole once writes worked"
 quit_cleanly "after the fault"
 echo "a damaged file met on a briefly read-only folder is kept aside and written once writes work"

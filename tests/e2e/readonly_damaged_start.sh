@@ -31,14 +31,14 @@ touch "$folder/probe" 2>/dev/null && fail "the read-only folder takes writes"
 snapshot() { (cd "$folder" && find . -type f -exec md5sum {} + | sort); }
 before=$(snapshot)
 
-# The notice's OK button (ui/savefailed.xml, at 652,27) is teal beside its
+# The notice's OK button (ui/savefailed.xml, at 652,30) is teal beside its
 # caption while the line shows.
 notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 632 30)"; }
 notice_gone() { shot_named "$1" && ! is_teal "$(colour_in "$work/$1.png" 632 30)"; }
 
 start_to_usable_menu menu
 wait_for "$draw_limit" notice_shown notice || fail "no line tells that progress can't be saved"
-click_at 652 27
+click_at 652 30
 wait_for "$draw_limit" notice_gone dismissed || fail "the line's OK does not dismiss it"
 menu_usable after || fail "the menu does not take input after the line went"
 quit_cleanly read-only
