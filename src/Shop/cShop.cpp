@@ -197,13 +197,16 @@ void cShop::loadPyramids(iXML* xml_doc)
                 throw String(name + " not found!");
             pyramids[i]->loadXML(node);
             pyramids[i]->enable();
-            // A building stands for its act: a stage for each of the act's
-            // stages. With fewer the act, and with none every act, would end
-            // before its levels are played; with more it would never end.
+        }
+        // A building stands for its act: a stage for each of the act's stages.
+        // With fewer the act, and with none every act, would end before its
+        // levels are played; with more it would never end.
+        for (UInt i = 0; i < pyramids.size(); ++i) {
             const std::size_t stages = cBalance::getInstance()->getActData(i).stages.size();
             if (pyramids[i]->getStagesCount() != stages)
-                throw String(String(kShopDocument) + ": " + name + " has " + std::to_string(pyramids[i]->getStagesCount())
-                             + " stages for the " + std::to_string(stages) + " of act " + std::to_string(i + 1) + "!");
+                throw String(String(kShopDocument) + ": " + numbered("Pyramid", i + 1) + " has "
+                             + std::to_string(pyramids[i]->getStagesCount()) + " stages for the "
+                             + std::to_string(stages) + " of act " + std::to_string(i + 1) + "!");
         }
     ENGINE_CATCH("void cShop::loadPyramids(iXML* xml_doc)")
 }
