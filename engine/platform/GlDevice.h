@@ -9,7 +9,9 @@
 // report a lost device.
 
 #include "engine/platform/DeviceState.h"
+#include "engine/platform/GlPendingClear.h"
 #include "engine/platform/GlSubCopy.h"
+#include "engine/platform/GlWindowWatch.h"
 #include "engine/platform/iGraphicsDevice.h"
 
 #include <map>
@@ -160,7 +162,8 @@ private:
     // Shows the rectangles (y down, the window's pixels) of the back buffer, which keeps them.
     Long showBack(const sPresentRect* rects, UInt count);
     // Whether the window was taken away; asks the server only where the driver
-    // is about to read the window's size.
+    // is about to read the window's size, and shows a black frame where the
+    // window has a new size, so that the driver takes it.
     Bool lostBeforeDrawing();
     // Shows the back buffer by a swap, after which the driver reads the window's size again.
     void swap();
@@ -169,8 +172,6 @@ private:
     // After copies to the window: one the server refused loses the picture shown.
     void forgetRefusedPicture();
     void releasePictureTarget();
-    // Makes the driver take the window's size as the server has it, once it changed.
-    void followWindowSize(Int width, Int height);
     // Shows a black frame: the swap makes the driver read the window's size again.
     void showBlackFrame();
     // The scissor in force (the frame's, or none) sent again after a clear of its own.
@@ -237,12 +238,7 @@ private:
     Bool texCoordArrayOn = false;
     Bool colorMaterialOn = false;
     Bool alphaTestOn = false;
-    // A depth and stencil clear not sent yet (CLEAR_ZBUFFER, CLEAR_STENCIL), with
-    // its values and the viewport it covers.
-    ULong pendingClear = 0;
-    Float pendingClearZ = 0.0f;
-    ULong pendingClearStencil = 0;
-    sViewport pendingClearViewport;
+    GlPendingClear pendingClear;
     // Draws with a base vertex are offered (else the arrays are shifted instead).
     Bool baseVertexDraws = false;
     // The kept picture: a framebuffer with colour and depth-stencil storage (0: none).
@@ -258,18 +254,13 @@ private:
     // The kept picture is drawn straight into the back buffer, shown by copies alone.
     Bool pictureInBack = false;
     Bool pictureInWindowAllowed = true;
-    // The server was asked whether the window is still there, and no swap came since.
-    Bool windowAsked = false;
-    Bool windowLost = false;
     // Presents wait for the screen's refresh: asked for, and the driver can.
     Bool vsync = false;
     Bool scissorOn = false;
     UInt scissorX = 0, scissorY = 0, scissorWidth = 0, scissorHeight = 0;
     ULong texturePixelWrites = 0;
     ULong losses = 0;
-    // The window's size as the driver last read it.
-    Int windowWidth = 0;
-    Int windowHeight = 0;
+    GlWindowWatch windowWatch;
 };
 
 } // namespace Platform

@@ -254,7 +254,7 @@ Long GlDevice::prepareDraw(const sFvfLayout& layout, UInt firstVertex, UInt vert
     if (size_t(vertexEnd) * state.stride > stream->getLength())
         return DR_INVALIDCALL;
     stream->makeDefined(firstVertex * state.stride, vertexEnd * state.stride);
-    if (pendingClear && (state.renderStates[RS_ZENABLE] || state.renderStates[RS_STENCILENABLE]))
+    if (pendingClear.waiting() && (state.renderStates[RS_ZENABLE] || state.renderStates[RS_STENCILENABLE]))
         sendPendingClear();
 
     GlTexture* texture = state.texture ? static_cast<GlTexture*>(state.texture) : white;

@@ -1,0 +1,45 @@
+#include "engine/platform/GlWindowWatch.h"
+
+#include "engine/platform/LostWindow.h"
+
+#include <SDL.h>
+
+namespace Engine {
+namespace Platform {
+
+GlWindowWatch::sLook GlWindowWatch::look(SDL_Window* _window)
+{
+    // Between the reads, copies to the window read nothing of it: a window
+    // destroyed meanwhile is told by its destroy notice, or by the error a copy
+    // to it raised.
+    sLook result;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+    if (asked && width == windowWidth && height == windowHeight) {
+        result.lost = windowLost = lossKnown(_window);
+        return result;
+    }
+    Int askedWidth = 0;
+    Int askedHeight = 0;
+    result.lost = windowLost = windowGone(_window, &askedWidth, &askedHeight);
+    asked = true;
+    if (windowLost || askedWidth <= 0 || askedHeight <= 0 ||
+        (askedWidth == windowWidth && askedHeight == windowHeight))
+        return result;
+    // A window that changed size after the device's reset (the window manager
+    // answers later) would keep buffers of the old size, and the picture would
+    // be placed from the old height's bottom.
+    result.resized = windowWidth != 0;
+    windowWidth = askedWidth;
+    windowHeight = askedHeight;
+    return result;
+}
+
+void GlWindowWatch::lookForLoss(SDL_Window* _window)
+{
+    windowLost = lossKnown(_window);
+}
+
+} // namespace Platform
+} // namespace Engine
