@@ -119,7 +119,7 @@ void cSaveFailureNotice::followWrites()
         const WString now = describeFailedWrites();
         cSaveFailureNotice* notice = exists() ? getInstance() : nullptr;
         if (now.empty()) {
-            if (notice && notice->isVisible())
+            if (notice && (notice->isVisible() || notice->dismissed))
                 sysLog("Saves work again: the notice that they failed goes.");
             if (notice) {
                 notice->dismissed = false;

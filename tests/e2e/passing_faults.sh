@@ -26,10 +26,11 @@ told() { grep -c "The player is told: Progress can't be saved: the disk is full.
 fill() { dd if=/dev/zero of="$folder/filler" bs=64k 2>/dev/null || true; }
 # A lost focus saves the player, and the notice follows once play goes on;
 # $1 is what syslog.log must then hold, $2 how often.
+logged_times() { [ "$(grep -c "$1" syslog.log || true)" -ge "$2" ]; }
 save_on_focus_loss() {
   xdotool windowfocus --sync "$root"
   xdotool windowfocus --sync "$window"
-  wait_for 30 eval '[ "$(grep -c "$1" syslog.log || true)" -ge "$2" ]' || fail "no '$1' (x$2) in syslog.log after a save"
+  wait_for 30 logged_times "$1" "$2" || fail "no '$1' (x$2) in syslog.log after a save"
 }
 
 fill
