@@ -302,8 +302,8 @@ TEST_F(ApplicationExitTest, FailedSavesOnAFocusLossAreLoggedAndAQuitWhoseSaveFai
     events.clear();
     ASSERT_NE(askToExit(), nullptr);
     key(KEY_RETURN);
-    EXPECT_EQ(events, (std::vector<std::string>{"disable level", "player"}))
-        << "the player must not leave believing the session was saved";
+    EXPECT_EQ(events, (std::vector<std::string>{"disable level", "player", "disable level"}))
+        << "no exit: the player must not leave believing the session was saved";
     frame(1.0f);
     const std::vector<cYesNo*> again = exitDialogs();
     ASSERT_EQ(again.size(), 1u) << "the question comes back";
