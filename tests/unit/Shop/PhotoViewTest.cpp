@@ -3,6 +3,7 @@
 // nor a deleted photo keeps a key bound.
 
 #include "unit/Ui/DialogFixture.h"
+#include "unit/support/LiveViews.h"
 
 #include "Shop/cPhotoView.h"
 
@@ -113,7 +114,7 @@ TEST_F(PhotoViewTest, TheSceneStandsEachBuiltThingWhereTheShopHasItScaledIntoThe
     const cPicture* old = view->getScene()[0];
     view->setScene({{"ui/frame.png", {400, 300}, {80, 80}}});
     ASSERT_EQ(view->getScene().size(), 1u);
-    EXPECT_FALSE(cView::isValid(old));
+    EXPECT_FALSE(viewLivesAt(old));
     EXPECT_EQ(view->getScene()[0]->getPosition(), Vector2(400, 275));
     EXPECT_TRUE(view->getScene()[0]->isVisible());
 }
