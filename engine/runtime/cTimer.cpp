@@ -167,6 +167,12 @@ void cTimer::setPaced(Bool _paced)
     paced = _paced;
 }
 
+Float cTimer::getFrameTime()
+{
+    const UInt now = clock->getMilliseconds();
+    return now < lastTick ? 0.001f : static_cast<Float>(now - lastTick) * 0.001f;
+}
+
 Float cTimer::getFps() const { return fps; }
 Float cTimer::getTime() const { return static_cast<Float>(time); }
 

@@ -44,6 +44,12 @@ public:
     void endRestStep();
     // Real seconds since construction: neither scaled nor paused.
     virtual Float getTime() const;
+    // Real seconds the present frame has worked so far, read from the clock now
+    // (a stepped clock steps on this read as on any other). For work that
+    // spreads over frames and may take what is left of one.
+    Float getFrameTime();
+    // The shortest frame, 1 / MaxFps: the time a frame may work before it is late.
+    Float getShortestFrame() const { return minStep; }
 
     // Unpaced, a frame starts as soon as the one before ends, with no sleep up
     // to the shortest frame: for frames whose picture stays put while they

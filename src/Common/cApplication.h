@@ -61,10 +61,16 @@ public:
     // remembering them, so that `onExitCancel` gives them back. A question
     // left enabled would take the same keys and clicks as the exit question.
     void holdCurrentView();
+    // The exit question over the held screen; a text not empty stands before
+    // its own words, and Yes answers with `_on_yes`.
+    void askToQuit(const Engine::WString& _before, void (*_on_yes)(Engine::cView*));
     // Set while the exit question, or a message answered through
     // `onExitCancel`, is open.
     Engine::Bool isExitPending() const { return exitConfirming; }
+    // Saves the player and quits; when the save fails the question comes
+    // back with the reason, and its Yes quits without another try.
     static void onExitOk(Engine::cView* _panel);
+    static void onQuitAnyway(Engine::cView* _panel);
     static void onExitCancel(Engine::cView* _panel);
     // The pause callback of the frame logic: saves at once and, during a level
     // in play, opens the pause menu over it.

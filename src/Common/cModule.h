@@ -1,13 +1,15 @@
 #pragma once
-// A screen of the game: a view that loads its resources one per frame, builds
-// its views in a fixed number of steps, one per frame, and tells the
-// application when it is ready to run. The application drives the states; the
+// A screen of the game: a view that loads its resources over frames, as many
+// as fit in a frame's time by the engine's clock, builds its views in a fixed
+// number of steps, one per frame, and tells the application when it is ready
+// to run. The application drives the states; the
 // module advances through loading and creation in its own `process`, feeding
 // the preloader with the fraction done.
 
 #include "engine/Ui/cView.h"
 
 #include <list>
+#include <set>
 #include <vector>
 
 namespace Engine {
@@ -80,11 +82,17 @@ private:
     // The preloader's progress, when one exists.
     void setProgress(Engine::Float _numerator, Engine::Float _denominator);
     void releaseLoaded();
+    // Takes a reference on the listed resources that another screen had loaded
+    // already, so they stay while this one runs.
+    void adoptListed();
+    static Engine::Bool isAtlas(const Engine::String& _path);
 
     std::list<Engine::String> loadQueue;
     std::list<Engine::String>::iterator loadPosition = loadQueue.end();
     std::vector<Engine::String> resourceList;
     std::vector<Engine::iResource*> loadedResources;
+    // The images of the atlases loaded so far (lower case): their own entries pass.
+    std::set<Engine::String> atlasPages;
     Engine::UInt counter = 0;
     Engine::UInt total = 0;
     eModuleStatus status = MODULE_HYBERNATING;

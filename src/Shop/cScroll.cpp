@@ -15,6 +15,7 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextLine.h"
+#include "engine/config/Translation.h"
 #include "engine/config/cStringManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cTimer.h"
@@ -37,13 +38,6 @@ constexpr Float kLongestUnroll = 20.0f;
 constexpr UInt kMostUpgrades = 32;
 
 Float scrollDelta() { return cTimer::exists() ? cTimer::getInstance()->getDelta() : 0.0f; }
-
-WString translated(const WString& _key)
-{
-    if (_key.empty() || !cStringManager::exists())
-        return _key;
-    return cStringManager::getInstance()->getString(_key);
-}
 
 iXML* required(iXML* _node, const String& _name)
 {

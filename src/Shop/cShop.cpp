@@ -41,6 +41,10 @@
 using namespace Engine;
 using DocumentNumbers::numbered;
 
+namespace {
+const char* const kShopDocument = "Shop/Shop.xml";
+} // namespace
+
 cShop::cShop(cView* _parent) : cBack(_parent)
 {
     ENGINE_TRY
@@ -92,7 +96,7 @@ cShop::cShop(cView* _parent) : cBack(_parent)
         if (cShopLinks::makeHousePanel)
             housePanel = cShopLinks::makeHousePanel(this);
         nibiruShadow = new cPicture(this);
-        loadXML(cResourceManager::getInstance()->getXML("Shop/Shop.xml"));
+        loadXML(cResourceManager::getInstance()->getXML(kShopDocument));
         takeHeartsButton();
         absoluteEnable();
         if (cPlayer* player = cPlayer::getInstance())
@@ -194,6 +198,16 @@ void cShop::loadPyramids(iXML* xml_doc)
                 throw String(name + " not found!");
             pyramids[i]->loadXML(node);
             pyramids[i]->enable();
+        }
+        // A building stands for its act: a stage for each of the act's stages.
+        // With fewer the act, and with none every act, would end before its
+        // levels are played; with more it would never end.
+        for (UInt i = 0; i < pyramids.size(); ++i) {
+            const std::size_t stages = cBalance::getInstance()->getActData(i).stages.size();
+            if (pyramids[i]->getStagesCount() != stages)
+                throw String(String(kShopDocument) + ": " + numbered("Pyramid", i + 1) + " has "
+                             + std::to_string(pyramids[i]->getStagesCount()) + " stages for the "
+                             + std::to_string(stages) + " of act " + std::to_string(i + 1) + "!");
         }
     ENGINE_CATCH("void cShop::loadPyramids(iXML* xml_doc)")
 }

@@ -3,12 +3,12 @@
 // nor a deleted photo keeps a key bound.
 
 #include "unit/Ui/DialogFixture.h"
+#include "unit/support/LiveViews.h"
 
 #include "Shop/cPhotoView.h"
 
 #include "engine/Ui/cPicture.h"
 #include "engine/Ui/cScavenger.h"
-#include "engine/Ui/cViewRef.h"
 #include "engine/resources/cResourceManager.h"
 
 using namespace Engine;
@@ -111,10 +111,10 @@ TEST_F(PhotoViewTest, TheSceneStandsEachBuiltThingWhereTheShopHasItScaledIntoThe
     view->show();
     EXPECT_TRUE(view->getScene()[1]->isVisible());
     // Shown again after more was built: the scene is made anew.
-    const cViewRef<cPicture> old = view->getScene()[0];
+    const cPicture* old = view->getScene()[0];
     view->setScene({{"ui/frame.png", {400, 300}, {80, 80}}});
     ASSERT_EQ(view->getScene().size(), 1u);
-    EXPECT_FALSE(old.alive());
+    EXPECT_FALSE(viewLivesAt(old));
     EXPECT_EQ(view->getScene()[0]->getPosition(), Vector2(400, 275));
     EXPECT_TRUE(view->getScene()[0]->isVisible());
 }
