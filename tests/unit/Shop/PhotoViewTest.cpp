@@ -3,11 +3,11 @@
 // nor a deleted photo keeps a key bound.
 
 #include "unit/Ui/DialogFixture.h"
-#include "unit/support/LiveViews.h"
 
 #include "Shop/cPhotoView.h"
 
 #include "engine/Ui/cPicture.h"
+#include "engine/Ui/cViewRef.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/resources/cResourceManager.h"
 
@@ -111,10 +111,11 @@ TEST_F(PhotoViewTest, TheSceneStandsEachBuiltThingWhereTheShopHasItScaledIntoThe
     view->show();
     EXPECT_TRUE(view->getScene()[1]->isVisible());
     // Shown again after more was built: the scene is made anew.
-    const cPicture* old = view->getScene()[0];
+    // The new picture may take the old one's address: judged by identity.
+    const cViewRef<const cPicture> old(view->getScene()[0]);
     view->setScene({{"ui/frame.png", {400, 300}, {80, 80}}});
     ASSERT_EQ(view->getScene().size(), 1u);
-    EXPECT_FALSE(viewLivesAt(old));
+    EXPECT_FALSE(old.alive());
     EXPECT_EQ(view->getScene()[0]->getPosition(), Vector2(400, 275));
     EXPECT_TRUE(view->getScene()[0]->isVisible());
 }
