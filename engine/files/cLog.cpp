@@ -34,8 +34,8 @@ cLog::cLog(const WString& log_name, Bool create_anew)
             const cLogManager::UserFolderProvider userFolder = cLogManager::getUserFolderProvider();
             if (userFolder)
                 path = userFolder() + log_name + L".log";
-            else
-                path = getAppDataFolder() + L"/" + log_name + L".log";
+            else // qualified: a batched file may bring Platform's function of that name into Engine
+                path = Engine::getAppDataFolder() + L"/" + log_name + L".log";
             file = Platform::openLogStream(path, create_anew);
         }
         if (!file)
