@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace Bench {
 
@@ -114,6 +118,41 @@ std::string enterScratchData(const std::string& tag, std::string& scratch)
     writeFile(data + "/sys/constants.xml",
               "<?xml version=\"1.0\"?>\n<main><game app_directory=\"BenchUser\"/></main>\n");
     return data;
+}
+
+int spawnLogged(const std::vector<std::string>& _words, const std::vector<std::string>& _environment,
+                const std::string& _log)
+{
+    // A variable given replaces the one inherited: the first of a name is the one read.
+    auto given = [&](const std::string& _entry) {
+        const std::string name = _entry.substr(0, _entry.find('=') + 1);
+        return std::any_of(_environment.begin(), _environment.end(),
+                           [&](const std::string& _mine) { return _mine.compare(0, name.size(), name) == 0; });
+    };
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (!given(*e))
+            environment.push_back(*e);
+    environment.insert(environment.end(), _environment.begin(), _environment.end());
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words = _words;
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, _log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        throw std::runtime_error("cannot start " + _words[0]);
+    return int(pid);
 }
 
 } // namespace Bench

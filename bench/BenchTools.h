@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Bench {
 
@@ -42,5 +43,11 @@ void writeFile(const std::string& path, const std::string& bytes);
 // application data there and writes a data folder with the constants a file
 // manager needs; returns the data folder.
 std::string enterScratchData(const std::string& tag, std::string& scratch);
+
+// Starts the program _words[0] (looked up in PATH) with the arguments that
+// follow, the environment with `_environment` added, its output appended to the
+// file `_log`; returns its process id. Throws when it cannot start.
+int spawnLogged(const std::vector<std::string>& _words, const std::vector<std::string>& _environment,
+                const std::string& _log);
 
 } // namespace Bench

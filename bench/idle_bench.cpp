@@ -6,14 +6,16 @@
 // pause menu over the level, the shop; then, full screen, the level at rest,
 // the pause menu and the shop. Beside it, at the same time, a minimal SDL2 +
 // OpenGL program clears and presents 60 times a second: its CPU time over each
-// screen's span is that screen's reference, so that both meet the same load.
+// screen's span is that screen's reference, so that both meet the same load;
+// it runs with the game's count of rasterizer threads.
 // The game runs on its own clock, paced as a player would see it. Needs a
 // display (xvfb-run works).
 //
 // BENCH_IDLE_SECONDS sets the span (default 30); BENCH_IDLE_FULL=1 draws every
 // frame whole, as the renderer did before it kept its picture;
 // BENCH_KEPT_OWN_TARGET=1 keeps it in a target of the renderer's own instead of
-// the window's back buffer.
+// the window's back buffer; BENCH_IDLE_FULL_SCREEN_ONLY=1 runs only the
+// full-screen cases (bench/run.sh runs them again on a 16:9 screen).
 
 #include "BenchTools.h"
 #include "GameRun.h"
@@ -34,6 +36,7 @@
 
 #include "engine/Ui/cView.h"
 #include "engine/graphics/cGraphics.h"
+#include "engine/platform/RasterizerThreads.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/util/ErrorCallStack.h"
@@ -67,11 +70,25 @@ bool ownTarget = false;
 
 // The minimal program, running beside the game for the whole run.
 pid_t minimal = -1;
+// Only the full-screen cases: for a second screen shape (a 16:9 one beside the 4:3).
+bool fullOnly = false;
+// The display's size, read while the game runs.
+SDL_Rect screenSize{};
 
+int referenceThreads()
+{
+    const char* set = std::getenv(Platform::RasterizerThreads::kVariable);
+    return set && *set ? std::atoi(set) : Platform::RasterizerThreads::kChosen;
+}
+
+// The minimal program runs with as many rasterizer threads as the game: the
+// count the user set, else the one the game asks for. At the driver's default
+// (one a core) its figure would count threads the game never wakes.
 pid_t startMinimal()
 {
     const pid_t child = fork();
     if (child == 0) {
+        setenv(Platform::RasterizerThreads::kVariable, std::to_string(referenceThreads()).c_str(), 1);
         execl(BENCH_MINIMAL, BENCH_MINIMAL, "idle", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -136,14 +153,19 @@ struct sIdle {
     double pixelsPerDraw = 0.0;
 };
 
+// Where nothing moves the loop sleeps (0.05); the tips' arrows move (0.5). The
+// full-screen shop has no ratio of its own: it may cost what the window's shop
+// does plus a scaled copy of the pixels it changes (present_bench times that
+// copy), so its line shows what it adds to the window's figure.
+constexpr double kAgainstWindow = -1.0;
 sIdle screens[] = {{"main menu", 1.0},
-                   {"level, tip open", 0.3},
-                   {"level, tip closed", 0.3},
-                   {"pause menu", 0.3},
+                   {"level, tip open", 0.5},
+                   {"level, move hint up", 0.5},
+                   {"pause menu", 0.05},
                    {"shop", 1.0},
-                   {"full screen: level at rest", 0.6},
-                   {"full screen: pause menu", 0.6},
-                   {"full screen: shop", 0.6}};
+                   {"full screen: level at rest", 0.05},
+                   {"full screen: pause menu", 0.05},
+                   {"full screen: shop", kAgainstWindow}};
 constexpr int kScreens = int(sizeof(screens) / sizeof(screens[0]));
 
 // Walks the screens from inside the frame, once per frame, before the drawing.
@@ -221,6 +243,19 @@ public:
         default:
             break;
         }
+    }
+
+    void skipToFullScreen() { phase = 10; }
+
+    // The driver looks at the screen only at its span's ends and while it waits
+    // for a screen to come: between them it lets a still game sleep.
+    Float restFor() const override
+    {
+        const bool counting = phase % 2 == 1 || waiting;
+        if (!counting)
+            return 0.0f;
+        const double end = start + (phase % 2 == 1 ? span : kSettleSeconds);
+        return Float(std::max(0.001, end - Bench::nowSeconds()));
     }
 
 private:
@@ -313,7 +348,7 @@ Bool start(void* _data)
     // move hint first shows, and so which frames the level's spans measure.
     // Off the window, every run takes the same path.
     SDL_Rect screen{};
-    if (SDL_GetDisplayBounds(0, &screen) == 0)
+    if (SDL_GetDisplayBounds(0, &screen) == 0 && (screenSize = screen, true))
         SDL_WarpMouseGlobal(screen.x + screen.w - 1, screen.y + screen.h - 1);
     // With no window manager the focus follows the pointer: off every window
     // (the minimal program's beside the game's), the game would lose it and
@@ -322,8 +357,15 @@ Bool start(void* _data)
         SDL_SetWindowInputFocus(window);
     if (!cPlayer::exists())
         new cPlayer(L"Bench");
-    cApplication::getInstance()->startModule(cMenuModule::getInstance());
     driver = std::make_unique<cDriver>();
+    if (fullOnly) {
+        if (cSettings* settings = cSettings::getInstance())
+            settings->setPropertyT("graphics", "fullscreen", true);
+        iGraphics::getInstance()->requestReset(true);
+        cApplication::getInstance()->startModule(cGameModule::getInstance());
+        driver->skipToFullScreen();
+    } else
+        cApplication::getInstance()->startModule(cMenuModule::getInstance());
     driver->show();
     driver->enable();
     return true;
@@ -342,14 +384,25 @@ void print()
                 span,
                 fullFrames ? " (every frame drawn whole)"
                            : (ownTarget ? " (picture kept in the renderer's own target)" : ""));
+    std::printf("idle: screen %dx%d; both with %d rasterizer threads\n", screenSize.w, screenSize.h,
+                referenceThreads());
     for (const sIdle& s : screens) {
         if (s.cpu < 0.0 || s.reference <= 0.0) {
             std::printf("  %-28s not reached\n", s.screen);
             continue;
         }
         const double ratio = s.cpu / s.reference;
+        if (s.goal == kAgainstWindow) {
+            const sIdle& window = screens[4];
+            std::printf("  %-28s %6.2f s (%5.1f %% of a core, %4.1f frames/s, %4.1f drawn/s of %7.0f px), minimal "
+                        "%5.2f s (%5.1f %%)   ratio %.2f; adds %.1f %% of a core to the window's shop%s\n",
+                        s.screen, s.cpu, 100.0 * s.cpu / span, s.frames, s.draws, s.pixelsPerDraw, s.reference,
+                        100.0 * s.reference / span, ratio, 100.0 * (s.cpu - window.cpu) / span,
+                        window.cpu < 0.0 ? " (not measured in this run)" : "");
+            continue;
+        }
         std::printf("  %-28s %6.2f s (%5.1f %% of a core, %4.1f frames/s, %4.1f drawn/s of %7.0f px), minimal "
-                    "%5.2f s (%5.1f %%)   ratio %.2f (goal at most %.1f: %s)\n",
+                    "%5.2f s (%5.1f %%)   ratio %.2f (goal at most %.2f: %s)\n",
                     s.screen, s.cpu, 100.0 * s.cpu / span, s.frames, s.draws, s.pixelsPerDraw, s.reference,
                     100.0 * s.reference / span, ratio, s.goal, ratio <= s.goal ? "met" : "missed");
     }
@@ -366,6 +419,7 @@ int main()
     if (const char* seconds = std::getenv("BENCH_IDLE_SECONDS"))
         span = std::max(1.0, std::atof(seconds));
     fullFrames = std::getenv("BENCH_IDLE_FULL") && std::string(std::getenv("BENCH_IDLE_FULL")) == "1";
+    fullOnly = std::getenv("BENCH_IDLE_FULL_SCREEN_ONLY") && std::string(std::getenv("BENCH_IDLE_FULL_SCREEN_ONLY")) == "1";
     minimal = startMinimal();
     if (minimal < 0) {
         std::printf("idle: the minimal program could not start\n");

@@ -70,37 +70,15 @@ constexpr double kPresentLimit = 60.0;
 pid_t spawn(const std::string& program, const std::vector<std::string>& extraEnvironment,
             const std::vector<std::string>& arguments = {})
 {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        environment.push_back(*e);
-    environment.push_back(std::string("LD_PRELOAD=") + BENCH_PROBE);
-    environment.push_back("XDG_DATA_HOME=" + scratch + "/appdata");
-    // The game's single-instance lock lives here: apart from every other run.
-    environment.push_back("XDG_RUNTIME_DIR=" + scratch);
-    environment.push_back("CI=1");
+    std::vector<std::string> environment{std::string("LD_PRELOAD=") + BENCH_PROBE,
+                                         "XDG_DATA_HOME=" + scratch + "/appdata",
+                                         // The game's single-instance lock lives here: apart from every other run.
+                                         "XDG_RUNTIME_DIR=" + scratch, "CI=1"};
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
     // What the programs print (audio warnings and the like) goes to a file.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string log = scratch + "/output.log";
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        throw std::runtime_error("cannot start " + program);
-    return pid;
+    return pid_t(Bench::spawnLogged(words, environment, scratch + "/output.log"));
 }
 
 // Seconds from the spawn to the first present (or to present number `_present`).

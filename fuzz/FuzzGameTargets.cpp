@@ -35,6 +35,7 @@
 #include "engine/input/cInput.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/xml/iXML.h"
+#include "unit/support/LiveViews.h"
 
 #include <memory>
 
@@ -299,7 +300,7 @@ template <class T>
 void deleteDialog(T* _dialog)
 {
     expectAnyOutcome([_dialog] {
-        if (cView::isValid(_dialog))
+        if (viewLivesAt(_dialog))
             delete _dialog;
     });
 }

@@ -25,6 +25,7 @@
 #include "engine/config/cStringManager.h"
 #include "engine/input/cInput.h"
 #include "engine/runtime/cLogic.h"
+#include "unit/support/LiveViews.h"
 
 #include <filesystem>
 #include <fstream>
@@ -90,7 +91,7 @@ template <class T>
 void deleteView(T* _view)
 {
     expectAnyOutcome([_view] {
-        if (cView::isValid(_view))
+        if (viewLivesAt(_view))
             delete _view;
     });
 }
@@ -144,7 +145,7 @@ void runComics(sScreenScope&)
             comics->startComics();
             for (int i = 0; i < 40; ++i) {
                 Fuzz::runFrames(1, kFrame);
-                if (!cView::isValid(comics))
+                if (!viewLivesAt(comics))
                     return;
                 if (i % 10 == 9)
                     cComics::onNext(comics);

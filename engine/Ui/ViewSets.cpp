@@ -1,6 +1,7 @@
 #include "engine/Ui/ViewSets.h"
 
 #include "engine/Ui/cView.h"
+#include "engine/runtime/cFrameRest.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Types.h"
 
@@ -104,17 +105,20 @@ VIEW_SET& getTransparenty()
     return set;
 }
 
-void absoluteProcessPass()
+void absoluteProcessPass(cFrameRest* _rest)
 {
     beginAbsoluteProcess();
     const VIEW_SET& removed = getAbsoluteProcessRemoved();
     for (cView* view : absoluteProcessSet().walkOrder())
-        if (removed.empty() || !removed.count(view))
+        if (removed.empty() || !removed.count(view)) {
             view->absoluteProcess();
+            if (_rest && !_rest->isMoving())
+                _rest->within(view->restFor());
+        }
     applyAbsoluteProcessChanges();
 }
 
-void processPass()
+void processPass(cFrameRest* _rest)
 {
     beginProcess();
     // Most frames nothing leaves the set and nothing fades: no look-up then.
@@ -122,13 +126,20 @@ void processPass()
     const VIEW_SET& fading = getTransparenty();
     // A fading view waits in the transparent set until its fade ends.
     for (cView* view : processSet().walkOrder())
-        if ((removed.empty() || !removed.count(view)) && (fading.empty() || !fading.count(view)))
+        if ((removed.empty() || !removed.count(view)) && (fading.empty() || !fading.count(view))) {
             view->process();
+            // Asked after the step: what the view is left waiting for.
+            if (_rest && !_rest->isMoving())
+                _rest->within(view->restFor());
+        }
     applyProcessChanges();
 }
 
-void transparencyPass()
+void transparencyPass(cFrameRest* _rest)
 {
+    // A fade changes its views every frame.
+    if (_rest && !UI::getTransparenty().empty())
+        _rest->moving();
     using VIEW_LIST = std::vector<cView*>;
     // Views whose fade ended; empty between frames.
     static VIEW_LIST views;

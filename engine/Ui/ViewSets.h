@@ -10,6 +10,7 @@
 namespace Engine {
 
 class cView;
+class cFrameRest;
 
 namespace UI {
 
@@ -37,9 +38,10 @@ VIEW_SET& getTransparenty();
 // The passes of one frame, in this order: absoluteProcess of every
 // absolute-enabled view, process of every enabled view that is not fading, and
 // one step of every running fade (a view whose fade ended leaves the set).
-void absoluteProcessPass();
-void processPass();
-void transparencyPass();
+// Each pass tells _rest when the views it ran change next (null: nobody asks).
+void absoluteProcessPass(cFrameRest* _rest = nullptr);
+void processPass(cFrameRest* _rest = nullptr);
+void transparencyPass(cFrameRest* _rest = nullptr);
 
 // The draw pass over the controls' draw list.
 void drawControls();

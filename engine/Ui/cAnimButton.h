@@ -8,6 +8,7 @@ namespace Engine {
 
 class cAnimButton : public cButtonPrototype {
 public:
+    Float restFor() const override { return restsAs(typeid(cAnimButton)) ? pictureRest() : 0.0f; }
     explicit cAnimButton(cView* _parent);
     cAnimButton(const cAnimButton& _prototype);
     ~cAnimButton() noexcept(false) override;

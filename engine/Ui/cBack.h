@@ -10,6 +10,7 @@ namespace Engine {
 
 class cBack : public cView {
 public:
+    Float restFor() const override { return restsAs(typeid(cBack)) ? viewRest() : 0.0f; }
     explicit cBack(cView* _parent);
     ~cBack() noexcept(false) override;
 

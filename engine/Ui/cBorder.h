@@ -11,6 +11,7 @@ namespace Engine {
 
 class cBorder : public cPicture {
 public:
+    Float restFor() const override { return restsAs(typeid(cBorder)) ? pictureRest() : 0.0f; }
     explicit cBorder(cView* parent);
     ~cBorder() noexcept(false) override;
 

@@ -300,10 +300,18 @@ void cButtonPrototype::Process()
                 cControl* second = b;
                 return UI::compareHitOrder(&first, &second) < 0;
             });
+        // A handler earlier in this walk may delete a button, and a button made
+        // meanwhile may take its address: each is known by its serial.
+        static std::vector<ULongLong> serialRoom;
+        std::vector<ULongLong> serials;
+        serials.swap(serialRoom);
+        serials.clear();
+        for (const cButtonPrototype* button : hits)
+            serials.push_back(button->getSerial());
         Bool served = false;
-        for (cButtonPrototype* button : hits) {
-            // A handler earlier in this walk may have deleted it.
-            if (!isValid(button))
+        for (size_t i = 0; i < hits.size(); ++i) {
+            cButtonPrototype* button = hits[i];
+            if (!isAlive(button, serials[i]))
                 continue;
             if (button->deepProcessing) {
                 if (button->state == BS_NORMAL && !served)
@@ -316,6 +324,7 @@ void cButtonPrototype::Process()
             }
         }
         hits.swap(room);
+        serials.swap(serialRoom);
     ENGINE_CATCH("void cButtonPrototype::Process()")
 }
 

@@ -33,6 +33,7 @@ enum eButtonState : Int {
 
 class cButtonPrototype : public cPicture {
 public:
+    Float restFor() const override { return restsAs(typeid(cButtonPrototype)) ? pictureRest() : 0.0f; }
     using BUTTON_LIST = std::vector<cButtonPrototype*>;
 
     explicit cButtonPrototype(cView* _parent);

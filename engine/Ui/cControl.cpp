@@ -137,6 +137,20 @@ void cControl::process()
     ENGINE_CATCH("void cControl::process()")
 }
 
+Float cControl::restFor() const
+{
+    return restsAs(typeid(cControl)) ? controlRest() : 0.0f;
+}
+
+Float cControl::controlRest() const
+{
+    // An animation's end is the class's own to tell: the base's end does nothing.
+    const Bool blending = isAniblend && animBlendLeft > 0.0f;
+    if (blending || !conditions.empty())
+        return 0.0f;
+    return viewRest();
+}
+
 void cControl::showed()
 {
     if (!inDrawList)

@@ -34,6 +34,7 @@ public:
 
     UInt getType() const override;
     void process() override;
+    Float restFor() const override;
     void loadXML(iXML* xml_doc) override;
     void showed() override;
     void hid() override;
@@ -148,6 +149,10 @@ public:
     void setTag(UInt _tag) { tag = _tag; }
 
 protected:
+    // What the control's own step waits for: an animation blend under way, a
+    // pending condition or a slider move now; else nothing until something
+    // else changes it. A class with an animation end of its own tells that itself.
+    Float controlRest() const;
     // The frame's time step; 0 without a timer.
     static Float frameDelta();
     // Packs (r, g, b, a × the effective transparency × _alpha).

@@ -32,6 +32,19 @@ void cPicture::process()
     ENGINE_CATCH("void cPicture::process()")
 }
 
+Float cPicture::restFor() const
+{
+    return restsAs(typeid(cPicture)) ? pictureRest() : 0.0f;
+}
+
+Float cPicture::pictureRest() const
+{
+    // Its owner's hook may move it any frame.
+    if (processCallback || playAnimation)
+        return 0.0f;
+    return controlRest();
+}
+
 void cPicture::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY

@@ -18,10 +18,16 @@ public:
 
     UInt getType() const override;
     void process() override;
+    Float restFor() const override;
     void loadXML(iXML* xml_doc) override;
     void showed() override;
     void hid() override;
 
+protected:
+    // The control's rest, unless the owner's hook or the frame animation moves it.
+    Float pictureRest() const;
+
+public:
     // Set by the owner directly.
     fPictureCallback hideCallback = nullptr;
     fCondition showCondition = nullptr;

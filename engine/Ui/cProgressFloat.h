@@ -9,6 +9,7 @@ namespace Engine {
 
 class cProgressFloat : public cPicture {
 public:
+    Float restFor() const override { return restsAs(typeid(cProgressFloat)) ? pictureRest() : 0.0f; }
     // The side whose edge moves; any other value draws the whole picture.
     enum eSide : UInt { SIDE_LEFT = 0, SIDE_RIGHT = 1, SIDE_TOP = 2, SIDE_BOTTOM = 3 };
 

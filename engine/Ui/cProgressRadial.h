@@ -13,6 +13,7 @@ class cPicture;
 
 class cProgressRadial : public cControl {
 public:
+    Float restFor() const override { return restsAs(typeid(cProgressRadial)) ? controlRest() : 0.0f; }
     explicit cProgressRadial(cView* _parent);
     cProgressRadial(const cProgressRadial&) = delete;
     ~cProgressRadial() noexcept(false) override;

@@ -222,6 +222,22 @@ void cPyroEffect::process()
     ENGINE_CATCH("void Engine::cPyroEffect::process()")
 }
 
+Float cPyroEffect::restFor() const
+{
+    if (!restsAs(typeid(cPyroEffect)))
+        return 0.0f;
+    if (!started)
+        return controlRest();
+    // Waiting for its start: nothing shows before.
+    if (delayLeft > 0.0f && timeMultiplier > 0.0f)
+        return std::min(delayLeft / timeMultiplier, controlRest());
+    // A run that ends calls back: its end is due on time, covered or not.
+    const iGraphics* graphics = iGraphics::getInstance();
+    if (liveTime == 0.0f && graphics && isVisible() && graphics->drawnUnderCover(drawnPosition, drawnFrame))
+        return controlRest();
+    return 0.0f;
+}
+
 void cPyroEffect::endRun()
 {
     remainingTime = 0.0f;

@@ -32,6 +32,16 @@ public:
 
     UInt getType() const override;
     void process() override;
+    // A run moves every frame, but where everything it drew last frame lay
+    // under an opaque picture over the whole screen its moves show nowhere:
+    // what uncovers it is another view's change.
+    Float restFor() const override;
+    // The drawing's place in the frame, as the frame walk draws the run.
+    void noteDrawn(Long _position, ULongLong _frame)
+    {
+        drawnPosition = _position;
+        drawnFrame = _frame;
+    }
     void loadXML(iXML* xml_doc) override;
     void enabled() override;
     void disabled() override;
@@ -105,6 +115,8 @@ protected:
     Bool once = false;
     Float runTime = 0.0f;
     Float delayLeft = 0.0f;
+    Long drawnPosition = -1;
+    ULongLong drawnFrame = 0;
     // Effect time since the start of the run.
     Float clock = 0.0f;
     sPyroData pyroData;

@@ -45,7 +45,7 @@ void cScavenger::freeAll()
                 continue;
             location = found->second;
             ENGINE_TRY
-                delete view;
+                cView::deleteView(view);
             ENGINE_CATCH(location.c_str())
         }
     ENGINE_CATCH("cScavenger::freeAll()")

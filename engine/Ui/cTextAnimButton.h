@@ -10,6 +10,7 @@ namespace Engine {
 
 class cTextAnimButton : public cTextButtonT<cAnimButton, cTextLine> {
 public:
+    Float restFor() const override { return restsAs(typeid(cTextAnimButton)) ? pictureRest() : 0.0f; }
     explicit cTextAnimButton(cView* _parent);
     ~cTextAnimButton() noexcept(false) override;
 

@@ -57,6 +57,11 @@ public:
 
         // The wave moves the cached glyph quads; a rebuild of the caption puts
         // every letter back on the line.
+        Float restFor() const override
+        {
+            return this->restsAs(typeid(cBtnText)) && !moving ? this->textRest() : 0.0f;
+        }
+
         void process() override
         {
             ENGINE_TRY

@@ -29,6 +29,7 @@ public:
     ~cTextLine() noexcept(false) override;
 
     void process() override;
+    Float restFor() const override { return restsAs(typeid(cTextLine)) ? textRest() : 0.0f; }
     void loadXML(iXML* xml_doc) override;
     void showed() override;
     void disabled() override;
@@ -82,6 +83,8 @@ public:
     static Float wholePixel(Float _edge) { return std::floor(_edge + 0.5f); }
 
 protected:
+    // A changed caption is built again by the next step.
+    Float textRest() const { return changed ? 0.0f : controlRest(); }
     // Lays the text out again: letters or sprites, or the TTF hook.
     void rebuild();
     // The text as the layouts read it: translated once more when localized,

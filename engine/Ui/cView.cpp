@@ -10,6 +10,8 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <limits>
+
 namespace Engine {
 
 namespace {
@@ -55,10 +57,11 @@ cView::cView(const cView& _prototype)
 
 cView::~cView() noexcept(false)
 {
+    serial = 0;
     UI::getTransparenty().erase(this);
     while (!children.empty()) {
         cView* child = *children.begin();
-        delete child;
+        deleteView(child);
         // A child always leaves on its own; erasing again guards the loop.
         children.erase(child);
     }
@@ -102,16 +105,39 @@ void cView::setSlider(cViewSlider* _slider)
 }
 void cView::absoluteProcess() {}
 
+Float cView::restFor() const
+{
+    return restsAs(typeid(cView)) ? viewRest() : 0.0f;
+}
+
+Float cView::viewRest() const
+{
+    return slider ? 0.0f : std::numeric_limits<Float>::infinity();
+}
+
 const std::set<const cView*>& getLiveViews() { return liveViews(); }
 
-Bool cView::isValid(const cView* _view)
+Bool cView::living() const
 {
-    return _view && liveViews().count(_view) != 0;
+    return liveViews().count(this) != 0;
 }
 
 Bool cView::isAlive(const cView* _view, ULongLong _serial)
 {
-    return _serial != 0 && isValid(_view) && _view->serial == _serial;
+    return _serial != 0 && _view && liveViews().count(_view) != 0 && _view->serial == _serial;
+}
+
+ULongLong cView::serialAt(const cView* _view)
+{
+    return _view && liveViews().count(_view) != 0 ? _view->serial : 0;
+}
+
+void cView::deleteView(cView* _view)
+{
+    if (!_view)
+        return;
+    _view->serial = 0;
+    delete _view;
 }
 
 Bool cView::isEnabled() const { return enableFlag && parentEnableFlag; }
@@ -131,7 +157,7 @@ void cView::removeChild(cView* _child)
 void cView::show()
 {
     ENGINE_TRY
-        if (!isValid(this))
+        if (!living())
             return;
         const Float old = transparency;
         if (!visibleFlag)
@@ -147,7 +173,7 @@ void cView::show()
 
 void cView::hide()
 {
-    if (!isValid(this))
+    if (!living())
         return;
     const Float old = transparency;
     if (visibleFlag)
@@ -163,7 +189,7 @@ void cView::hide()
 void cView::enable()
 {
     ENGINE_TRY
-        if (!isValid(this) || enableFlag)
+        if (!living() || enableFlag)
             return;
         enableFlag = true;
         if (isEnabled() && isVisible()) {
@@ -175,7 +201,7 @@ void cView::enable()
 
 void cView::disable()
 {
-    if (!isValid(this) || !enableFlag)
+    if (!living() || !enableFlag)
         return;
     enableFlag = false;
     forEachChild(&cView::disableWalk);
@@ -185,7 +211,7 @@ void cView::disable()
 void cView::absoluteEnable()
 {
     ENGINE_TRY
-        if (!isValid(this) || absoluteFlag)
+        if (!living() || absoluteFlag)
             return;
         absoluteFlag = true;
         if (parentAbsoluteFlag) {
@@ -197,7 +223,7 @@ void cView::absoluteEnable()
 
 void cView::absoluteDisable()
 {
-    if (!isValid(this) || !absoluteFlag)
+    if (!living() || !absoluteFlag)
         return;
     absoluteFlag = false;
     forEachChild(&cView::absoluteDisableWalk);

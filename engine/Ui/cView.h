@@ -11,6 +11,7 @@
 #include "engine/util/Types.h"
 
 #include <set>
+#include <typeinfo>
 #include <vector>
 
 namespace Engine {
@@ -32,6 +33,11 @@ public:
     virtual UInt getType() const;
     virtual void process();
     virtual void absoluteProcess();
+    // Game seconds until `process` next changes this view or what it drives;
+    // zero: by the next frame. A view that cannot say moves: a class answers
+    // only for itself (see `restsAs`), so a subclass that adds motion of its
+    // own and says nothing keeps the frames running.
+    virtual Float restFor() const;
     virtual void disable();
     virtual void lock();
     virtual void unlock();
@@ -61,12 +67,19 @@ public:
 
     void setParent(cView* _parent);
 
-    // Whether a view lives at this address, whatever view it is.
-    static Bool isValid(const cView* _view);
     // Whether the view living at this address is the one given the serial:
     // a view made later at a dead view's address has another (see cViewRef).
+    // A view being destroyed is dead from its first destructor on when it is
+    // deleted through `deleteView`, else from this class's destructor on.
     static Bool isAlive(const cView* _view, ULongLong _serial);
-    // A number no other view of this run shares, copies included.
+    // The serial of the view made at this address and not destroyed yet; 0
+    // where there is none (a reference taken of it holds nothing).
+    static ULongLong serialAt(const cView* _view);
+    // Deletes the view, retiring its serial first: no reference takes it for
+    // alive while its destructors run. Null does nothing.
+    static void deleteView(cView* _view);
+    // A number no other view of this run shares, copies included; 0 once the
+    // view's destruction began.
     ULongLong getSerial() const { return serial; }
     // Asked of every drawn control and button each frame: inline.
     Bool isVisible() const { return visibleFlag && parentVisibleFlag; }
@@ -102,6 +115,12 @@ public:
     }
 
 protected:
+    // Whether this view is of exactly the class _class: the answer a class
+    // gives in `restFor` holds for itself and not for what derives from it.
+    Bool restsAs(const std::type_info& _class) const { return typeid(*this) == _class; }
+    // The base's own step: the slider moves the view, else nothing does.
+    Float viewRest() const;
+
     // Each walk is applied to this view as the child of the view that started it.
     void showWalk();
     void hideWalk();
@@ -126,7 +145,7 @@ protected:
     cViewSlider* slider = nullptr;
 
 private:
-    const ULongLong serial;
+    ULongLong serial;
 
     friend class cScavenger;
 
@@ -135,6 +154,10 @@ private:
     void setLockRecursive(Bool _lock);
     // Leaves the parent without any walk or event; only for views about to be deleted.
     void detachSilently();
+    // Whether this view is still in the registry of live views, which it
+    // leaves at the end of its destruction (a walk that reaches a view its own
+    // handler deleted ends here).
+    Bool living() const;
 };
 
 } // namespace Engine

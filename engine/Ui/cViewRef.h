@@ -13,7 +13,7 @@ class cViewRef {
 public:
     cViewRef() = default;
     // The view must be alive now: its serial is read here.
-    cViewRef(T* _view) : view(_view), serial(serialOf(_view)) {}
+    cViewRef(T* _view) : view(_view), serial(cView::serialAt(_view)) {}
 
     // The view while it is the one taken, null once it has gone.
     T* get() const { return alive() ? view : nullptr; }
@@ -28,12 +28,6 @@ public:
     bool holds(const T* _view) const { return _view && view == _view && alive(); }
 
 private:
-    static ULongLong serialOf(const T* _view)
-    {
-        const cView* base = _view;
-        return cView::isValid(base) ? base->getSerial() : 0;
-    }
-
     T* view = nullptr;
     ULongLong serial = 0;
 };

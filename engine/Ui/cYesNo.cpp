@@ -1,10 +1,10 @@
 #include "engine/Ui/cYesNo.h"
 
+#include "engine/Ui/AnswerKeys.h"
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cTextAnimButton.h"
-#include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
@@ -67,8 +67,9 @@ void cYesNo::process()
 {
     ENGINE_TRY
         cBorder::process();
-        if (cView::isValid(owner) && owner->isEnabled())
-            owner->disable();
+        cView* living = owner.get();
+        if (living && living->isEnabled())
+            living->disable();
         if (pauseYes != 0.0f) {
             pauseLeft -= frameDelta();
             if (pauseLeft < 0.0f) {
@@ -84,38 +85,22 @@ void cYesNo::process()
 void cYesNo::enabled()
 {
     cBorder::enabled();
-    if (cView::isValid(owner))
-        owner->disable();
+    if (cView* living = owner.get())
+        living->disable();
     bindKeys();
 }
 
 void cYesNo::disabled()
 {
     cBorder::disabled();
-    if (cView::isValid(owner))
-        owner->enable();
+    if (cView* living = owner.get())
+        living->enable();
     unbindKeys();
 }
 
-void cYesNo::bindKeys()
-{
-    cInput* input = cInput::getInstance();
-    if (!input)
-        return;
-    if (confirmByEnter)
-        input->bind(eControl(KEY_RETURN), &onYes, yesButton);
-    input->bind(eControl(KEY_SPACE), &onYes, yesButton);
-    input->bind(eControl(KEY_ESCAPE), &onNo, noButton);
-}
+void cYesNo::bindKeys() { UI::bindAnswerKeys(yesButton, noButton, confirmByEnter, false); }
 
-void cYesNo::unbindKeys()
-{
-    if (cInput* input = cInput::getInstance()) {
-        input->unbind(eControl(KEY_RETURN), ControlHandler{&onYes, yesButton});
-        input->unbind(eControl(KEY_SPACE), ControlHandler{&onYes, yesButton});
-        input->unbind(eControl(KEY_ESCAPE), ControlHandler{&onNo, noButton});
-    }
-}
+void cYesNo::unbindKeys() { UI::unbindAnswerKeys(yesButton, noButton); }
 
 void cYesNo::answer(cView* _button, onSelect cYesNo::*_handler)
 {

@@ -7,6 +7,7 @@
 // confirm it. It is a root view of its own, whatever its owner.
 
 #include "engine/Ui/cBorder.h"
+#include "engine/Ui/cViewRef.h"
 
 namespace Engine {
 
@@ -40,7 +41,8 @@ public:
     cTextAnimButton* getYesButton() const { return yesButton; }
     cTextAnimButton* getNoButton() const { return noButton; }
     cMultilineText* getText() const { return text; }
-    cView* getOwner() const { return owner; }
+    // The owner while it lives; null once deleted.
+    cView* getOwner() const { return owner.get(); }
     Float getPauseYes() const { return pauseYes; }
 
     // Cleared by callers before the dialog is enabled: Enter then does not answer Yes.
@@ -52,7 +54,7 @@ protected:
     cMultilineText* text = nullptr;
     onSelect yesHandler = &discardDialog;
     onSelect noHandler = &discardDialog;
-    cView* owner = nullptr;
+    cViewRef<cView> owner;
     Float pauseYes = 0.0f;
     Float pauseLeft = 0.0f;
 

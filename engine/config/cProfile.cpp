@@ -13,6 +13,7 @@
 #include "engine/xml/iXML.h"
 
 #include <cstdio>
+#include <exception>
 #include <set>
 
 namespace Engine {
@@ -448,8 +449,17 @@ void cProfile::save()
 {
     ENGINE_TRY
         headersChanged = true;
-        saveHeaders();
+        // The player's own file is written even when the list can't be: the
+        // list is made again from the players' files, progress is not.
+        std::exception_ptr listFailure;
+        try {
+            saveHeaders();
+        } catch (...) {
+            listFailure = std::current_exception();
+        }
         saveAllProps();
+        if (listFailure)
+            std::rethrow_exception(listFailure);
     ENGINE_CATCH("cProfile::save")
 }
 

@@ -78,8 +78,10 @@ public:
     // Puts the player's properties to their defaults; the player object sets it.
     static inline fProfileInit initFunc = nullptr;
 
-private:
+    // The list's path in the file manager's name space.
     static String headersPath();
+
+private:
     // Reads "profiles.xml" into the fields; false, with the failure logged,
     // when the list can't be read.
     Bool readList();

@@ -180,7 +180,7 @@ void cFileManager::getFileList(const WString& folder, std::list<WString>& list, 
         for (const Platform::sFolderEntry& entry : entries) {
             if (entry.name.empty() || entry.name[0] == '.')
                 continue;
-            const WString path = base + Platform::decodeUtf8(entry.name);
+            const WString path = base + Platform::decodePath(entry.name);
             if (entry.kind == Platform::eEntryKind::FILE)
                 list.push_back(path);
             else if (entry.kind == Platform::eEntryKind::FOLDER && recursive)

@@ -29,10 +29,13 @@ struct sFileLocation {
 using FILE_INDEX = std::map<String, sFileLocation>;
 
 // Why the user folder's files are not being written, as the player is told.
+// The more telling reasons come later.
 enum class eWriteFailure : Int {
     NONE,
-    // Written nowhere else: a file that could not be read nor kept aside.
+    // Any other: a file that could not be read nor kept aside, say.
     OTHER,
+    // A folder stands where the file goes.
+    FOLDER_IN_PLACE,
     READ_ONLY,
     DISK_FULL,
 };
@@ -81,13 +84,14 @@ public:
     virtual String keepAside(const String& path, const String& mark);
     // The user folder's file that serves the path can't be used (`reason`
     // says why): it is kept aside, or, when that fails too, left untouched for
-    // the rest of the session (see leaveUntouched). "syslog" says which, and
+    // later (see leaveUntouched). "syslog" says which, and
     // whether a data copy serves the path now.
     void setDamagedUserCopyAside(const String& path, const String& reason);
     // A user file that can't be read and can't be kept aside (a read-only disk,
     // or every name for a kept copy taken) may be the player's only record: the
-    // data folder or a pack serves its path from now on, and no write or delete
-    // of this manager replaces or removes the file in this session.
+    // data folder or a pack serves its path from now on, no delete of this
+    // manager removes the file, and a write to the path first keeps it aside
+    // as keepAside would: the write is refused while that still fails.
     void leaveUntouched(const String& path);
     Bool isLeftUntouched(const String& path) const;
     virtual Bool isExist(const String& path) const;
@@ -112,9 +116,12 @@ public:
     // the disk and is then renamed over the file, so a crash never leaves half a
     // file. The file then serves the path.
     void writeWholeFile(const String& path, const void* data, ULong length);
-    // The most telling reason a write of this session failed for: a full disk
-    // or a folder that refuses writes over any other; NONE while all went well.
-    eWriteFailure getWriteFailure() const { return writeFailure; }
+    // The most telling reason among the user files whose last write failed
+    // (a full disk over a folder that refuses writes over any other); NONE
+    // once each of them was written or deleted since.
+    eWriteFailure getWriteFailure() const;
+    // Each such file's key (its path in lower case) and reason.
+    const std::map<String, eWriteFailure>& getFailedWrites() const { return failedWrites; }
 
     void getRelativeFileList(std::list<String>& list, const WString& folder);
     void toIndexFiles(const std::list<String>& files, const String& source);
@@ -152,9 +159,15 @@ private:
     FILE_INDEX index;
     FILE_INDEX baseIndex;
     std::set<String> packs;
-    std::set<String> untouched;
-    eWriteFailure writeFailure = eWriteFailure::NONE;
-    void noteWriteFailure(Int error);
+    // Renames the file (its path on disk) to the path and the mark, or the next
+    // free ".2" ... ".99" after it, which it puts in `aside`; false with the
+    // system's error when the rename fails, or with `aside` empty when every
+    // name is taken. The new name then serves its path.
+    Bool moveAside(const String& onDisk, const String& mark, String& aside, Int* error);
+    // Keys of the files left untouched, with their paths on disk.
+    std::map<String, String> untouched;
+    std::map<String, eWriteFailure> failedWrites;
+    void noteWriteFailure(const String& key, Int error);
     String packExtension;
     fPackFilter packFilter = nullptr;
 };

@@ -22,6 +22,9 @@ namespace {
 
 const String kCommon = "#common#";
 
+// Copies of one file kept aside: past this many, the file is left as it is.
+constexpr UInt kMostKept = 99;
+
 String refusal(const String& path)
 {
     return "Path \"" + path + "\" leaves its folder.";
@@ -29,7 +32,7 @@ String refusal(const String& path)
 
 String untouchedRefusal(const String& path)
 {
-    return "File \"" + path + "\" could not be read nor kept aside: it is not written over in this session.";
+    return "File \"" + path + "\" could not be read nor kept aside: it is not written over until it can be kept aside.";
 }
 
 String creatingKey(const String& path)
@@ -74,9 +77,23 @@ cFileManager::sUserFile cFileManager::prepareUserFile(const String& path)
         throw refusal(path);
     sUserFile file;
     file.key = creatingKey(path);
-    if (untouched.count(file.key)) {
-        noteWriteFailure(0);
-        throw untouchedRefusal(path);
+    const auto left = untouched.find(file.key);
+    if (left != untouched.end()) {
+        // A fault that kept the file from being moved aside may have passed
+        // (a disk remounted writable): it is tried again at every write, so a
+        // brief fault costs no more than what was played during it.
+        Int error = 0;
+        String aside;
+        if (Platform::pathKind(utf16ToUtf8(commonPath + narrowToWide(left->second))) == Platform::ePathKind::NONE)
+            sysLog("The user folder's copy of \"" + path + "\" that could not be read is gone: it is written again.");
+        else if (moveAside(left->second, kDamagedMark, aside, &error))
+            sysLog("The user folder's copy of \"" + path + "\" that could not be read is kept as \"" + aside
+                   + "\" now: it is written again.");
+        else {
+            noteWriteFailure(file.key, error);
+            throw untouchedRefusal(path) + (error ? "\n" + systemErrorText(error) : String());
+        }
+        untouched.erase(left);
     }
     // A user file that serves the key already keeps its case on disk.
     const auto found = index.find(file.key);
@@ -107,12 +124,13 @@ void cFileManager::writeWholeFile(const String& path, const void* data, ULong le
         Int error = 0;
         const Platform::eWholeFileWrite result = Platform::replaceWholeFile(full, data, length, &error);
         if (result != Platform::eWholeFileWrite::DONE)
-            noteWriteFailure(error);
+            noteWriteFailure(target.key, error);
         if (result == Platform::eWholeFileWrite::WRITE_FAILED)
             throw String("File \"" + path + "\" can't be written.\n" + systemErrorText(error));
         if (result == Platform::eWholeFileWrite::RENAME_FAILED)
             throw String("File \"" + path + "\" can't be replaced.\n" + systemErrorText(error));
         index[target.key] = sFileLocation{kCommon, 0, target.relative};
+        failedWrites.erase(target.key);
     ENGINE_CATCH("cFileManager::writeWholeFile")
 }
 
@@ -130,6 +148,7 @@ Bool cFileManager::deleteFile(const String& path)
         const String onDisk = servedByUser ? found->second.path : path;
         if (!Platform::removeFile(utf16ToUtf8(commonPath + narrowToWide(onDisk))))
             return false;
+        failedWrites.erase(key);
         if (servedByUser)
             serveFromBase(found);
         return true;
@@ -149,34 +168,54 @@ String cFileManager::keepAside(const String& path, const String& mark)
         if (!unindexed && (found == index.end() || found->second.source != kCommon))
             throw String("File \"" + path + "\" is no file of the user folder.");
         const String onDisk = unindexed ? path : found->second.path;
-        // An earlier copy kept aside stays: the next free name is taken.
-        constexpr UInt kMostKept = 99;
-        String aside = onDisk + mark;
-        for (UInt n = 2; Platform::pathKind(full(aside)) != Platform::ePathKind::NONE; ++n) {
-            if (n > kMostKept)
-                throw String("File \"" + path + "\" can't be kept aside: " + std::to_string(kMostKept)
-                             + " copies are kept already.");
-            aside = onDisk + mark + "." + std::to_string(n);
-        }
         Int error = 0;
-        if (!Platform::renameFile(full(onDisk), full(aside), &error))
-            throw String("File \"" + path + "\" can't be kept aside as \"" + aside + "\".\n" + systemErrorText(error));
+        String aside;
+        if (!moveAside(onDisk, mark, aside, &error) && aside.empty())
+            throw String("File \"" + path + "\" can't be kept aside: " + std::to_string(kMostKept)
+                         + " copies are kept already.");
+        if (error != 0)
+            throw String("File \"" + path + "\" can't be kept aside as \"" + aside + "\".\n"
+                         + systemErrorText(error));
         if (!unindexed)
             serveFromBase(found);
-        index[toLowerAscii(aside)] = sFileLocation{kCommon, 0, aside};
         if (cResourceManager::exists())
             cResourceManager::getInstance()->removeResourceFromList(key);
         return aside;
     ENGINE_CATCH("cFileManager::keepAside")
 }
 
-void cFileManager::noteWriteFailure(Int error)
+Bool cFileManager::moveAside(const String& onDisk, const String& mark, String& aside, Int* error)
 {
-    const eWriteFailure kind = Platform::isNoRoomError(error)         ? eWriteFailure::DISK_FULL
-                             : Platform::isRefusedWriteError(error) ? eWriteFailure::READ_ONLY
-                                                                    : eWriteFailure::OTHER;
-    if (static_cast<Int>(kind) > static_cast<Int>(writeFailure))
-        writeFailure = kind;
+    const auto full = [this](const String& relative) { return utf16ToUtf8(commonPath + narrowToWide(relative)); };
+    // An earlier copy kept aside stays: the next free name is taken.
+    aside = onDisk + mark;
+    for (UInt n = 2; Platform::pathKind(full(aside)) != Platform::ePathKind::NONE; ++n) {
+        if (n > kMostKept) {
+            aside.clear();
+            return false;
+        }
+        aside = onDisk + mark + "." + std::to_string(n);
+    }
+    if (!Platform::renameFile(full(onDisk), full(aside), error))
+        return false;
+    index[toLowerAscii(aside)] = sFileLocation{kCommon, 0, aside};
+    return true;
+}
+
+void cFileManager::noteWriteFailure(const String& key, Int error)
+{
+    failedWrites[key] = Platform::isNoRoomError(error)         ? eWriteFailure::DISK_FULL
+                      : Platform::isRefusedWriteError(error) ? eWriteFailure::READ_ONLY
+                      : Platform::isFolderInPlaceError(error) ? eWriteFailure::FOLDER_IN_PLACE
+                                                              : eWriteFailure::OTHER;
+}
+
+eWriteFailure cFileManager::getWriteFailure() const
+{
+    eWriteFailure most = eWriteFailure::NONE;
+    for (const auto& failed : failedWrites)
+        most = std::max(most, failed.second);
+    return most;
 }
 
 void cFileManager::setDamagedUserCopyAside(const String& path, const String& reason)
@@ -188,7 +227,7 @@ void cFileManager::setDamagedUserCopyAside(const String& path, const String& rea
         } catch (const cString& failure) {
             leaveUntouched(path);
             kept = "it can't be kept aside (" + String(failure).substr(String(failure).rfind('\n') + 1)
-                 + ") and is not written over in this session; ";
+                 + ") and is not written over until it can be; ";
         }
         sysLog("The user folder's copy of \"" + path + "\" can't be read (" + reason + "): " + kept
                + (isExist(path) ? "the data copy is used." : "there is no data copy."));
@@ -199,9 +238,10 @@ void cFileManager::leaveUntouched(const String& path)
 {
     ENGINE_TRY
         const String key = creatingKey(path);
-        untouched.insert(key);
         const auto found = index.find(key);
-        if (found == index.end() || found->second.source != kCommon)
+        const Bool servedByUser = found != index.end() && found->second.source == kCommon;
+        untouched.emplace(key, servedByUser ? found->second.path : path);
+        if (!servedByUser)
             return;
         serveFromBase(found);
         if (cResourceManager::exists())

@@ -6,6 +6,7 @@
 #include "engine/runtime/PlatformUtils.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 
 #include <cstdarg>
 #include <cwchar>
@@ -23,30 +24,43 @@ constexpr std::size_t kLargestWideEntrySize = 65536;
 
 } // namespace
 
-cLog::cLog(const WString& log_name, Bool create_anew)
+cLog::cLog(const WString& log_name, Bool create_anew) : name(log_name), createAnew(create_anew)
 {
     ENGINE_TRY
-        const Platform::sLocalTime now = Platform::getLocalTime();
-
-        path = getLogDirectory() + L"/" + log_name + L".log";
-        file = Platform::openLogStream(path, create_anew);
-        if (!file) {
-            const cLogManager::UserFolderProvider userFolder = cLogManager::getUserFolderProvider();
-            if (userFolder)
-                path = userFolder() + log_name + L".log";
-            else // qualified: a batched file may bring Platform's function of that name into Engine
-                path = Engine::getAppDataFolder() + L"/" + log_name + L".log";
-            file = Platform::openLogStream(path, create_anew);
-        }
-        if (!file)
-            throw cWString(L"Unable to open [" + path + L"] log file.");
-
-        char header[96];
-        std::snprintf(header, sizeof(header), "%02d/%02d/%04d - %02d:%02d:%02d ", now.day,
-                      now.month, now.year, now.hour, now.minute, now.second);
-        writeText(String(header) + String(56, '-') + "\n");
-        std::fflush(file);
+        if (open())
+            return;
+        // Neither folder takes the file (a read-only disk, say): the game runs
+        // on, and the log is opened at a later entry if it can be by then.
+        const String reason = getLastErrorText();
+        const String text = "The log \"" + wideToNarrow(name) + ".log\" can't be written in \""
+                          + wideToNarrow(getLogDirectory()) + "\" nor at \"" + wideToNarrow(path) + "\""
+                          + (reason.empty() ? String() : " (" + reason + ")") + ": it is kept nowhere for now.\n";
+        std::fputs(text.c_str(), stderr);
+        std::fflush(stderr);
     ENGINE_CATCH("cLog::cLog")
+}
+
+Bool cLog::open()
+{
+    const Platform::sLocalTime now = Platform::getLocalTime();
+    path = getLogDirectory() + L"/" + name + L".log";
+    file = Platform::openLogStream(path, createAnew);
+    if (!file) {
+        const cLogManager::UserFolderProvider userFolder = cLogManager::getUserFolderProvider();
+        if (userFolder)
+            path = userFolder() + name + L".log";
+        else // qualified: a batched file may bring Platform's function of that name into Engine
+            path = Engine::getAppDataFolder() + L"/" + name + L".log";
+        file = Platform::openLogStream(path, createAnew);
+    }
+    if (!file)
+        return false;
+    char header[96];
+    std::snprintf(header, sizeof(header), "%02d/%02d/%04d - %02d:%02d:%02d ", now.day,
+                  now.month, now.year, now.hour, now.minute, now.second);
+    writeText(String(header) + String(56, '-') + "\n");
+    std::fflush(file);
+    return true;
 }
 
 cLog::~cLog()
@@ -95,6 +109,8 @@ void cLog::writeEntry(const String& text)
     char prefix[48];
     std::snprintf(prefix, sizeof(prefix), "[%02d:%02d:%02d - %05d]\t", now.hour, now.minute,
                   now.second, number);
+    if (!file && !open())
+        return;
     writeText(prefix + text + "\n");
     std::fflush(file);
 }

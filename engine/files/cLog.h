@@ -15,7 +15,8 @@ class cLog : public iLog {
 public:
     // Opens "<name>.log" in the log folder, else in the user folder (the
     // application-data folder while there is none). `create_anew` empties an
-    // existing file instead of appending to it.
+    // existing file instead of appending to it. When neither takes the file,
+    // stderr says why, and each entry tries again until one opens it.
     cLog(const WString& log_name, Bool create_anew);
     ~cLog() override;
 
@@ -28,9 +29,13 @@ public:
     void printf(const wchar_t* format, ...) override;
 
 private:
+    // Opens the file and writes the header line; false when no folder takes it.
+    Bool open();
     void writeEntry(const String& text);
     void writeText(const String& text);
 
+    WString name;
+    Bool createAnew = false;
     WString path;
     std::FILE* file = nullptr;
 };

@@ -157,6 +157,18 @@ public:
     Bool isPictureKept() const { return keptPicture.isKept(); }
     // How much of the last frame was drawn.
     cFrameDiff::eRedraw getLastRedraw() const { return keptPicture.getLastRedraw(); }
+    Long drawPosition() const override { return inFrame ? Long(chunks.size()) : -1; }
+    ULongLong framesEnded() const override { return endedFrames; }
+    Bool drawnUnderCover(Long _position, ULongLong _frame) const override
+    {
+        return _position >= 0 && _frame + 1 == endedFrames && lastFrameCovered && !wireframe &&
+               _position < Long(lastCoverChunk);
+    }
+    Bool isFrameStill() const override
+    {
+        return presented && !presentAtOnce && !resetRequested && keptPicture.isKept() &&
+               keptPicture.getLastRedraw() == cFrameDiff::REDRAW_NONE;
+    }
     // The rectangles the last frame drew again, for REDRAW_PART.
     const cDirtyRects& getLastDirty() const { return keptPicture.getLastDirty(); }
     // Applies the window or full-screen mode of the settings and rebuilds the
@@ -353,6 +365,10 @@ protected:
     UInt coverChunk = 0;
     // Some opaque picture of the frame covers the whole screen: no pixel keeps the clear colour.
     Bool screenCovered = false;
+    // The cover of the last frame ended, and how many have ended.
+    Bool lastFrameCovered = false;
+    UInt lastCoverChunk = 0;
+    ULongLong endedFrames = 0;
     Bool overdrawCulling = true;
     Bool cullingFrame = false;
     cOcclusion occlusion;

@@ -266,6 +266,9 @@ void cGraphics::endRender()
         if (!inFrame)
             return;
         const sClosedFrame closed = closeFrame();
+        lastFrameCovered = screenCovered;
+        lastCoverChunk = coverChunk;
+        ++endedFrames;
         sFrameKey key = keptPicture.key();
         readFrameKey(key);
         const sComparedFrame compared =

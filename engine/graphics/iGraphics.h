@@ -176,6 +176,16 @@ public:
     // The next frame is presented as soon as it is drawn instead of at the
     // start of the frame after it: a paused game may draw no frame after it.
     virtual void presentFrameAtOnce() {}
+    // Whether the last frame drew nothing new and everything drawn before it
+    // is shown: a device that cannot tell says no.
+    virtual Bool isFrameStill() const { return false; }
+    // Where the frame's drawing stands (the open batch), and how many frames
+    // have ended: with both noted as something is drawn, `drawnUnderCover`
+    // tells after its frame whether an opaque picture over the whole screen
+    // drawn later hid it all. A device that cannot tell says no.
+    virtual Long drawPosition() const { return -1; }
+    virtual ULongLong framesEnded() const { return 0; }
+    virtual Bool drawnUnderCover(Long _position, ULongLong _frame) const { return false; }
 };
 
 } // namespace Engine

@@ -17,7 +17,7 @@ WString getExecutablePath()
         if (length < 0)
             return WString();
         if (static_cast<std::size_t>(length) < buffer.size())
-            return decodeUtf8(String(buffer.data(), static_cast<std::size_t>(length)));
+            return decodePath(String(buffer.data(), static_cast<std::size_t>(length)));
     }
     return WString();
 }

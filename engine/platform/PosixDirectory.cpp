@@ -58,6 +58,8 @@ bool isNoRoomError(Int error) { return error == ENOSPC || error == EDQUOT; }
 
 bool isRefusedWriteError(Int error) { return error == EROFS || error == EACCES || error == EPERM; }
 
+bool isFolderInPlaceError(Int error) { return error == EISDIR; }
+
 bool makeFolder(const String& utf8_path, unsigned mode)
 {
     struct stat info {};

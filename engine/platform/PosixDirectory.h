@@ -33,6 +33,8 @@ bool isNoSuchPath(Int error);
 bool isNoRoomError(Int error);
 // True for the error numbers of a write the folder refuses (a read-only disk, no permission).
 bool isRefusedWriteError(Int error);
+// True for the error numbers of a file written where a folder stands.
+bool isFolderInPlaceError(Int error);
 
 // Makes one folder; true when it exists afterwards.
 bool makeFolder(const String& utf8_path, unsigned mode);

@@ -27,7 +27,7 @@ String getRuntimeFolder(const String& _fallbackParent)
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') {
         const String folder = runtime;
-        makeFolders(decodeUtf8(folder), 0700);
+        makeFolders(decodePath(folder), 0700);
         if (isOwnFolder(folder, true))
             return folder;
     }

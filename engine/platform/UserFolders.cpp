@@ -57,7 +57,7 @@ WString getAppDataFolder()
     }
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    const WString path = decodeUtf8(folder);
+    const WString path = decodePath(folder);
     makeFolders(path, 0700);
     return path;
 }

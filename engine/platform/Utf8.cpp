@@ -5,6 +5,7 @@ namespace Platform {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kEscapedBytes = 0xDC00;
 
 bool isEncodable(char32_t code)
 {
@@ -33,12 +34,21 @@ void appendUtf8(String& out, char32_t code)
     }
 }
 
+int escapedByte(char32_t code)
+{
+    return code >= kEscapedBytes + 0x80 && code <= kEscapedBytes + 0xFF ? int(code - kEscapedBytes) : -1;
+}
+
 String encodeUtf8(const WString& text)
 {
     String out;
     out.reserve(text.size());
     for (wchar_t element : text) {
         char32_t code = static_cast<char32_t>(element);
+        if (const int byte = escapedByte(code); byte >= 0) {
+            out.push_back(static_cast<char>(byte));
+            continue;
+        }
         if (!isEncodable(code))
             code = kReplacement;
         appendUtf8(out, code);
@@ -46,7 +56,9 @@ String encodeUtf8(const WString& text)
     return out;
 }
 
-WString decodeUtf8(const String& bytes)
+namespace {
+
+WString decode(const String& bytes, bool escape)
 {
     WString out;
     out.reserve(bytes.size());
@@ -66,7 +78,7 @@ WString decodeUtf8(const String& bytes)
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             trailing = 3; code = lead & 0x07; minimum = 0x10000;
         } else {
-            out.push_back(static_cast<wchar_t>(kReplacement));
+            out.push_back(static_cast<wchar_t>(escape ? kEscapedBytes + lead : kReplacement));
             ++i;
             continue;
         }
@@ -79,7 +91,7 @@ WString decodeUtf8(const String& bytes)
                 code = (code << 6) | (next & 0x3F);
         }
         if (!valid || code < minimum || !isEncodable(code)) {
-            out.push_back(static_cast<wchar_t>(kReplacement));
+            out.push_back(static_cast<wchar_t>(escape ? kEscapedBytes + lead : kReplacement));
             ++i;
             continue;
         }
@@ -88,6 +100,12 @@ WString decodeUtf8(const String& bytes)
     }
     return out;
 }
+
+} // namespace
+
+WString decodeUtf8(const String& bytes) { return decode(bytes, false); }
+
+WString decodePath(const String& bytes) { return decode(bytes, true); }
 
 } // namespace Platform
 } // namespace Engine

@@ -50,6 +50,8 @@ sAtlasFrame frameOf(iXML& _node)
     return frame;
 }
 
+String pageIn(iXML& _document) { return wideToNarrow(_document[L"texture"]); }
+
 } // namespace
 
 cAtlas::cAtlas(const String& name) : cResource(name)
@@ -78,7 +80,7 @@ void cAtlas::readDocument(const String& name)
     document = cResourceManager::getInstance()->getXML(name + kXmlAtlas);
     if (!document)
         return;
-    imagePath = wideToNarrow((*document)[L"texture"]);
+    imagePath = pageIn(*document);
     for (UInt i = 0;; ++i) {
         iXML* child = nullptr;
         if (!document->get(i, child) || !child)
@@ -127,6 +129,14 @@ void cAtlas::load(const String& name)
         if (cGraphics* g = graphics())
             g->addTextureMemory(memorySize);
     ENGINE_CATCH("void cAtlas::load(const String& name)")
+}
+
+String cAtlas::pageOf(const String& _atlasPath)
+{
+    ENGINE_TRY
+        iXML* document = cResourceManager::getInstance()->getXML(_atlasPath + kXmlAtlas);
+        return document ? pageIn(*document) : String();
+    ENGINE_CATCH("String cAtlas::pageOf(const String& _atlasPath)")
 }
 
 void cAtlas::preUpdate()

@@ -43,6 +43,9 @@ public:
     void update() override;
 
     void load(const String& name);
+    // The image the atlas document at the path names, read through the
+    // resource manager (which keeps the document for the atlas that follows).
+    static String pageOf(const String& _atlasPath);
     // The frame of that name (any case); an atlas without frames gives its whole
     // image for any name. False, the record untouched, for a name it lacks.
     Bool findFrame(const String& _name, sAtlasFrame& _frame) const;

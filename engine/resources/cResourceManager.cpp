@@ -39,6 +39,8 @@ cResourceManager::cResourceManager()
 cResourceManager::~cResourceManager()
 {
     ENGINE_TRY
+        // What is held goes with everything else.
+        heldSet.clear();
         clearResources();
         // Atlases are left to their textures: a destroyed texture gives its atlas
         // back, and the second clear takes the atlases nobody holds any more.
@@ -208,6 +210,7 @@ void cResourceManager::removeResourceFromList(iResource* resource)
         // Called as the resource is destroyed: it must not stay queued, or the
         // next clear would destroy it a second time.
         releasedSet.erase(resource);
+        heldSet.erase(resource);
         forget(resource);
     ENGINE_CATCH("void cResourceManager::removeResourceFromList(iResource* resource)")
 }
@@ -280,6 +283,27 @@ void cResourceManager::clearResources()
             if (resource && !resource->isReferenced())
                 resource->destroy();
     }
+}
+
+void cResourceManager::holdLoaded()
+{
+    ENGINE_TRY
+        for (const auto& entry : pathTable) {
+            iResource* resource = entry.second;
+            if (resource->getType() != RESOURCE_XML && heldSet.insert(resource).second)
+                resource->addRef();
+        }
+    ENGINE_CATCH("void cResourceManager::holdLoaded()")
+}
+
+void cResourceManager::releaseHeld()
+{
+    ENGINE_TRY
+        std::set<iResource*> held;
+        held.swap(heldSet);
+        for (iResource* resource : held)
+            resource->release();
+    ENGINE_CATCH("void cResourceManager::releaseHeld()")
 }
 
 void cResourceManager::getResourceList(std::set<String>& list)

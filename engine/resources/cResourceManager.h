@@ -72,6 +72,14 @@ public:
     // Destroys what waits and is still unreferenced, including what those
     // destructions release in turn.
     virtual void clearResources();
+    // Takes one reference on every resource registered now (documents stay
+    // anyway), kept until `releaseHeld`: what one screen leaves survives while
+    // the next one loads and builds, so what both use is read once. A resource
+    // held already is not taken twice.
+    virtual void holdLoaded();
+    // Gives back the references `holdLoaded` took; what nobody else took then
+    // waits for `clearResources`.
+    virtual void releaseHeld();
     virtual void getResourceList(std::set<String>& list);
     // The getter for the kind of the path's extension; null for an unknown one.
     virtual iResource* loadResource(const String& path);
@@ -106,6 +114,7 @@ private:
     std::map<iResource*, String> nameTable;
     std::set<iResource*> graphicsSet;
     std::set<iResource*> releasedSet;
+    std::set<iResource*> heldSet;
     std::map<Int, fResourceFactory> factories;
 };
 

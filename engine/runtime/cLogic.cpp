@@ -20,6 +20,7 @@
 #include "engine/sound/cSoundManager.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Engine {
@@ -34,6 +35,9 @@ const eControl kRightAltPressed = eControl(CONTROL_KEY_PRESSED + KEY_RMENU);
 const eControl kLeftAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_LMENU);
 const eControl kRightAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_RMENU);
 const eControl kPrintScreenReleased = eControl(CONTROL_KEY_RELEASED + KEY_SYSRQ);
+
+// The longest a resting loop waits without a look round.
+constexpr Float kLongestRest = 0.5f;
 
 } // namespace
 
@@ -110,8 +114,11 @@ Bool cLogic::windowMinimized() const
 void cLogic::process()
 {
     ENGINE_TRY
-        if (cSockTransition* transport = cSockTransition::getInstance())
+        rest.begin();
+        if (cSockTransition* transport = cSockTransition::getInstance()) {
             transport->update();
+            rest.moving();
+        }
         if (minimized) {
             cScavenger::freeAll();
             if (!keepRunning && !redrawPending)
@@ -119,24 +126,37 @@ void cLogic::process()
         }
 
         updateSysCursor();
-        if (cTimer* timer = cTimer::getInstance())
-            timer->update();
+        if (cTimer* clock = cTimer::getInstance())
+            clock->update();
 
         const Bool keptRunning = paused && keepRunning;
-        if (!paused || keepRunning) {
+        const Bool passesRan = !paused || keepRunning;
+        frameDrawn = false;
+        // What waited through the loop's rest takes the wait's time first.
+        cTimer* timer = cTimer::getInstance();
+        if (passesRan && timer && timer->beginRestStep()) {
+            runPasses();
+            runSleepingTasks();
+            timer->endRestStep();
+        }
+        if (passesRan) {
             if (cInput* input = cInput::getInstance())
                 input->process();
             ++frameCount;
             cButtonPrototype::Process();
             runPasses();
             runSleepingTasks();
-            if (endFrameCallback)
+            if (endFrameCallback) {
                 endFrameCallback();
+                rest.moving();
+            }
         }
         // A paused game that stops running here (a board's slide-out that ended)
         // still shows where this frame left it, not where the frame before did.
         if (keptRunning && !keepRunning)
             requestRedraw();
+        if (redrawPending)
+            rest.moving();
 
         renewFps();
         if (cGestureManager* gestures = cGestureManager::getInstance())
@@ -150,6 +170,13 @@ void cLogic::process()
             // a minimised one has nothing to show it on.
             if (!windowMinimized() && (!paused || keepRunning || (redrawPending && !minimized)))
                 drawProcess();
+            // Until what was drawn is shown and a frame drew nothing new, the
+            // pictures may still be on their way.
+            // A frame whose passes ran and that was not drawn may have left
+            // its last change undrawn.
+            const iGraphics* graphics = iGraphics::getInstance();
+            if (!graphics || !graphics->isFrameStill() || (passesRan && !frameDrawn))
+                rest.moving();
         ENGINE_CATCH("cLogic::process() >> draw")
 
         ENGINE_TRY
@@ -162,9 +189,9 @@ void cLogic::process()
 
 void cLogic::runPasses()
 {
-    UI::absoluteProcessPass();
-    UI::processPass();
-    UI::transparencyPass();
+    UI::absoluteProcessPass(&rest);
+    UI::processPass(&rest);
+    UI::transparencyPass(&rest);
 }
 
 void cLogic::runSleepingTasks()
@@ -173,13 +200,39 @@ void cLogic::runSleepingTasks()
     // A callback may add or remove tasks: walk a copy, skip what has left meanwhile.
     const std::vector<cSleepingTask*> tasks(registry.begin(), registry.end());
     std::vector<cSleepingTask*> completed;
-    for (cSleepingTask* task : tasks)
-        if (registry.count(task) && task->process())
+    for (cSleepingTask* task : tasks) {
+        if (!registry.count(task))
+            continue;
+        if (task->process())
             completed.push_back(task);
+        else
+            rest.within(task->delay - task->elapsed);
+    }
     for (cSleepingTask* task : completed) {
         if (registry.erase(task))
             delete task;
     }
+}
+
+UInt cLogic::waitWhileResting()
+{
+    ENGINE_TRY
+        cTimer* timer = cTimer::getInstance();
+        if (!pump || !timer || rest.isMoving() || minimized)
+            return 0;
+        // Game seconds to real ones; a stopped clock (scale zero) waits for input.
+        const Float scale = timer->getTimeScale();
+        Float seconds = scale > 0.0f ? rest.getSeconds() / scale : cFrameRest::kUntilInput;
+        // What no frame learns of (another copy's raise request) is looked at now and then.
+        seconds = std::min(seconds, kLongestRest);
+        const UInt milliseconds = UInt(seconds * 1000.0f);
+        // Shorter than a paced frame: the paced frame comes anyway.
+        if (milliseconds <= UInt(1000.0f / timer->getMaxFps()))
+            return 0;
+        timer->allowStep(Float(milliseconds) * 0.001f);
+        pump->waitMessage(milliseconds);
+        return milliseconds;
+    ENGINE_CATCH("UInt cLogic::waitWhileResting()")
 }
 
 void cLogic::renewFps()
@@ -211,6 +264,7 @@ void cLogic::drawProcess()
             UI::drawControls();
             graphics->endRender();
         }
+        frameDrawn = true;
         redrawPending = false;
     ENGINE_CATCH("void cLogic::drawProcess()")
 }
@@ -224,8 +278,10 @@ void cLogic::draw(cControl* _control)
         // Particle controls draw their particle record, and only while a run with particles goes on.
         if (_control->getType() == 5) {
             cPyroEffect* pyro = dynamic_cast<cPyroEffect*>(_control);
-            if (pyro && pyro->isStarted() && pyro->getParticleEffect())
+            if (pyro && pyro->isStarted() && pyro->getParticleEffect()) {
                 graphics->render(pyro->getPyroData(), _control->getRenderType());
+                pyro->noteDrawn(graphics->drawPosition(), graphics->framesEnded());
+            }
             return;
         }
         const ULong renderType = _control->getRenderType();

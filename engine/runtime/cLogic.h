@@ -4,6 +4,7 @@
 // sound, drawing, and the deferred deletion. It also keeps the paused and
 // minimised state that the window procedure sets and the game's callbacks.
 
+#include "engine/runtime/cFrameRest.h"
 #include "engine/util/Types.h"
 #include "engine/util/Vector.h"
 #include "engine/util/cSingleton.h"
@@ -53,6 +54,18 @@ public:
     // Running frames per second, renewed every 0.2 s.
     Float getFps() const { return fps; }
 
+    // What the last frame found: game seconds until something is due (zero:
+    // something moves, the next frame comes at the paced rate).
+    const cFrameRest& getRest() const { return rest; }
+    // For work done beside the passes (the frame hook): something of it
+    // changes within _seconds of game time; zero, by the next frame.
+    void restWithin(Float _seconds) { rest.within(_seconds); }
+    // After the frame and its hook: when nothing moves, waits for the next
+    // input or until the earliest change is due (real time, the time scale
+    // applied), and lets the timer's next step cover the wait. Returns the
+    // milliseconds it allowed.
+    UInt waitWhileResting();
+
     // Set by the game: the frame runs (passes and drawing) although the logic
     // is paused, and a minimised window still gets its frame.
     Bool keepRunning = false;
@@ -76,6 +89,8 @@ private:
     Float lastFpsTime = 0.0f;
     UInt frameCount = 0;
     Bool redrawPending = false;
+    Bool frameDrawn = false;
+    cFrameRest rest;
 
     iWindow* window;
     iMessagePump* pump;

@@ -93,6 +93,14 @@ void cTimer::update()
     tick();
 
     rawDelta = static_cast<Float>(time - start);
+    restRaw = 0.0f;
+    if (restAllowance > 0.0f && rawDelta > minStep) {
+        // A wait the loop allowed counts in full, apart from the frame's own step.
+        restRaw = std::min(rawDelta, maxStep + restAllowance) - minStep;
+        rawDelta = minStep;
+        drawFrame = true;
+    }
+    restAllowance = 0.0f;
     if (rawDelta > maxStep) {
         rawDelta = maxStep;
         drawFrame = true;
@@ -103,8 +111,25 @@ void cTimer::update()
     if (zeroNextStep) {
         rawDelta = 0.0f;
         delta = 0.0f;
+        restRaw = 0.0f;
         zeroNextStep = false;
     }
+}
+
+Bool cTimer::beginRestStep()
+{
+    if (!(restRaw > 0.0f))
+        return false;
+    std::swap(rawDelta, restRaw);
+    delta = timeScale * rawDelta;
+    return true;
+}
+
+void cTimer::endRestStep()
+{
+    std::swap(rawDelta, restRaw);
+    delta = timeScale * rawDelta;
+    restRaw = 0.0f;
 }
 
 void cTimer::reset()
@@ -140,6 +165,12 @@ void cTimer::setPaced(Bool _paced)
         lastFpsTime = time;
     }
     paced = _paced;
+}
+
+Float cTimer::getFrameTime()
+{
+    const UInt now = clock->getMilliseconds();
+    return now < lastTick ? 0.001f : static_cast<Float>(now - lastTick) * 0.001f;
 }
 
 Float cTimer::getFps() const { return fps; }

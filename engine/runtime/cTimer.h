@@ -30,8 +30,26 @@ public:
     // Sets the longest step to 1 / _minFps, without the limit the constructor applies.
     virtual void setMinFps(Float _minFps);
     virtual Float getFps() const;
+    Float getMaxFps() const { return maxFps; }
+    // The loop is about to wait up to _seconds for input while nothing moves:
+    // the next step may be as long as the wait was, beyond the longest step,
+    // so that whatever counts game time toward a deadline reaches it on time.
+    void allowStep(Float _seconds) { restAllowance = _seconds; }
+    // The step after such a wait is split: the wait's own part (beyond a paced
+    // frame) goes first, to what waited through it, before any input of the
+    // frame starts something new, which then sees a paced frame's step.
+    // Between begin and end, `getDelta` gives the wait's part; false, and no
+    // change, when the step had none.
+    Bool beginRestStep();
+    void endRestStep();
     // Real seconds since construction: neither scaled nor paused.
     virtual Float getTime() const;
+    // Real seconds the present frame has worked so far, read from the clock now
+    // (a stepped clock steps on this read as on any other). For work that
+    // spreads over frames and may take what is left of one.
+    Float getFrameTime();
+    // The shortest frame, 1 / MaxFps: the time a frame may work before it is late.
+    Float getShortestFrame() const { return minStep; }
 
     // Unpaced, a frame starts as soon as the one before ends, with no sleep up
     // to the shortest frame: for frames whose picture stays put while they
@@ -66,6 +84,8 @@ protected:
     Float drawAccumulator = 0.0f;
     Float drawRate = 0.0f;
     Bool paced = true;
+    Float restAllowance = 0.0f;
+    Float restRaw = 0.0f;
 
 private:
     void tick();

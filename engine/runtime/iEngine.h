@@ -29,6 +29,9 @@ public:
     // Written directly by the game's start callback.
     fFrameHook frameHook = nullptr;
     void* frameHookData = nullptr;
+    // A hook that tells the logic when its work is next due (`cLogic::restWithin`):
+    // while it is the frame hook, a frame where nothing moves may wait for input.
+    fFrameHook restingFrameHook = nullptr;
 
 protected:
     fCallback startCallback = nullptr;

@@ -32,7 +32,9 @@ String utf16ToUtf8(const wchar_t* data, ULong length)
     out.reserve(length);
     for (ULong i = 0; i < length; ++i) {
         const auto cp = static_cast<std::uint32_t>(data[i]);
-        if (cp != 0)
+        if (const int byte = Platform::escapedByte(cp); byte >= 0)
+            out.push_back(static_cast<char>(byte));
+        else if (cp != 0)
             Platform::appendUtf8(out, cp);
     }
     return out;

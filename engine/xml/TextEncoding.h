@@ -12,7 +12,9 @@ namespace Engine {
 class iFile;
 
 // Each code point is encoded on its own (1 to 4 bytes); a zero element adds
-// nothing. Nothing is validated: a lone surrogate value becomes three bytes.
+// nothing. Nothing is validated: a lone surrogate value becomes three bytes,
+// but for U+DC80..U+DCFF, a byte of a system name that was no UTF-8
+// (Platform::decodePath), which becomes that byte again.
 String utf16ToUtf8(const wchar_t* data, ULong length);
 String utf16ToUtf8(const WString& text);
 

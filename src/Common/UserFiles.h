@@ -12,5 +12,6 @@ enum eUserFiles : Engine::UInt {
     SAVE_SETTINGS = 2,
 };
 
-// `_which`: eUserFiles flags; what does not exist is skipped.
-void saveUserFiles(Engine::UInt _which, const char* _where);
+// `_which`: eUserFiles flags; what does not exist is skipped. False when a
+// save failed.
+Engine::Bool saveUserFiles(Engine::UInt _which, const char* _where);

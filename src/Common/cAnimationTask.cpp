@@ -18,6 +18,8 @@ void cAnimationTask::finish()
     ENGINE_TRY
         if (finishCallback)
             finishCallback(finishData);
+        if (cView* view = hiddenOnFinish.get())
+            view->hide();
     ENGINE_CATCH("void cAnimationTask::finish( )")
 }
 
@@ -47,11 +49,8 @@ Bool cAnimationTask::waitDelay(const Float dt)
     return delay <= 0.0f;
 }
 
-void cAnimationTask::hideSelfCallback(void* _view)
+cAnimationTask* cAnimationTask::hideOnFinish(cView* _view)
 {
-    ENGINE_TRY
-        cView* view = static_cast<cView*>(_view);
-        if (cView::isValid(view))
-            view->hide();
-    ENGINE_CATCH("void cAnimationTask::hideSelfCallback(void* _view)")
+    hiddenOnFinish = _view;
+    return this;
 }

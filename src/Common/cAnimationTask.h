@@ -6,12 +6,13 @@
 // once per frame.
 
 #include "Common/Callback.h"
+#include "engine/Ui/cViewRef.h"
 #include "engine/util/Types.h"
 
 class cAnimationTask {
 public:
     cAnimationTask() = default;
-    // Copies both callback pairs and the delay.
+    // Copies both callback pairs, the view to hide and the delay.
     cAnimationTask(const cAnimationTask&) = default;
     cAnimationTask& operator=(const cAnimationTask&) = delete;
     // Tasks are deleted through this base by their animated object.
@@ -27,9 +28,9 @@ public:
 
     cAnimationTask* setDelay(const Engine::Float& delay);
 
-    // A ready-made finish callback: hides the view given as the datum, when it
-    // still exists.
-    static void hideSelfCallback(void* _view);
+    // Hides the view when the task ends (after the finish callback), if it
+    // still lives then.
+    cAnimationTask* hideOnFinish(Engine::cView* _view);
     // Counts the delay down; true once it has run out. What is left stays
     // (zero or below): the wait's overshoot is not carried into the task.
     Engine::Bool waitDelay(const Engine::Float dt);
@@ -40,6 +41,7 @@ protected:
     fCallback startCallback = nullptr;
     void* startData = nullptr;
     Engine::Float delay = 0.0f;
+    Engine::cViewRef<Engine::cView> hiddenOnFinish;
 
     friend class cAnimatedObject;
 };

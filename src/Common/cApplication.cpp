@@ -20,10 +20,13 @@
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cBack.h"
 #include "engine/Ui/cScavenger.h"
+#include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/cYesNo.h"
+#include "engine/config/Translation.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 #include "engine/xml/iXML.h"
 
 #include <memory>
@@ -33,7 +36,7 @@ using namespace Engine;
 namespace {
 
 // The screen found in front last time; it may have been deleted since.
-cView* lastCurrentView = nullptr;
+cViewRef<cView> lastCurrentView;
 
 const Float kFadeTime = 0.5f;
 
@@ -169,10 +172,24 @@ void cApplication::postProcess(void* _v)
             achievements->preparePopup();
             achievements->checkAchievements();
         }
-        cSaveFailureNotice::tellOnce();
+        cSaveFailureNotice::followWrites();
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->process();
+        tellRest(*logic);
     ENGINE_CATCH("void cApplication::postProcess(void* _v)")
+}
+
+void cApplication::tellRest(cLogic& _logic)
+{
+    if (const cGameSounds* sounds = cGameSounds::getInstance())
+        _logic.restWithin(sounds->nextDue());
+    const cAchievementManager* achievements = cAchievementManager::getInstance();
+    if (achievements && !achievements->isSettled())
+        _logic.restWithin(0.0f);
+    // A tip refused while the tips pause is offered again once the pause is over.
+    if (const cTutorials* tutorials = cTutorials::getInstance())
+        if (tutorials->getPauseTimer() > 0.0f)
+            _logic.restWithin(tutorials->getPauseTimer());
 }
 
 void cApplication::onComicsFinished()
@@ -218,9 +235,7 @@ cView* cApplication::getCurrentView()
 
 cView* cApplication::getLastCurrentView()
 {
-    if (!cView::isValid(lastCurrentView))
-        lastCurrentView = nullptr;
-    return lastCurrentView;
+    return lastCurrentView.get();
 }
 
 void cApplication::onAppFinish()
@@ -233,9 +248,22 @@ void cApplication::onAppFinish()
         if (isOpen(options))
             options->close();
         application->holdCurrentView();
+        application->askToQuit(WString(), &cApplication::onExitOk);
+    ENGINE_CATCH("Engine::Bool cApplication::onAppFinish()")
+}
+
+void cApplication::askToQuit(const WString& _before, void (*_on_yes)(cView*))
+{
+    ENGINE_TRY
         cYesNo* dialog = new cYesNo(nullptr, "UI/YesNoExit.xml");
-        dialog->setOnYes(&cApplication::onExitOk);
+        dialog->setOnYes(_on_yes);
         dialog->setOnNo(&cApplication::onExitCancel);
+        if (!_before.empty()) {
+            // The question's own words stay, after what it must know first.
+            cMultilineText* text = dialog->getText();
+            text->setLocalized(false);
+            text->setText(_before + L"\n" + translated(L"ExitSaveFailed"), true);
+        }
         dialog->hide();
         dialog->enable();
         // The pause menu is smaller than the question and stands elsewhere:
@@ -243,7 +271,7 @@ void cApplication::onAppFinish()
         cGameMenu* menu = cGameMenu::getInstance();
         if (menu && menu->isVisible()) {
             menu->hide();
-            application->hiddenMenu = menu;
+            hiddenMenu = menu;
         }
         // A paused game runs no frames that would fade the question in: it
         // shows at once, drawn in a frame of its own.
@@ -262,7 +290,7 @@ void cApplication::onAppFinish()
                 dialog->setPosition(offset);
             game->setupEnabling(false, dialog);
         }
-    ENGINE_CATCH("Engine::Bool cApplication::onAppFinish()")
+    ENGINE_CATCH("void cApplication::askToQuit(const WString& _before, void (*_on_yes)(cView*))")
 }
 
 void cApplication::holdCurrentView()
@@ -270,15 +298,16 @@ void cApplication::holdCurrentView()
     ENGINE_TRY
         exitConfirming = true;
         viewWasEnabled = false;
-        lastCurrentView = nullptr;
+        lastCurrentView = {};
         // Copied first: disabling a view changes the set it came from.
         heldQuestions.clear();
         const UI::VIEW_SET enabledViews = UI::getProcess();
         for (cView* view : enabledViews)
             if (dynamic_cast<cYesNo*>(view) && !view->getParent() && isOpen(view))
                 heldQuestions.push_back(view);
-        for (cView* question : heldQuestions)
-            question->disable();
+        for (const cViewRef<cView>& held : heldQuestions)
+            if (cView* question = held.get())
+                question->disable();
         if (cView* view = getCurrentView()) {
             viewWasEnabled = view->isEnabled();
             view->disable();
@@ -291,11 +320,27 @@ void cApplication::onExitOk(cView* _panel)
     ENGINE_TRY
         if (_panel)
             _panel->discardTransparently();
-        // A save that fails must not keep the player in the game.
-        saveUserFiles(SAVE_PLAYER, "void cApplication::onExitOk(cView* _panel)");
+        // A save that fails must not keep the player in the game, nor let
+        // the player leave believing the session was saved.
+        cApplication* application = getInstance();
+        if (!saveUserFiles(SAVE_PLAYER, "void cApplication::onExitOk(cView* _panel)") && application) {
+            sysLog("The save at the quit failed: the player is asked again.");
+            application->askToQuit(cSaveFailureNotice::describeFailedSave(), &cApplication::onQuitAnyway);
+            return;
+        }
         if (cLogic* logic = cLogic::getInstance())
             logic->exit();
     ENGINE_CATCH("void cApplication::onExitOk(cView* _panel)")
+}
+
+void cApplication::onQuitAnyway(cView* _panel)
+{
+    ENGINE_TRY
+        if (_panel)
+            _panel->discardTransparently();
+        if (cLogic* logic = cLogic::getInstance())
+            logic->exit();
+    ENGINE_CATCH("void cApplication::onQuitAnyway(cView* _panel)")
 }
 
 void cApplication::onExitCancel(cView* _panel)
@@ -315,8 +360,8 @@ void cApplication::onExitCancel(cView* _panel)
         }
         // Given back after the screen: a question keeps its owner disabled.
         if (application) {
-            for (cView* question : application->heldQuestions)
-                if (cView::isValid(question) && question != _panel)
+            for (const cViewRef<cView>& held : application->heldQuestions)
+                if (cView* question = held.get(); question && question != _panel)
                     question->enable();
             application->heldQuestions.clear();
         }

@@ -16,6 +16,7 @@ class cDialog;
 
 namespace Engine {
 class cBack;
+class cLogic;
 class cView;
 class iXML;
 } // namespace Engine
@@ -41,6 +42,9 @@ public:
     Engine::cBack* getWideScreen() const { return wideScreen; }
 
     static void postProcess(void* _v);
+    // Tells the logic when the hook's work (delayed sounds, achievements, the
+    // tips' pause) is next due.
+    static void tellRest(Engine::cLogic& _logic);
     static void onFadeOnFinish(void* v);
     static void onFadeOffFinish(void* v);
     static void onComicsFinished();
@@ -57,10 +61,16 @@ public:
     // remembering them, so that `onExitCancel` gives them back. A question
     // left enabled would take the same keys and clicks as the exit question.
     void holdCurrentView();
+    // The exit question over the held screen; a text not empty stands before
+    // its own words, and Yes answers with `_on_yes`.
+    void askToQuit(const Engine::WString& _before, void (*_on_yes)(Engine::cView*));
     // Set while the exit question, or a message answered through
     // `onExitCancel`, is open.
     Engine::Bool isExitPending() const { return exitConfirming; }
+    // Saves the player and quits; when the save fails the question comes
+    // back with the reason, and its Yes quits without another try.
     static void onExitOk(Engine::cView* _panel);
+    static void onQuitAnyway(Engine::cView* _panel);
     static void onExitCancel(Engine::cView* _panel);
     // The pause callback of the frame logic: saves at once and, during a level
     // in play, opens the pause menu over it.
@@ -79,7 +89,7 @@ private:
     cModule* currentModule = nullptr;
     Engine::Bool exitConfirming = false;
     Engine::Bool viewWasEnabled = false;
-    std::vector<Engine::cView*> heldQuestions;
+    std::vector<Engine::cViewRef<Engine::cView>> heldQuestions;
     // The pause menu the exit question hid; shown again on No.
     Engine::cViewRef<Engine::cView> hiddenMenu;
     cFadeEffect* loaderScreen = nullptr;

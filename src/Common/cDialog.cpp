@@ -91,17 +91,20 @@ const Bool& cDialog::isCloseByMouse() const { return closeByMouse; }
 void cDialog::setCloseByMouse(const Bool& _value) { closeByMouse = _value; }
 const Bool& cDialog::isCloseByEscape() const { return closeByEscape; }
 void cDialog::setCloseByEscape(const Bool& _value) { closeByEscape = _value; }
-cView* cDialog::getOwner() const { return owner; }
+cView* cDialog::getOwner() const { return owner.get(); }
 
 void cDialog::showModal(cView* _owner, fCallback _callback, void* _data)
 {
     ENGINE_TRY
+        // A close asked of an earlier showing (a tip view serves tip after tip)
+        // must not close this one on its first frame.
+        closeRequested = false;
         owner = _owner;
-        if (owner) {
+        if (_owner) {
             if (hideOwner)
-                owner->hide();
+                _owner->hide();
             else
-                owner->disable();
+                _owner->disable();
         }
         closeCallback = _callback;
         callbackData = _data;
@@ -118,14 +121,16 @@ void cDialog::hideTransparently() { cView::hideTransparently(); }
 void cDialog::close()
 {
     ENGINE_TRY
+        // Closed one way, the dialog has answered every other way asked in the frame.
+        closeRequested = false;
         // An owner deleted while the dialog was open is forgotten, not restored.
-        if (cView::isValid(owner)) {
+        if (cView* living = owner.get()) {
             if (hideOwner)
-                owner->show();
+                living->show();
             else
-                owner->enable();
+                living->enable();
         }
-        owner = nullptr;
+        owner = {};
         if (closeCallback)
             closeCallback(callbackData);
         hideTransparently();

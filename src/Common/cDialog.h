@@ -7,6 +7,7 @@
 
 #include "Common/Callback.h"
 #include "engine/Ui/cBorder.h"
+#include "engine/Ui/cViewRef.h"
 
 class cDialog : public Engine::cBorder {
 public:
@@ -14,6 +15,7 @@ public:
     ~cDialog() noexcept(false) override;
 
     void process() override;
+    Engine::Float restFor() const override { return restsAs(typeid(cDialog)) ? dialogRest() : 0.0f; }
     void loadXML(Engine::iXML* xml_doc) override;
     void enabled() override;
     void disabled() override;
@@ -48,11 +50,13 @@ public:
     static void mouseUpHandler(Engine::cView* _self);
 
 protected:
+    // A close asked for is carried out by the next step.
+    Engine::Float dialogRest() const { return closeRequested ? 0.0f : pictureRest(); }
     // Set only by dialogs that must close on the press itself.
     Engine::Bool closeOnPress = false;
     fCallback closeCallback = nullptr;
     void* callbackData = nullptr;
-    Engine::cView* owner = nullptr;
+    Engine::cViewRef<Engine::cView> owner;
     Engine::Bool discardOnClose = false;
     Engine::Bool hideOwner = false;
     Engine::Bool closeByEscape = true;

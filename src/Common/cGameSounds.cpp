@@ -14,6 +14,9 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace Engine;
 using DocumentNumbers::numbered;
 
@@ -196,6 +199,14 @@ void cGameSounds::process()
         }
         passNames.clear();
     ENGINE_CATCH("void cGameSounds::process()")
+}
+
+Float cGameSounds::nextDue() const
+{
+    Float due = std::numeric_limits<Float>::infinity();
+    for (const sDelayedSound& sound : delayedQueue)
+        due = std::min(due, sound.delay);
+    return due;
 }
 
 void cGameSounds::playMusic()

@@ -40,6 +40,8 @@ public:
     virtual void freeAll();
     // Once per frame: counts the delayed sounds down and plays those due.
     virtual void process();
+    // Game seconds until the next delayed sound is due; infinite with none waiting.
+    Engine::Float nextDue() const;
 
     void play(const Engine::String& name);
     // With more than one variant a random suffix 1..variants is appended to the

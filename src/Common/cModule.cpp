@@ -4,19 +4,34 @@
 #include "Common/cPreloader.h"
 #include "Effects/cEffectsManager.h"
 #include "engine/files/cFileManager.h"
+#include "engine/resources/cAtlas.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/runtime/cTimer.h"
+#include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
+
+#include <algorithm>
+#include <set>
 
 using namespace Engine;
 
 namespace {
 
-// Entries of the load queue passed in one frame at most.
-const UInt kEntriesPerFrame = 11;
+// Entries of the load queue passed between two looks at the clock: held and
+// missing ones cost next to nothing.
+const UInt kEntriesPerLook = 11;
+
+// Whether the frame has time left for one more resource. Read from the
+// engine's frame clock, which a test or a probe steps, so the same clock gives
+// the same frames; without one, a resource a frame.
+Bool frameHasTimeLeft()
+{
+    cTimer* timer = cTimer::getInstance();
+    return timer && timer->getFrameTime() < timer->getShortestFrame();
+}
 
 void setKeepRunning(Bool _keep)
 {
@@ -194,6 +209,10 @@ void cModule::startLoading()
 {
     ENGINE_TRY
         collectResources();
+        // An atlas's image comes with the atlas: loading the atlases first lets
+        // the image's own entry pass without a second decode and upload.
+        std::stable_partition(loadQueue.begin(), loadQueue.end(), &cModule::isAtlas);
+        atlasPages.clear();
         setKeepRunning(true);
         total = static_cast<UInt>(loadQueue.size());
         loadPosition = loadQueue.begin();
@@ -225,16 +244,25 @@ void cModule::onLoading()
             }
             Bool loaded = false;
             const String& path = *loadPosition;
-            if (resources && !resources->isResourceLoaded(path) && files && files->isExist(path)) {
+            if (resources && !resources->isResourceLoaded(path) && !atlasPages.count(path) && files &&
+                files->isExist(path)) {
                 if (iResource* resource = resources->loadResource(path)) {
                     loadedResources.push_back(resource);
                     loaded = true;
+                    if (isAtlas(path))
+                        atlasPages.insert(toLowerAscii(cAtlas::pageOf(path)));
                 }
             }
             ++loadPosition;
             ++counter;
             ++passed;
-            if (loaded || passed >= kEntriesPerFrame) {
+            // Resources load while the frame has time for them; the bar moves
+            // once a frame with what was done.
+            if (loaded || passed >= kEntriesPerLook) {
+                if (loadPosition != loadQueue.end() && frameHasTimeLeft()) {
+                    passed = 0;
+                    continue;
+                }
                 if (showPreload && total > 0)
                     setProgress(static_cast<Float>(counter), static_cast<Float>(total) + steps);
                 return;
@@ -289,8 +317,11 @@ void cModule::startRunning()
 {
     ENGINE_TRY
         setKeepRunning(false);
-        if (clearUnused) {
-            if (cResourceManager* resources = cResourceManager::getInstance())
+        if (cResourceManager* resources = cResourceManager::getInstance()) {
+            adoptListed();
+            // What the screen before left and this one took nothing of goes now.
+            resources->releaseHeld();
+            if (clearUnused)
                 resources->clearResources();
         }
     ENGINE_CATCH("void cModule::startRunning()")
@@ -311,6 +342,22 @@ void cModule::onHybernate()
     ENGINE_CATCH("void cModule::onHybernate()")
 }
 
+void cModule::adoptListed()
+{
+    cResourceManager* resources = cResourceManager::getInstance();
+    const std::set<iResource*> owned(loadedResources.begin(), loadedResources.end());
+    for (const String& path : loadQueue) {
+        iResource* resource = resources->getLoadedResource(path);
+        if (resource && !owned.count(resource) && !atlasPages.count(path))
+            loadedResources.push_back(resource->addRef());
+    }
+}
+
+Bool cModule::isAtlas(const String& _path)
+{
+    return cResourceManager::getResourceType(cFileManager::getFileExt(_path)) == RESOURCE_ATLAS;
+}
+
 void cModule::releaseLoaded()
 {
     for (iResource* resource : loadedResources)
@@ -323,12 +370,16 @@ void cModule::discardUnions()
     ENGINE_TRY
         if (!clearUnused)
             return;
+        cResourceManager* resources = cResourceManager::getInstance();
+        // Kept until the next screen runs: what it uses too is not read again.
+        if (resources)
+            resources->holdLoaded();
         releaseLoaded();
         loadQueue.clear();
         loadPosition = loadQueue.end();
         if (cEffectsManager* effects = cEffectsManager::getInstance())
             effects->freeAll();
-        if (cResourceManager* resources = cResourceManager::getInstance())
+        if (resources)
             resources->clearResources();
     ENGINE_CATCH("void cModule::discardUnions()")
 }

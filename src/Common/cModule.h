@@ -1,13 +1,15 @@
 #pragma once
-// A screen of the game: a view that loads its resources one per frame, builds
-// its views in a fixed number of steps, one per frame, and tells the
-// application when it is ready to run. The application drives the states; the
+// A screen of the game: a view that loads its resources over frames, as many
+// as fit in a frame's time by the engine's clock, builds its views in a fixed
+// number of steps, one per frame, and tells the application when it is ready
+// to run. The application drives the states; the
 // module advances through loading and creation in its own `process`, feeding
 // the preloader with the fraction done.
 
 #include "engine/Ui/cView.h"
 
 #include <list>
+#include <set>
 #include <vector>
 
 namespace Engine {
@@ -31,6 +33,7 @@ public:
     ~cModule() noexcept(false) override;
 
     void process() override;
+    Engine::Float restFor() const override { return restsAs(typeid(cModule)) ? moduleRest() : 0.0f; }
     void loadXML(Engine::iXML* xml_doc) override;
 
     virtual Engine::UInt getCreationSteps() const;
@@ -66,17 +69,30 @@ public:
     Engine::Bool showPreload = false;
     Engine::Bool clearUnused = true;
 
+protected:
+    // Loading and building go a step a frame.
+    Engine::Float moduleRest() const
+    {
+        return status == MODULE_LOADING || status == MODULE_CREATING ? 0.0f : viewRest();
+    }
+
 private:
     void addFolders(Engine::iXML* _folders);
     void addFiles(Engine::iXML* _files);
     // The preloader's progress, when one exists.
     void setProgress(Engine::Float _numerator, Engine::Float _denominator);
     void releaseLoaded();
+    // Takes a reference on the listed resources that another screen had loaded
+    // already, so they stay while this one runs.
+    void adoptListed();
+    static Engine::Bool isAtlas(const Engine::String& _path);
 
     std::list<Engine::String> loadQueue;
     std::list<Engine::String>::iterator loadPosition = loadQueue.end();
     std::vector<Engine::String> resourceList;
     std::vector<Engine::iResource*> loadedResources;
+    // The images of the atlases loaded so far (lower case): their own entries pass.
+    std::set<Engine::String> atlasPages;
     Engine::UInt counter = 0;
     Engine::UInt total = 0;
     eModuleStatus status = MODULE_HYBERNATING;

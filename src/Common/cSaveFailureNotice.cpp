@@ -3,11 +3,16 @@
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/config/cProfile.h"
+#include "engine/config/Translation.h"
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/iResource.h"
+#include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
+
+#include <algorithm>
 
 using namespace Engine;
 
@@ -15,13 +20,41 @@ namespace {
 
 const char* const kNoticeDocument = "UI/SaveFailed.xml";
 
-// The key of the text in "sys/strings.xml" for the reason.
+// What a failed file holds for the player, the more telling later: the notice
+// names the most telling kind that fails, so a list that can't be written does
+// not say progress is lost while the player's own file is written.
+enum class eKept { OTHER, SETTINGS, PLAYERS, PROGRESS };
+
+eKept keptIn(const String& _key)
+{
+    const String profiles = toLowerAscii(cProfile::getProfilesDir());
+    if (_key == toLowerAscii(cProfile::headersPath()))
+        return eKept::PLAYERS;
+    if (!profiles.empty() && _key.compare(0, profiles.size(), profiles) == 0)
+        return eKept::PROGRESS;
+    if (_key.compare(0, 4, "sys/") == 0)
+        return eKept::SETTINGS;
+    return eKept::OTHER;
+}
+
+// Keys of "sys/strings.xml".
+const wchar_t* keptText(eKept _kept)
+{
+    switch (_kept) {
+    case eKept::PROGRESS: return L"SaveFailed";
+    case eKept::PLAYERS: return L"SaveFailedPlayers";
+    case eKept::SETTINGS: return L"SaveFailedSettings";
+    default: return L"SaveFailedFile";
+    }
+}
+
 const wchar_t* reasonText(eWriteFailure _failure)
 {
     switch (_failure) {
     case eWriteFailure::DISK_FULL: return L"SaveFailedDiskFull";
     case eWriteFailure::READ_ONLY: return L"SaveFailedReadOnly";
-    default: return L"SaveFailed";
+    case eWriteFailure::FOLDER_IN_PLACE: return L"SaveFailedFolderInPlace";
+    default: return L"SaveFailedOther";
     }
 }
 
@@ -37,10 +70,9 @@ cSaveFailureNotice::cSaveFailureNotice() : cBorder(nullptr)
         loadXML(document);
         if (auto* resource = dynamic_cast<iResource*>(document))
             resource->release();
-        const cFileManager* files = cFileManager::getInstance();
-        text->setText(reasonText(files ? files->getWriteFailure() : eWriteFailure::OTHER), true);
-        show();
-        enable();
+        text->setLocalized(false);
+        hide();
+        disable();
     ENGINE_CATCH("cSaveFailureNotice::cSaveFailureNotice()")
 }
 
@@ -55,21 +87,71 @@ void cSaveFailureNotice::loadXML(iXML* xml_doc)
     ENGINE_CATCH("void cSaveFailureNotice::loadXML(iXML* xml_doc)")
 }
 
-void cSaveFailureNotice::tellOnce()
+WString cSaveFailureNotice::describeFailedWrites()
 {
     ENGINE_TRY
         const cFileManager* files = cFileManager::getInstance();
-        if (exists() || !files || files->getWriteFailure() == eWriteFailure::NONE)
+        if (!files || files->getFailedWrites().empty())
+            return WString();
+        eKept most = eKept::OTHER;
+        for (const auto& failed : files->getFailedWrites())
+            most = std::max(most, keptIn(failed.first));
+        eWriteFailure reason = eWriteFailure::NONE;
+        for (const auto& failed : files->getFailedWrites())
+            if (keptIn(failed.first) == most)
+                reason = std::max(reason, failed.second);
+        return translated(keptText(most)) + L" " + translated(reasonText(reason));
+    ENGINE_CATCH("WString cSaveFailureNotice::describeFailedWrites()")
+}
+
+WString cSaveFailureNotice::describeFailedSave()
+{
+    ENGINE_TRY
+        const WString known = describeFailedWrites();
+        return known.empty() ? translated(keptText(eKept::PROGRESS)) + L" " + translated(reasonText(eWriteFailure::OTHER))
+                             : known;
+    ENGINE_CATCH("WString cSaveFailureNotice::describeFailedSave()")
+}
+
+void cSaveFailureNotice::followWrites()
+{
+    ENGINE_TRY
+        const WString now = describeFailedWrites();
+        cSaveFailureNotice* notice = exists() ? getInstance() : nullptr;
+        if (now.empty()) {
+            if (notice && (notice->isVisible() || notice->dismissed))
+                sysLog("Saves work again: the notice that they failed goes.");
+            if (notice) {
+                notice->dismissed = false;
+                notice->hide();
+                notice->disable();
+            }
             return;
-        new cSaveFailureNotice();
-        sysLog("The player is told that progress can't be saved.");
-    ENGINE_CATCH("void cSaveFailureNotice::tellOnce()")
+        }
+        if (!notice)
+            notice = new cSaveFailureNotice();
+        if (notice->dismissed)
+            return;
+        if (!notice->isVisible() || notice->text->getText() != now)
+            notice->tell(now);
+    ENGINE_CATCH("void cSaveFailureNotice::followWrites()")
+}
+
+void cSaveFailureNotice::tell(const WString& _text)
+{
+    ENGINE_TRY
+        text->setText(_text, true);
+        show();
+        enable();
+        sysLog("The player is told: " + wideToNarrow(_text));
+    ENGINE_CATCH("void cSaveFailureNotice::tell(const WString& _text)")
 }
 
 void cSaveFailureNotice::onOk(cView*)
 {
     ENGINE_TRY
         if (cSaveFailureNotice* notice = getInstance()) {
+            notice->dismissed = true;
             notice->hide();
             notice->disable();
         }

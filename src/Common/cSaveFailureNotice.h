@@ -1,9 +1,13 @@
 #pragma once
-// One line at the top of the screen that tells the player, once a session, that
-// progress can't be saved and why (a full disk, a folder that refuses writes).
-// Play goes on under it: it takes no input but its own OK, which dismisses it.
-// It has no parent, so its depth in "UI/SaveFailed.xml" puts it above every
-// screen.
+// One line at the top of the screen that tells the player which of the files
+// the game keeps can't be saved, and why (a full disk, a read-only folder, a
+// folder where a file goes). It follows the file manager every frame: it shows
+// at the first failed save after saves worked, its text changes with what is
+// failing, and it goes once every failed file was saved since. OK dismisses it
+// until saves have worked again. Play goes on under it: it takes no input but
+// its own OK. It has no parent, so its depth in "UI/SaveFailed.xml" puts it
+// above every screen; its place there leaves the menu's player name, the
+// level's moves ring and the shop's counters clear.
 
 #include "engine/Ui/cBorder.h"
 #include "engine/util/cSingleton.h"
@@ -15,14 +19,18 @@ class cTextAnimButton;
 
 class cSaveFailureNotice : public Engine::cSingleton<cSaveFailureNotice>, public Engine::cBorder {
 public:
-    // Shows the reason the file manager reports.
     cSaveFailureNotice();
     ~cSaveFailureNotice() noexcept override;
 
     void loadXML(Engine::iXML* xml_doc) override;
-    // Made and shown the first time the file manager reports a failed write;
-    // it stays (hidden once dismissed) until the end, so it is told once a session.
-    static void tellOnce();
+    // Brings the notice in line with the file manager's failed writes: made
+    // the first time one fails, shown again by a failure after saves worked.
+    static void followWrites();
+    // What the player is told about the failed writes now ("Progress can't be
+    // saved: the disk is full."), translated; empty while none fails.
+    static Engine::WString describeFailedWrites();
+    // The same after a save of the player that failed: never empty.
+    static Engine::WString describeFailedSave();
 
     static void onOk(Engine::cView* _button);
 
@@ -30,6 +38,11 @@ public:
     Engine::cTextAnimButton* getOkButton() const { return okButton; }
 
 private:
+    // Shows the text and says so in "syslog".
+    void tell(const Engine::WString& _text);
+
     Engine::cMultilineText* text = nullptr;
     Engine::cTextAnimButton* okButton = nullptr;
+    // OK was pressed and no save has worked since.
+    Engine::Bool dismissed = false;
 };

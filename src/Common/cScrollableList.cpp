@@ -245,7 +245,7 @@ void cScrollableList::refreshVisible()
                 item->removeRenderType(kMaskedDrawing);
             else
                 item->addRenderType(kMaskedDrawing);
-        } else if (item->isVisible() && cView::isValid(item)) {
+        } else if (item->isVisible()) {
             item->hide();
         }
     }

@@ -44,7 +44,8 @@ void cComboHighlightEffect::hide()
 void cComboHighlightEffect::onHide(cDynamicPicture* _self)
 {
     ENGINE_TRY
-        if (cView::isValid(_self))
+        // Called by the effect's own step, which it outlives.
+        if (_self)
             _self->cView::hide();
     ENGINE_CATCH("void cComboHighlightEffect::onHide( cDynamicControl<cPicture> * _self )")
 }

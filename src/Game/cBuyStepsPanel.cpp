@@ -10,6 +10,7 @@
 #include "Tutorial/cTutorials.h"
 
 #include "engine/Ui/MultilineTextBox.h"
+#include "engine/Ui/AnswerKeys.h"
 #include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cPyroEffect.h"
@@ -95,7 +96,7 @@ cBuyStepsPanel::~cBuyStepsPanel() noexcept
     // Escape would otherwise call into a panel that is gone.
     sysLogFailuresOf([this] {
         ENGINE_TRY
-            unbindEscape();
+            unbindKeys();
         ENGINE_CATCH("cBuyStepsPanel::~cBuyStepsPanel()")
     });
     countTemplate.clear();
@@ -146,7 +147,7 @@ void cBuyStepsPanel::showed()
     ENGINE_TRY
         cBorder::showed();
         update();
-        bindEscape();
+        bindKeys();
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->clear();
     ENGINE_CATCH("void cBuyStepsPanel::showed()")
@@ -156,7 +157,7 @@ void cBuyStepsPanel::hid()
 {
     ENGINE_TRY
         cBorder::hid();
-        unbindEscape();
+        unbindKeys();
     ENGINE_CATCH("void cBuyStepsPanel::hid()")
 }
 
@@ -165,37 +166,39 @@ void cBuyStepsPanel::showTransparently()
     ENGINE_TRY
         cBorder::showTransparently();
         update();
-        bindEscape();
+        bindKeys();
     ENGINE_CATCH("void cBuyStepsPanel::showTransparently()")
 }
 
 void cBuyStepsPanel::hideTransparently()
 {
     ENGINE_TRY
-        unbindEscape();
+        unbindKeys();
         cBorder::hideTransparently();
         if (hideCallback)
             hideCallback();
     ENGINE_CATCH("void cBuyStepsPanel::hideTransparently()")
 }
 
-void cBuyStepsPanel::bindEscape()
+void cBuyStepsPanel::bindKeys()
 {
-    if (escapeBound)
+    if (keysBound)
         return;
     if (cInput* input = cInput::getInstance()) {
         input->bind(kEscape, &cBuyStepsPanel::onEscape, this);
-        escapeBound = true;
+        UI::bindAnswerKeys(yesButton, nullptr, true);
+        keysBound = true;
     }
 }
 
-void cBuyStepsPanel::unbindEscape()
+void cBuyStepsPanel::unbindKeys()
 {
-    if (!escapeBound)
+    if (!keysBound)
         return;
-    escapeBound = false;
+    keysBound = false;
     if (cInput* input = cInput::getInstance())
         input->unbind(kEscape, ControlHandler{&cBuyStepsPanel::onEscape, this});
+    UI::unbindAnswerKeys(yesButton, nullptr);
 }
 
 void cBuyStepsPanel::onClick(cView* _self)

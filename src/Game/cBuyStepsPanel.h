@@ -54,8 +54,9 @@ public:
     static void onEffect(void* data);
 
 private:
-    void bindEscape();
-    void unbindEscape();
+    // Escape closes; Enter and Space buy, as in every question.
+    void bindKeys();
+    void unbindKeys();
 
     Engine::cAnimButton* backButton = nullptr;
     Engine::cAnimButton* yesButton = nullptr;
@@ -66,5 +67,5 @@ private:
     Engine::cMultilineText* captionText = nullptr;
     Engine::cMultilineText* countText = nullptr;
     Engine::WString countTemplate;
-    Engine::Bool escapeBound = false;
+    Engine::Bool keysBound = false;
 };

@@ -56,6 +56,11 @@ public:
     ~cCurrencyText() noexcept(false) override;
 
     void process() override;
+    // Counting toward its value, or running an animation of its own, it moves.
+    Engine::Float restFor() const override
+    {
+        return restsAs(typeid(cCurrencyText)) && current == value && animations.empty() ? textRest() : 0.0f;
+    }
     void loadXML(Engine::iXML* xml_doc) override;
 
     virtual const Engine::Float& getChangeValueSpeed() const;

@@ -15,6 +15,7 @@
 #include "Shop/cShopModule.h"
 #include "Tutorial/cTutorials.h"
 
+#include "engine/Ui/AnswerKeys.h"
 #include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cPicture.h"
@@ -97,6 +98,7 @@ cFinishLevelPanel::~cFinishLevelPanel() noexcept
 {
     sysLogFailuresOf([this] {
         ENGINE_TRY
+            UI::unbindAnswerKeys(cHeartsButton::getInstance(), nullptr);
             freeSounds();
             sunEffects.clear();
             delete task;
@@ -195,10 +197,23 @@ void cFinishLevelPanel::process()
     ENGINE_CATCH("void cFinishLevelPanel::process()")
 }
 
+void cFinishLevelPanel::showed()
+{
+    ENGINE_TRY
+        cDialog::showed();
+        UI::bindAnswerKeys(cHeartsButton::getInstance(), nullptr, true);
+    ENGINE_CATCH("void cFinishLevelPanel::showed()")
+}
+
 void cFinishLevelPanel::hid()
 {
     ENGINE_TRY
         cDialog::hid();
+        UI::unbindAnswerKeys(cHeartsButton::getInstance(), nullptr);
+        // The moves are no longer turning into score once the panel has gone,
+        // whichever way the level goes on.
+        if (cTimeBar* bar = levelTimeBar())
+            bar->setScoring(false);
         stopSound(timeDrain);
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->stopLoopedSounds();

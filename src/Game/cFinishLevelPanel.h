@@ -30,6 +30,9 @@ public:
 
     void process() override;
     void loadXML(Engine::iXML* xml_doc) override;
+    // While shown, Enter and Space answer as the Play button would, once the
+    // count has ended and the button takes input.
+    void showed() override;
     void hid() override;
     // The skip: never a close.
     void closedByEscape() override;

@@ -38,6 +38,10 @@ public:
     ~cGame() noexcept override;
 
     void process() override;
+    Engine::Float restFor() const override
+    {
+        return restsAs(typeid(cGame)) && !startSoundPending ? viewRest() : 0.0f;
+    }
     void absoluteProcess() override;
     void loadXML(Engine::iXML* xml_doc) override;
     void enabled() override;

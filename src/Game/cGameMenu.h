@@ -13,6 +13,7 @@ class cTextAnimButton;
 
 class cGameMenu : public Engine::cSingleton<cGameMenu>, public cDialog {
 public:
+    Engine::Float restFor() const override { return restsAs(typeid(cGameMenu)) ? dialogRest() : 0.0f; }
     using Engine::cSingleton<cGameMenu>::getInstance;
 
     // Loads "Game/GameMenu.xml".

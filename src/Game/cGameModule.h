@@ -9,6 +9,7 @@
 
 class cGameModule : public Engine::cSingleton<cGameModule>, public cModule {
 public:
+    Engine::Float restFor() const override { return restsAs(typeid(cGameModule)) ? moduleRest() : 0.0f; }
     using Engine::cSingleton<cGameModule>::getInstance;
 
     cGameModule();

@@ -121,6 +121,16 @@ void cProgressBar::process()
     ENGINE_CATCH("void cProgressBar::process()")
 }
 
+Float cProgressBar::restFor() const
+{
+    if (!restsAs(typeid(cProgressBar)) || textsTimer > 0.0f)
+        return 0.0f;
+    // The wave's timer is the program's, shared by every bar, and set on the first step.
+    if (!sockets.empty())
+        return waveTimerSet ? std::min(waveTimer, viewRest()) : 0.0f;
+    return viewRest();
+}
+
 const Vector2& cProgressBar::getBarPosition() const { return progress->getPosition(); }
 
 Float cProgressBar::getMaxProgress() const { return progress->progressMaxValue; }

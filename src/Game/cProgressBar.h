@@ -60,6 +60,8 @@ public:
     explicit cProgressBar(Engine::cView* _parent);
     ~cProgressBar() noexcept(false) override;
     void process() override;
+    // The texts' fade moves every frame; the crystals' wave waits for its next step.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
 
     virtual const Engine::Vector2& getBarPosition() const;

@@ -8,12 +8,12 @@
 #include "engine/Ui/cProgressRadial.h"
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextLine.h"
-#include "engine/config/cStringManager.h"
 #include "engine/files/iFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Engine;
@@ -68,19 +68,30 @@ void cTimeBar::loadXML(iXML* xml_doc)
         iXML* label = nullptr;
         if (xml_doc->get("MovesLabel", label) && label) {
             movesLabel->loadXML(label);
-            movesLeftWords = (*label)[L"String"];
-            movesOutWords = (*label)[L"OutString"];
+            // The label's words are put together here, translated first.
+            movesLabel->setLocalized(false);
+            movesLeftWords = cTextLine::translate((*label)[L"String"]);
+            movesOutWords = cTextLine::translate((*label)[L"OutString"]);
             if (movesOutWords.empty())
                 movesOutWords = movesLeftWords;
-            movesScoreWords = (*label)[L"ScoreString"];
+            movesScoreWords = cTextLine::translate((*label)[L"ScoreString"]);
             if (movesScoreWords.empty())
                 movesScoreWords = movesOutWords;
+            labelColor = movesLabel->getColor();
+            const wchar_t* colorNames[3] = {L"BronzeColor", L"SilverColor", L"GoldColor"};
+            for (Int zone = 0; zone < 3; ++zone) {
+                zoneColors[zone] = labelColor;
+                fromString((*label)[colorNames[zone]], zoneColors[zone]);
+                sunsWords[zone] = cTextLine::translate((*label)[L"SunsWords" + toWString(zone + 1)]);
+            }
         }
-        movesAddedWords = xml[L"AddedString"];
-        if (const cStringManager* strings = cStringManager::getInstance(); strings && !movesAddedWords.empty())
-            movesAddedWords = strings->getString(movesAddedWords);
+        movesAddedWords = cTextLine::translate(xml[L"AddedString"]);
+        moveAddedWords = cTextLine::translate(xml[L"AddedOneString"]);
+        if (moveAddedWords.empty())
+            moveAddedWords = movesAddedWords;
         fromString(xml[L"ChangeTimeSpeed"], changeSpeed);
         updateFlare(-90.0f);
+        showLabel();
     ENGINE_CATCH("void cTimeBar::loadXML( iXML* xml_doc )")
 }
 
@@ -106,6 +117,12 @@ void cTimeBar::process()
         else
             setDisplayTime(displayedTime + (diff > 0.0f ? step : -step));
     ENGINE_CATCH("void cTimeBar::process()")
+}
+
+Float cTimeBar::restFor() const
+{
+    const Bool counting = running && displayedTime > 0.0f && countMode == 0;
+    return restsAs(typeid(cTimeBar)) && !counting && !changing ? pictureRest() : 0.0f;
 }
 
 const Float& cTimeBar::getGoldTime() const { return goldTime; }
@@ -154,9 +171,13 @@ void cTimeBar::announceAdded(Float _amount)
     cFlyTextEffect* effect = registry->createEffect<cFlyTextEffect>("FlyTextEffect");
     if (!effect)
         return;
-    WString text = movesAddedWords;
-    replaceAll(text, L"XXX", toWString(HudNumbers::truncated(_amount)));
+    const Long added = HudNumbers::truncated(_amount);
+    const Int suns = sunsFor(targetTime + _amount);
+    WString text = withSuns(added == 1 ? moveAddedWords : movesAddedWords, suns);
+    replaceAll(text, L"XXX", toWString(added));
     effect->setParent(this);
+    if (suns > 0)
+        effect->setColor(zoneColors[suns - 1]);
     effect->startEffect(getPosition(), text);
 }
 
@@ -206,11 +227,41 @@ void cTimeBar::setDisplayTime(const Float& _time)
         if (current)
             updateFlare(current->getValue() * 360.0f - 90.0f);
         timeText->setText(toWString(HudNumbers::truncated(shownValue)));
-        if (!movesLeftWords.empty())
-            movesLabel->setText(scoring                                        ? movesScoreWords
-                                : countMode == kStepMode && !(d > 0.0f) ? movesOutWords
-                                                                        : movesLeftWords);
+        showLabel();
     ENGINE_CATCH("void cTimeBar::setDisplayTime( const Float& _time )")
+}
+
+Int cTimeBar::sunsFor(Float _time) const
+{
+    if (!(_time > 0.0f))
+        return 0;
+    if (_time <= bronzeTime)
+        return 1;
+    return _time <= silverTime ? 2 : 3;
+}
+
+WString cTimeBar::withSuns(const WString& _words, Int _suns) const
+{
+    WString text = _words;
+    if (_suns > 0)
+        replaceAll(text, L"YYY", sunsWords[_suns - 1]);
+    return text;
+}
+
+void cTimeBar::showLabel()
+{
+    if (movesLeftWords.empty())
+        return;
+    // In the time mode a budget at 0 still stands in the last zone: only
+    // moves run out.
+    const Int suns = std::max(sunsFor(displayedTime), countMode == kStepMode ? 0 : 1);
+    if (scoring || suns == 0) {
+        movesLabel->setText(scoring ? movesScoreWords : movesOutWords);
+        movesLabel->setColor(labelColor);
+        return;
+    }
+    movesLabel->setText(withSuns(movesLeftWords, suns));
+    movesLabel->setColor(zoneColors[suns - 1]);
 }
 
 void cTimeBar::updateFlare(const Float& angle)

@@ -2,8 +2,10 @@
 // The level's budget of moves: three stacked rings (gold, silver, bronze) that
 // split the budget into medal zones, the number left within the current zone
 // in the middle, a flare that travels along the rim while the budget changes,
-// a label that says when the moves are out or go to the score, and a fly text
-// at the ring that says how many moves were added.
+// a label over the ring that says what the number counts (the moves that keep
+// the current zone's suns, in the ring's colour), when the moves are out and
+// when they go to the score, and a fly text at the ring that says how many
+// moves were added and which zone they lifted the budget to.
 
 #include "engine/Ui/cBorder.h"
 
@@ -19,6 +21,8 @@ public:
     explicit cTimeBar(Engine::cView* _parent);
     ~cTimeBar() noexcept(false) override;
     void process() override;
+    // A running count and a change toward a new time move the bar every frame.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
 
     virtual const Engine::Float& getGoldTime() const;
@@ -63,21 +67,36 @@ public:
     Engine::cPyroEffect* getFlare() const { return flare; }
     Engine::Bool isChanging() const { return changing; }
 
+    // The zone a budget lies in, as the suns it keeps: 3 gold, 2 silver,
+    // 1 bronze, 0 nothing left.
+    Engine::Int sunsFor(Engine::Float _time) const;
+
 private:
     void announceAdded(Engine::Float _amount);
+    void showLabel();
+    // "YYY" in the words replaced by the suns of the zone.
+    Engine::WString withSuns(const Engine::WString& _words, Engine::Int _suns) const;
 
     Engine::cProgressRadial* goldRing = nullptr;
     Engine::cProgressRadial* silverRing = nullptr;
     Engine::cProgressRadial* bronzeRing = nullptr;
     Engine::cTextLine* timeText = nullptr;
-    // Above the box: its "String" while moves are left, its "OutString" once
-    // they are out, its "ScoreString" while they turn into score.
+    // Above the box: its "String" while moves are left ("YYY" standing for the
+    // zone's suns, in the zone's colour), its "OutString" once they are out,
+    // its "ScoreString" while they turn into score (both in its own colour).
     Engine::cTextLine* movesLabel = nullptr;
     Engine::WString movesLeftWords;
     Engine::WString movesOutWords;
     Engine::WString movesScoreWords;
-    // The fly text's words, "XXX" standing for the moves added.
+    Engine::DXColor labelColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Per zone, bronze first: the suns' words ("SunsWords1".."3") and colour
+    // ("BronzeColor", "SilverColor", "GoldColor").
+    Engine::WString sunsWords[3];
+    Engine::DXColor zoneColors[3]{{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    // The fly text's words, "XXX" standing for the moves added and "YYY" for
+    // the suns of the zone they lift the budget to; "AddedOneString" for one.
     Engine::WString movesAddedWords;
+    Engine::WString moveAddedWords;
     Engine::Bool scoring = false;
     Engine::Float displayedTime = 0.0f;
     Engine::Float targetTime = 0.0f;

@@ -66,5 +66,11 @@ private:
     // check until the record changes.
     Engine::UInt checkedChanges = 0;
     Engine::Bool checkedSettled = false;
+
+public:
+    // Whether the last check found nothing left to look at until a record changes.
+    Engine::Bool isSettled() const { return checkedSettled; }
+
+private:
     cAchievementPopup* popup = nullptr;
 };

@@ -68,9 +68,10 @@ void cHouse::loadXML(iXML* xml_doc)
                 shopDoc->get("ButtonBuildProtoColor" + std::to_string(houseColor), proto);
         if (proto) {
             buildButton->loadXML(proto);
+            price.attach(buildButton, proto);
             buildButton->hide();
             buildButton->setPosition(buildButtonPosition);
-            buildButton->setText(numberString);
+            price.show(numberString);
         }
 
         UI::forEachChildOf(xml_doc, "Pictures", [this](iXML* _child) {

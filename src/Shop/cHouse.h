@@ -4,6 +4,7 @@
 // houses are offered when every type-0 house stands and show once built. A
 // selected house blinks while the house panel asks for its price.
 
+#include "Shop/cPriceTag.h"
 #include "Shop/iHouse.h"
 #include "engine/Ui/cControl.h"
 #include "engine/util/Vector.h"
@@ -91,6 +92,8 @@ private:
     Engine::UInt needColor = 100001;
     Engine::UInt needHouse = kNoHouse;
     Engine::cTextAnimButton* buildButton = nullptr;
+    // The build button reads as the price in stars.
+    cPriceTag price;
     Engine::Vector2 buildButtonPosition;
     Engine::WString numberString;
     Engine::String pictureName;

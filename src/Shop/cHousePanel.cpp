@@ -3,6 +3,7 @@
 #include "Common/cPlayer.h"
 #include "Shop/cHouse.h"
 #include "Shop/cShop.h"
+#include "engine/Ui/AnswerKeys.h"
 #include "engine/Ui/XmlChild.h"
 #include "engine/Ui/cPicture.h"
 #include "engine/Ui/cTextAnimButton.h"
@@ -20,8 +21,6 @@ cHousePanel::cHousePanel(cView* _parent) : cBorder(_parent)
     ENGINE_TRY
         yesButton = new cTextAnimButton(this);
         yesButton->setUnclickHandler(&cHousePanel::onYes);
-        yesStar = new cPicture(yesButton);
-        yesStar->hide();
         noButton = new cAnimButton(this);
         noButton->setUnclickHandler(&cHousePanel::onNo);
         textType0 = new cTextLine(this);
@@ -29,7 +28,7 @@ cHousePanel::cHousePanel(cView* _parent) : cBorder(_parent)
     ENGINE_CATCH("cHousePanel::cHousePanel(cView* _parent)")
 }
 
-cHousePanel::~cHousePanel() noexcept {}
+cHousePanel::~cHousePanel() noexcept { UI::unbindAnswerKeys(yesButton, noButton); }
 
 cView* cHousePanel::make(cView* _shop)
 {
@@ -46,15 +45,9 @@ void cHousePanel::loadXML(iXML* xml_doc)
     ENGINE_TRY
         cBorder::loadXML(xml_doc);
         iXML* yes = nullptr;
-        if (xml_doc->get("YesButton", yes) && yes) {
+        if (xml_doc->get("YesButton", yes) && yes)
             yesButton->loadXML(yes);
-            hasStar = UI::loadFromChild(yes, "Star", yesStar);
-            fromString((*yes)[L"StarGap"], starGap);
-            if (hasStar)
-                yesStar->show();
-            else
-                yesStar->hide();
-        }
+        price.attach(yesButton, yes);
         UI::loadFromChild(xml_doc, "NoButton", noButton);
         UI::loadFromChild(xml_doc, "TextType0", textType0);
         UI::loadFromChild(xml_doc, "TextType1", textType1);
@@ -103,29 +96,29 @@ void cHousePanel::setHouse(UInt _index)
             textType0->hide();
             textType1->show();
         }
-        yesButton->setText(std::to_wstring(cost));
-        placePrice();
+        price.show(std::to_wstring(cost));
         for (cPicture* face : elementFaces)
             face->hide();
     ENGINE_CATCH("void cHousePanel::setHouse(UInt _index)")
 }
 
-void cHousePanel::placePrice()
+void cHousePanel::hidePanel() { hide(); }
+
+void cHousePanel::showed()
 {
     ENGINE_TRY
-        cTextLine* price = yesButton->getCaption();
-        const Float centre = yesButton->getPosition().x;
-        const Float starWidth = hasStar ? yesStar->getSize().x + starGap : 0.0f;
-        // The caption is centred on its position, the star on its own.
-        const Float left = centre - (price->getWidth() + starWidth) / 2.0f;
-        price->setPosition(Vector2(left + price->getWidth() / 2.0f, price->getPosition().y));
-        if (starWidth > 0.0f)
-            yesStar->setPosition(Vector2(left + price->getWidth() + starWidth - yesStar->getSize().x / 2.0f,
-                                         yesStar->getPosition().y));
-    ENGINE_CATCH("void cHousePanel::placePrice()")
+        cBorder::showed();
+        UI::bindAnswerKeys(yesButton, noButton, true);
+    ENGINE_CATCH("void cHousePanel::showed()")
 }
 
-void cHousePanel::hidePanel() { hide(); }
+void cHousePanel::hid()
+{
+    ENGINE_TRY
+        cBorder::hid();
+        UI::unbindAnswerKeys(yesButton, noButton);
+    ENGINE_CATCH("void cHousePanel::hid()")
+}
 
 void cHousePanel::onYes(cView*)
 {

@@ -1,7 +1,10 @@
 #pragma once
 // The panel that asks for a house's price: yes, which reads as the price in
-// stars, pays and builds the selected house; no cancels the selection. One
-// exists, under the shop screen.
+// stars, pays and builds the selected house; no cancels the selection. While
+// it is shown Enter and Space answer yes and Escape no, as in every question.
+// One exists, under the shop screen.
+
+#include "Shop/cPriceTag.h"
 
 #include "engine/Ui/cBorder.h"
 #include "engine/util/cSingleton.h"
@@ -26,6 +29,8 @@ public:
     static Engine::cView* make(Engine::cView* _shop);
 
     void loadXML(Engine::iXML* xml_doc) override;
+    void showed() override;
+    void hid() override;
     void showPanel(Engine::UInt _index);
     // Takes the price and type of the shop's house with that index.
     void setHouse(Engine::UInt _index);
@@ -39,17 +44,12 @@ public:
     Engine::cAnimButton* getNoButton() const { return noButton; }
     Engine::cTextLine* getTextType0() const { return textType0; }
     Engine::cTextLine* getTextType1() const { return textType1; }
-    Engine::cPicture* getYesStar() const { return yesStar; }
+    Engine::cPicture* getYesStar() const { return price.getStar(); }
 
 private:
-    // The price and the star side by side, the pair centred on the yes button.
-    void placePrice();
-
     Engine::cTextAnimButton* yesButton = nullptr;
-    // The star after the price: the yes button reads as a price in stars.
-    Engine::cPicture* yesStar = nullptr;
-    Engine::Bool hasStar = false;
-    Engine::Float starGap = 4.0f;
+    // The yes button reads as the price in stars.
+    cPriceTag price;
     Engine::cAnimButton* noButton = nullptr;
     Engine::UInt cost = 0;
     Engine::UInt color = 0;

@@ -36,6 +36,30 @@ void cPhotoView::loadXML(iXML* xml_doc)
     ENGINE_CATCH("void cPhotoView::loadXML(iXML* xml_doc)")
 }
 
+void cPhotoView::setScene(const std::vector<sBuilt>& _built)
+{
+    ENGINE_TRY
+        for (cPicture* picture : scene)
+            delete picture;
+        scene.clear();
+        // The backdrop is the screen scaled into the frame's window.
+        const Float scale = backdrop->getSize().x / 800.0f;
+        const Vector2 centre = backdrop->getPosition();
+        for (const sBuilt& built : _built) {
+            if (built.picture.empty())
+                continue;
+            cPicture* picture = new cPicture(this);
+            picture->setPicture(built.picture);
+            picture->setSize(built.size * scale);
+            picture->setPosition(centre + (built.position - Vector2(400.0f, 300.0f)) * scale);
+            picture->setDeep(backdrop->getDeep() + 0.5f);
+            picture->makeTransform();
+            picture->show();
+            scene.push_back(picture);
+        }
+    ENGINE_CATCH("void cPhotoView::setScene(const std::vector<sBuilt>& _built)")
+}
+
 void cPhotoView::showed()
 {
     ENGINE_TRY

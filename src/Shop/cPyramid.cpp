@@ -13,7 +13,7 @@ cPyramid::cBuildStage::cBuildStage(cView* _parent) : cAnimatedControl<cButtonPro
 {
     cView* self = this;
     buildTask = (new cUpDownTask(this))->setFinishCallback(&cPyramid::onBuild, self);
-    fallTask = (new cUpDownTask(this))->setFinishCallback(&cAnimationTask::hideSelfCallback, self);
+    fallTask = (new cUpDownTask(this))->hideOnFinish(this);
 }
 
 cPyramid::cBuildStage::~cBuildStage() noexcept(false) {}

@@ -15,6 +15,7 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextLine.h"
+#include "engine/config/Translation.h"
 #include "engine/config/cStringManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cTimer.h"
@@ -37,13 +38,6 @@ constexpr Float kLongestUnroll = 20.0f;
 constexpr UInt kMostUpgrades = 32;
 
 Float scrollDelta() { return cTimer::exists() ? cTimer::getInstance()->getDelta() : 0.0f; }
-
-WString translated(const WString& _key)
-{
-    if (_key.empty() || !cStringManager::exists())
-        return _key;
-    return cStringManager::getInstance()->getString(_key);
-}
 
 iXML* required(iXML* _node, const String& _name)
 {
@@ -144,6 +138,9 @@ void cScroll::loadXML(iXML* xml_doc)
             button->disable();
             buildButtons.push_back(button);
             buildPictures.push_back(picture);
+            buildPrices.emplace_back();
+            buildPrices.back().attach(button, proto);
+            buildPrices.back().setPicture(picture);
         }
         iXML* lock = nullptr;
         if (xml_doc->get("Lock", lock) && lock) {
@@ -153,7 +150,10 @@ void cScroll::loadXML(iXML* xml_doc)
         }
         UI::loadFromChild(xml_doc, "BuildButtonText", buildButtonText);
         buildButtonText->hide();
-        UI::loadFromChild(xml_doc, "BuyButton", buyButton);
+        iXML* buy = nullptr;
+        if (xml_doc->get("BuyButton", buy) && buy)
+            buyButton->loadXML(buy);
+        buyPrice.attach(buyButton, buy);
         iXML* state = nullptr;
         if (xml_doc->get("BuyButtonNormal", state) && state)
             buyStateNormal.loadXML(state);

@@ -7,6 +7,7 @@
 // Its phases are the tasks of its personage: growing, unrolling, open (no
 // task), rolling up. The layout is "Shop/Scroll.xml".
 
+#include "Shop/cPriceTag.h"
 #include "Shop/iScroll.h"
 #include "Tutorial/cVideoTutorial.h"
 
@@ -192,6 +193,9 @@ protected:
     Engine::Vector2 buyButtonHome;
     std::vector<Engine::cTextAnimButton*> buildButtons;
     std::vector<Engine::cPicture*> buildPictures;
+    // Each build button and the buy button read as a price in stars.
+    std::vector<cPriceTag> buildPrices;
+    cPriceTag buyPrice;
     Engine::Vector2 buildButtonsPosition;
     Engine::Vector2 buildButtonsStep;
     Engine::Float buildButtonsDeep = 0.0f;

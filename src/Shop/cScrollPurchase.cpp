@@ -273,13 +273,13 @@ void cScroll::showBuyButton(const cState& _look, ULong _price, Bool _enabled)
 {
     static_cast<cState&>(*buyButton) = _look;
     buyButton->makeTransform();
-    buyButton->setText(std::to_wstring(_price));
     buyButton->show();
     if (_enabled)
         buyButton->enable();
     else
         buyButton->disable();
     buyButton->setPosition(buyButtonHome);
+    buyPrice.show(std::to_wstring(_price));
     if (_price == 0)
         buyButton->hide();
 }
@@ -300,7 +300,6 @@ void cScroll::showBuildButtons(UInt _level, UInt _upgrade)
             continue;
         }
         cTextAnimButton* button = buildButtons[filled];
-        button->setText(house->getNumberString());
         cPicture* picture = buildPictures[filled];
         if (house->getPictureName().empty()) {
             picture->hide();
@@ -312,6 +311,8 @@ void cScroll::showBuildButtons(UInt _level, UInt _upgrade)
         button->setPosition(buildButtonsPosition + buildButtonsStep * static_cast<Float>(filled));
         button->setDeep(buildButtonsDeep);
         button->show();
+        // Laid out once shown: the tag places only a picture that shows.
+        buildPrices[filled].show(house->getNumberString());
         button->disable();
         ++filled;
     }

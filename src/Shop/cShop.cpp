@@ -11,6 +11,7 @@
 #include "Game/cCurrencyText.h"
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cCalendar.h"
+#include "Shop/cHouse.h"
 #include "Shop/cHouseTip.h"
 #include "Shop/cPhotoView.h"
 #include "Shop/cPyramid.h"
@@ -39,6 +40,10 @@
 
 using namespace Engine;
 using DocumentNumbers::numbered;
+
+namespace {
+const char* const kShopDocument = "Shop/Shop.xml";
+} // namespace
 
 cShop::cShop(cView* _parent) : cBack(_parent)
 {
@@ -91,7 +96,7 @@ cShop::cShop(cView* _parent) : cBack(_parent)
         if (cShopLinks::makeHousePanel)
             housePanel = cShopLinks::makeHousePanel(this);
         nibiruShadow = new cPicture(this);
-        loadXML(cResourceManager::getInstance()->getXML("Shop/Shop.xml"));
+        loadXML(cResourceManager::getInstance()->getXML(kShopDocument));
         takeHeartsButton();
         absoluteEnable();
         if (cPlayer* player = cPlayer::getInstance())
@@ -193,6 +198,16 @@ void cShop::loadPyramids(iXML* xml_doc)
                 throw String(name + " not found!");
             pyramids[i]->loadXML(node);
             pyramids[i]->enable();
+        }
+        // A building stands for its act: a stage for each of the act's stages.
+        // With fewer the act, and with none every act, would end before its
+        // levels are played; with more it would never end.
+        for (UInt i = 0; i < pyramids.size(); ++i) {
+            const std::size_t stages = cBalance::getInstance()->getActData(i).stages.size();
+            if (pyramids[i]->getStagesCount() != stages)
+                throw String(String(kShopDocument) + ": " + numbered("Pyramid", i + 1) + " has "
+                             + std::to_string(pyramids[i]->getStagesCount()) + " stages for the "
+                             + std::to_string(stages) + " of act " + std::to_string(i + 1) + "!");
         }
     ENGINE_CATCH("void cShop::loadPyramids(iXML* xml_doc)")
 }
@@ -472,16 +487,19 @@ void cShop::processTooltip(Float _dt)
 {
     ENGINE_TRY
         cControl* character = cShopLinks::getCharacter ? cShopLinks::getCharacter() : nullptr;
+        const cLogic* logic = cLogic::getInstance();
+        const Vector2 cursor = logic ? logic->getCursorPos() : tooltipCursor;
+        const Bool moved = cursor != tooltipCursor;
+        tooltipCursor = cursor;
+        if (isLocked())
+            characterHovered = false;
         if (!character || isLocked() || !character->isVisible())
             return;
-        Bool inside = false;
-        if (cLogic* logic = cLogic::getInstance()) {
-            const Vector2& cursor = logic->getCursorPos();
-            const cRect rect = character->getRect();
-            inside = rect.left <= cursor.x && cursor.x < rect.right && rect.top <= cursor.y && cursor.y < rect.bottom;
-        }
+        const cRect rect = character->getRect();
+        const Bool inside = rect.left <= cursor.x && cursor.x < rect.right && rect.top <= cursor.y && cursor.y < rect.bottom;
+        characterHovered = inside && (characterHovered || moved);
         cView* scroll = cShopLinks::getScroll ? cShopLinks::getScroll() : nullptr;
-        const Float rate = inside && !(scroll && scroll->isVisible()) ? 1.0f : -2.0f;
+        const Float rate = characterHovered && !(scroll && scroll->isVisible()) ? 1.0f : -2.0f;
         tooltipAlpha = std::clamp(tooltipAlpha + _dt * rate, 0.0f, 1.0f);
         if (tooltipAlpha > 0.0f) {
             tooltip->show();
@@ -554,8 +572,20 @@ void cShop::onButtonFotoClick(cView* _sender)
 {
     ENGINE_TRY
         (void)_sender;
-        if (cShop* shop = getInstance())
-            shop->photoPicture->show();
+        cShop* shop = getInstance();
+        if (!shop)
+            return;
+        // The photo shows what the player has built, where it stands.
+        std::vector<cPhotoView::sBuilt> built;
+        for (const iHouse* house : shop->getHouses()) {
+            const cHouse* made = dynamic_cast<const cHouse*>(house);
+            if (!made || !made->isBuilded() || made->getPictures().empty())
+                continue;
+            const cButtonPrototype* picture = made->getPictures().front();
+            built.push_back({made->getPictureName(), picture->getPosition(), picture->getSize()});
+        }
+        shop->photoPicture->setScene(built);
+        shop->photoPicture->show();
     ENGINE_CATCH("void cShop::onButtonFotoClick(cView* _sender)")
 }
 

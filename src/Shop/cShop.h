@@ -23,6 +23,7 @@ class cPyroEffect;
 class cCompositeButton;
 class cCurrencyText;
 class cHouseTip;
+class cPhotoView;
 class iHouse;
 class iPyramid;
 
@@ -92,7 +93,7 @@ public:
     Engine::cBack* getControlsLayer() const { return controlsLayer; }
     Engine::cAnimButton* getMenuButton() const { return menuButton; }
     Engine::cAnimButton* getPhotoButton() const { return photoButton; }
-    Engine::cAnimButton* getPhotoPicture() const { return photoPicture; }
+    cPhotoView* getPhotoPicture() const { return photoPicture; }
     cCurrencyText* getStarsText() const { return starsText; }
     cCurrencyText* getScoresText() const { return scoresText; }
     Engine::cBorder* getTooltip() const { return tooltip; }
@@ -135,12 +136,17 @@ protected:
     Engine::cBack* controlsLayer = nullptr;
     Engine::cAnimButton* menuButton = nullptr;
     Engine::cAnimButton* photoButton = nullptr;
-    Engine::cAnimButton* photoPicture = nullptr;
+    cPhotoView* photoPicture = nullptr;
     Engine::cButtonPrototype* heartsButton = nullptr;
     cCurrencyText* starsText = nullptr;
     cCurrencyText* scoresText = nullptr;
     Engine::cBorder* tooltip = nullptr;
     Engine::Float tooltipAlpha = 0.0f;
+    // The name comes up once the pointer has moved onto the character while the
+    // shop takes input: a pointer left resting there by a click on a panel
+    // over it (a notice's OK) does not bring it.
+    Engine::Bool characterHovered = false;
+    Engine::Vector2 tooltipCursor{-1.0f, -1.0f};
     cHouseTip* houseTip = nullptr;
     iPyramid* currentPyramid = nullptr;
     std::vector<iPyramid*> pyramids;

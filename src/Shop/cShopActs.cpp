@@ -99,7 +99,7 @@ void finishAct()
 
 // The unlock panel of the document, made in place of the one up (it is a single
 // instance, so the old one goes at once, not at the end of the frame); answered
-// either way (Space answers yes) it closes through the shop's handler, as a
+// either way (Enter and Space answer yes) it closes through the shop's handler, as a
 // panel closed any other way would leave the shop locked. None without a maker.
 cYesNo* openUnlockPanel(const char* _xml_name, UInt _color, Int _act, cYesNo::onSelect _answer)
 {
@@ -108,11 +108,6 @@ cYesNo* openUnlockPanel(const char* _xml_name, UInt _color, Int _act, cYesNo::on
     cYesNo* panel = cShopLinks::makeUnlockPanel ? cShopLinks::makeUnlockPanel(_xml_name, _color, _act) : nullptr;
     if (!panel)
         return nullptr;
-    panel->confirmByEnter = false;
-    if (panel->isEnabled()) {
-        panel->disable();
-        panel->enable();
-    }
     panel->setOnNo(_answer);
     panel->setOnYes(_answer);
     panel->hide();

@@ -128,14 +128,9 @@ void cUnlockUpgradePanel::close(cView* _dialog)
 
 namespace {
 
-// Enter must not confirm: the panel comes up while the player may be typing on.
+// Enter answers OK, as in every question.
 cUnlockUpgradePanel* prepared(cUnlockUpgradePanel* _panel)
 {
-    _panel->confirmByEnter = false;
-    if (_panel->isEnabled()) {
-        _panel->disable();
-        _panel->enable();
-    }
     _panel->setOnOk(&cUnlockUpgradePanel::close);
     return _panel;
 }

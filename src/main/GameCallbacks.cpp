@@ -97,6 +97,7 @@ Bool initializeAll(void*)
         if (iEngine* engine = cSingleton<iEngine>::getInstance()) {
             engine->frameHook = &cApplication::postProcess;
             engine->frameHookData = nullptr;
+            engine->restingFrameHook = &cApplication::postProcess;
         }
         step("postProcess");
         // Sound never ends the game: without the sounds document it plays silently.

@@ -23,6 +23,13 @@ sed 's/NeedContinuousCtor="1"/NeedContinuousCtor="0"/' "$src/data/modules/gamemo
 grep -q 'NeedContinuousCtor="0"' docs/module.xml || fail "gamemodule.xml has no NeedContinuousCtor to damage"
 damage effects/effects.xml 4000000000 Length >docs/effects.xml
 grep -q 'Length="4000000000"' docs/effects.xml || fail "effects.xml has no Length to damage"
+# A bomb's wave of no speed, which never reached the board's pieces.
+damage effects/effects.xml 0 WaveSpeed >docs/wave.xml
+grep -q 'WaveSpeed="0"' docs/wave.xml || fail "effects.xml has no WaveSpeed to damage"
+# The shop's buildings without their stages, which ended the story after level 1.
+python3 -c 'import re, sys; sys.stdout.write(re.sub(r"<Stages>.*?</Stages>", "", open(sys.argv[1]).read(), flags=re.S))' \
+  "$src/data/shop/shop.xml" >docs/nostages.xml
+! grep -q '<Stages>' docs/nostages.xml || fail "shop.xml keeps its stages"
 for value in 0 4000000000; do
   sed "0,/ Enable=\"1\"/s// Enable=\"$value\"/" "$src/data/shop/enemy.xml" >"docs/enemyoff$value.xml"
   grep -q " Enable=\"$value\"" "docs/enemyoff$value.xml" || fail "enemy.xml has no Enable to damage"
@@ -41,6 +48,8 @@ runs=(
   "shop/scroll.xml|scrollnan.xml|passed"
   "modules/gamemodule.xml|module.xml|passed"
   "effects/effects.xml|effects.xml|passed"
+  "effects/effects.xml|wave.xml|passed"
+  "shop/shop.xml|nostages.xml|Shop/Shop.xml: Pyramid1 has 0 stages for the 3 of act 1!"
   "shop/enemy.xml|enemyoff0.xml|passed"
   "shop/enemy.xml|enemyoff4000000000.xml|passed"
   "game/board/items/item10.xml|empty.xml|Game/Board/Items/item10.xml makes no piece: no Face picture!"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A won level's board leaves before the finish panel opens: from the moment the
 # panel shows until it has come to rest, no pixel of its title plate has the
-# colour of a piece. Meanwhile the moves left turn into score, and the label
-# above the moves ring says so (each of its letters read back from the screen). The level is won by the first matching swap (its goal
+# colour of a piece. Before the swap the label above the moves ring says what
+# its number counts ("Moves for 3 suns", in the gold ring's colour); meanwhile
+# the moves left turn into score, and the label says so (each of its letters
+# read back from the screen). The level is won by the first matching swap (its goal
 # lowered to one point in a copy of the default data), and the board's slide
 # out is slowed down, so that a panel opened while the board still leaves
 # would have the pieces drawn over its title in many screenshots.
@@ -29,6 +31,20 @@ wait_for "$draw_limit" eval 'grep -q "^board " "$work/events"' || fail "the boar
 wait_for "$draw_limit" tip_shows || fail "no round-start tip: $(probe_events)"
 read -r tx ty < <(tip_ok)
 close_tip_at "$tx" "$ty"
+# Whether every letter of $1 shows in the label's place ("-" marks one not found).
+label_reads() {
+  grab && ! python3 "$play" letters "$work/now.png" 0,0,220,30 "$1" "$work/data/fonts/body.fnt" | tr ' ' '\n' | grep -qx -- -
+}
+# The level opens in the gold ring's zone: the label says what its number counts,
+# in the ring's gold.
+wait_for "$draw_limit" label_reads "Moves for 3 suns" ||
+  fail "the moves ring's label does not read 'Moves for 3 suns' at the start: $(python3 "$play" letters "$work/now.png" 0,0,220,30 "Moves for 3 suns" "$work/data/fonts/body.fnt")"
+# The letters' bodies only: the bar's frame begins below them.
+gold_ink=$(python3 "$play" ink "$work/now.png" 0,4,220,16 "#FFE49A")
+plain_ink=$(python3 "$play" ink "$work/now.png" 0,4,220,16 "#D8C8FF")
+awk -v g="$gold_ink" -v p="$plain_ink" 'BEGIN {exit !(g > 0.01 && g > 4 * p)}' ||
+  fail "the label is not in the gold ring's colour (share of #FFE49A $gold_ink, of #D8C8FF $plain_ink)"
+cp "$work/now.png" "$work/start-label.png"
 read -r x1 y1 x2 y2 c1 r1 _ < <(python3 "$play" move-in "$(grep -m1 '^board ' "$work/events" | cut -d' ' -f2)" data/game/board/board.xml)
 [ -n "${y2:-}" ] || fail "no matching swap on the board: $(probe_events)"
 # The first piece is clicked until the board has selected it (the count's
@@ -40,12 +56,8 @@ done
 seen "selected $c1 $r1" || fail "the piece at $x1,$y1 was not selected: $(probe_events)"
 click_at "$x2" "$y2"
 wait_for "$draw_limit" seen scoring || fail "the won level's moves do not turn into score: $(probe_events)"
-# Whether every letter of $1 shows in the label's place ("-" marks one not found).
-label_reads() {
-  grab && ! python3 "$play" letters "$work/now.png" 0,0,180,30 "$1" "$work/data/fonts/body.fnt" | tr ' ' '\n' | grep -qx -- -
-}
 wait_for "$draw_limit" label_reads "Moves to score" ||
-  fail "the moves ring's label does not read 'Moves to score' while the moves turn into score: $(python3 "$play" letters "$work/now.png" 0,0,180,30 "Moves to score" "$work/data/fonts/body.fnt")"
+  fail "the moves ring's label does not read 'Moves to score' while the moves turn into score: $(python3 "$play" letters "$work/now.png" 0,0,220,30 "Moves to score" "$work/data/fonts/body.fnt")"
 wait_for "$draw_limit" seen panel || fail "no finish panel after the winning swap: $(probe_events)"
 
 # The title plate (ui/title_plate_wide.png at 400,105, 480 x 84) within its rim.

@@ -31,21 +31,21 @@ touch "$folder/probe" 2>/dev/null && fail "the read-only folder takes writes"
 snapshot() { (cd "$folder" && find . -type f -exec md5sum {} + | sort); }
 before=$(snapshot)
 
-# The notice's OK button (ui/savefailed.xml, at 705,26) is teal beside its
+# The notice's OK button (ui/savefailed.xml, at 652,30) is teal beside its
 # caption while the line shows.
-notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 676 30)"; }
-notice_gone() { shot_named "$1" && ! is_teal "$(colour_in "$work/$1.png" 676 30)"; }
+notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 632 30)"; }
+notice_gone() { shot_named "$1" && ! is_teal "$(colour_in "$work/$1.png" 632 30)"; }
 
 start_to_usable_menu menu
 wait_for "$draw_limit" notice_shown notice || fail "no line tells that progress can't be saved"
-click_at 705 26
+click_at 652 30
 wait_for "$draw_limit" notice_gone dismissed || fail "the line's OK does not dismiss it"
 menu_usable after || fail "the menu does not take input after the line went"
 quit_cleanly read-only
 [ "$(snapshot)" = "$before" ] || fail "the folder's files changed: $(diff <(echo "$before") <(snapshot))"
-grep -q "\"sys/settings.xml\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over in this session; the data copy is used." syslog.log ||
+grep -q "\"sys/settings.xml\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over until it can be; the data copy is used." syslog.log ||
   fail "the log does not say what became of the damaged settings"
-grep -q "\"ui/button.png\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over in this session; the data copy is used." syslog.log ||
+grep -q "\"ui/button.png\" can't be read (.*): it can't be kept aside (Read-only file system) and is not written over until it can be; the data copy is used." syslog.log ||
   fail "the log does not say what became of the damaged picture"
-grep -q "The player is told that progress can't be saved." syslog.log || fail "the notice is not logged"
+grep -q "The player is told: .* can.t be saved: the folder is read-only." syslog.log || fail "the notice is not logged"
 echo "a damaged settings file on a read-only folder starts on the shipped settings and the player is told"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Building a house in the shop on the default data, by pointer: with every
-# first house built and stars to spend (the welcome and the upgrade tip closed first), a monument's build button opens the
-# house panel, Yes pays its price (the stars counter changes) and the monument
-# appears where nothing stood. A house without a price says on hover what it
+# Building a house in the shop on the default data: with every first house
+# built and stars to spend (the welcome and the upgrade tip closed first), a
+# monument's build button opens the house question, Escape puts it away
+# unanswered, Enter (its default answer, as Yes) pays the price (the stars
+# counter changes) and the monument appears where nothing stood. A house without a price says on hover what it
 # waits for. The houses offered at first, the tips, and the shop before and
 # after the monument, are kept in shop_houses/ beside the test.
 set -euo pipefail
@@ -103,11 +104,25 @@ before=$(counter)
 is_roof && fail "the monument shows before it is built: $(pixel 200 300)"
 import -window "$window" "$work/before.png" 2>/dev/null || true
 
-# The build button under the first monument, then Yes on the panel.
-click_at 200 374
+# The build button under the first monument opens the house question; Escape
+# puts it away unanswered (nothing is paid), and Enter, its default answer, pays.
+panel_up() { import -window "$window" "$work/panel.png" 2>/dev/null && is_teal "$(pixel 280 335)"; }
+# On a loaded machine the shop may still hold its buttons for a moment: the
+# button is clicked again until the question is up.
+for attempt in 1 2 3; do
+  click_at 200 374
+  wait_for 10 panel_up && break
+done
+panel_up || fail "no house question after the build button: $(pixel 280 335)"
+cp "$work/panel.png" "$out/panel.png"
+xdotool key --window "$window" Escape
+wait_for 10 eval '! panel_up' || fail "Escape does not put the house question away"
 sleep 0.5
-import -window "$window" "$work/panel.png" 2>/dev/null || true
-click_at 330 335
+[ "$(counter)" = "$before" ] || fail "the stars counter changed on Escape"
+is_roof && fail "Escape built the monument"
+click_at 200 374
+wait_for 10 panel_up || fail "no house question the second time"
+xdotool key --window "$window" Return
 # Each colour has a roof of its own shape: the monument's place changes where
 # nothing stood.
 built() {
@@ -126,7 +141,24 @@ import -window "$window" "$work/after.png" 2>/dev/null || true
 cp "$work/before.png" "$out/before.png" 2>/dev/null || true
 cp "$work/after.png" "$out/after.png" 2>/dev/null || true
 
+# The photo shows what the player has built where it stands, on the quarry's
+# backdrop scaled into the frame (0.6 about 400,275): the pearl monument at
+# 200,300 of the shop stands at 280,275 of the photo, where the bare backdrop
+# has nothing white.
+photo_box=262,250,36,40
+pearl_in_photo() { at_least "$photo_box" "#E6E2DC" 0.05; }
+click_at 215 545
+wait_for 10 pearl_in_photo || { cp "$work/tip.png" "$out/photo-failed.png"; fail "the photo does not show the built monument: $(ink_in "$photo_box" "#E6E2DC")"; }
+cp "$work/tip.png" "$out/photo.png"
+xdotool key --window "$window" Escape
+shop_back() {
+  import -window "$window" "$work/now.png" 2>/dev/null &&
+    awk -v a="$(python3 "$src/tests/e2e/support/play.py" changed "$work/after.png" "$work/now.png" 160,250,80,80)" \
+      'BEGIN {exit !(a < 0.2)}'
+}
+wait_for 10 shop_back || fail "Escape does not put the photo away"
+
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
-echo "a monument bought with stars appears and the stars counter changes"
+echo "the house question closes on Escape and pays on Enter: a monument bought with stars appears, the stars counter changes, and the photo shows it"

@@ -53,3 +53,5 @@ Bool cBoardTipHost::areMovesOut()
     cTimeBar* bar = cLevelLinks::getLevelTimeBar ? cLevelLinks::getLevelTimeBar() : nullptr;
     return bar && bar->areMovesOut();
 }
+
+Bool cBoardTipHost::isTipOpen() { return cTutorials::exists() && cTutorials::getInstance()->getOpenTip() != nullptr; }

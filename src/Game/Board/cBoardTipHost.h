@@ -14,4 +14,5 @@ public:
     Engine::Vector2 getProgressTipPosition() override;
     Engine::Vector2 getTimeBarPosition() override;
     Engine::Bool areMovesOut() override;
+    Engine::Bool isTipOpen() override;
 };

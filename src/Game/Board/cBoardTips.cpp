@@ -125,6 +125,12 @@ void cBoard::offerTips(const std::vector<cItem*>& _pieces, Bool _resting)
                     item->checkTutorialShow();
         }
 
+        // The hint waits for the player's own quiet time: none passes while a
+        // tip holds the player's eye, and the wait starts anew once it closes.
+        if (host.isTipOpen()) {
+            hintAccumulator = 0.0f;
+            return;
+        }
         hintAccumulator += tipsFrameTime();
         if (MoveHintPeriod <= hintAccumulator) {
             findPossibleMove();

@@ -27,6 +27,8 @@ public:
     virtual Engine::Vector2 getTimeBarPosition() = 0;
     // The level counts moves and has none left (it goes on until the gauge is full).
     virtual Engine::Bool areMovesOut() = 0;
+    // A tip is up, or still fading out after its close.
+    virtual Engine::Bool isTipOpen() = 0;
 
     static inline iBoardTipHost* current = nullptr;
 };

@@ -5,6 +5,7 @@
 // Usage: dialog_probe -data FOLDER (relative to the executable's folder).
 
 #include "engine/Ui/MultilineTextBox.h"
+#include "engine/Ui/cViewRef.h"
 #include "engine/Ui/cYesNo.h"
 #include "engine/runtime/cLogic.h"
 
@@ -17,7 +18,7 @@ using namespace Engine;
 namespace {
 
 std::unique_ptr<cView> screen;
-cYesNo* question = nullptr;
+cViewRef<cYesNo> question;
 
 void onYes(cView*)
 {
@@ -28,21 +29,22 @@ void onYes(cView*)
 void onNo(cView* _dialog)
 {
     say("no");
-    question = nullptr;
+    question = {};
     _dialog->discardTransparently();
 }
 
 void onCloseRequest()
 {
-    if (cView::isValid(question))
+    if (question.alive())
         return;
-    question = new cYesNo(screen.get());
-    question->getText()->setText(L"Quit the game?", true);
-    question->setOnYes(&onYes);
-    question->setOnNo(&onNo);
-    question->hide();
-    question->enable();
-    question->showTransparently();
+    cYesNo* asked = new cYesNo(screen.get());
+    question = asked;
+    asked->getText()->setText(L"Quit the game?", true);
+    asked->setOnYes(&onYes);
+    asked->setOnNo(&onNo);
+    asked->hide();
+    asked->enable();
+    asked->showTransparently();
     say("asked");
 }
 
@@ -58,8 +60,7 @@ Bool start(void*)
 
 Bool stop(void*)
 {
-    if (cView::isValid(question))
-        delete question;
+    cView::deleteView(question.get());
     screen.reset();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "engine/util/ErrorCallStack.h"
 
 #include <cmath>
+#include <new>
 
 using namespace AnimationTest;
 using Engine::cString;
@@ -229,14 +230,27 @@ TEST_F(AnimatedObjects, CallbackFailuresNameTheTaskPhase)
     }
 }
 
-TEST_F(AnimatedObjects, TheHidingCallbackHidesALiveViewAndLeavesAGoneOneAlone)
+TEST_F(AnimatedObjects, ATaskHidesItsViewAtItsEndOnlyWhileThatViewLives)
 {
-    auto* view = new Engine::cView(nullptr);
+    alignas(Engine::cView) unsigned char place[sizeof(Engine::cView)];
+    auto* view = new (place) Engine::cView(nullptr);
     view->show();
-    cAnimationTask::hideSelfCallback(view);
+    JournalTask ending(journal, "a");
+    ending.hideOnFinish(view);
+    ending.finish();
     EXPECT_FALSE(view->isVisible());
-    void* gone = view;
-    delete view;
-    cAnimationTask::hideSelfCallback(gone);
-    cAnimationTask::hideSelfCallback(nullptr);
+
+    view->show();
+    JournalTask late(journal, "b");
+    late.hideOnFinish(view);
+    view->~cView();
+    // A view made later at the same address is not the one the task was given.
+    auto* newcomer = new (place) Engine::cView(nullptr);
+    newcomer->show();
+    late.finish();
+    EXPECT_TRUE(newcomer->isVisible());
+    newcomer->~cView();
+    JournalTask none(journal, "c");
+    none.hideOnFinish(nullptr);
+    none.finish();
 }

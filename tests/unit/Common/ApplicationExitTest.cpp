@@ -6,6 +6,9 @@
 #include "unit/Ui/DialogFixture.h"
 
 #include "Common/cApplication.h"
+#include "Common/cSaveFailureNotice.h"
+#include "engine/Ui/MultilineTextBox.h"
+#include "engine/config/Translation.h"
 #include "Common/cDialog.h"
 #include "Common/cPlayer.h"
 #include "Game/cBuyStepsPanel.h"
@@ -283,7 +286,7 @@ TEST_F(ApplicationExitTest, YesSavesThePlayerAndPostsTheExit)
     EXPECT_TRUE(exitDialogs().empty()) << "after Yes a close asks nothing more";
 }
 
-TEST_F(ApplicationExitTest, FailedSavesOnYesOrOnAFocusLossAreLoggedAndTheGameGoesOn)
+TEST_F(ApplicationExitTest, FailedSavesOnAFocusLossAreLoggedAndAQuitWhoseSaveFailsAsksAgain)
 {
     FakeGame* game = levelOnScreen();
     savesFail = true;
@@ -299,8 +302,19 @@ TEST_F(ApplicationExitTest, FailedSavesOnYesOrOnAFocusLossAreLoggedAndTheGameGoe
     events.clear();
     ASSERT_NE(askToExit(), nullptr);
     key(KEY_RETURN);
-    EXPECT_EQ(events, (std::vector<std::string>{"disable level", "player", "exit"}))
-        << "Yes still ends the game";
+    EXPECT_EQ(events, (std::vector<std::string>{"disable level", "player", "disable level"}))
+        << "no exit: the player must not leave believing the session was saved";
+    frame(1.0f);
+    const std::vector<cYesNo*> again = exitDialogs();
+    ASSERT_EQ(again.size(), 1u) << "the question comes back";
+    EXPECT_EQ(again.front()->getText()->getText(),
+              cSaveFailureNotice::describeFailedSave() + L"\n" + translated(L"ExitSaveFailed"))
+        << "what failed, then the question's own words";
+    EXPECT_NE(syslog().find("The save at the quit failed: the player is asked again."), std::string::npos);
+
+    events.clear();
+    key(KEY_RETURN);
+    EXPECT_EQ(events, (std::vector<std::string>{"exit"})) << "Yes then quits without another try";
 }
 
 TEST_F(ApplicationExitTest, AViewDeletedWhileTheQuestionIsOpenIsNotEnabled)

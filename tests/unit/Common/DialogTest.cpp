@@ -5,6 +5,7 @@
 #include "unit/Ui/DialogFixture.h"
 
 #include "Common/cDialog.h"
+#include "unit/support/LiveViews.h"
 
 #include <set>
 #include <string>
@@ -209,6 +210,26 @@ TEST_F(DialogTest, HandlersAreBoundOnlyWhileEnabledAndARequestWaitsForTheNextPro
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(DialogTest, ACloseAskedOfOneShowingClosesNeitherTwiceNorTheNextShowing)
+{
+    cDialog* dialog = open(make());
+    // Asked by a key, closed first another way (a button) in the same frame.
+    dialog->closedByEscape();
+    dialog->close();
+    settle();
+    EXPECT_EQ(closes, 1) << "closed twice";
+
+    // Asked while the dialog is held disabled, then shown anew for something else.
+    open(dialog);
+    dialog->closedByEscape();
+    dialog->disable();
+    dialog->showModal(owner, &countClose, &closes);
+    dialog->enable();
+    settle();
+    EXPECT_EQ(closes, 1) << "the new showing was closed by the old request";
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 TEST_F(DialogTest, TheOwnerIsDisabledOrHiddenWhileModalAndGivenBackByClose)
 {
     for (Bool hideOwner : {false, true}) {
@@ -234,7 +255,7 @@ TEST_F(DialogTest, TheOwnerIsDisabledOrHiddenWhileModalAndGivenBackByClose)
         EXPECT_TRUE(owner->isEnabled());
         settle();
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_TRUE(cView::isValid(dialog)) << "kept for the next show without discard on close";
+        EXPECT_TRUE(viewLivesAt(dialog)) << "kept for the next show without discard on close";
         delete dialog;
     }
 }
@@ -249,9 +270,9 @@ TEST_F(DialogTest, WithoutAnOwnerCloseStillCallsBackAndDiscardDeletesAfterTheFra
     EXPECT_TRUE(owner->isEnabled());
     dialog->close();
     EXPECT_EQ(closes, 1);
-    EXPECT_TRUE(cView::isValid(dialog));
+    EXPECT_TRUE(viewLivesAt(dialog));
     frame();
-    EXPECT_FALSE(cView::isValid(dialog));
+    EXPECT_FALSE(viewLivesAt(dialog));
 }
 
 TEST_F(DialogTest, EveryCloseCallsBackButTheOwnerIsGivenBackOnce)

@@ -8,6 +8,7 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cYesNo.h"
 #include "engine/config/cStringManager.h"
+#include "unit/support/LiveViews.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        if (cView::isValid(dialog))
+        if (viewLivesAt(dialog))
             delete dialog;
         strings.reset();
         DialogFixture::TearDown();

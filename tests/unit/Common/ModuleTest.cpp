@@ -1,5 +1,6 @@
-// The module base: its document, loading spread over frames (one resource a
-// frame, or eleven entries that load nothing), the creation steps on frames that
+// The module base: its document, loading spread over frames (what fits in a
+// frame's time by the engine's clock, one resource a frame under a probe's
+// stepped clock), the creation steps on frames that
 // follow one another unpaced, the preloader's progress and what hibernating and
 // running free.
 
@@ -113,6 +114,56 @@ TEST_F(ModuleTest, HeldEntriesPassElevenAFrameAndCreationFollows)
     for (size_t i = 0; i < progress.size(); ++i)
         EXPECT_FLOAT_EQ(preloader.fed[i], progress[i]) << i;
     EXPECT_FALSE(preloader.isVisible()) << "hidden once prepared";
+}
+
+// Loading takes as many resources in a frame as fit in the shortest frame (1/200
+// s here) by the engine's own clock, so a stepped clock gives the same frames
+// on every run: at 1 ms a read, five a frame; at 2 ms, three; at a probe's 50
+// ms, one. The bar moves once a frame, by what the frame loaded.
+TEST_F(ModuleTest, ResourcesLoadWhileTheFrameHasTimeByTheEnginesClock)
+{
+    const String path = moduleWith("NeedPreload=\"1\" ShowPreload=\"1\"", numbered(12, "t/r"));
+    const struct {
+        UInt perRead;
+        std::vector<UInt> counters;
+    } cases[] = {
+        {1, {5, 10, 12}},
+        {2, {3, 6, 9, 12}},
+        {50, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<UInt>> runs;
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(std::to_string(c.perRead) + " ms a read, run " + std::to_string(run + 1));
+            clock.perRead = c.perRead;
+            startShell();
+            StandIn::events().clear();
+            RecordingPreloader& preloader = makePreloader();
+            TestModule& module = addModule(2, path);
+            module.setStatus(MODULE_LOADING);
+            std::vector<UInt> counters;
+            for (int frames = 0; module.getStatus() == MODULE_LOADING && frames < 20; ++frames) {
+                // As the engine's frame does: the timer first, then the views.
+                timer.update();
+                frame();
+                if (module.getStatus() == MODULE_LOADING)
+                    counters.push_back(module.getCounter());
+            }
+            EXPECT_EQ(counters, c.counters);
+            EXPECT_EQ(StandIn::events().size(), 12u) << "each loaded once";
+            std::vector<Float> progress{0.0f};
+            for (UInt counter : c.counters)
+                progress.push_back(Float(counter) / 14);
+            progress.push_back(12.0f / 14);
+            EXPECT_EQ(preloader.fed, progress);
+            runs.push_back(counters);
+            delete &preloader;
+            modules.clear();
+            logic.reset();
+            stop();
+        }
+        EXPECT_EQ(runs[0], runs[1]) << "the same clock, the same frames";
+    }
 }
 
 // A module left while it loads or builds gives the frame rate back: whichever
@@ -275,10 +326,84 @@ TEST_F(ModuleTest, ClearUnusedDecidesWhatHibernatingAndRunningFree)
         EXPECT_FALSE(module.isVisible());
         EXPECT_EQ(module.getLoadedResources().size(), clear ? 0u : 2u);
         EXPECT_EQ(module.getLoadQueue().size(), clear ? 0u : 2u);
+        // Kept while the next screen loads; gone once it runs without them.
+        EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-c/a.wav"), 0);
+        TestModule next("", 0);
+        next.setStatus(MODULE_LOADING);
+        for (int i = 0; i < 4 && next.getStatus() != MODULE_PREPARED; ++i)
+            frame();
+        ASSERT_EQ(next.getStatus(), MODULE_PREPARED);
+        next.setStatus(MODULE_RUNNING);
         EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-c/a.wav"), clear ? 1 : 0);
+        next.setStatus(MODULE_HYBERNATING);
         logic.reset();
         stop();
     }
+}
+
+// What one screen leaves and the next one lists or builds with is read once:
+// the first screen's resources stay until the second runs, which keeps what
+// it lists and lets the rest go.
+TEST_F(ModuleTest, WhatTheNextScreenUsesIsNotReadAgain)
+{
+    const String first = moduleWith("NeedPreload=\"1\"", {"s/shared.wav", "s/first.wav"});
+    putData("modules/second.xml", "<Module NeedPreload=\"1\"><Files><F Path=\"s/shared.wav\"/>"
+                                  "<F Path=\"s/second.wav\"/></Files></Module>");
+    putData("s/second.wav", "");
+    putData("s/built.wav", "");
+    startShell();
+    TestModule& a = addModule(1, first);
+    TestModule& b = addModule(1, "modules/second.xml");
+    // A view of the first screen holds a resource that the second builds with too.
+    iResource* built = resources->getSound("s/built.wav");
+    a.setStatus(MODULE_LOADING);
+    for (int i = 0; i < 6 && a.getStatus() != MODULE_PREPARED; ++i)
+        frame();
+    a.setStatus(MODULE_RUNNING);
+    a.setStatus(MODULE_HYBERNATING);
+    built->release();
+    frame();
+    // As every frame of the engine ends.
+    resources->clearResources();
+    b.setStatus(MODULE_LOADING);
+    for (int i = 0; i < 6 && b.getStatus() != MODULE_PREPARED; ++i)
+        frame();
+    iResource* builtAgain = resources->getSound("s/built.wav");
+    b.setStatus(MODULE_RUNNING);
+    frame();
+    EXPECT_EQ(StandIn::builds("s/shared.wav"), 1) << "listed by both";
+    EXPECT_EQ(StandIn::builds("s/built.wav"), 1) << "built with by both";
+    EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-s/first.wav"), 1)
+        << "what only the first used goes once the second runs";
+    EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-s/shared.wav"), 0)
+        << "the second screen keeps what it lists while it runs";
+    builtAgain->release();
+    b.setStatus(MODULE_HYBERNATING);
+    // The screen after it runs.
+    a.setStatus(MODULE_RUNNING);
+    EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-s/shared.wav"), 1)
+        << "and gives it back when it goes";
+}
+
+// An image that an atlas of the list names is that atlas's page: it comes with
+// the atlas, whichever the list names first, and is not decoded a second time
+// as a texture of its own.
+TEST_F(ModuleTest, AnAtlasImageIsDecodedOnceWithItsAtlas)
+{
+    const String path = moduleWith("NeedPreload=\"1\"", {"a/p.png", "a/p.atlas", "a/other.png"});
+    putData("a/p.atlas", "<atlas texture=\"a/p.png\"><frame id=\"x\" rect=\"0 0 1 1\"/></atlas>");
+    startShell();
+    TestModule& module = addModule(1, path);
+    module.setStatus(MODULE_LOADING);
+    for (int i = 0; i < 8 && module.getStatus() != MODULE_PREPARED; ++i)
+        frame();
+    ASSERT_EQ(module.getStatus(), MODULE_PREPARED);
+    EXPECT_EQ(StandIn::builds("a/p.atlas"), 1);
+    EXPECT_EQ(StandIn::builds("a/p.png"), 0);
+    EXPECT_EQ(StandIn::builds("a/p.png>null_atlas"), 0) << "the page decoded a second time";
+    EXPECT_EQ(StandIn::builds("a/other.png"), 1);
+    module.setStatus(MODULE_RUNNING);
+    module.setStatus(MODULE_HYBERNATING);
 }
 
 TEST_F(ModuleTest, ReEnteringRebuildsTheQueueAndRunsTheStepsAgain)

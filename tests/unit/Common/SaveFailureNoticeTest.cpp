@@ -1,6 +1,6 @@
-// The line that tells the player that progress can't be saved: nothing while
-// writes succeed, the reason of the first failure once, play's input left
-// alone, and OK that dismisses it for the rest of the session.
+// The line that tells the player what can't be saved: nothing while writes
+// succeed, the real reason and only what really fails, play's input left
+// alone, gone once saves work again, and back at a later failure after OK.
 
 #include "unit/Ui/DialogFixture.h"
 
@@ -11,6 +11,7 @@
 #include "engine/Ui/cTextLine.h"
 #include "engine/config/cStringManager.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@ using namespace DialogTest;
 
 namespace {
 
+const char* const kPlayer = "profiles/00000001.xml";
+
 class SaveFailureNoticeTest : public DialogFixture {
 protected:
     void SetUp() override
@@ -26,7 +29,7 @@ protected:
         DialogFixture::SetUp();
         for (const char* name : {"ui/savefailed.xml", "sys/strings.xml"})
             putData(name, TextTest::shipped(name));
-        begin();
+        begin("profiles=\"profiles\"");
         strings = std::make_unique<cStringManager>();
     }
     void TearDown() override
@@ -41,55 +44,116 @@ protected:
     {
         std::wstring text;
         for (cTextLine* line : cSaveFailureNotice::getInstance()->getText()->getLines())
-            text += line->getText();
+            text += (text.empty() ? L"" : L" ") + line->getText();
         return text;
     }
     static bool visible() { return cSaveFailureNotice::exists() && cSaveFailureNotice::getInstance()->isVisible(); }
+    // A frame of the game: the notice follows the writes, then draws.
+    void follow()
+    {
+        cSaveFailureNotice::followWrites();
+        frame();
+    }
+    void write(const char* _path, Platform::eFolderFault _fault)
+    {
+        if (_fault == Platform::eFolderFault::NONE) {
+            files->writeWholeFile(_path, "a", 1);
+            return;
+        }
+        TestSupport::FailingFolder failing(user, _fault);
+        EXPECT_THROW(files->writeWholeFile(_path, "b", 1), cString) << _path;
+    }
+    void pressOk()
+    {
+        cSaveFailureNotice::onOk(cSaveFailureNotice::getInstance()->getOkButton());
+        frame();
+    }
 
     std::unique_ptr<cStringManager> strings;
 };
 
 } // namespace
 
-TEST_F(SaveFailureNoticeTest, TheFirstFailedWriteIsToldOnceWithItsReason)
+TEST_F(SaveFailureNoticeTest, AFailedSaveIsToldWithItsRealReasonWhilePlayGoesOn)
 {
     struct Case {
         const char* what;
-        Platform::eFolderFault fault;
+        std::function<void()> fail;
         const wchar_t* text;
     };
     const std::vector<Case> cases = {
-        {"full", Platform::eFolderFault::FULL, L"Progress can't be saved: the disk is full."},
-        {"read-only", Platform::eFolderFault::READ_ONLY, L"Progress can't be saved: the folder is read-only."},
+        {"full", [this] { write(kPlayer, Platform::eFolderFault::FULL); },
+         L"Progress can't be saved: the disk is full."},
+        {"read-only", [this] { write(kPlayer, Platform::eFolderFault::READ_ONLY); },
+         L"Progress can't be saved: the folder is read-only."},
+        {"a folder in the file's place",
+         [this] {
+             std::filesystem::remove(user / kPlayer);
+             std::filesystem::create_directories(user / kPlayer / "kept");
+             EXPECT_THROW(files->writeWholeFile(kPlayer, "b", 1), cString);
+             std::filesystem::remove_all(user / kPlayer);
+         },
+         L"Progress can't be saved: a folder stands where the file goes."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        files->writeWholeFile("profiles/00000001.xml", "a", 1);
-        cSaveFailureNotice::tellOnce();
-        EXPECT_FALSE(cSaveFailureNotice::exists()) << "nothing to tell while writes succeed";
-        {
-            TestSupport::FailingFolder failing(user, c.fault);
-            EXPECT_THROW(files->writeWholeFile("profiles/00000001.xml", "b", 1), cString);
-        }
-        cSaveFailureNotice::tellOnce();
-        frame();
+        write(kPlayer, Platform::eFolderFault::NONE);
+        follow();
+        EXPECT_FALSE(visible()) << "nothing to tell while writes succeed";
+        c.fail();
+        follow();
         EXPECT_TRUE(visible());
         EXPECT_EQ(shown(), c.text);
         EXPECT_TRUE(root->isEnabled()) << "play goes on under the line";
-
-        cSaveFailureNotice::onOk(cSaveFailureNotice::getInstance()->getOkButton());
-        frame();
-        EXPECT_FALSE(visible());
-        {
-            TestSupport::FailingFolder failing(user, c.fault);
-            EXPECT_THROW(files->writeWholeFile("profiles/00000001.xml", "c", 1), cString);
-        }
-        cSaveFailureNotice::tellOnce();
-        frame();
-        EXPECT_FALSE(visible()) << "once a session";
-
-        delete cSaveFailureNotice::getInstance();
-        files.reset();
-        start();
+        write(kPlayer, Platform::eFolderFault::NONE);
+        follow();
+        EXPECT_FALSE(visible()) << "saves work again: the line is no longer true";
     }
+}
+
+TEST_F(SaveFailureNoticeTest, OkDismissesTheNoticeUntilAFailureAfterSavesWorkedAgain)
+{
+    write(kPlayer, Platform::eFolderFault::FULL);
+    follow();
+    ASSERT_TRUE(visible());
+    pressOk();
+    EXPECT_FALSE(visible());
+
+    write(kPlayer, Platform::eFolderFault::FULL);
+    follow();
+    EXPECT_FALSE(visible()) << "the same fault, told already";
+
+    // The disk was freed for a while, then fills for good.
+    write(kPlayer, Platform::eFolderFault::NONE);
+    follow();
+    write(kPlayer, Platform::eFolderFault::FULL);
+    follow();
+    EXPECT_TRUE(visible()) << "a new failure after a good save is told again";
+    EXPECT_EQ(shown(), L"Progress can't be saved: the disk is full.");
+}
+
+TEST_F(SaveFailureNoticeTest, TheNoticeNamesOnlyWhatFails)
+{
+    // A folder where the list of players goes: the player's own file is written.
+    std::filesystem::create_directories(user / "profiles/profiles.xml/kept");
+    EXPECT_THROW(files->writeWholeFile("profiles/profiles.xml", "l", 1), cString);
+    write(kPlayer, Platform::eFolderFault::NONE);
+    follow();
+    ASSERT_TRUE(visible());
+    EXPECT_EQ(shown(), L"The list of players can't be saved: a folder stands where the file goes.");
+
+    // The player's file fails too, on a full disk: progress is what matters.
+    write(kPlayer, Platform::eFolderFault::FULL);
+    follow();
+    EXPECT_EQ(shown(), L"Progress can't be saved: the disk is full.");
+
+    write(kPlayer, Platform::eFolderFault::NONE);
+    write("sys/settings.xml", Platform::eFolderFault::READ_ONLY);
+    follow();
+    EXPECT_EQ(shown(), L"The list of players can't be saved: a folder stands where the file goes.");
+
+    std::filesystem::remove_all(user / "profiles/profiles.xml");
+    write("profiles/profiles.xml", Platform::eFolderFault::NONE);
+    follow();
+    EXPECT_EQ(shown(), L"Settings can't be saved: the folder is read-only.");
 }

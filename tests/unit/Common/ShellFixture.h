@@ -1,7 +1,7 @@
 #pragma once
 // The game shell over a headless frame: the player fixture's managers (file,
 // resource, constants, rules), stand-in resource kinds, the frame logic, a
-// clock the test steps, and a preloader that records the progress it is fed.
+// timer the test steps over a clock it steps, and a preloader that records the progress it is fed.
 // What a test leaves of the shell is deleted after it.
 
 #include "unit/Common/PlayerFixture.h"
@@ -55,6 +55,20 @@ public:
     int runs = 0;
 };
 
+// Every read steps the time by `perRead` milliseconds. At the default a frame
+// has used its time once it has loaded one resource, as under a probe's
+// stepped clock.
+class SteppedClock : public Engine::iClock {
+public:
+    UInt getMilliseconds() override { return now += perRead; }
+    void sleep(UInt) override {}
+    void yield() override {}
+    UInt perRead = 50;
+
+private:
+    UInt now = 0;
+};
+
 class ShellFixture : public PlayerTest::PlayerFixture {
 protected:
     void SetUp() override
@@ -92,7 +106,8 @@ protected:
 
     void frame(Float _delta = 0.1f) { UiTest::runFrame(timer, _delta); }
 
-    UiTest::StepTimer timer;
+    SteppedClock clock;
+    UiTest::StepTimer timer{15.0f, 200.0f, &clock};
     std::unique_ptr<Engine::cLogic> logic;
     std::vector<std::unique_ptr<TestModule>> modules;
 };

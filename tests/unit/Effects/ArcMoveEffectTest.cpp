@@ -7,6 +7,7 @@
 #include "Effects/cArcMoveEffect.h"
 
 #include "engine/Ui/ViewSets.h"
+#include "unit/support/LiveViews.h"
 
 #include <cmath>
 
@@ -89,7 +90,7 @@ TEST_F(ArcMove, TheCopyFliesOnAHalfSineLandsOnTheEndCallsBackOnceAndGoes)
     EXPECT_EQ(arrivals.effect, effect);
     EXPECT_EQ(arrivals.data, &arrivals);
     EXPECT_EQ(arrivals.position, Vector2(100, 0));
-    EXPECT_FALSE(cView::isValid(effect)) << "discarded in the frame of arrival";
+    EXPECT_FALSE(viewLivesAt(effect)) << "discarded in the frame of arrival";
     EXPECT_EQ(holder->getPosition(), Vector2(0, 0)) << "the prototype stays";
 }
 
@@ -118,7 +119,7 @@ TEST_F(ArcMove, FlightsOfNoLengthOrNoSpeedArriveAtOnce)
         frame(0.1f);
         EXPECT_EQ(arrivals.calls, 1) << c.speed;
         EXPECT_EQ(arrivals.position, c.end) << c.speed;
-        EXPECT_FALSE(cView::isValid(effect)) << c.speed;
+        EXPECT_FALSE(viewLivesAt(effect)) << c.speed;
     }
 }
 
@@ -145,11 +146,11 @@ TEST_F(ArcMove, WithATrailTheEffectLingersAtTheEndThenGoesWithIt)
     // The arrival frame's step counts toward the linger time.
     for (int i = 0; i < 2; ++i) {
         frame(0.25f);
-        EXPECT_TRUE(cView::isValid(effect)) << i;
+        EXPECT_TRUE(viewLivesAt(effect)) << i;
     }
     frame(0.25f);
-    EXPECT_FALSE(cView::isValid(effect));
-    EXPECT_FALSE(cView::isValid(trail));
+    EXPECT_FALSE(viewLivesAt(effect));
+    EXPECT_FALSE(viewLivesAt(trail));
     EXPECT_EQ(arrivals.calls, 1);
     discard(dust);
 }
@@ -163,7 +164,7 @@ TEST_F(ArcMove, WithATrailAndNoLingerTheEffectStaysUntilItsParentGoes)
     auto* effect = new cArcMoveEffect(p, board);
     for (int i = 0; i < 10; ++i)
         frame(0.5f);
-    EXPECT_TRUE(cView::isValid(effect));
+    EXPECT_TRUE(viewLivesAt(effect));
     EXPECT_EQ(effect->getPosition(), Vector2(100, 0));
     EXPECT_EQ(arrivals.calls, 1);
     discard(dust);

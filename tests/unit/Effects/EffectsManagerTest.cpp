@@ -15,6 +15,7 @@
 #include "engine/xml/iXML.h"
 #include "tools/pyro/PyroDescription.h"
 #include "tools/pyro/PyroWriter.h"
+#include "unit/support/LiveViews.h"
 
 #include <set>
 
@@ -168,11 +169,11 @@ TEST_F(Registry, FreeAllDropsThePrototypesAndTheRootAndRebuildsOnTheNextRequest)
     EXPECT_NE(registry->getRootView(), oldRoot);
     EXPECT_TRUE(registry->getRootView()->isVisible());
     EXPECT_TRUE(registry->getRootView()->isEnabled());
-    EXPECT_TRUE(cView::isValid(oldRoot)) << "deleted after the frame, not at once";
+    EXPECT_TRUE(viewLivesAt(oldRoot)) << "deleted after the frame, not at once";
     frame(0.0f);
     for (cView* gone : {oldRoot, oldPrototype, static_cast<cView*>(left)})
-        EXPECT_FALSE(cView::isValid(gone));
-    EXPECT_TRUE(cView::isValid(kept));
+        EXPECT_FALSE(viewLivesAt(gone));
+    EXPECT_TRUE(viewLivesAt(kept));
 
     EXPECT_NE(registry->createEffect<CountingEffect>("Glow"), nullptr);
     EXPECT_EQ(counts.loaded, 2);

@@ -40,11 +40,13 @@ public:
     Vector2 getProgressTipPosition() override { return Vector2(700, 50); }
     Vector2 getTimeBarPosition() override { return Vector2(100, 560); }
     Bool areMovesOut() override { return movesOut; }
+    Bool isTipOpen() override { return tipOpen; }
 
     std::set<eTip> possible;
     std::set<eTip> done;
     Long score = 0;
     Bool movesOut = false;
+    Bool tipOpen = false;
     cItem* onItem = nullptr;
     std::vector<std::string> shown;
 };
@@ -167,7 +169,7 @@ TEST_F(BoardTipsTest, NothingIsOfferedWhileAPieceIsNotSettledAndTheHintWaitsAnew
 
 TEST_F(BoardTipsTest, TheMoveHintComesAfterEachQuietPeriod)
 {
-    // The period is 2 s; every frame of settled play counts, whatever the tips do.
+    // The period is 2 s; every frame of settled play with no tip open counts.
     for (int f = 0; f < 3; ++f)
         playFrame(0.5f);
     EXPECT_EQ(board->moveHints, 0);
@@ -185,6 +187,26 @@ TEST_F(BoardTipsTest, TheMoveHintComesAfterEachQuietPeriod)
     EXPECT_EQ(board->moveHints, 1) << "the busy frames did not count";
     playFrame(0.5f);
     EXPECT_EQ(board->moveHints, 2);
+}
+
+TEST_F(BoardTipsTest, TheMoveHintWaitsThePeriodAfterATipClosesWhateverPassedBefore)
+{
+    // 1.5 s of quiet, then a tip for longer than the period: the hint does not
+    // come when it closes, but a whole period later.
+    for (int f = 0; f < 3; ++f)
+        playFrame(0.5f);
+    host.tipOpen = true;
+    for (int f = 0; f < 10; ++f)
+        playFrame(0.5f);
+    EXPECT_EQ(board->moveHints, 0) << "the wait ran while a tip was open";
+    host.tipOpen = false;
+    playFrame(0.5f);
+    EXPECT_EQ(board->moveHints, 0) << "the hint came at once after the tip";
+    for (int f = 0; f < 2; ++f)
+        playFrame(0.5f);
+    EXPECT_EQ(board->moveHints, 0);
+    playFrame(0.5f);
+    EXPECT_EQ(board->moveHints, 1) << "a period after the close";
 }
 
 TEST_F(BoardTipsTest, TheColourHintHighlightsExactlyThePiecesOfThatColour)

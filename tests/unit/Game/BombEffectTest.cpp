@@ -43,7 +43,10 @@ protected:
     {
         document += "<BombEffect><Pyro pyro_file=\"fx/spark.pyro\" LiveTime=\"0.5\"/></BombEffect>\n"
                     "<SoftBomb MinOffset=\"2\" Length=\"0\"><Pyro pyro_file=\"fx/spark.pyro\" LiveTime=\"0.5\"/>"
-                    "</SoftBomb>\n";
+                    "</SoftBomb>\n"
+                    "<StillWave WaveSpeed=\"0\"/>\n<BackWave WaveSpeed=\"-5\"/>\n"
+                    "<NanWave WaveSpeed=\"nan\"/>\n<CrawlWave WaveSpeed=\"99\"/>\n"
+                    "<SlowestWave WaveSpeed=\"100\"/>\n";
     }
     // A piece at the distance to the right of the blast's centre (0, 0).
     ShakeProbe* at(Float _distance)
@@ -99,6 +102,24 @@ TEST_F(BombEffectTest, AMinimumOffsetLeavesWeakPushesOut)
     ASSERT_EQ(near->shakes.size(), 1u);
     EXPECT_FLOAT_EQ(near->shakes[0].time, 0.0f) << "a shake of no length, which the piece ends at once";
     EXPECT_TRUE(far->shakes.empty());
+}
+
+TEST_F(BombEffectTest, AWaveTooSlowToArriveKeepsTheDefaultSpeed)
+{
+    // A document from the user folder: a wave of no speed would hold the board
+    // for ever, one past the bound for minutes.
+    ShakeProbe* far = at(1000);
+    for (const char* id : {"StillWave", "BackWave", "NanWave", "CrawlWave"}) {
+        SCOPED_TRACE(id);
+        far->shakes.clear();
+        blast(id);
+        ASSERT_EQ(far->shakes.size(), 1u);
+        EXPECT_FLOAT_EQ(far->shakes[0].delay, 0.7f);
+    }
+    far->shakes.clear();
+    blast("SlowestWave");
+    ASSERT_EQ(far->shakes.size(), 1u);
+    EXPECT_FLOAT_EQ(far->shakes[0].delay, 10.2f) << "the slowest wave taken";
 }
 
 TEST_F(BombEffectTest, TheBlastGoesWhenItsParticlesEnd)

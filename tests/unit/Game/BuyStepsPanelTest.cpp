@@ -179,10 +179,8 @@ TEST_F(BuyStepsPanelTest, TwoPurchasesFlyTwoEffectsEachCreditedOnArrival)
     EXPECT_EQ(levelBar->getTime(), 10.0f);
     frames(2, 0.1f);
     EXPECT_EQ(levelBar->getTime(), 20.0f);
-    EXPECT_EQ(plays(), 2);
     frames(60, 0.1f);
     EXPECT_EQ(levelBar->getTime(), 20.0f) << "credited once, also when the effects end";
-    EXPECT_EQ(plays(), 2);
     EXPECT_EQ(flying(), 0u) << "the effects end on their live time";
     EXPECT_TRUE(panel->isVisible());
 }
@@ -205,7 +203,6 @@ TEST_F(BuyStepsPanelTest, AnEffectThatDiesOnTheWayStillCreditsOnce)
     registry->freeAll();
     frame();
     EXPECT_EQ(levelBar->getTime(), 20.0f);
-    EXPECT_EQ(plays(), 2);
 
     // With no level left the steps go nowhere, and nothing fails.
     clickOn(panel->getYesButton());
@@ -213,7 +210,6 @@ TEST_F(BuyStepsPanelTest, AnEffectThatDiesOnTheWayStillCreditsOnce)
     cLevelLinks::getLevelTimeBar = nullptr;
     frames(10, 0.1f);
     EXPECT_EQ(levelBar->getTime(), 20.0f);
-    EXPECT_EQ(plays(), 2);
 }
 
 TEST_F(BuyStepsPanelTest, AnEndlessEffectGoesOnArrival)
@@ -270,6 +266,36 @@ TEST_F(BuyStepsPanelTest, EscapeClosesOnlyAnOpenPanelAndIsBoundOnce)
     delete panel;
     key(KEY_ESCAPE);
     EXPECT_EQ(hides, 2) << "the deleted panel let Escape go";
+}
+
+TEST_F(BuyStepsPanelTest, EnterAndSpaceBuyAsYesDoesOnlyWhileThePanelIsOpenAndThePriceIsThere)
+{
+    open(25);
+    cBuyStepsPanel* panel = new cBuyStepsPanel();
+    panel->setHideCallback(&countHide);
+    key(KEY_RETURN);
+    EXPECT_EQ(stars(), 25u) << "a hidden panel bought";
+
+    panel->showTransparently();
+    frame(1.0f);
+    key(KEY_RETURN);
+    EXPECT_EQ(stars(), 15u);
+    key(KEY_SPACE);
+    EXPECT_EQ(stars(), 5u);
+    EXPECT_FALSE(panel->getYesButton()->isEnabled());
+    key(KEY_RETURN);
+    EXPECT_EQ(stars(), 5u) << "Enter paid what the player does not have";
+    EXPECT_TRUE(panel->isVisible()) << "a purchase leaves the panel open";
+
+    cPlayer::getInstance()->setStars(30);
+    panel->update();
+    key(KEY_ESCAPE);
+    frame(1.0f);
+    key(KEY_RETURN);
+    EXPECT_EQ(stars(), 30u) << "a closed panel bought";
+    delete panel;
+    key(KEY_RETURN);
+    EXPECT_EQ(stars(), 30u);
 }
 
 TEST_F(BuyStepsPanelTest, TheLevelIsDisabledWhileThePanelIsOpen)

@@ -2,6 +2,7 @@
 // informal pieces break only when destroyed.
 
 #include "unit/Game/BlockerFixture.h"
+#include "unit/support/LiveViews.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_F(CagedItemTest, LayersTakeTheirDepthsAndAreOwnedByEachCopy)
     EXPECT_EQ(copy->getBack()->getParent(), copy);
     EXPECT_NE(copy->getItemLeap(), top->getItemLeap());
     delete top;
-    EXPECT_TRUE(cView::isValid(copy->getFront()));
+    EXPECT_TRUE(viewLivesAt(copy->getFront()));
     copy->leap();
     EXPECT_TRUE(copy->getFront()->isAnimated());
     EXPECT_TRUE(copy->getBack()->isAnimated());

@@ -9,6 +9,7 @@
 #include "Game/Board/cCell.h"
 
 #include "engine/Ui/cScavenger.h"
+#include "unit/support/LiveViews.h"
 
 using namespace Engine;
 using namespace UiTest;
@@ -184,9 +185,9 @@ TEST_F(CellTest, ReleaseUnhooksOnlyAnItemThatPointsBack)
     elsewhere->setItem(&item);
     elsewhere->release();
     EXPECT_EQ(item.getCell(), home) << "the item's own cell is left alone";
-    EXPECT_TRUE(cView::isValid(elsewhere)) << "deleted after the frame, not at once";
+    EXPECT_TRUE(viewLivesAt(elsewhere)) << "deleted after the frame, not at once";
     frame();
-    EXPECT_FALSE(cView::isValid(elsewhere));
+    EXPECT_FALSE(viewLivesAt(elsewhere));
 
     home->release();
     EXPECT_EQ(item.getCell(), nullptr);

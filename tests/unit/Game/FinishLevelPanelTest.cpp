@@ -324,6 +324,23 @@ TEST_F(FinishLevelPanelTest, TheHeartsButtonGoesOnOnlyOnceTheAnimationHasEnded)
     EXPECT_EQ(panel->continued, 1);
 }
 
+TEST_F(FinishLevelPanelTest, EnterAndSpaceGoOnAsPlayDoesOnceTheAnimationHasEnded)
+{
+    levelOf();
+    for (UInt code : {KEY_RETURN, KEY_SPACE}) {
+        SCOPED_TRACE(code);
+        ending(30, 30)->startAnimation();
+        key(code);
+        EXPECT_EQ(panel->continued, 0) << "the key went on while the result played";
+        runToEnd(panel);
+        key(code);
+        EXPECT_EQ(panel->continued, 1);
+        panel->hide();
+        key(code);
+        EXPECT_EQ(panel->continued, 1) << "a hidden panel went on";
+    }
+}
+
 TEST_F(FinishLevelPanelTest, SkipDuringTheCountUpLightsEverySunInThatFrame)
 {
     levelOf();

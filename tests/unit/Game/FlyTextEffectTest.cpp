@@ -6,6 +6,7 @@
 #include "Game/Board/Effects/cFlyTextEffect.h"
 
 #include "engine/util/Random.h"
+#include "unit/support/LiveViews.h"
 
 #include <gtest/gtest.h>
 
@@ -65,18 +66,18 @@ TEST_F(FlyTexts, ALifetimeOfZeroEndsOnTheFirstFrameAndTheEndDiscardsTheText)
     EXPECT_TRUE(text->isEnabled());
     EXPECT_EQ(text->getText(), L"+75");
     frame(0.0f);
-    EXPECT_FALSE(cView::isValid(text)) << "ended, hidden and deleted after the frame";
+    EXPECT_FALSE(viewLivesAt(text)) << "ended, hidden and deleted after the frame";
 
     cFlyTextEffect* longer = started("Rising");
     ASSERT_NE(longer, nullptr);
     frame(0.5f);
-    ASSERT_TRUE(cView::isValid(longer));
+    ASSERT_TRUE(viewLivesAt(longer));
     longer->finishEffect();
     EXPECT_FALSE(longer->isVisible());
     EXPECT_FALSE(longer->isEnabled());
-    EXPECT_TRUE(cView::isValid(longer)) << "deleted only after the frame";
+    EXPECT_TRUE(viewLivesAt(longer)) << "deleted only after the frame";
     cScavenger::freeAll();
-    EXPECT_FALSE(cView::isValid(longer));
+    EXPECT_FALSE(viewLivesAt(longer));
     EXPECT_TRUE(registry->getPrototype("Rising")) << "the prototype stays";
 }
 
@@ -124,7 +125,7 @@ TEST_F(FlyTexts, TheFadeBeginsOnceTheSquaredShareOfTheLifetimePassesItsThreshold
             EXPECT_NEAR(text->getAlpha(), c.alphas[i], 1e-5) << c.id << " at " << 0.25f * (i + 1);
         }
         frame(0.25f);
-        EXPECT_FALSE(cView::isValid(text)) << c.id << " ends with its lifetime";
+        EXPECT_FALSE(viewLivesAt(text)) << c.id << " ends with its lifetime";
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/util/Random.h"
+#include "unit/support/LiveViews.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST_F(FlyTextPixels, TheTextRisesFadesAndGoes)
     for (int i = 0; i < 5; ++i)
         gone = drawFrame(0.1f);
     EXPECT_EQ(gone.brightest, 0) << "ended with its lifetime";
-    EXPECT_FALSE(cView::isValid(text));
+    EXPECT_FALSE(viewLivesAt(text));
 }
 
 TEST_F(FlyTextPixels, TheShippedScoreTextReadsOverALightPiece)

@@ -185,6 +185,39 @@ TEST_F(GameTest, TheFinishPanelOpensOnceTheBoardHasGoneAndTheTotalThenHoldsTheLe
     EXPECT_EQ(game->getTotalScore(), recorded);
 }
 
+TEST_F(GameTest, AReplayedLevelsMovesLabelReadsAsAtTheStart)
+{
+    std::string labelled = levelDocument();
+    const std::string plainBar = "<TimeBar position=\"90,100\" size=\"150,150\" Visible=\"1\" Enable=\"1\"/>";
+    labelled.replace(labelled.find(plainBar), plainBar.size(),
+                     "<TimeBar position=\"90,100\" size=\"150,150\" Visible=\"1\" Enable=\"1\">"
+                     "<MovesLabel Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" String=\"LevelMoves\" OutString=\"LevelNoMoves\" ScoreString=\"LevelMovesToScore\" "
+                     "SunsWords3=\"LevelSuns3\" Visible=\"1\" Enable=\"1\"/></TimeBar>");
+    putData("game/game.xml", labelled);
+    begin();
+    cGame* game = level(true);
+    game->startGame(false);
+    const auto label = [game] {
+        const WString& wide = game->getTimeBar()->getMovesLabel()->getText();
+        return std::string(wide.begin(), wide.end());
+    };
+    const std::string atStart = label();
+    EXPECT_EQ(atStart, "Moves for 3 suns");
+    game->getStartCounter()->finish();
+    frame(1.0f);
+    board()->setState(cBoard::FINISHED);
+    cGame::OnFinishBoard(game);
+    for (int f = 0; f < 100 && !game->getFinishPanel()->isVisible(); ++f)
+        frame(0.02f);
+    ASSERT_TRUE(game->getFinishPanel()->isVisible());
+    EXPECT_EQ(label(), "Moves to score");
+    game->getFinishPanel()->replay();
+    EXPECT_EQ(label(), atStart) << "the new level's moves are not turning into score";
+    for (int f = 0; f < 100; ++f)
+        frame(0.02f);
+    EXPECT_EQ(label(), atStart);
+}
+
 TEST_F(GameTest, StepsCountOnlyInStepMode)
 {
     begin();

@@ -11,6 +11,7 @@
 #include "engine/Ui/cProgressRadial.h"
 
 #include "engine/Ui/cTextLine.h"
+#include "engine/config/cStringManager.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ protected:
     {
         namespace fs = std::filesystem;
         const fs::path shipped(SHIPPED_DATA_DIR);
-        for (const char* folder : {"game", "textures/game", "ui", "fonts", "particles", "effects"}) {
+        for (const char* folder : {"game", "textures/game", "ui", "fonts", "particles", "effects", "sys"}) {
             fs::create_directories(data / folder);
             fs::copy(shipped / folder, data / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -80,6 +81,41 @@ TEST_F(HudDataTest, TheGoalIsWrittenAtRestClearOfTheBoardFrame)
     EXPECT_LT(goal->getPosition().x + goal->getWidth() / 2, 800) << "its last digit is on screen";
     frames(20, 0.5f);
     EXPECT_TRUE(goal->isVisible()) << "it stays when the other texts have faded";
+}
+
+TEST_F(HudDataTest, TheMovesLabelSaysEachOfItsWordsWholeOnTheScreenAboveTheBoard)
+{
+    std::ifstream boardDoc(std::filesystem::path(SHIPPED_DATA_DIR) / "game/board/board.xml");
+    const std::string board((std::istreambuf_iterator<char>(boardDoc)), std::istreambuf_iterator<char>());
+    std::smatch place;
+    ASSERT_TRUE(std::regex_search(board, place, std::regex("<Board[^>]*?position=\"\\d+,(\\d+)\"\\s+size=\"\\d+,(\\d+)\"")));
+    const Float frameTop = std::stof(place[1]) - std::stof(place[2]) / 2;
+
+    cStringManager strings;
+    cTimeBar* bar = build<cTimeBar>("TimeBar");
+    bar->setBronzeTime(5);
+    bar->setSilverTime(10);
+    bar->setGoldTime(20);
+    cTextLine* label = bar->getMovesLabel();
+    const struct {
+        Float time;
+        bool scoring;
+        const wchar_t* words;
+    } cases[] = {{15, false, L"Moves for 3 suns"}, {8, false, L"Moves for 2 suns"}, {3, false, L"Moves for 1 sun"},
+                 {0, false, L"No moves left"},     {3, true, L"Moves to score"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.words, c.words + std::char_traits<wchar_t>::length(c.words)));
+        bar->setScoring(c.scoring);
+        bar->setTime(c.time);
+        EXPECT_EQ(label->getText(), c.words);
+        const Float width = label->getWidth();
+        const Float shift = label->getAlign() == 0 ? -width / 2 : label->getAlign() == 2 ? -width : 0.0f;
+        const Float left = label->getPosition().x + shift;
+        EXPECT_GT(width, 0) << "drawn in a font of the data";
+        EXPECT_GE(left, 0) << "its first letter is off the screen";
+        EXPECT_LE(left + width, 800);
+        EXPECT_LT(label->getPosition().y + label->getHeight() / 2, frameTop) << "it runs into the board's frame";
+    }
 }
 
 TEST_F(HudDataTest, TheEffectsPlayedOnceEndByThemselves)

@@ -9,6 +9,7 @@
 #include "Game/Board/cHelpCloud.h"
 
 #include "engine/Ui/cPyroEffect.h"
+#include "unit/support/LiveViews.h"
 
 using namespace Engine;
 using namespace ItemTest;
@@ -183,7 +184,7 @@ TEST_F(BoardItemTest, TimedStatesFireOnceTheirTimeHasRun)
         EXPECT_TRUE(item->isDestroyed()) << c.name;
         frame(0.125f);
         EXPECT_EQ(cell(0, 0)->getItem(), nullptr) << c.name;
-        EXPECT_FALSE(cView::isValid(item)) << c.name << ": deleted after the frame";
+        EXPECT_FALSE(viewLivesAt(item)) << c.name << ": deleted after the frame";
     }
 
     cItem* item = place(proto, 0, 0);
@@ -213,7 +214,7 @@ TEST_F(BoardItemTest, DelayedReplacementFiresNextFrameAndIgnoresASecondArming)
     EXPECT_EQ(cell(0, 0)->getItem(), host->filled[0]);
     EXPECT_EQ(host->filled[0]->getPrize(), cBasicItem::PRIZE_KEY);
     EXPECT_EQ(host->removed, (std::vector<cItem*>{item}));
-    EXPECT_FALSE(cView::isValid(item)) << "deleted after the frame of its release";
+    EXPECT_FALSE(viewLivesAt(item)) << "deleted after the frame of its release";
 }
 
 TEST_F(BoardItemTest, DestroyScoresLevelsUpOrLeavesTheFallDelayAbove)
@@ -240,7 +241,7 @@ TEST_F(BoardItemTest, DestroyScoresLevelsUpOrLeavesTheFallDelayAbove)
     EXPECT_EQ(cell(2, 1)->getItem(), host->filled[0]);
     EXPECT_EQ(host->filled[0]->getLevel(), cBasicItem::LEVEL_2);
     EXPECT_FLOAT_EQ(above->getFallDelay(), 0.0f) << "a level-up leaves the column alone";
-    EXPECT_FALSE(cView::isValid(item) && item->isVisible());
+    EXPECT_FALSE(viewLivesAt(item) && item->isVisible());
 
     // Without it: the piece leaves and the one above waits its column's delay.
     host->filled[0]->release();
@@ -294,7 +295,7 @@ TEST_F(BoardItemTest, ReleaseLeavesACellThatHoldsAnotherItem)
 
     // A released piece still runs the rest of its frame and is gone after it.
     frame(0.02f);
-    EXPECT_FALSE(cView::isValid(first));
+    EXPECT_FALSE(viewLivesAt(first));
 }
 
 TEST_F(BoardItemTest, DebugTextListsTheGridStateThenTheItemsOwn)

@@ -4,6 +4,7 @@
 // over, and the cage prototype.
 
 #include "unit/Game/BlockerFixture.h"
+#include "unit/support/LiveViews.h"
 
 #include <memory>
 #include <vector>
@@ -18,7 +19,7 @@ public:
         cItem* best = nullptr;
         Float bestDistance = 0.0f;
         for (cLockedItem* lock : locks) {
-            if (!cView::isValid(lock) || lock->isLeaving() || lock->isUnlocking())
+            if (!viewLivesAt(lock) || lock->isLeaving() || lock->isUnlocking())
                 continue;
             const Vector2 d = lock->getPosition() - _position;
             const Float distance = d.x * d.x + d.y * d.y;

@@ -6,6 +6,7 @@
 #include "Common/cResizeSinusTask.h"
 #include "Effects/cMaskedFlareEffect.h"
 #include "Game/Board/Items/iItemRegistry.h"
+#include "unit/support/LiveViews.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_F(LockedItemTest, FactoryTakesThePieceFromTheTargetAndTheCageFromTheBlocker
     EXPECT_EQ(copy->getCage()->getParent(), copy);
     EXPECT_EQ(copy->getItemLeap()->getTarget(), copy);
     delete item;
-    EXPECT_TRUE(cView::isValid(copy->getCage()));
+    EXPECT_TRUE(viewLivesAt(copy->getCage()));
     delete copy;
 }
 

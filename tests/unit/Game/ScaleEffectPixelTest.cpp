@@ -12,6 +12,7 @@
 #include "engine/Ui/DrawList.h"
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cScavenger.h"
+#include "unit/support/LiveViews.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,6 @@ TEST_F(StripPixels, TheHeadLeadsTheGrowthAndTheStripShrinksFromItsStart)
         for (int i = 0; i < 3; ++i)
             drawFrame(0.15f, c.axis);
         EXPECT_EQ(drawFrame(0.0f, c.axis).first, -1) << c.angle << ": gone";
-        EXPECT_FALSE(cView::isValid(strip));
+        EXPECT_FALSE(viewLivesAt(strip));
     }
 }

@@ -6,6 +6,7 @@
 #include "unit/Ui/ButtonScratch.h"
 
 #include "Game/Board/Effects/cScaleEffect.h"
+#include "unit/support/LiveViews.h"
 
 #include <cmath>
 #include <cwchar>
@@ -62,7 +63,7 @@ TEST_F(ScaleEffect, GrowsAfterItsDelayDiesAlongsideAndEndsOneFrameAfterTheDeathC
     int n = 0;
     for (const auto& f : frames) {
         frame(0.25f);
-        ASSERT_TRUE(cView::isValid(strip)) << "frame " << n;
+        ASSERT_TRUE(viewLivesAt(strip)) << "frame " << n;
         EXPECT_FLOAT_EQ(strip->getGrowthProgress(), f.growth) << "frame " << n;
         EXPECT_FLOAT_EQ(strip->getDeathProgress(), f.death) << "frame " << n;
         ++n;
@@ -70,14 +71,14 @@ TEST_F(ScaleEffect, GrowsAfterItsDelayDiesAlongsideAndEndsOneFrameAfterTheDeathC
     EXPECT_EQ(ends, 0);
     frame(0.25f);
     EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(cView::isValid(strip)) << "finished, hidden and deleted after the frame";
+    EXPECT_FALSE(viewLivesAt(strip)) << "finished, hidden and deleted after the frame";
 }
 
 TEST_F(ScaleEffect, ZeroTimesFinishInTheFirstFrameAndPlayAnimationFollowsTheGrowth)
 {
     cScaleEffect* quick = started(0.0f, 0.0f, 0.0f, 0.0f);
     frame(0.02f);
-    EXPECT_FALSE(cView::isValid(quick));
+    EXPECT_FALSE(viewLivesAt(quick));
 
     cScaleEffect* slow = started(0.0f, 0.5f, 10.0f, 1.0f);
     slow->setPlayAnimation(true);
@@ -189,7 +190,7 @@ TEST_F(ScaleEffect, ItsTimesAreTakenFromTheDocumentWithinTenSeconds)
                                       {L"Length", L"4000000000"}, {L"DeathLength", L"4000000000"}});
     strip->loadXML(&xml);
     strip->startEffect(nullptr, nullptr);
-    for (int i = 0; i < 100 && cView::isValid(strip); ++i)
+    for (int i = 0; i < 100 && viewLivesAt(strip); ++i)
         frame(0.1f);
-    EXPECT_FALSE(cView::isValid(strip)) << "the strip lives on after ten seconds";
+    EXPECT_FALSE(viewLivesAt(strip)) << "the strip lives on after ten seconds";
 }

@@ -7,6 +7,7 @@
 #include "Game/Board/Effects/cSimpleMatchEffect.h"
 
 #include "engine/Ui/cPyroEffect.h"
+#include "unit/support/LiveViews.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,9 @@ TEST_F(SimpleMatchEffect, RunsItsParticlesAfterTheDelayAndGoesWhenTheyEnd)
     frame(0.25f);  // the start delay
     frame(0.25f);
     frame(0.2f);
-    EXPECT_TRUE(cView::isValid(burst)) << "still playing";
+    EXPECT_TRUE(viewLivesAt(burst)) << "still playing";
     frame(0.1f);
-    EXPECT_FALSE(cView::isValid(burst)) << "gone after the frame its particles ended in";
+    EXPECT_FALSE(viewLivesAt(burst)) << "gone after the frame its particles ended in";
     EXPECT_TRUE(registry->getPrototype("Burst")) << "the prototype stays";
 }
 
@@ -68,7 +69,7 @@ TEST_F(SimpleMatchEffect, ABurstThatCouldNeverEndGoesAtOnce)
     cSimpleMatchEffect* endless = started("Endless", 0.0f);
     ASSERT_NE(endless, nullptr);
     cScavenger::freeAll();
-    EXPECT_FALSE(cView::isValid(endless)) << "no live time";
+    EXPECT_FALSE(viewLivesAt(endless)) << "no live time";
 
     cPyroEffect::particlesOn() = false;
     registry->freeAll();
@@ -76,5 +77,5 @@ TEST_F(SimpleMatchEffect, ABurstThatCouldNeverEndGoesAtOnce)
     ASSERT_NE(dark, nullptr);
     EXPECT_EQ(dark->getPyro()->getParticleEffect(), nullptr);
     cScavenger::freeAll();
-    EXPECT_FALSE(cView::isValid(dark)) << "no particles to show";
+    EXPECT_FALSE(viewLivesAt(dark)) << "no particles to show";
 }

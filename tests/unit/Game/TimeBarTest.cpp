@@ -25,15 +25,16 @@ protected:
     TimeBarTest()
     {
         layout = "<TimeBar position=\"400,300\" size=\"140,140\" FlareRadius=\"50\" ChangeTimeSpeed=\"10\" "
-                 "AddedString=\"+XXX moves\">\n"
+                 "AddedString=\"+XXX moves: YYY in reach\" AddedOneString=\"+XXX move: YYY in reach\">\n"
                  "  <GoldBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <SilverBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <BronzeBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <TimeText position=\"400,300\" Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Visible=\"1\" "
                  "Enable=\"1\"/>\n"
                  "  <MovesLabel position=\"400,215\" Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Localized=\"0\" "
-                 "String=\"Moves left\" OutString=\"No moves left\" ScoreString=\"Moves to score\" Visible=\"1\" "
-                 "Enable=\"1\"/>\n"
+                 "String=\"Moves for YYY\" OutString=\"No moves left\" ScoreString=\"Moves to score\" "
+                 "SunsWords1=\"1 sun\" SunsWords2=\"2 suns\" SunsWords3=\"3 suns\" color=\"D8C8FF\" "
+                 "GoldColor=\"FFE49A\" SilverColor=\"E4E8F2\" BronzeColor=\"F4B680\" Visible=\"1\" Enable=\"1\"/>\n"
                  "</TimeBar>\n";
         document += "<FlyTextEffect Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Localized=\"0\" "
                     "Delay=\"1\" Range=\"60\"/>\n";
@@ -62,6 +63,12 @@ protected:
         made->setSilverTime(10);
         made->setGoldTime(20);
         return made;
+    }
+    static ULong rgb(const cControl* _control) { return _control->getColor().toARGB() & 0xFFFFFFu; }
+    static std::string label(const cTimeBar* _bar)
+    {
+        const WString& wide = _bar->getMovesLabel()->getText();
+        return std::string(wide.begin(), wide.end());
     }
     static std::string text(const cTimeBar* _bar)
     {
@@ -172,14 +179,43 @@ TEST_F(TimeBarTest, AStepRunsTheDisplayDownAndHidesTheFlareAfterLanding)
     EXPECT_FALSE(b->getFlare()->isVisible());
 }
 
+TEST_F(TimeBarTest, TheLabelSaysForHowManySunsTheNumberCountsInTheRingsColour)
+{
+    // Medal times bronze 5, silver 10, gold 20: the number is the moves that
+    // keep the zone's suns, and the label says which suns, in the ring's colour.
+    const ULong gold = 0xFFE49A, silver = 0xE4E8F2, bronze = 0xF4B680, plain = 0xD8C8FF;
+    const struct {
+        Float d;
+        const char* number;
+        const char* words;
+        ULong color;
+    } cases[] = {
+        {25, "15", "Moves for 3 suns", gold},  {20, "10", "Moves for 3 suns", gold},
+        {10.5f, "0", "Moves for 3 suns", gold}, {10, "5", "Moves for 2 suns", silver},
+        {6, "1", "Moves for 2 suns", silver},   {5, "5", "Moves for 1 sun", bronze},
+        {0.5f, "0", "Moves for 1 sun", bronze}, {0, "0", "No moves left", plain},
+        {-2, "0", "No moves left", plain},
+    };
+    cTimeBar* b = bar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.d);
+        b->setTime(c.d);
+        EXPECT_EQ(text(b), c.number);
+        EXPECT_EQ(label(b), c.words);
+        EXPECT_EQ(rgb(b->getMovesLabel()), c.color);
+    }
+    // The words follow the display down a zone as the count runs, not the target.
+    b->setTime(11);
+    b->appendTime(-1, false);
+    frame(0.05f);
+    EXPECT_EQ(label(b), "Moves for 3 suns");
+    frames(3, 0.05f);
+    EXPECT_EQ(label(b), "Moves for 2 suns");
+}
+
 TEST_F(TimeBarTest, TheLabelSaysWhenTheMovesAreOutAndTheLevelGoesOn)
 {
     cTimeBar* b = bar();
-    const auto label = [b] {
-        const WString& wide = b->getMovesLabel()->getText();
-        return std::string(wide.begin(), wide.end());
-    };
-    EXPECT_EQ(label(), "Moves left");
     b->setTime(1);
     EXPECT_FALSE(b->areMovesOut());
     // The last move: the words change when the count shows 0.
@@ -187,52 +223,57 @@ TEST_F(TimeBarTest, TheLabelSaysWhenTheMovesAreOutAndTheLevelGoesOn)
     EXPECT_TRUE(b->areMovesOut());
     frame(0.02f);
     EXPECT_EQ(text(b), "0");
-    EXPECT_EQ(label(), "Moves left") << "still counting down";
+    EXPECT_EQ(label(b), "Moves for 1 sun") << "still counting down";
     frames(10, 0.02f);
-    EXPECT_EQ(label(), "No moves left");
+    EXPECT_EQ(label(b), "No moves left");
     // Moves that go on being made keep it so; bought ones bring the count back.
     b->appendTime(-1, true);
-    EXPECT_EQ(label(), "No moves left");
+    EXPECT_EQ(label(b), "No moves left");
     b->appendTime(4, true);
     EXPECT_FALSE(b->areMovesOut());
-    EXPECT_EQ(label(), "Moves left");
+    EXPECT_EQ(label(b), "Moves for 1 sun");
     // A budget of time runs out without a word about moves.
     b->setCountMode(0);
     b->setTime(0);
     EXPECT_FALSE(b->areMovesOut());
-    EXPECT_EQ(label(), "Moves left");
+    EXPECT_EQ(label(b), "Moves for 1 sun");
     // A won level's moves turning into score: the label says so down to 0.
     b->setCountMode(cTimeBar::kStepMode);
     b->setTime(6);
     b->setScoring(true);
-    EXPECT_EQ(label(), "Moves to score");
+    EXPECT_EQ(label(b), "Moves to score");
     b->setTime(0);
-    EXPECT_EQ(label(), "Moves to score");
+    EXPECT_EQ(label(b), "Moves to score");
     b->setScoring(false);
-    EXPECT_EQ(label(), "No moves left");
+    EXPECT_EQ(label(b), "No moves left");
 }
 
-TEST_F(TimeBarTest, MovesAddedAreAnnouncedAtTheRingAndMovesTakenAreNot)
+TEST_F(TimeBarTest, MovesAddedAreAnnouncedAtTheRingWithTheZoneTheyReachAndMovesTakenAreNot)
 {
-    cTimeBar* b = bar();
-    b->setTime(1);
+    const ULong gold = 0xFFE49A, silver = 0xE4E8F2, bronze = 0xF4B680;
     const struct {
         const char* what;
-        float amount;
+        Float before, amount;
         bool immediate;
         std::vector<std::string> texts;
+        ULong color;
     } cases[] = {
-        {"a move made", -1.0f, false, {}},
-        {"steps bought at once", 24.0f, true, {"+24 moves"}},
-        {"a pack flying in", 20.0f, false, {"+20 moves"}},
+        {"a move made", 3, -1.0f, false, {}, 0},
+        {"the smallest purchase", 0, 1.0f, true, {"+1 move: 1 sun in reach"}, bronze},
+        {"steps bought at once", 3, 5.0f, true, {"+5 moves: 2 suns in reach"}, silver},
+        {"a pack flying in", 1, 20.0f, false, {"+20 moves: 3 suns in reach"}, gold},
+        {"a fraction of a move more", 3, 1.5f, true, {"+1 move: 1 sun in reach"}, bronze},
     };
+    cTimeBar* b = bar();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        b->setTime(c.before);
         b->appendTime(c.amount, c.immediate);
         EXPECT_EQ(flyTexts(b), c.texts);
         for (cView* child : b->getChildren())
             if (auto* text = dynamic_cast<cFlyTextEffect*>(child); text && text->isVisible()) {
                 EXPECT_LT((text->getPosition() - b->getPosition()).length(), 30.0f) << "at the ring";
+                EXPECT_EQ(rgb(text), c.color) << "in the colour of the ring it reached";
             }
         frames(100, 0.02f);
         EXPECT_TRUE(flyTexts(b).empty()) << "gone after its second";

@@ -5,6 +5,7 @@
 
 #include "unit/Shop/ShopFixture.h"
 
+#include "unit/input/FakeInputSystem.h"
 #include "unit/support/FailureText.h"
 
 #include "Shop/cHouse.h"
@@ -17,7 +18,9 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextLine.h"
+#include "engine/input/cInput.h"
 
+#include <memory>
 #include <stdexcept>
 
 using namespace Engine;
@@ -60,7 +63,7 @@ protected:
     {
         houses = "<ButtonBuildProtoColor0 size=\"20,20\" Enable=\"1\"/><ButtonBuildProtoColor1 size=\"20,20\"/>"
                  "<ButtonBuildProtoColor2 size=\"20,20\"/>"
-                 "<HousePanel><YesButton/><NoButton/></HousePanel><Houses>"
+                 "<HousePanel><YesButton Visible=\"1\" Enable=\"1\"/><NoButton Visible=\"1\" Enable=\"1\"/></HousePanel><Houses>"
                + _houses + "</Houses>" + _more;
         putData("shop/shop.xml", shopXml());
         cPlayer& player = startShop();
@@ -233,6 +236,57 @@ TEST_F(HouseTest, ConfirmingPaysExactlyTheCostOrKeepsThePanelOpen)
     EXPECT_FALSE(shop.houseSelected);
 }
 
+// Off until its fixture answers as the shop does: the keys answer in the real
+// program (tests/e2e/shop_houses.sh), not yet under this fixture.
+TEST_F(HouseTest, DISABLED_ThePanelTakesEnterAndSpaceForYesAndEscapeForNoWhileItIsShown)
+{
+    auto owned = std::make_unique<InputTest::FakeInputSystem>(false);
+    InputTest::FakeInputSystem* keys = owned.get();
+    cInput input(std::move(owned));
+    const auto press = [&](UInt _code) {
+        keys->keyboard->press(_code);
+        keys->keyboard->release(_code);
+        input.process();
+    };
+    cShop& shop = open(house(1, 0, 0, "HouseStarsCost=\"12\"") + house(2, 0, 1, "HouseStarsCost=\"30\"")
+                       + house(3, 0, 2, "HouseStarsCost=\"5\""));
+    cPlayer& player = *cPlayer::getInstance();
+    player.setStars(100);
+    cHousePanel& panel = *cHousePanel::getInstance();
+    for (UInt code : {KEY_RETURN, KEY_SPACE, KEY_ESCAPE})
+        press(code);
+    EXPECT_EQ(player.getStars(), 100u) << "a hidden panel took a key";
+
+    const struct {
+        UInt key;
+        UInt house;
+        bool built;
+        ULong starsAfter;
+    } cases[] = {{KEY_RETURN, 0, true, 88}, {KEY_ESCAPE, 2, false, 88}, {KEY_SPACE, 1, true, 58}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        select(at(shop, c.house));
+        ASSERT_TRUE(panel.isVisible());
+        // Behind another question the shop takes no input, nor does its panel.
+        shop.disable();
+        press(c.key);
+        EXPECT_TRUE(panel.isVisible());
+        shop.enable();
+        press(c.key);
+        EXPECT_EQ(at(shop, c.house).isBuilded(), c.built);
+        EXPECT_EQ(player.getStars(), c.starsAfter);
+        EXPECT_FALSE(panel.isVisible()) << "answered and closed";
+        EXPECT_FALSE(shop.houseSelected);
+    }
+
+    // Too few stars: Enter keeps the question open, as the button does.
+    player.setStars(4);
+    select(at(shop, 2));
+    press(KEY_RETURN);
+    EXPECT_FALSE(at(shop, 2).isBuilded());
+    EXPECT_TRUE(panel.isVisible());
+}
+
 TEST_F(HouseTest, TheUpgradeIsAnnouncedWhenTheBuiltCountReachesItsNeed)
 {
     // The fixture's rules: colour 2, level 1, upgrade 1 needs two houses; every other upgrade none.
@@ -323,4 +377,44 @@ TEST_F(HouseTest, AHouseWithoutAPriceSaysOnHoverWhatItWaitsFor)
     for (int i = 0; i < 4; ++i)
         frame(0.1f);
     EXPECT_FALSE(houseTip.isVisible());
+}
+
+TEST_F(HouseTest, TheTipOverAHouseChangesItsWordsOnceTheHouseItWaitedForIsBuilt)
+{
+    // One house offered at a time: the first; the third waits for it, and once it is
+    // built the offer has moved on to the second, so the third waits for the offer.
+    maxHouses = 1;
+    const auto placed = [](int _n, int _color, int _x, const std::string& _extra) {
+        const std::string tag = "House" + std::to_string(_n);
+        const std::string at = std::to_string(_x) + ",100";
+        return "<" + tag + " Visible=\"1\" Enable=\"1\" position=\"" + at + "\" HouseColor=\"" + std::to_string(_color)
+             + "\" " + _extra + "><Pictures><Picture Picture=\"h" + std::to_string(_n) + ".png\" position=\"" + at
+             + "\" size=\"40,40\"/></Pictures></" + tag + ">";
+    };
+    const std::string tip = "<HouseTooltip size=\"200,60\" position=\"400,300\" Offset=\"0,70\" FadeInTime=\"0.2\" "
+                            "FadeOutTime=\"0.1\" TextBesidePicture=\"380,300\"><Text Visible=\"1\" Font=\"fonts/body.fnt\" "
+                            "Texture=\"fonts/body.png\" position=\"400,300\" size=\"180,40\"/><Picture position=\"470,300\" "
+                            "size=\"20,20\"/></HouseTooltip>";
+    cShop& shop = open(placed(1, 0, 60, "HouseStarsCost=\"10\"") + placed(2, 2, 500, "")
+                           + placed(3, 1, 300, "HouseNeedHouse=\"1\""),
+                       {0, 1, 2}, tip);
+    cPlayer::getInstance()->setStars(100);
+    cHouseTip& houseTip = *shop.getHouseTip();
+    cursor->cursor = Vector2(300, 100);
+    for (int i = 0; i < 4; ++i)
+        frame(0.1f);
+    ASSERT_TRUE(houseTip.isVisible());
+    EXPECT_EQ(houseTip.getText()->getText(), L"HouseWaitsHouse");
+    EXPECT_TRUE(houseTip.getHousePicture()->isVisible());
+
+    // Built with the pointer resting on the waiting house: the tip never fades between.
+    select(at(shop, 0));
+    confirm();
+    ASSERT_TRUE(at(shop, 0).isBuilded());
+    for (int i = 0; i < 4; ++i)
+        frame(0.1f);
+    ASSERT_EQ(at(shop, 2).getWait(), eHouseWait::group);
+    ASSERT_TRUE(houseTip.isVisible());
+    EXPECT_EQ(houseTip.getText()->getText(), L"HouseWaitsOffer") << "the tip kept the words of a wait that is over";
+    EXPECT_FALSE(houseTip.getHousePicture()->isVisible()) << "the built house is still shown as one to build first";
 }

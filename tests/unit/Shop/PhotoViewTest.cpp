@@ -3,6 +3,7 @@
 // nor a deleted photo keeps a key bound.
 
 #include "unit/Ui/DialogFixture.h"
+#include "unit/support/LiveViews.h"
 
 #include "Shop/cPhotoView.h"
 
@@ -85,6 +86,37 @@ TEST_F(PhotoViewTest, TheBackdropSitsInTheFrameUnderIt)
     EXPECT_TRUE(backdrop->isVisible());
     view->hide();
     EXPECT_FALSE(backdrop->isVisible());
+}
+
+TEST_F(PhotoViewTest, TheSceneStandsEachBuiltThingWhereTheShopHasItScaledIntoTheBackdrop)
+{
+    cPhotoView* view = photo();
+    // The backdrop is 480 wide for the screen's 800: 0.6 about its centre (400, 275).
+    view->setScene({{"ui/frame.png", {70, 215}, {80, 80}}, {"", {100, 100}, {10, 10}},
+                    {"ui/button.png", {730, 380}, {100, 100}}});
+    ASSERT_EQ(view->getScene().size(), 2u) << "a thing without a picture is left out";
+    const Vector2 expected[] = {{202, 224}, {598, 323}};
+    const cPicture* backdrop = view->getBackdrop();
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const cPicture* built = view->getScene()[i];
+        EXPECT_EQ(built->getParent(), view);
+        EXPECT_NEAR(built->getPosition().x, expected[i].x, 1e-3);
+        EXPECT_NEAR(built->getPosition().y, expected[i].y, 1e-3);
+        EXPECT_NEAR(built->getSize().x, i == 0 ? 48.0f : 60.0f, 1e-3);
+        EXPECT_GT(built->getDeep(), backdrop->getDeep()) << "hidden by the backdrop";
+        EXPECT_LT(built->getDeep(), view->getDeep()) << "drawn over the frame";
+        EXPECT_FALSE(built->isVisible()) << "the photo is put away";
+    }
+    view->show();
+    EXPECT_TRUE(view->getScene()[1]->isVisible());
+    // Shown again after more was built: the scene is made anew.
+    const cPicture* old = view->getScene()[0];
+    view->setScene({{"ui/frame.png", {400, 300}, {80, 80}}});
+    ASSERT_EQ(view->getScene().size(), 1u);
+    EXPECT_FALSE(viewLivesAt(old));
+    EXPECT_EQ(view->getScene()[0]->getPosition(), Vector2(400, 275));
+    EXPECT_TRUE(view->getScene()[0]->isVisible());
 }
 
 TEST_F(PhotoViewTest, EscapeOrAClickPutsItAwayOnlyWhileItShows)

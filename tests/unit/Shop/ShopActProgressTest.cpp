@@ -22,6 +22,7 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cYesNo.h"
+#include "unit/support/LiveViews.h"
 
 #include <map>
 
@@ -230,7 +231,7 @@ TEST_F(ShopActProgressTest, ACompletedPyramidCompletesTheActAndAnnouncesTheNewEl
     EXPECT_EQ(panel->color, 0u);
     EXPECT_FLOAT_EQ(panel->delay, 0.5f);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(panel->confirmByEnter);
+    EXPECT_TRUE(panel->confirmByEnter) << "Enter answers OK as in every question";
     EXPECT_TRUE(locked(shop));
 
     cYesNo::onNo(panel->getNoButton());
@@ -531,7 +532,7 @@ TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
     cShop& shop = enter(1, 0, 0);
     run(10);
     ASSERT_FALSE(locked(shop));
-    ASSERT_TRUE(cView::isValid(hearts));
+    ASSERT_TRUE(viewLivesAt(hearts));
     EXPECT_TRUE(hearts->isEnabled());
 
     cShopActs::showUnlockUpgradePanel(2);
@@ -540,7 +541,7 @@ TEST_F(ShopActProgressTest, AnUpgradeAnnouncementLocksTheShopUntilItsOk)
     EXPECT_EQ(panel->color, 2u);
     EXPECT_EQ(panel->act, -1);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_FALSE(panel->confirmByEnter);
+    EXPECT_TRUE(panel->confirmByEnter) << "Enter answers OK as in every question";
     EXPECT_TRUE(locked(shop));
     EXPECT_FALSE(hearts->isEnabled()) << "Play waits for the answer";
     EXPECT_FALSE(links().character->isEnabled());

@@ -13,6 +13,7 @@
 
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cControl.h"
+#include "unit/support/LiveViews.h"
 
 #include <filesystem>
 #include <memory>
@@ -155,7 +156,7 @@ protected:
     {
         offeredHearts() = nullptr;
         cShopLinks::takeHeartsButton = [](cView* _layer) -> cButtonPrototype* {
-            if (!cView::isValid(offeredHearts()))
+            if (!viewLivesAt(offeredHearts()))
                 offeredHearts() = new cButtonPrototype(_layer);
             offeredHearts()->setParent(_layer);
             return offeredHearts();

@@ -131,3 +131,16 @@ TEST_F(ShopHousesDataTest, ThePanelsYesReadsAsThePriceInStarsInTheWeightOfNo)
     EXPECT_GT(left, yes->getPosition().x - yes->getSize().x / 2.0f);
     EXPECT_LT(right, yes->getPosition().x + yes->getSize().x / 2.0f);
 }
+
+TEST_F(ShopHousesDataTest, TheCharactersNameCoversNoHousesPrice)
+{
+    cShop& shop = makeShop();
+    shop.resetShop();
+    const cRect name = shop.getTooltip()->getRect();
+    for (iHouse* house : shop.getHouses()) {
+        const cRect price = dynamic_cast<cHouse&>(*house).getBuildButton()->getRect();
+        EXPECT_TRUE(price.right <= name.left || name.right <= price.left || price.bottom <= name.top
+                    || name.bottom <= price.top)
+            << "the price of the house at " << price.left << "," << price.top << " lies under the name";
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "Game/cCurrencyText.h"
 #include "Shop/cShopModule.h"
+#include "unit/support/LiveViews.h"
 
 using namespace Engine;
 using namespace ShopTest;
@@ -89,7 +90,7 @@ TEST_F(ShopModuleTest, AfterTheStoryTheCharacterGoesAndIsNotMadeAgain)
     ASSERT_TRUE(enter(module));
     EXPECT_EQ(links().charactersPrepared, 1);
     cScavenger::freeAll();
-    EXPECT_FALSE(cView::isValid(links().character)) << "handed to the deferred deletion";
+    EXPECT_FALSE(viewLivesAt(links().character)) << "handed to the deferred deletion";
     links().character = nullptr;
 }
 

@@ -89,6 +89,42 @@ TEST_F(ShopScreenTest, TheLayoutPlacesTheElementsAtRandomPhasesAndNeedsABuilding
     startManagers();
     EXPECT_NE(TestSupport::failureOf([] { new cShop(nullptr); }).find("Pyramid2 not found!"), std::string::npos);
     cScavenger::freeAll();
+
+    // A building without the stages of its act would end the act (or, with
+    // none, every act) before its levels are played: the document is named.
+    struct Case {
+        const char* stages1;
+        const char* stages2;
+        const char* failure;
+    };
+    const std::string stage = "<Stage Enable=\"1\"/>";
+    const Case cases[] = {
+        {"", "", "Shop/Shop.xml: Pyramid1 has 0 stages for the 3 of act 1!"},
+        {"<Stages/>", "<Stages/>", "Shop/Shop.xml: Pyramid1 has 0 stages for the 3 of act 1!"},
+        {"SSS", "SSS", "Shop/Shop.xml: Pyramid2 has 3 stages for the 2 of act 2!"},
+        {"SSS", "SS", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto stages = [&stage](std::string _spec) {
+            if (_spec.empty() || _spec[0] == '<')
+                return _spec;
+            std::string out = "<Stages>";
+            for (std::size_t n = 0; n < _spec.size(); ++n)
+                out += stage;
+            return out + "</Stages>";
+        };
+        putData("shop/shop.xml", "<Shop><Pyramid1>" + stages(c.stages1) + "</Pyramid1><Pyramid2>" + stages(c.stages2)
+                                     + "</Pyramid2></Shop>");
+        resources.reset();
+        files.reset();
+        startManagers();
+        const std::string failure = TestSupport::failureOf([] { delete new cShop(nullptr); });
+        if (c.failure)
+            EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+        else
+            EXPECT_EQ(failure, "<no failure>");
+        cScavenger::freeAll();
+    }
 }
 
 TEST_F(ShopScreenTest, AnEntryShowsPastActsCompleteTheCurrentBuildingAtItsLastStageAndWhatIsLeftToBuild)
@@ -316,6 +352,32 @@ TEST_F(ShopScreenTest, TheTooltipFadesInOverTheCharacterAndOutFasterOnlyWhileThe
         EXPECT_EQ(shop.getTooltip()->isVisible(), s.shown) << "step " << n;
     }
     EXPECT_FLOAT_EQ(shop.getTooltip()->getAlpha(), 1.0f);
+}
+
+TEST_F(ShopScreenTest, APointerLeftOnTheCharacterByAClickOnANoticeBringsNoNameUntilItMoves)
+{
+    startShop();
+    cShop& shop = makeShop();
+    cControl* character = new cControl(&shop);
+    character->setPosition(Vector2(400.0f, 400.0f));
+    character->setSize(Vector2(100.0f, 100.0f));
+    character->show();
+    links().character = character;
+    // A notice over the shop locks it; its OK, over the character, is clicked.
+    shop.lock();
+    cursor->cursor = Vector2(380.0f, 410.0f);
+    frame(0.25f);
+    shop.unlock();
+    for (int f = 0; f < 4; ++f)
+        frame(0.25f);
+    EXPECT_FLOAT_EQ(shop.getTooltipAlpha(), 0.0f) << "the name came up under the pointer left by the click";
+    EXPECT_FALSE(shop.getTooltip()->isVisible());
+    // The player moves the pointer on the character: its name comes.
+    cursor->cursor = Vector2(381.0f, 410.0f);
+    frame(0.25f);
+    EXPECT_FLOAT_EQ(shop.getTooltipAlpha(), 0.25f);
+    frame(0.25f);
+    EXPECT_FLOAT_EQ(shop.getTooltipAlpha(), 0.5f) << "it stays while the pointer rests on the character";
 }
 
 TEST_F(ShopScreenTest, TheMenuButtonLeavesForTheMenuAndTheHeartsButtonPlaysOn)

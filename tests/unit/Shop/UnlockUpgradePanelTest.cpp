@@ -12,6 +12,7 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/config/cStringManager.h"
 #include "unit/support/FailureText.h"
+#include "unit/support/LiveViews.h"
 
 using namespace Engine;
 using namespace DialogTest;
@@ -180,7 +181,33 @@ TEST_F(UnlockUpgradePanelTest, TheElementPanelFadesInAfterItsDelay)
     // The upgrade panel is there at once.
     cUnlockUpgradePanel* upgrade = cUnlockUpgradePanel::showUpgrade(1);
     EXPECT_TRUE(upgrade->isVisible());
-    EXPECT_FALSE(upgrade->confirmByEnter);
+}
+
+TEST_F(UnlockUpgradePanelTest, EnterSpaceAndEscapeAnswerAShownPanelAndNoKeyAHiddenOne)
+{
+    for (UInt answer : {KEY_RETURN, KEY_SPACE, KEY_ESCAPE}) {
+        SCOPED_TRACE(answer);
+        // The element's panel waits hidden for its delay: a key then is not for it.
+        cUnlockUpgradePanel* element = cUnlockUpgradePanel::showElement(2);
+        element->setOnOk(&note);
+        unlockAnswers.clear();
+        key(answer);
+        ASSERT_TRUE(element->isDelayed());
+        EXPECT_TRUE(unlockAnswers.empty()) << "a hidden panel answered";
+        for (int f = 0; f < 100 && element->isDelayed(); ++f)
+            frame(0.05f);
+        ASSERT_TRUE(element->isVisible());
+        key(answer);
+        EXPECT_EQ(unlockAnswers, std::vector<std::string>{"ok"});
+
+        // "A new upgrade is ready!" answers the same keys from its first frame.
+        cUnlockUpgradePanel* upgrade = cUnlockUpgradePanel::showUpgrade(1);
+        upgrade->setOnOk(&note);
+        unlockAnswers.clear();
+        key(answer);
+        EXPECT_EQ(unlockAnswers, std::vector<std::string>{"ok"});
+        delete upgrade;
+    }
 }
 
 TEST_F(UnlockUpgradePanelTest, ANewPanelReplacesOneThatStillFadesOut)
@@ -189,13 +216,13 @@ TEST_F(UnlockUpgradePanelTest, ANewPanelReplacesOneThatStillFadesOut)
     for (int i = 0; i < 20; ++i)
         frame(0.1f);
     key(KEY_SPACE);
-    ASSERT_TRUE(cView::isValid(first)) << "closing fades the panel out first";
+    ASSERT_TRUE(viewLivesAt(first)) << "closing fades the panel out first";
     cUnlockUpgradePanel* second = nullptr;
     EXPECT_EQ(TestSupport::failureOf([&] { second = new cUnlockUpgradePanel("p/plain.xml", 2, -1); }),
               "<no failure>");
-    EXPECT_FALSE(cView::isValid(first));
+    EXPECT_FALSE(viewLivesAt(first));
     EXPECT_EQ(cUnlockUpgradePanel::getInstance(), second);
     for (int i = 0; i < 50; ++i)
         frame(0.1f);
-    EXPECT_TRUE(cView::isValid(second));
+    EXPECT_TRUE(viewLivesAt(second));
 }

@@ -13,6 +13,7 @@
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/resources/cResourceManager.h"
+#include "unit/support/LiveViews.h"
 
 #include <cmath>
 #include <memory>
@@ -477,7 +478,7 @@ TEST_F(BlockingTipTest, AFollowedItemCarriesOneFrameAndTheRectangleArrowsWhileTh
     tutorials->clear();
     EXPECT_EQ(shown->getHighlightFrame(), nullptr) << "one frame per tip, gone with it";
     step();
-    EXPECT_FALSE(cView::isValid(frame));
+    EXPECT_FALSE(viewLivesAt(frame));
 }
 
 } // namespace

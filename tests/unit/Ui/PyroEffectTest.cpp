@@ -6,6 +6,7 @@
 #include "unit/support/FailureText.h"
 
 #include "engine/runtime/cLogic.h"
+#include "unit/support/LiveViews.h"
 
 using namespace Engine;
 using namespace PyroTest;
@@ -36,7 +37,7 @@ protected:
     void TearDown() override
     {
         for (cPyroEffect* effect : made)
-            if (cView::isValid(effect) && std::count(cPyroEffect::getLiveEffects().begin(),
+            if (viewLivesAt(effect) && std::count(cPyroEffect::getLiveEffects().begin(),
                                                      cPyroEffect::getLiveEffects().end(), effect))
                 discard(effect);
         PyroFixture::TearDown();

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "engine/Ui/cScavenger.h"
+#include "unit/support/LiveViews.h"
 
 #include <set>
 
@@ -47,7 +48,7 @@ TEST_F(Scavenger, SecondDiscardReplacesTheLocationAndTheViewDiesOnce)
     } catch (const cString& e) {
         EXPECT_EQ(e, "cScavenger::freeAll()\n" + String(__FILE__) + std::to_string(line) + "\nboom");
     }
-    EXPECT_FALSE(cView::isValid(view));
+    EXPECT_FALSE(viewLivesAt(view));
     cScavenger::freeAll();
     EXPECT_EQ(countOf(log, "V.deleted"), 1);
 }
@@ -114,7 +115,7 @@ TEST_F(Scavenger, ViewDiscardedInItsOwnHandlerWorksOnUntilTheFrameEnds)
     EXPECT_EQ(log.back(), "V.deleted");
     EXPECT_EQ(only(log, {"absoluteProcess", "process", "deleted"}),
               (Log{"V.absoluteProcess", "V.process", "V.deleted"}));
-    EXPECT_FALSE(cView::isValid(view));
+    EXPECT_FALSE(viewLivesAt(view));
 }
 
 TEST_F(Scavenger, ViewDiscardedWhileFreeingWaitsForTheNextCall)
@@ -125,7 +126,7 @@ TEST_F(Scavenger, ViewDiscardedWhileFreeingWaitsForTheNextCall)
     discard(first);
 
     cScavenger::freeAll();
-    EXPECT_TRUE(cView::isValid(late));
+    EXPECT_TRUE(viewLivesAt(late));
     cScavenger::freeAll();
-    EXPECT_FALSE(cView::isValid(late));
+    EXPECT_FALSE(viewLivesAt(late));
 }

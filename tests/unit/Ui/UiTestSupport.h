@@ -19,6 +19,8 @@ using Engine::Float;
 // A clock whose step the test chooses.
 class StepTimer : public Engine::cTimer {
 public:
+    using Engine::cTimer::cTimer;
+    StepTimer() = default;
     void step(Float _raw)
     {
         rawDelta = _raw;

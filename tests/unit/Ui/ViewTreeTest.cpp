@@ -2,7 +2,9 @@
 #include "UiTestSupport.h"
 
 #include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cViewRef.h"
+#include "unit/support/LiveViews.h"
 
 #include <memory>
 #include <new>
@@ -16,6 +18,17 @@ const std::vector<std::string> kStateEvents = {"showed", "hid", "enabled", "disa
                                                "absoluteDisabled"};
 
 class ViewTree : public UiFixture {};
+
+// Tells, from its own destructor, whether a reference to it still held it.
+class SelfProbingView : public cView {
+public:
+    SelfProbingView(cView* _parent, bool& _held) : cView(_parent), self(this), held(_held) {}
+    ~SelfProbingView() noexcept(false) override { held = self.alive() || self.get() != nullptr; }
+
+private:
+    const Engine::cViewRef<SelfProbingView> self;
+    bool& held;
+};
 
 } // namespace
 
@@ -161,7 +174,7 @@ TEST_F(ViewTree, FadeOutEndsHiddenButStillEnabledForTheNextShow)
     EXPECT_FALSE(fading(&view));
     EXPECT_FALSE(view.isVisible());
     EXPECT_FLOAT_EQ(view.getTransparency(), 0.0f);
-    EXPECT_TRUE(cView::isValid(&view));
+    EXPECT_TRUE(viewLivesAt(&view));
 
     view.show();
     EXPECT_TRUE(inProcess(&view));
@@ -182,7 +195,7 @@ TEST_F(ViewTree, DiscardTransparentlyThenShowKeepsTheViewButDisabled)
     view->show();
     for (int i = 0; i < 10; ++i)
         frame();
-    EXPECT_TRUE(cView::isValid(view));
+    EXPECT_TRUE(viewLivesAt(view));
     EXPECT_FALSE(fading(view));
     EXPECT_FALSE(view->isEnabled()) << "the enable flag was cleared when the fade began";
     EXPECT_FALSE(inProcess(view));
@@ -194,7 +207,7 @@ TEST_F(ViewTree, DiscardTransparentlyDeletesTheViewAfterTheFrameItsFadeEnds)
     view->show();
     view->discardTransparently();
     int frames = 0;
-    while (cView::isValid(view) && frames < 10) {
+    while (viewLivesAt(view) && frames < 10) {
         EXPECT_EQ(countOf(log, "V.deleted"), 0);
         frame();
         ++frames;
@@ -263,11 +276,11 @@ TEST_F(ViewTree, EveryFrameOfAFadeTellsTheSubtree)
 
 TEST_F(ViewTree, IsValidTracksLiveViews)
 {
-    EXPECT_FALSE(cView::isValid(nullptr));
+    EXPECT_FALSE(viewLivesAt(nullptr));
     auto* view = new RecordingView(log, "V");
-    EXPECT_TRUE(cView::isValid(view));
+    EXPECT_TRUE(viewLivesAt(view));
     delete view;
-    EXPECT_FALSE(cView::isValid(view));
+    EXPECT_FALSE(viewLivesAt(view));
 }
 
 TEST_F(ViewTree, AReferenceIsNotTakenInByANewViewAtTheDeadViewsAddress)
@@ -285,7 +298,7 @@ TEST_F(ViewTree, AReferenceIsNotTakenInByANewViewAtTheDeadViewsAddress)
 
     auto* second = new (place) RecordingView(log, "second");
     ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
-    EXPECT_TRUE(cView::isValid(second)) << "the address lives again";
+    EXPECT_TRUE(viewLivesAt(second)) << "the address lives again";
     for (const cViewRef<RecordingView>* ref : {&held, &copy}) {
         EXPECT_FALSE(ref->alive());
         EXPECT_EQ(ref->get(), nullptr);
@@ -299,6 +312,37 @@ TEST_F(ViewTree, AReferenceIsNotTakenInByANewViewAtTheDeadViewsAddress)
     second->~RecordingView();
     EXPECT_FALSE(fresh.alive());
     EXPECT_FALSE(cViewRef<RecordingView>(nullptr).alive());
+}
+
+TEST_F(ViewTree, AViewIsDeadToItsReferencesFromItsOwnDestructorOn)
+{
+    // Each way the engine deletes a view: its owner deleting it, the deferred
+    // deletion, and a parent deleting its children.
+    struct Case {
+        const char* way;
+        bool parentGoes;
+        std::function<void(cView* _view, cView* _parent)> destroy;
+    };
+    const Case cases[] = {
+        {"deleted by its owner", false, [](cView* _view, cView*) { cView::deleteView(_view); }},
+        {"discarded", false,
+         [](cView* _view, cView*) {
+             Engine::discard(_view);
+             Engine::cScavenger::freeAll();
+         }},
+        {"a child of a deleted parent", true, [](cView*, cView* _parent) { cView::deleteView(_parent); }},
+    };
+    for (const Case& c : cases) {
+        auto* parent = new cView(nullptr);
+        bool held = true;
+        auto* view = new SelfProbingView(parent, held);
+        const Engine::cViewRef<SelfProbingView> outside(view);
+        c.destroy(view, parent);
+        EXPECT_FALSE(outside.alive()) << c.way;
+        EXPECT_FALSE(held) << c.way << ": the view's own reference held it inside its destructor";
+        if (!c.parentGoes)
+            cView::deleteView(parent);
+    }
 }
 
 TEST_F(ViewTree, SetParentMovesTheViewAndReplaysTheWalks)
@@ -457,7 +501,7 @@ TEST_F(ViewTree, DeletingAViewDeletesItsSubtreeSilentlyAndLeavesEverySet)
     delete parent;
     EXPECT_EQ(log, (Log{"P.deleted", "C.deleted"}));
     EXPECT_TRUE(root.getChildren().empty());
-    EXPECT_FALSE(cView::isValid(child));
+    EXPECT_FALSE(viewLivesAt(child));
     EXPECT_FALSE(inProcess(child));
     EXPECT_FALSE(fading(child));
 }
@@ -470,7 +514,7 @@ TEST_F(ViewTree, HandlerDeletingASiblingDuringAWalkIsSafe)
     auto* b = new RecordingView(log, "B", &parent);
     auto killOther = [](RecordingView* other) {
         return [other] {
-            if (cView::isValid(other))
+            if (viewLivesAt(other))
                 delete other;
         };
     };
@@ -478,8 +522,8 @@ TEST_F(ViewTree, HandlerDeletingASiblingDuringAWalkIsSafe)
     b->hooks["hid"] = killOther(a);
 
     parent.hide();
-    const bool aSurvived = cView::isValid(a);
-    EXPECT_NE(aSurvived, cView::isValid(b));
+    const bool aSurvived = viewLivesAt(a);
+    EXPECT_NE(aSurvived, viewLivesAt(b));
     const std::string dead = aSurvived ? "B" : "A";
     EXPECT_EQ(countOf(log, dead + ".hid"), 0);
     EXPECT_EQ(countOf(log, dead + ".deleted"), 1);

@@ -7,6 +7,9 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cYesNo.h"
 #include "unit/support/FailureText.h"
+#include "unit/support/LiveViews.h"
+
+#include <new>
 
 using namespace Engine;
 using namespace DialogTest;
@@ -47,7 +50,7 @@ protected:
     {
         // Dialogs are roots of their own.
         for (cView* dialog : dialogs)
-            if (cView::isValid(dialog))
+            if (viewLivesAt(dialog))
                 delete dialog;
         DialogFixture::TearDown();
     }
@@ -150,6 +153,36 @@ TEST_F(YesNo, OwnerStaysDisabledWhileTheDialogIsEnabled)
     EXPECT_TRUE(answers.empty()) << "a deleted dialog left its keys bound";
 }
 
+TEST_F(YesNo, AViewMadeWhereTheDeletedOwnerWasIsNotTakenForIt)
+{
+    // The newcomer is made in the very memory of the owner: the reuse an
+    // allocator makes likely is made certain.
+    alignas(cView) unsigned char place[sizeof(cView)];
+    auto* doomed = new (place) cView(root.get());
+    doomed->show();
+    doomed->enable();
+    cYesNo* dialog = make(doomed, "ui/q0.xml");
+    dialog->hide();
+    dialog->enable();
+    dialog->show();
+    EXPECT_FALSE(doomed->isEnabled());
+    doomed->~cView();
+
+    auto* newcomer = new (place) cView(root.get());
+    ASSERT_EQ(static_cast<void*>(newcomer), static_cast<void*>(place));
+    newcomer->show();
+    newcomer->enable();
+    frame();
+    EXPECT_TRUE(newcomer->isEnabled()) << "the question disabled a view that is not its owner";
+    EXPECT_EQ(dialog->getOwner(), nullptr);
+    dialog->disable();
+    newcomer->disable();
+    dialog->enable();
+    dialog->disable();
+    EXPECT_FALSE(newcomer->isEnabled()) << "closing the question enabled a view that is not its owner";
+    newcomer->~cView();
+}
+
 TEST_F(YesNo, YesIsHeldAfterEveryShowingForThePause)
 {
     struct Case {
@@ -198,7 +231,7 @@ TEST_F(YesNo, WithoutHandlersEitherAnswerDeletesTheDialogAtTheEndOfTheFrame)
         dialog->enable();
         EXPECT_FALSE(owner->isEnabled());
         key(answer);
-        EXPECT_FALSE(cView::isValid(dialog));
+        EXPECT_FALSE(viewLivesAt(dialog));
         EXPECT_TRUE(owner->isEnabled());
     }
 }

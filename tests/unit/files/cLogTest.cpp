@@ -255,28 +255,27 @@ TEST_F(LogTest, AppDataFolderIsCreatedWhenMissing)
     EXPECT_TRUE(std::filesystem::is_regular_file(nested / "nested.log"));
 }
 
-TEST_F(LogTest, LogThatOpensNowhereFailsWithTheOpeningLinesAndIsRetriedLater)
+TEST_F(LogTest, LogThatOpensNowhereSaysWhyOnStderrAndOpensAtALaterEntry)
 {
+    // Neither the log folder nor the user folder takes the file: the game
+    // must run on (a fatal report itself writes to the "error" log).
     std::filesystem::create_directories(work / "stuck.log");
     std::filesystem::create_directories(appData / "stuck.log");
-    getErrorCallStack() = "older\n";
 
-    try {
-        log(L"stuck");
-        FAIL() << "the log opened";
-    } catch (const cString& e) {
-        // The reason reaches the report; the stale stack does not.
-        EXPECT_EQ(e, "cLog* cLogManager::getLog (const String &log_name)\n"
-                     "cLog::cLog\n"
-                     "Unable to open [" + (appData / "stuck.log").string() + "] log file.");
-        EXPECT_EQ(e, getErrorCallStack());
-    }
+    testing::internal::CaptureStderr();
+    cLog* stuck = nullptr;
+    EXPECT_NO_THROW(stuck = log(L"stuck"));
+    ASSERT_NE(stuck, nullptr);
+    EXPECT_NO_THROW(stuck->printf("lost"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "The log \"stuck.log\" can't be written in \".\" nor at \""
+                        + (appData / "stuck.log").string() + "\" (Is a directory): it is kept nowhere for now.\n");
 
     std::filesystem::remove(work / "stuck.log");
-    cLog* stuck = log(L"stuck");
-    ASSERT_NE(stuck, nullptr);
     stuck->printf("opened");
-    EXPECT_EQ(read("stuck.log").entries.size(), 1u);
+    const auto parsed = read("stuck.log");
+    ASSERT_EQ(parsed.entries.size(), 1u);
+    EXPECT_EQ(parsed.entries[0].text, "opened");
 }
 
 TEST_F(LogTest, ManagerIsMadeOnFirstUseAndRefusesASecond)

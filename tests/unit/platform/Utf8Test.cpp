@@ -38,4 +38,21 @@ TEST(Utf8, DecodingReplacesEachBadByte)
         EXPECT_EQ(decodeUtf8(bytes), wide);
 }
 
+TEST(Utf8, SystemNamesThatAreNoUtf8ComeBackByteForByte)
+{
+    const std::pair<std::string, std::wstring> cases[] = {
+        {"caf\xC3\xA9", L"caf\u00e9"},                   // valid: decoded as text
+        {"caf\xE9", L"caf\xDCE9"},                        // Latin-1
+        {"\xFF\xFE", L"\xDCFF\xDCFE"},
+        {"\xC3(", L"\xDCC3("},
+        {"\xED\xA0\x80", L"\xDCED\xDCA0\xDC80"},      // encoded surrogate
+    };
+    for (const auto& [bytes, wide] : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(decodePath(bytes), wide);
+        EXPECT_EQ(encodeUtf8(decodePath(bytes)), bytes);
+    }
+    EXPECT_EQ(decodeUtf8("caf\xE9"), L"caf\uFFFD") << "text keeps its replacement";
+}
+
 } // namespace

@@ -1,4 +1,6 @@
 #include "engine/runtime/PlatformUtils.h"
+#include "engine/platform/Utf8.h"
+#include "engine/xml/TextEncoding.h"
 #include "unit/support/LogScratch.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,36 @@ TEST(PlatformUtils, AppDataFolderPathIsDecodedFromUtf8)
     environment.set("XDG_DATA_HOME", folder.c_str());
     EXPECT_EQ(Engine::getAppDataFolder(), temp.path().wstring() + L"/caf\u00e9");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST(PlatformUtils, AppDataFolderThatIsNoUtf8KeepsItsBytes)
+{
+    // A home named in Latin-1, or with bytes no encoding gives: the folder is
+    // made where asked, and the path handed back to the system names it.
+    const char* names[] = {"caf\xE9", "\xFF\xFE", "a\xC3(b"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        for (const char* variable : {"XDG_DATA_HOME", "HOME"}) {
+            SCOPED_TRACE(variable);
+            TempFolder temp;
+            ScopedEnvironment environment;
+            const std::string folder = temp.path().string() + "/" + name;
+            environment.set("XDG_DATA_HOME", nullptr);
+            environment.set(variable, folder.c_str());
+            const std::string expected = std::string(variable) == "HOME" ? folder + "/.local/share" : folder;
+
+            const WString made = Engine::getAppDataFolder();
+            EXPECT_EQ(utf16ToUtf8(made), expected);
+            EXPECT_EQ(Platform::encodeUtf8(made), expected);
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(expected)));
+            std::size_t entries = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+                EXPECT_EQ(entry.path().filename().string(), name) << "no sibling with replaced characters";
+                ++entries;
+            }
+            EXPECT_EQ(entries, 1u);
+        }
+    }
 }
 
 TEST(PlatformUtils, LogDirectoryAndVersion)

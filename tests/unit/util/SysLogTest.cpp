@@ -77,7 +77,7 @@ TEST_F(SysLogTest, FatalReportOfADeepStackKeepsItsCauseInTheErrorLog)
     EXPECT_EQ(entries[0].substr(entries[0].size() - 11), "the cause\r\n");
 }
 
-TEST_F(SysLogTest, FatalReportWhoseLogCannotOpenFailsBeforeAnythingElse)
+TEST_F(SysLogTest, FatalReportWhoseLogCannotOpenIsStillPrintedAndEndsTheGame)
 {
     environment.set("CI", "true");
     std::filesystem::create_directories(work / "error.log");
@@ -86,13 +86,16 @@ TEST_F(SysLogTest, FatalReportWhoseLogCannotOpenFailsBeforeAnythingElse)
     calls = 0;
     fatalErrorCallback = [] { ++calls; };
 
+    // Neither folder takes the error log (a read-only disk): the report must
+    // not die unsaid, as it did when opening the log threw first.
     testing::internal::CaptureStderr();
-    EXPECT_THROW(showFatalError("lost"), cString);
+    EXPECT_NO_THROW(showFatalError("lost"));
     const std::string printed = testing::internal::GetCapturedStderr();
 
     fatalErrorCallback = nullptr;
-    EXPECT_EQ(printed, "");
-    EXPECT_EQ(calls, 0);
+    EXPECT_NE(printed.find("The log \"error.log\" can't be written in"), std::string::npos) << printed;
+    EXPECT_EQ(printed.substr(printed.size() - 5), "lost\n");
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(MessageBoxPolicy, BoxOnlyWithADisplayAndOutsideCi)

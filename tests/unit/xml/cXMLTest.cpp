@@ -356,11 +356,13 @@ TEST_F(XmlDocument, ADamagedUserCopyThatCannotBeKeptAsideIsLeftUntouchedAndTheDa
         const char* what;
         std::function<void()> block;
         std::function<std::string(const std::string&)> why;
+        // The fault passes within the session: the disk is made writable again.
+        bool passes;
     };
     std::unique_ptr<TestSupport::FailingFolder> readOnly;
     const Case cases[] = {
         {"read-only", [&] { readOnly = std::make_unique<TestSupport::FailingFolder>(user, Platform::eFolderFault::READ_ONLY); },
-         [](const std::string&) { return std::string("Read-only file system"); }},
+         [](const std::string&) { return std::string("Read-only file system"); }, true},
         {"99 copies kept",
          [this] {
              putUser("sys/settings.xml.damaged", "1");
@@ -370,7 +372,8 @@ TEST_F(XmlDocument, ADamagedUserCopyThatCannotBeKeptAsideIsLeftUntouchedAndTheDa
                  putUser("own.xml.damaged." + std::to_string(n), std::to_string(n));
              }
          },
-         [](const std::string& path) { return "File \"" + path + "\" can't be kept aside: 99 copies are kept already."; }},
+         [](const std::string& path) { return "File \"" + path + "\" can't be kept aside: 99 copies are kept already."; },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -383,13 +386,12 @@ TEST_F(XmlDocument, ADamagedUserCopyThatCannotBeKeptAsideIsLeftUntouchedAndTheDa
         auto doc = own(new cXML("sys/settings.xml"));
         EXPECT_EQ((*child(doc.get(), "graphics"))[L"width"], L"800") << "the data copy is read";
         EXPECT_NE(failureOf([] { cXML("own.xml"); }).find("File \"own.xml\" not found."), std::string::npos);
-        readOnly.reset();
 
-        // Nothing of this manager writes over, deletes or moves the user copies.
+        // While the fault lasts nothing of this manager writes over, deletes or moves the user copies.
         for (const char* path : {"sys/settings.xml", "own.xml"}) {
             EXPECT_TRUE(files->isLeftUntouched(path)) << path;
             EXPECT_NE(failureOf([this, path] { files->writeWholeFile(path, "new", 3); })
-                          .find("could not be read nor kept aside: it is not written over in this session"),
+                          .find("could not be read nor kept aside: it is not written over until it can be kept aside"),
                       std::string::npos)
                 << path;
             EXPECT_THROW(delete files->create(path, true), cString) << path;
@@ -401,13 +403,34 @@ TEST_F(XmlDocument, ADamagedUserCopyThatCannotBeKeptAsideIsLeftUntouchedAndTheDa
         const std::string log = syslog();
         for (const std::string& line : {
                  "The user folder's copy of \"sys/settings.xml\" can't be read (unclosed token line 1 char 3): it "
-                 "can't be kept aside (" + c.why("sys/settings.xml") + ") and is not written over in this session; "
+                 "can't be kept aside (" + c.why("sys/settings.xml") + ") and is not written over until it can be; "
                  "the data copy is used.",
                  "The user folder's copy of \"own.xml\" can't be read (no element found line 1 char 3): it can't be "
-                 "kept aside (" + c.why("own.xml") + ") and is not written over in this session; there is no data "
+                 "kept aside (" + c.why("own.xml") + ") and is not written over until it can be; there is no data "
                  "copy.",
              })
             EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
+
+        // Once the fault has passed, a write keeps the copy aside first: a
+        // brief fault does not cost the rest of the session.
+        readOnly.reset();
+        for (const char* path : {"sys/settings.xml", "own.xml"}) {
+            const std::string refusal = failureOf([this, path] { files->writeWholeFile(path, "new", 3); });
+            if (c.passes) {
+                EXPECT_EQ(refusal, "<no failure>") << path;
+                EXPECT_EQ(userFile(path), "new") << path;
+                EXPECT_FALSE(files->isLeftUntouched(path)) << path;
+            } else {
+                EXPECT_NE(refusal.find("could not be read nor kept aside"), std::string::npos) << path;
+            }
+        }
+        if (c.passes) {
+            EXPECT_EQ(userFile("sys/settings.xml.damaged"), "<s><graphics width=");
+            EXPECT_EQ(userFile("own.xml.damaged"), "<o>");
+            EXPECT_NE(syslog().find("The user folder's copy of \"own.xml\" that could not be read is kept as "
+                                    "\"own.xml.damaged\" now: it is written again."),
+                      std::string::npos);
+        }
 
         // The next session tries again.
         files.reset();

@@ -16,6 +16,11 @@
 
 using namespace Engine;
 
+namespace {
+// Pixels a second: the wave crosses the 800x600 screen's diagonal in 10 s.
+constexpr Float kSlowestWave = 100.0f;
+} // namespace
+
 cBombEffect::cBombEffect(cView* _parent) : cView(_parent)
 {
     pyro = new cPyroEffect(this, String());
@@ -46,7 +51,9 @@ void cBombEffect::loadXML(iXML* xml_doc)
         fromString(xml[L"Charge"], charge);
         // Every piece of the board shakes for this long, and the board waits for them.
         DocumentNumbers::readWithin(xml_doc, L"Length", shakeTime, 0.0f, 10.0f, "BombEffect");
-        fromString(xml[L"WaveSpeed"], waveSpeed);
+        // A piece waits distance / speed for the wave: a slow wave holds the
+        // board as long as a long shake does (the far corner within 10 s).
+        DocumentNumbers::readWithin(xml_doc, L"WaveSpeed", waveSpeed, kSlowestWave, 1.0e9f, "BombEffect");
         fromString(xml[L"MinOffset"], minOffset);
         fromString(xml[L"DefferTimeDeliver"], defferTimeDeliver);
         iXML* node = nullptr;

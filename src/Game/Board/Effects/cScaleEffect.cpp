@@ -117,11 +117,14 @@ void cScaleEffect::process()
 void cScaleEffect::finishEffect()
 {
     ENGINE_TRY
+        const cViewRef<cScaleEffect> self(this);
         if (callback)
             callback(callbackData);
+        // The callback may have deleted the effect.
+        if (!self.alive())
+            return;
         disable();
-        if (cView::isValid(this))
-            hide();
+        hide();
         discard(this);
     ENGINE_CATCH("void cScaleEffect::finishEffect()")
 }

@@ -332,6 +332,7 @@ void cItem::release()
         if (leaving)
             return;
         leaving = true;
+        const cViewRef<cItem> self(this);
         cBasicCell* own = cBasicItem::getCell();
         if (own && own->getItem() == this)
             own->setItem(nullptr);
@@ -343,8 +344,10 @@ void cItem::release()
             lastFreedItem = nullptr;
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->forgetItem(this);
-        if (cView::isValid(this))
-            hide();
+        // The handlers above may have deleted the piece.
+        if (!self.alive())
+            return;
+        hide();
         disable();
         discard(this);
     ENGINE_CATCH("void cItem::release()")

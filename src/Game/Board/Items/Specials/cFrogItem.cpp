@@ -100,18 +100,21 @@ void cFrogItem::searchPossibledMoves(Bool _show, Bool _force)
         }
         // The same count does not mean the same pieces: a target that left may
         // have been replaced by another, and the old one's memory is gone.
-        if (!_force && found == targets)
+        const Bool allHeld = std::all_of(heldTargets.begin(), heldTargets.end(),
+                                         [](const cViewRef<cItem>& _held) { return _held.alive(); });
+        if (!_force && found == targets && allHeld)
             return;
         cBoard* owner = _show ? board() : nullptr;
         if (owner) {
             owner->darkAllCells();
             owner->lightCell(own);
         }
-        targets.clear();
+        forgetTargets();
         for (cItem* item : found) {
             if (item == this)
                 continue;
             targets.insert(item);
+            heldTargets.emplace_back(item);
             if (owner)
                 owner->lightCell(item->getCell());
         }
@@ -160,7 +163,7 @@ void cFrogItem::deselect()
             if (cBoard* owner = board())
                 owner->lightAllCells();
         movesShown = false;
-        targets.clear();
+        forgetTargets();
         cItem::deselect();
     ENGINE_CATCH("void cFrogItem::deselect()")
 }
@@ -185,8 +188,8 @@ void cFrogItem::unclicked()
         if (isSelected() && !isHelpActive()) {
             const Vector2 at = cursorPos();
             if (!pointInRect(at)) {
-                for (cItem* target : targets)
-                    if (cView::isValid(target) && target->pointInRect(at)) {
+                for (const cViewRef<cItem>& held : heldTargets)
+                    if (cItem* target = held.get(); target && target->pointInRect(at)) {
                         interchange(*target);
                         break;
                     }
@@ -197,10 +200,24 @@ void cFrogItem::unclicked()
     ENGINE_CATCH("void cFrogItem::unclicked()")
 }
 
+cItem* cFrogItem::liveTarget(const cItem* _item) const
+{
+    for (const cViewRef<cItem>& held : heldTargets)
+        if (held.holds(_item))
+            return held.get();
+    return nullptr;
+}
+
+void cFrogItem::forgetTargets()
+{
+    targets.clear();
+    heldTargets.clear();
+}
+
 Bool cFrogItem::interchange(cItem& _partner)
 {
     ENGINE_TRY
-        if (!targets.count(&_partner) || !cView::isValid(&_partner) || !isInterchangeable()
+        if (!liveTarget(&_partner) || !isInterchangeable()
             || !_partner.isInterchangeable())
             return false;
 
@@ -260,7 +277,7 @@ Bool cFrogItem::findPossibleMatch(sPossibleMove& _move)
         _move.first = this;
         _move.second = *targets.begin();
         // A selected frog lights its targets again on the next frame.
-        targets.clear();
+        forgetTargets();
         return true;
     ENGINE_CATCH("Bool cFrogItem::findPossibleMatch( sPossibleMove& _move )")
 }

@@ -8,6 +8,7 @@
 // cell; the exchange is then judged and undone like an ordinary swap.
 
 #include "Game/Board/Items/cRollingItem.h"
+#include "engine/Ui/cViewRef.h"
 
 #include <set>
 
@@ -57,10 +58,16 @@ private:
     // swap step is not started in its place.
     static Engine::Bool waitJump(void* _data);
     void bindJump();
+    // The remembered target of that address, while it lives.
+    cItem* liveTarget(const cItem* _item) const;
+    void forgetTargets();
 
     cResizeMoveTask* jumpTask = nullptr;
     Engine::Bool movesShown = false;
     TARGETS targets;
+    // The same targets by identity: one deleted, and a piece made later at its
+    // address, are not taken for it.
+    std::vector<Engine::cViewRef<cItem>> heldTargets;
     TARGETS found;
     Engine::UInt jumpCount = 0;
 };

@@ -43,8 +43,7 @@ void cLightningEffect::start(Bool _discard)
     ENGINE_TRY
         remainingTime = liveTime;
         discardAtEnd = _discard;
-        if (cView::isValid(this))
-            transparency = 0.0f;
+        transparency = 0.0f;
         showTransparently();
     ENGINE_CATCH("void cLightningItem::cLightningEffect::start( Bool _discard )")
 }

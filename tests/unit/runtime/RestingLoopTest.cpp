@@ -1,0 +1,287 @@
+// The loop that sleeps while nothing moves: what keeps the frames running,
+// how long a still frame waits, and that timers, input and moving views lose
+// nothing by the waits. The clock moves only as the loop paces or waits, so
+// every time below is the game's own, not the machine's.
+
+#include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cScavenger.h"
+#include "engine/input/cInput.h"
+#include "engine/runtime/cLogic.h"
+#include "engine/runtime/cSleepingTask.h"
+#include "engine/runtime/cTimer.h"
+
+#include "unit/Ui/UiTestSupport.h"
+#include "unit/input/FakeInputSystem.h"
+#include "unit/runtime/RuntimeFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace RuntimeTest;
+
+namespace {
+
+class ScriptedClock : public iClock {
+public:
+    UInt getMilliseconds() override { return now; }
+    void sleep(UInt _milliseconds) override { now += _milliseconds; }
+    void yield() override {}
+    UInt now = 1000;
+};
+
+// A wait moves the clock on by its length, or to the moment an input comes.
+class WaitingPump : public iMessagePump {
+public:
+    explicit WaitingPump(ScriptedClock& _clock) : clock(_clock) {}
+    Bool peekMessage(sWindowMessage&) override { return false; }
+    void postQuitMessage(Int) override {}
+    void waitMessage(UInt _milliseconds) override
+    {
+        waits.push_back(_milliseconds);
+        if (input && inputAt < clock.now + _milliseconds) {
+            clock.now = inputAt;
+            input();
+            input = nullptr;
+            return;
+        }
+        clock.now += _milliseconds;
+    }
+
+    std::vector<UInt> waits;
+    std::function<void()> input;
+    UInt inputAt = 0;
+
+private:
+    ScriptedClock& clock;
+};
+
+class StillGraphics : public FakeGraphics {
+public:
+    using FakeGraphics::FakeGraphics;
+    Bool isFrameStill() const override { return still; }
+    Bool still = true;
+};
+
+// A view of a class that says nothing of its rest.
+class SilentView : public cView {
+public:
+    SilentView() : cView(nullptr) {}
+    void process() override { ++steps; }
+    int steps = 0;
+};
+
+int fired = 0;
+UInt firedAt = 0;
+ScriptedClock* taskClock = nullptr;
+void noteFired(void*)
+{
+    ++fired;
+    firedAt = taskClock->now;
+}
+
+void startTask(Float _delay)
+{
+    auto* task = new cSleepingTask;
+    task->delay = _delay;
+    task->callback = &noteFired;
+    cSleepingTask::getRegistry().insert(task);
+}
+
+// A click starts a sleeping task, as the game's handlers do.
+Float clickTaskDelay = 0.0f;
+UInt startedAt = 0;
+void startTaskOnClick(cView*)
+{
+    startTask(clickTaskDelay);
+    startedAt = taskClock->now;
+}
+
+int clicks = 0;
+UInt clickedAt = 0;
+void noteClick(cView*)
+{
+    ++clicks;
+    clickedAt = taskClock->now;
+}
+
+class RestingLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fired = clicks = 0;
+        taskClock = &clock;
+        graphics = new StillGraphics(log);
+        system = new InputTest::FakeInputSystem;
+        input = new cInput(std::unique_ptr<iInputSystem>(system));
+        // 50 frames a second: the paced frame sleeps a whole 20 ms, so every frame is drawn.
+        timer = new cTimer(15.0f, 50.0f, &clock);
+        logic = new cLogic(nullptr, &pump);
+        still.show();
+        still.enable();
+    }
+
+    void TearDown() override
+    {
+        still.disable();
+        still.hide();
+        delete logic;
+        delete timer;
+        delete input;
+        delete graphics;
+        for (cSleepingTask* task : cSleepingTask::getRegistry())
+            delete task;
+        cSleepingTask::getRegistry().clear();
+        cScavenger::freeAll();
+        taskClock = nullptr;
+    }
+
+    // One pass of the engine's loop: the frame, then the wait it allows.
+    UInt pass()
+    {
+        logic->process();
+        return logic->waitWhileResting();
+    }
+
+    void addTask(Float _delay) { startTask(_delay); }
+
+    Log log;
+    ScriptedClock clock;
+    WaitingPump pump{clock};
+    StillGraphics* graphics = nullptr;
+    InputTest::FakeInputSystem* system = nullptr;
+    cInput* input = nullptr;
+    cTimer* timer = nullptr;
+    cLogic* logic = nullptr;
+    // A plain view: it has nothing of its own to do.
+    std::unique_ptr<cView> stillView = std::make_unique<cView>(nullptr);
+    cView& still = *stillView;
+};
+
+TEST_F(RestingLoopTest, AStillFrameWaitsForInputAndLooksRoundNowAndThen)
+{
+    EXPECT_EQ(pass(), 500u);
+    EXPECT_EQ(pass(), 500u);
+    EXPECT_EQ(pump.waits, (std::vector<UInt>{500, 500}));
+    EXPECT_FALSE(logic->getRest().isMoving());
+}
+
+TEST_F(RestingLoopTest, WhatMovesOrCannotSayKeepsTheFramesRunning)
+{
+    struct sCase {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    auto silentView = std::make_unique<SilentView>();
+    auto fadingView = std::make_unique<cView>(nullptr);
+    SilentView& silent = *silentView;
+    cView& fading = *fadingView;
+    const sCase cases[] = {
+        {"a view whose class says nothing of its rest",
+         [&] {
+             silent.show();
+             silent.enable();
+         }},
+        {"a fading view",
+         [&] {
+             fading.enable();
+             fading.showTransparently();
+         }},
+        {"a frame that drew something not yet shown",
+         [this] { graphics->still = false; }},
+        {"a sleeping task due within a paced frame", [this] { addTask(0.03f); }},
+        {"an end-of-frame callback, which cannot say", [this] { logic->setEndFrameCallback([] {}); }},
+    };
+    for (const sCase& c : cases) {
+        TearDown();
+        silent.disable();
+        silent.hide();
+        fading.disable();
+        fading.hide();
+        UI::getTransparenty().clear();
+        pump.waits.clear();
+        SetUp();
+        c.arrange();
+        EXPECT_EQ(pass(), 0u) << c.what;
+        EXPECT_TRUE(pump.waits.empty()) << c.what;
+    }
+    silent.disable();
+    silent.hide();
+    fading.disable();
+    fading.hide();
+    UI::getTransparenty().clear();
+}
+
+TEST_F(RestingLoopTest, ATimerFiresOnTimeWhileTheLoopSleeps)
+{
+    // The game's seconds to the task and the time scale: the real wait is their quotient.
+    struct sCase {
+        Float delay;
+        Float scale;
+        UInt realMilliseconds;
+    };
+    input->bind(CONTROL_MOUSE_PRESSED, &startTaskOnClick, nullptr);
+    for (const sCase c : {sCase{2.0f, 1.0f, 2000}, sCase{0.3f, 1.0f, 300}, sCase{1.0f, 0.5f, 2000}}) {
+        fired = 0;
+        timer->setTimeScale(c.scale);
+        pass();
+        // The click comes 200 ms into a wait: that wait is not the task's.
+        clickTaskDelay = c.delay;
+        pump.inputAt = clock.now + 200;
+        pump.input = [this] { system->mouse->records.push_back({kMouseButtonOffset + 0, kInputPressedBit}); };
+        pass();
+        int passes = 0;
+        while (!fired && passes < 1000) {
+            pass();
+            ++passes;
+        }
+        ASSERT_EQ(fired, 1) << "a task of " << c.delay << " s never fired";
+        // Within a paced frame (20 ms) of its time: its first step is the
+        // frame's that started it, as always.
+        const UInt took = firedAt - startedAt;
+        EXPECT_GE(took + 20, c.realMilliseconds) << c.delay << " s at scale " << c.scale;
+        EXPECT_LE(took, c.realMilliseconds + 20) << c.delay << " s at scale " << c.scale;
+        // Slept through, not paced through at 60 a second.
+        EXPECT_LE(passes, int(c.realMilliseconds / 500) + 4) << c.delay << " s at scale " << c.scale;
+    }
+}
+
+TEST_F(RestingLoopTest, InputThatEndsAWaitIsHandledByTheVeryNextFrame)
+{
+    input->bind(CONTROL_MOUSE_PRESSED, &noteClick, nullptr);
+    pass();
+    const UInt pressedAt = clock.now + 200;
+    pump.inputAt = pressedAt;
+    pump.input = [this] { system->mouse->records.push_back({kMouseButtonOffset + 0, kInputPressedBit}); };
+    EXPECT_EQ(pass(), 500u) << "the game was at rest";
+    EXPECT_EQ(clicks, 0);
+    logic->process();
+    EXPECT_EQ(clicks, 1) << "the frame that follows the wait handles the click";
+    // The frame paces itself after the click's arrival by one short step at most.
+    EXPECT_LE(clickedAt - pressedAt, 20u);
+}
+
+TEST_F(RestingLoopTest, AMovingViewIsSteppedAndDrawnEveryFrame)
+{
+    auto movingView = std::make_unique<SilentView>();
+    SilentView& moving = *movingView;
+    moving.show();
+    moving.enable();
+    // The timer draws from its first measure of the rate on, a tenth of a second in.
+    for (int i = 0; i < 10; ++i)
+        pass();
+    log.clear();
+    moving.steps = 0;
+    for (int i = 0; i < 30; ++i)
+        pass();
+    EXPECT_EQ(moving.steps, 30);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "beginRender"), 30);
+    EXPECT_TRUE(pump.waits.empty());
+    moving.disable();
+    moving.hide();
+}
+
+} // namespace
