@@ -44,6 +44,9 @@ KEYWORDS_BEFORE_NAME = {
     "float", "double", "long", "short", "wchar_t", "size_t",
 }
 
+# Words a call may follow.
+CALL_KEYWORDS = {"return", "else", "throw", "case", "do", "co_return", "co_yield", "and", "or", "not"}
+
 
 SKIPPED = re.compile(r"""
       (?P<directive>^[ \t]*\#(?:\\\n|[^\n])*)
@@ -170,24 +173,22 @@ class Scan:
         self.macros = leaked_macros(raw)
         text = strip(raw)
         self.locals = []
-        # Namespaces brought in at namespace scope: [(namespace, line)].
+        # Namespaces brought in at namespace scope: [(namespace as written, the
+        # full path of the namespace the directive stands in, line)].
         self.directives = []
-        # Functions declared in each namespace ('' the global one): {namespace: set of names}.
+        # Functions declared in each namespace, by its full path ('' the global
+        # one, 'Engine::Platform' a nested one): {namespace: set of names}.
         self.functions = defaultdict(set)
-        # Namespaces the file's code stands in.
-        self.inside = set()
-        # Every word, and the words called unqualified: {name: first line}.
+        # Every namespace the file opens, by its full path.
+        self.namespaces = set()
+        # Every word, and the words called unqualified with the namespace the
+        # call stands in: {(name, namespace): first line}.
         self.words = set()
         self.calls = {}
         toks = list(tokens(text))
-        for k, (tok, line) in enumerate(toks):
-            if not re.match(r"[A-Za-z_]\w*$", tok):
-                continue
-            self.words.add(tok)
-            before = toks[k - 1][0] if k else ""
-            after = toks[k + 1][0] if k + 1 < len(toks) else ""
-            if after == "(" and before not in ("::", ".", "->") and tok not in self.calls:
-                self.calls[tok] = line
+        for tok, _ in toks:
+            if re.match(r"[A-Za-z_]\w*$", tok):
+                self.words.add(tok)
         _scan(toks, self)
 
 
@@ -199,15 +200,24 @@ def file_local_names(path):
 def _scan(toks, scan):
     found = scan.locals
     # Each scope: its kind ('anon', 'ns', 'other'), the statement being read in
-    # it and, for a named namespace, its name.
+    # it and the full path of the namespace it stands in (an anonymous one, and
+    # an inline one, are seen from their enclosing namespace).
     scopes = [["ns", [], ""]]
     anon_depth = 0
     paren = 0
-    for tok, line in toks:
-        kind, statement, _ = scopes[-1]
+    stream = toks
+    for k, (tok, line) in enumerate(stream):
+        kind, statement, path = scopes[-1]
+        if re.match(r"[A-Za-z_]\w*$", tok):
+            before = stream[k - 1][0] if k else ""
+            after = stream[k + 1][0] if k + 1 < len(stream) else ""
+            # A name after a type is declared there ("void step(int)"), not called.
+            declared = re.match(r"[A-Za-z_]\w*$", before) and before not in CALL_KEYWORDS
+            if after == "(" and before not in ("::", ".", "->") and not declared and (tok, path) not in scan.calls:
+                scan.calls[(tok, path)] = line
         if kind == "other":
             if tok == "{":
-                scopes.append(["other", [], ""])
+                scopes.append(["other", [], path])
             elif tok == "}":
                 scopes.pop()
                 _close(scopes, found, anon_depth, scan)
@@ -222,21 +232,25 @@ def _scan(toks, scan):
         if tok == "{":
             toks = [t for t, _ in statement]
             if toks and toks[0] == "namespace" and len(toks) == 1:
-                scopes.append(["anon", [], scopes[-1][2]])
+                scopes.append(["anon", [], path])
                 anon_depth += 1
                 statement.clear()
             elif toks and toks[0] in ("namespace", "inline") and "namespace" in toks[:2]:
                 if anon_depth and len(toks) >= 2:
                     found.append((toks[-1], statement[-1][1]))
-                scopes.append(["ns", [], toks[-1]])
-                scan.inside.update(t for t in toks if re.match(r"[A-Za-z_]\w*$", t) and t != "namespace")
+                inner = path
+                if toks[0] != "inline":
+                    words = [t for t in toks[1:] if re.match(r"[A-Za-z_]\w*$", t) and t != "inline"]
+                    inner = "::".join(([path] if path else []) + words)
+                scopes.append(["ns", [], inner])
+                scan.namespaces.add(inner)
                 statement.clear()
             elif toks[:2] == ["extern", '""']:
-                scopes.append(["ns", [], scopes[-1][2]])
+                scopes.append(["ns", [], path])
                 statement.clear()
             else:
                 statement.append((tok, line))
-                scopes.append(["other", [], ""])
+                scopes.append(["other", [], path])
             continue
         if tok == "}":
             if scopes[-1][0] == "anon":
@@ -280,7 +294,8 @@ def _record(statement, found, anon_depth, scan, namespace):
     if not toks:
         return
     if toks[:2] == ["using", "namespace"] and len(toks) > 2:
-        scan.directives.append((toks[-2] if toks[-1] == ";" else toks[-1], statement[0][1]))
+        written = "".join(t for t in toks[2:] if t != ";")
+        scan.directives.append((written, namespace, statement[0][1]))
         return
     if "(" in toks:
         name = declared_name(statement)
@@ -348,44 +363,92 @@ def known_calls():
         return {tuple(l.split()) for l in f if l.strip() and not l.startswith("#")}
 
 
+def enclosing(path):
+    """The namespace of that full path and those around it, innermost first, the global one ('') last."""
+    parts = path.split("::") if path else []
+    return ["::".join(parts[:n]) for n in range(len(parts), -1, -1)]
+
+
+def within(path, outer):
+    """Whether the namespace `path` is `outer` or nested in it."""
+    return outer == "" or path == outer or path.startswith(outer + "::")
+
+
+def resolved(written, standing, namespaces):
+    """The full path of the namespace a directive names, looked up from the namespace it stands in."""
+    if written.startswith("::"):
+        return written[2:]
+    for scope in enclosing(standing):
+        candidate = scope + "::" + written if scope else written
+        if candidate in namespaces:
+            return candidate
+    return written
+
+
+def common(first, second):
+    """The innermost namespace that encloses both."""
+    a = first.split("::") if first else []
+    b = second.split("::") if second else []
+    n = 0
+    while n < min(len(a), len(b)) and a[n] == b[n]:
+        n += 1
+    return "::".join(a[:n])
+
+
 def report_directives(files, scans, headers):
     known = known_calls()
+    everything = headers + list(scans.values())
+    namespaces = set()
+    for scan in everything:
+        namespaces |= scan.namespaces
     # What a file sees alone: the headers' functions and its own.
     seen = defaultdict(set)
     for scan in headers:
         for namespace, names in scan.functions.items():
             for name in names:
                 seen[name].add(namespace)
+    # Each namespace brought in, with the namespace its directive stands in: the
+    # directive counts for the code there and in the namespaces nested in it.
     brought = defaultdict(list)
     for path in files:
-        for namespace, line in scans[path].directives:
-            brought[namespace].append((path, line))
+        for written, standing, line in scans[path].directives:
+            brought[(resolved(written, standing, namespaces), standing)].append((path, line))
     # What each brought namespace holds, its functions in the sources too.
     held = defaultdict(set)
-    for scan in headers + list(scans.values()):
+    for scan in everything:
         for namespace, names in scan.functions.items():
-            if namespace in brought:
+            if any(namespace == n for n, _ in brought):
                 held[namespace] |= names
     reported = 0
     for other in files:
         scan = scans[other]
-        nominated = {n for n, _ in scan.directives}
+        nominated = {resolved(w, standing, namespaces) for w, standing, _ in scan.directives}
         own = defaultdict(set)
         for namespace, names in scan.functions.items():
             for name in names:
                 own[name].add(namespace)
-        for name, line in sorted(scan.calls.items()):
+        for (name, calling), line in sorted(scan.calls.items()):
             alone = seen.get(name, set()) | own.get(name, set())
-            # Only a call that binds to a function alone can bind to another
-            # batched, and not where a namespace it stands in holds the name.
-            if not alone or alone & scan.inside:
+            # Only a call that binds to a function alone can bind to another batched.
+            if not alone:
                 continue
-            for namespace in sorted(brought):
-                if namespace in nominated or namespace in scan.inside or name not in held[namespace]:
+            # Alone, the call binds in the innermost namespace around it that
+            # holds the name (none: through a directive or its arguments).
+            binding = next((n for n in enclosing(calling) if n in alone), None)
+            for namespace, standing in sorted(brought):
+                if namespace in nominated or within(calling, namespace) or name not in held[namespace]:
                     continue
-                if alone <= {namespace}:
+                if not within(calling, standing) or alone <= {namespace}:
                     continue
-                places = [(p, l) for p, l in brought[namespace] if p != other]
+                # The brought names join the lookup in the namespace that encloses
+                # both the directive and them: a namespace nearer the call that
+                # holds the name hides them; one as far away or farther meets
+                # them as overloads (`using namespace Platform;` inside
+                # `Engine` puts Engine::Platform's functions beside Engine's).
+                joins = common(namespace, standing)
+                if binding is not None and binding != joins and within(binding, joins):
+                    continue
+                places = [(p, l) for p, l in brought[(namespace, standing)] if p != other]
                 if not places or (name, namespace, os.path.basename(other)) in known:
                     continue
                 reported += 1

@@ -97,7 +97,9 @@ cFileManager::cFileManager(const WString& data_path, const String& pack_extensio
             // The index now serves the data folder and its packs, which is where
             // the constants come from.
             const WString name = readUserFolderName();
-            commonPath = getAppDataFolder();
+            // Qualified: a file batched with this one may bring Platform's
+            // function of that name into Engine.
+            commonPath = Engine::getAppDataFolder();
             toSlashesW(commonPath);
             if (commonPath.empty() || commonPath.back() != L'/')
                 commonPath += L'/';

@@ -49,8 +49,8 @@ Bool cLog::open()
         const cLogManager::UserFolderProvider userFolder = cLogManager::getUserFolderProvider();
         if (userFolder)
             path = userFolder() + name + L".log";
-        else
-            path = getAppDataFolder() + L"/" + name + L".log";
+        else // qualified: a batched file may bring Platform's function of that name into Engine
+            path = Engine::getAppDataFolder() + L"/" + name + L".log";
         file = Platform::openLogStream(path, createAnew);
     }
     if (!file)

@@ -270,5 +270,14 @@ bool takeLoss(const SDL_Event& _event)
 #endif
 }
 
+bool lossWaiting()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return lost && !reported;
+#else
+    return false;
+#endif
+}
+
 } // namespace Platform
 } // namespace Engine

@@ -39,6 +39,9 @@ bool takeRefusedCopy();
 // True once, after the window was destroyed from outside (seen in `_event`
 // or in a refused request).
 bool takeLoss(const SDL_Event& _event);
+// Whether a loss is known and not taken yet: the message pump's next look
+// turns it into a quit. Asks nothing and takes nothing.
+bool lossWaiting();
 
 } // namespace Platform
 } // namespace Engine

@@ -55,6 +55,18 @@ const sNamesCase kNamesCases[] = {
     {"a namespace one file brings in, whose function the other's call would take",
      "namespace Platform {\ndouble scaled(int _v);\n}\nusing namespace Platform;\n",
      "double scaled(double _v);\ndouble twice(int _v) { return scaled(_v) * 2; }\n", false, "scaled"},
+    // Brought in inside Engine, Engine::Platform's functions join Engine's own:
+    // the call finds both and may take the other file's.
+    {"a nested namespace brought in inside the namespace of the other's call",
+     "namespace Engine {\nnamespace Platform {\ndouble scaled(int _v);\n}\nusing namespace Platform;\n}\n",
+     "namespace Engine {\ndouble scaled(double _v);\nnamespace Game {\ndouble twice(int _v) { return scaled(_v) * 2; }\n}\n}\n",
+     false, "scaled"},
+    // Brought in at the global scope, they join the global names: Engine's own
+    // function, nearer the call, hides them.
+    {"a nested namespace brought in outside the namespace that holds the other's function",
+     "namespace Engine {\nnamespace Platform {\ndouble scaled(int _v);\n}\n}\nusing namespace Engine::Platform;\n",
+     "namespace Engine {\ndouble scaled(double _v);\ndouble twice(int _v) { return scaled(_v) * 2; }\n}\n", false,
+     nullptr},
     {"a macro one file leaves defined, a word of the other",
      "#define clamped(v) ((v) < 0 ? 0 : (v))\nint first(int _v) { return clamped(_v); }\n",
      "namespace {\nint clamped(int _v) { return _v; }\n}\n", false, "clamped"},

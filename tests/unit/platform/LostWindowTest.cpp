@@ -305,6 +305,9 @@ TEST_F(LostWindow, TheDeviceOfALostWindowReleasesNothingThroughAnotherContext)
     destroyFromOutside(x11Of(window).window);
     EXPECT_EQ(device->present(), DR_OK) << "nothing drawn into a lost window";
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    // The loss is the game's quit: taken, as the message pump would, so that no
+    // later pump in this process gives it.
+    EXPECT_TRUE(takeLoss(SDL_Event{}));
 
     GlDevice::prepareWindowAttributes();
     SDL_Window* otherWindow = SDL_CreateWindow("other", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -364,6 +367,7 @@ TEST_F(LostWindow, FramesShownByCopiesAskTheServerOnceAndStillSeeTheLoss)
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "the context of the lost window was released";
     frame();
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_TRUE(takeLoss(SDL_Event{})) << "the loss reaches the message pump as the game's quit";
     device.reset();
 }
 

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,6 +28,39 @@ unsigned modeOf(const fs::path& _path)
     struct stat info {};
     return ::lstat(_path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
 }
+
+// A copy of the program whose end is waited for with a deadline: the running
+// copy's listening thread must end on its stop, and one that ignores it would
+// otherwise hold the whole unit run until it is killed. A copy that does not
+// end in time fails its test, saying so, and is left to its thread.
+class cEndingCopy {
+public:
+    explicit cEndingCopy(const WString& _name) : copy(std::make_unique<cSingleInstance>(_name)) {}
+    ~cEndingCopy()
+    {
+        std::promise<void> ended;
+        std::future<void> done = ended.get_future();
+        std::thread ending([copy = std::move(copy), ended = std::move(ended)]() mutable {
+            copy.reset();
+            ended.set_value();
+        });
+        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) {
+            ending.join();
+            return;
+        }
+        ending.detach();
+        ADD_FAILURE() << "a copy of the program did not end within 30 s: its listening thread "
+                         "still waits after its stop";
+    }
+    cEndingCopy(const cEndingCopy&) = delete;
+    cEndingCopy& operator=(const cEndingCopy&) = delete;
+
+    cSingleInstance* operator->() const { return copy.get(); }
+    cSingleInstance& operator*() const { return *copy; }
+
+private:
+    std::unique_ptr<cSingleInstance> copy;
+};
 
 // The running copy learns of a request on its listening thread: true once it has.
 bool raiseArrives(cSingleInstance& _first)
@@ -81,55 +116,55 @@ TEST(SingleInstanceName, ComesFromTheRunningExecutable)
 
 TEST_F(SingleInstance, SecondCopyHandsOverAndTheFirstIsAskedToComeForward)
 {
-    cSingleInstance first(cSingleInstance::makeName(L"/usr/games/VesperQuarry"));
-    EXPECT_FALSE(first.handOver());
-    EXPECT_FALSE(first.takeRaiseRequest());
+    cEndingCopy first(cSingleInstance::makeName(L"/usr/games/VesperQuarry"));
+    EXPECT_FALSE(first->handOver());
+    EXPECT_FALSE(first->takeRaiseRequest());
     EXPECT_EQ(modeOf(runtime), 0700u);
     EXPECT_EQ(modeOf(runtime / "quindel_vesperquarry"), 0600u);
     EXPECT_TRUE(fs::is_socket(runtime / "quindel_vesperquarry.sock"));
 
     {
-        cSingleInstance other(cSingleInstance::makeName(L"/usr/games/OtherGame"));
-        EXPECT_FALSE(other.handOver()) << "another program name is not the same program";
+        cEndingCopy other(cSingleInstance::makeName(L"/usr/games/OtherGame"));
+        EXPECT_FALSE(other->handOver()) << "another program name is not the same program";
     }
     {
-        cSingleInstance second(cSingleInstance::makeName(L"/home/me/vesperquarry"));
-        EXPECT_TRUE(second.handOver());
+        cEndingCopy second(cSingleInstance::makeName(L"/home/me/vesperquarry"));
+        EXPECT_TRUE(second->handOver());
     }
-    EXPECT_TRUE(raiseArrives(first));
-    EXPECT_FALSE(first.takeRaiseRequest()) << "one request, one raise";
+    EXPECT_TRUE(raiseArrives(*first));
+    EXPECT_FALSE(first->takeRaiseRequest()) << "one request, one raise";
 }
 
 TEST_F(SingleInstance, TheRightPassesOnWhenTheFirstCopyEnds)
 {
     const WString name = L"quindel_vesperquarry";
     {
-        cSingleInstance first(name);
-        ASSERT_FALSE(first.handOver());
+        cEndingCopy first(name);
+        ASSERT_FALSE(first->handOver());
     }
     EXPECT_FALSE(fs::exists(runtime / "quindel_vesperquarry.sock"));
-    cSingleInstance next(name);
-    EXPECT_FALSE(next.handOver());
-    cSingleInstance later(name);
-    EXPECT_TRUE(later.handOver());
-    EXPECT_TRUE(raiseArrives(next));
+    cEndingCopy next(name);
+    EXPECT_FALSE(next->handOver());
+    cEndingCopy later(name);
+    EXPECT_TRUE(later->handOver());
+    EXPECT_TRUE(raiseArrives(*next));
 }
 
 TEST_F(SingleInstance, ASocketLeftByACrashedCopyDoesNotStopTheNextOne)
 {
     fs::create_directories(runtime);
     std::ofstream(runtime / "quindel_vesperquarry.sock") << "stale";
-    cSingleInstance first(L"quindel_vesperquarry");
-    ASSERT_FALSE(first.handOver());
-    cSingleInstance second(L"quindel_vesperquarry");
-    EXPECT_TRUE(second.handOver());
-    EXPECT_TRUE(raiseArrives(first));
+    cEndingCopy first(L"quindel_vesperquarry");
+    ASSERT_FALSE(first->handOver());
+    cEndingCopy second(L"quindel_vesperquarry");
+    EXPECT_TRUE(second->handOver());
+    EXPECT_TRUE(raiseArrives(*first));
 }
 
 TEST_F(SingleInstance, ASecondProcessEndsAtOnceWithCodeZero)
 {
-    cSingleInstance first(L"quindel_vesperquarry");
-    ASSERT_FALSE(first.handOver());
+    cEndingCopy first(L"quindel_vesperquarry");
+    ASSERT_FALSE(first->handOver());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -140,7 +175,7 @@ TEST_F(SingleInstance, ASecondProcessEndsAtOnceWithCodeZero)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(raiseArrives(first));
+    EXPECT_TRUE(raiseArrives(*first));
 }
 
 // A process that is no game holds the lock for a while and never answers (the
@@ -174,11 +209,11 @@ TEST_F(SingleInstance, ALockHeldByAProcessThatNeverAnswersIsTakenOnceItComesFree
         char held = 0;
         ASSERT_EQ(::read(ready[0], &held, 1), 1);
         ASSERT_EQ(held, 1);
-        cSingleInstance later(L"quindel_vesperquarry");
+        cEndingCopy later(L"quindel_vesperquarry");
         if (c.letsGo) {
             ASSERT_EQ(::write(release[1], "x", 1), 1);
         }
-        const bool handedOver = later.handOver();
+        const bool handedOver = later->handOver();
         if (!c.letsGo) {
             ASSERT_EQ(::write(release[1], "x", 1), 1);
         }
@@ -188,9 +223,9 @@ TEST_F(SingleInstance, ALockHeldByAProcessThatNeverAnswersIsTakenOnceItComesFree
         EXPECT_EQ(handedOver, !c.letsGo);
         if (c.letsGo) {
             // The copy that took the lock is the one the next copy asks forward.
-            cSingleInstance next(L"quindel_vesperquarry");
-            EXPECT_TRUE(next.handOver());
-            EXPECT_TRUE(raiseArrives(later));
+            cEndingCopy next(L"quindel_vesperquarry");
+            EXPECT_TRUE(next->handOver());
+            EXPECT_TRUE(raiseArrives(*later));
         }
     }
 }
@@ -201,9 +236,9 @@ TEST_F(SingleInstance, TheUserFolderHoldsTheRuleWhereTheRuntimeFolderDoesNot)
     fs::create_directories(user);
     const WString userFolder = utf8ToUtf16(user.string());
     const WString name = L"quindel_vesperquarry";
-    cSingleInstance first(name);
-    ASSERT_FALSE(first.handOver());
-    ASSERT_FALSE(first.handOverInFolder(userFolder));
+    cEndingCopy first(name);
+    ASSERT_FALSE(first->handOver());
+    ASSERT_FALSE(first->handOverInFolder(userFolder));
     EXPECT_EQ(modeOf(user / ".quindel_vesperquarry"), 0600u);
 
     struct Case {
@@ -223,42 +258,42 @@ TEST_F(SingleInstance, TheUserFolderHoldsTheRuleWhereTheRuntimeFolderDoesNot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.breakRuntime();
-        cSingleInstance second(name);
-        second.handOver();
-        EXPECT_TRUE(second.handOverInFolder(userFolder));
-        EXPECT_TRUE(raiseArrives(first));
+        cEndingCopy second(name);
+        second->handOver();
+        EXPECT_TRUE(second->handOverInFolder(userFolder));
+        EXPECT_TRUE(raiseArrives(*first));
     }
 
-    cSingleInstance otherUserFolder(name);
-    EXPECT_FALSE(otherUserFolder.handOverInFolder(utf8ToUtf16(elsewhere.string())));
+    cEndingCopy otherUserFolder(name);
+    EXPECT_FALSE(otherUserFolder->handOverInFolder(utf8ToUtf16(elsewhere.string())));
 }
 
 TEST_F(SingleInstance, TheRunningCopyChecksForARequestWithoutASocketCall)
 {
     const fs::path user = temp.path() / "user";
     fs::create_directories(user);
-    cSingleInstance first(L"quindel_vesperquarry");
-    ASSERT_FALSE(first.handOver());
-    ASSERT_FALSE(first.handOverInFolder(utf8ToUtf16(user.string())));
+    cEndingCopy first(L"quindel_vesperquarry");
+    ASSERT_FALSE(first->handOver());
+    ASSERT_FALSE(first->handOverInFolder(utf8ToUtf16(user.string())));
     {
         SocketCallCount calls;
         for (int frame = 0; frame < 100; ++frame)
-            EXPECT_FALSE(first.takeRaiseRequest());
+            EXPECT_FALSE(first->takeRaiseRequest());
         EXPECT_EQ(calls.count(), 0u);
     }
     // Waiting on the socket instead still hears a request, and once only.
-    cSingleInstance second(L"quindel_vesperquarry");
-    ASSERT_TRUE(second.handOver());
-    EXPECT_TRUE(raiseArrives(first));
-    EXPECT_FALSE(first.takeRaiseRequest());
+    cEndingCopy second(L"quindel_vesperquarry");
+    ASSERT_TRUE(second->handOver());
+    EXPECT_TRUE(raiseArrives(*first));
+    EXPECT_FALSE(first->takeRaiseRequest());
 }
 
 TEST_F(SingleInstance, WithoutANameEveryCopyRuns)
 {
-    cSingleInstance first(L"");
-    cSingleInstance second(L"");
-    EXPECT_FALSE(first.handOver());
-    EXPECT_FALSE(second.handOver());
-    EXPECT_FALSE(first.takeRaiseRequest());
+    cEndingCopy first(L"");
+    cEndingCopy second(L"");
+    EXPECT_FALSE(first->handOver());
+    EXPECT_FALSE(second->handOver());
+    EXPECT_FALSE(first->takeRaiseRequest());
     EXPECT_FALSE(fs::exists(runtime));
 }

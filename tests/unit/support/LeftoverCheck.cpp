@@ -5,9 +5,11 @@
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cControl.h"
 #include "engine/Ui/cView.h"
+#include "engine/platform/LostWindow.h"
 #include "engine/runtime/cSleepingTask.h"
 #include "engine/util/cSingleton.h"
 
+#include <SDL.h>
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -45,6 +47,78 @@ std::size_t added(const std::set<const void*>& _before, const std::set<const voi
     return count;
 }
 
+std::string eventName(Uint32 _type)
+{
+    switch (_type) {
+    case SDL_QUIT:
+        return "QUIT";
+    case SDL_WINDOWEVENT:
+        return "WINDOWEVENT";
+    case SDL_SYSWMEVENT:
+        return "SYSWMEVENT";
+    case SDL_KEYDOWN:
+        return "KEYDOWN";
+    case SDL_KEYUP:
+        return "KEYUP";
+    case SDL_TEXTINPUT:
+        return "TEXTINPUT";
+    case SDL_MOUSEMOTION:
+        return "MOUSEMOTION";
+    case SDL_MOUSEBUTTONDOWN:
+        return "MOUSEBUTTONDOWN";
+    case SDL_MOUSEBUTTONUP:
+        return "MOUSEBUTTONUP";
+    case SDL_MOUSEWHEEL:
+        return "MOUSEWHEEL";
+    default:
+        break;
+    }
+    std::ostringstream text;
+    if (_type >= SDL_USEREVENT)
+        text << "user event " << _type - SDL_USEREVENT;
+    else
+        text << "event 0x" << std::hex << _type;
+    return text.str();
+}
+
+// The events waiting in SDL's queue, by type: the next test's message pump takes
+// them. What the window system and the signals have handed SDL but it has not
+// queued yet is queued first, as the next look at the queue would.
+std::multiset<std::string> queuedEvents()
+{
+    std::multiset<std::string> found;
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+        return found;
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < count; ++i)
+        found.insert(eventName(events[i].type));
+    return found;
+}
+
+// The message pump's own: a window lost from outside whose quit it has not
+// given yet (until another window is watched, every pump gives it).
+std::multiset<std::string> pumpMessages()
+{
+    std::multiset<std::string> found = queuedEvents();
+    if (Engine::Platform::lossWaiting())
+        found.insert("QUIT of a lost window");
+    return found;
+}
+
+// What is in `_now` and was not in `_before`, each as often as it is more.
+std::multiset<std::string> addedEntries(const std::multiset<std::string>& _before,
+                                        std::multiset<std::string> _now)
+{
+    for (const std::string& name : _before) {
+        auto it = _now.find(name);
+        if (it != _now.end())
+            _now.erase(it);
+    }
+    return _now;
+}
+
 } // namespace
 
 LeftoverCheck::State LeftoverCheck::take()
@@ -57,6 +131,7 @@ LeftoverCheck::State LeftoverCheck::take()
     state.drawList = addresses(Engine::UI::getDrawList());
     state.sleepingTasks = addresses(Engine::cSleepingTask::getRegistry());
     state.tasks = Engine::getLiveTaskCount();
+    state.events = pumpMessages();
     for (const char* name : Engine::liveSingletons())
         state.singletons.insert(readable(name));
     for (char** entry = environ; entry && *entry; ++entry) {
@@ -92,14 +167,10 @@ void LeftoverCheck::OnTestEnd(const ::testing::TestInfo& _test)
     report("timed call(s) still waiting", added(before.sleepingTasks, after.sleepingTasks));
     if (after.tasks > before.tasks)
         report("task(s) still alive", after.tasks - before.tasks);
-    std::multiset<std::string> singletons = after.singletons;
-    for (const std::string& name : before.singletons) {
-        auto it = singletons.find(name);
-        if (it != singletons.end())
-            singletons.erase(it);
-    }
-    for (const std::string& name : singletons)
+    for (const std::string& name : addedEntries(before.singletons, after.singletons))
         left << "\n  the single instance " << name;
+    for (const std::string& name : addedEntries(before.events, after.events))
+        left << "\n  the event " << name << " in the message pump's queue";
     for (const auto& [name, value] : after.environment) {
         auto it = before.environment.find(name);
         if (it == before.environment.end())

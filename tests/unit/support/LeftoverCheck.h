@@ -1,9 +1,10 @@
 #pragma once
 // Fails a test loudly when it leaves something behind for the next test in the
 // same process: views alive or in the frame's view sets or draw list, running
-// tasks and timed calls, single instances, or changed environment variables. The unit tests
-// run many to a process (sharded, and in any order), so a leftover would make
-// some later, unrelated test fail or pass by chance.
+// tasks and timed calls, single instances, events queued for the message pump,
+// or changed environment variables. The unit tests run many to a process
+// (sharded, and in any order), so a leftover would make some later, unrelated
+// test fail or pass by chance.
 //
 // UNIT_LEFTOVER_CHECK=fail makes a leftover a failure of the test; otherwise it
 // is printed ("left behind for the next test") and the test keeps its result.
@@ -31,6 +32,7 @@ private:
         std::set<const void*> sleepingTasks;
         std::size_t tasks = 0;
         std::multiset<std::string> singletons;
+        std::multiset<std::string> events;
         std::map<std::string, std::string> environment;
     };
     static State take();

@@ -1,5 +1,7 @@
 #include "unit/support/WindowGraphics.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -88,6 +90,11 @@ void WindowGraphics::stopGraphics()
 {
     graphics.reset();
     window.reset();
+    // The window system's answers to the drawing (the hidden window's size,
+    // exposure, pointer and its own events) are no test's to take: dropped, so
+    // that the next test's message pump does not meet them.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 ULong WindowGraphics::pixel(Int x, Int y)
