@@ -92,7 +92,10 @@ void WindowGraphics::stopGraphics()
     window.reset();
     // The window system's answers to the drawing (the hidden window's size,
     // exposure, pointer and its own events) are no test's to take: dropped, so
-    // that the next test's message pump does not meet them.
+    // that the next test's message pump does not meet them. The server may not
+    // have sent them all yet: asking where the pointer is waits for its answer,
+    // which comes after every event the window's end raised.
+    SDL_GetGlobalMouseState(nullptr, nullptr);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
