@@ -81,6 +81,25 @@ std::string eventName(Uint32 _type)
     return text.str();
 }
 
+// What the window system still says of a window that a test has already
+// closed (its size, exposure, the pointer over it, its raw notices) arrives
+// when the server gets to it, maybe after the test: it names no window that
+// lives, and the next test's pump passes it over. A quit, a key, a click or a
+// word typed is never such a notice.
+bool aboutAGoneWindow(const SDL_Event& _event)
+{
+    switch (_event.type) {
+    case SDL_SYSWMEVENT:
+        return true;
+    case SDL_WINDOWEVENT:
+        return SDL_GetWindowFromID(_event.window.windowID) == nullptr;
+    case SDL_MOUSEMOTION:
+        return SDL_GetWindowFromID(_event.motion.windowID) == nullptr;
+    default:
+        return false;
+    }
+}
+
 // The events waiting in SDL's queue, by type: the next test's message pump takes
 // them. What the window system and the signals have handed SDL but it has not
 // queued yet is queued first, as the next look at the queue would.
@@ -93,7 +112,8 @@ std::multiset<std::string> queuedEvents()
     SDL_Event events[64];
     const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (int i = 0; i < count; ++i)
-        found.insert(eventName(events[i].type));
+        if (!aboutAGoneWindow(events[i]))
+            found.insert(eventName(events[i].type));
     return found;
 }
 
