@@ -2,8 +2,9 @@
 # The buy-steps panel over the level's time bar, driven by the pointer: a click
 # on its yes button charges the stars at once, and once the effect has flown to
 # the time bar the bar's number rises (read back from the screen); as the
-# steps arrive, a gold fly text ("+5 moves") says so across the ring, beyond
-# its frame, whole inside the window (no frame of it has its gold at the
+# steps arrive, a fly text ("+5 moves") in the colour of the zone the moves
+# lift the budget to (bronze here) says so across the ring, beyond
+# its frame, whole inside the window (no frame of it has its colour at the
 # window's left edge). The fly text is slowed down in a copy of the default data, so
 # that a loaded machine's screenshots catch it.
 set -euo pipefail
@@ -26,25 +27,30 @@ xdotool mousemove --window "$window" 320 365
 sleep 0.3
 xdotool click --window "$window" 1
 wait_for "$draw_limit" grep -qx 'stars 10' "$work/events" || fail "no purchase: $(probe_events)"
-# The fly text's gold right of the ring's frame (which ends at x 164), where
+# The fly text takes the colour of the zone the moves lift the budget to: 8
+# moves lie in the bronze zone.
+zone=$(sed -n 's/.* BronzeColor="\([0-9A-Fa-f]\{6\}\)".*/#\1/p' data/game/game.xml | head -n1)
+[ -n "$zone" ] || fail "no BronzeColor in the game's layout"
+# The fly text's colour right of the ring's frame (which ends at x 164), where
 # nothing else is drawn.
 fly_text() {
-  grab && gold=$(python3 "$src/tests/e2e/support/play.py" ink "$work/now.png" 164,70,30,40 "#FFE49A") &&
+  grab && gold=$(python3 "$src/tests/e2e/support/play.py" ink "$work/now.png" 164,70,30,40 "$zone") &&
     awk -v a="$gold" 'BEGIN {exit !(a >= 0.05)}'
 }
-wait_for "$draw_limit" fly_text || fail "no fly text at the ring as the steps arrived ($gold of its box is gold)"
+wait_for "$draw_limit" fly_text || fail "no fly text at the ring as the steps arrived ($gold of its box is in $zone)"
 # The whole text shows inside the window as it swells and rises: no frame of
-# its life has its gold at the window's left edge, where a cut "+" would end.
-# Nothing else left of the ring's frame is drawn in that gold.
+# its life has its colour at the window's left edge, where a cut "+" would end.
+# Left of the ring's frame only the label over the ring shares that colour,
+# and it starts well inside the window (x 15).
 band=0,0,260,200
 edges=""
 while fly_text; do
-  edges="$edges$(python3 "$src/tests/e2e/support/play.py" span "$work/now.png" "$band" "#FFE49A" | cut -d' ' -f1) "
+  edges="$edges$(python3 "$src/tests/e2e/support/play.py" span "$work/now.png" "$band" "$zone" | cut -d' ' -f1) "
   cp "$work/now.png" "$work/fly.png"
 done
 [ -n "$edges" ] || fail "the fly text left before a frame of it was read"
 for left in $edges; do
-  [ "$left" -gt 1 ] || fail "the fly text is cut by the window's left edge (its leftmost gold columns, frame by frame: $edges)"
+  [ "$left" -gt 1 ] || fail "the fly text is cut by the window's left edge (its leftmost coloured columns, frame by frame: $edges)"
 done
 wait_for "$draw_limit" grep -qx 'steps 8' "$work/events" || fail "the steps did not arrive: $(probe_events)"
 [ "$(probe_events)" = "stars 10 steps 8" ] || fail "events were '$(probe_events)'"
