@@ -286,6 +286,9 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
     placeWaiting = leavingFullscreen && windowManagerRuns(window);
     if (!placeWaiting)
         moveClient();
+    // A manager that left its full screen by itself has told its frame as a
+    // window already, and tells nothing more: the window is moved now.
+    placePending();
 }
 
 Bool SdlRenderWindow::getClientRect(Float (&rect)[4])
