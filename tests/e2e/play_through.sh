@@ -209,7 +209,10 @@ keep level 190,70,480,480 0.3
 read -r gx gy < <(at game/game.xml ProgressBar/GoalText)
 written "the level's goal" "$((gx - 40)),$((gy - 12)),80,24" "#FFE49A" 0.05
 written "the level's score label" 30,228,120,24 "#D8C8FF" 0.03
-written "the moves label" 20,2,140,24 "#D8C8FF" 0.03
+# The moves label starts at the box's left edge and runs past its right one;
+# with every move left it names the three suns, in the gold ring's colour.
+gold=$("$python" "$play" attr "$src/data/game/game.xml" MovesLabel GoldColor)
+written "the moves label" 15,3,190,24 "#$gold" 0.03
 # The exit question over the pause menu, whose board has slid out of sight.
 xdotool key Escape
 keep paused 0,0,800,600 0.1

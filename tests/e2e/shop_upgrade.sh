@@ -110,10 +110,13 @@ wait_for 20 brown_label ||
   fail "\"Build first:\" is not written in brown at $label_box: $(ink "#5A3A16") brown, $(ink "#FFFFFF") white"
 awk -v a="$(ink "#FFFFFF")" 'BEGIN {exit !(a < 0.01)}' || fail "\"Build first:\" is written in white: $(ink "#FFFFFF")"
 # Its first build button names a house the shop shows: the white monument's
-# picture, its pearl roof, stands on the button beside the number.
+# picture, its pearl roof, stands on the button before the number (the price
+# tag lays the picture, the number and the star out side by side, centred on
+# the button, so the picture takes the button's left half).
 IFS=, read -r bx by < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/scroll.xml" Lock buttonsPosition)
-IFS=, read -r px py < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/scroll.xml" HousePicture position)
-roof_box="$((bx + px - 12)),$((by + py - 15)),24,12"
+IFS=, read -r bw bh < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/scroll.xml" ButtonBuildProto size)
+IFS=, read -r pw ph < <(python3 "$src/tests/e2e/support/play.py" attr "$src/data/shop/scroll.xml" HousePicture size)
+roof_box="$((bx - bw / 2)),$((by - ph / 2)),$((bw / 2)),$((ph * 2 / 5))"
 pearl() { awk -v a="$(python3 "$src/tests/e2e/support/play.py" ink "$work/scroll.png" "$roof_box" "#E6E2DC")" 'BEGIN {exit !(a >= 0.1)}'; }
 cp "$work/scroll.png" "$out/waits-for-houses.png"
 pearl || fail "the first build button shows no white house: $(python3 "$src/tests/e2e/support/play.py" ink "$work/scroll.png" "$roof_box" "#E6E2DC") of $roof_box pearl"
