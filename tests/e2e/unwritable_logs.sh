@@ -28,7 +28,8 @@ if process_ended "$game"; then
   [ -s stderr ] || fail "the game ended with exit code $status and said nothing on stderr"
   fail "the game ended with exit code $status: $(cat stderr)"
 fi
-grep -q "The log \"syslog.log\" can't be written in \".\" nor at \"$work/home/.local/share/" stderr ||
+# The first entry may come after the window shows: waited for.
+wait_for "$draw_limit" grep -q "The log \"syslog.log\" can't be written in \".\" nor at \"$work/home/.local/share/" stderr ||
   fail "stderr does not say why the logs are kept nowhere: $(cat stderr)"
 window=$(visible_window "$title" "$game")
 xdotool windowfocus --sync "$window"
