@@ -11,12 +11,7 @@ e2e_setup "$@"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
 folder="$XDG_DATA_HOME/Vesperquarry"
-start_game_window
-new_player Ada
-quit_cleanly "first start"
-settings="$folder/sys/settings.xml"
-[ -f "$settings" ] || fail "no settings file was written"
-head -c $(($(stat -c %s "$settings") / 2)) "$settings" >cut && cp cut "$settings"
+played_player_with_damaged_settings "$folder"
 
 cp -a "$folder" kept
 mount -t tmpfs -o size=2m,mode=0700 tmpfs "$folder" || fail "tmpfs can't be mounted"

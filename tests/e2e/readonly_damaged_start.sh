@@ -12,12 +12,7 @@ command -v xdotool >/dev/null || fail "xdotool is missing"
 
 folder="$XDG_DATA_HOME/Vesperquarry"
 
-start_game_window
-new_player Ada
-quit_cleanly "first start"
-settings="$folder/sys/settings.xml"
-[ -f "$settings" ] || fail "no settings file was written"
-head -c $(($(stat -c %s "$settings") / 2)) "$settings" >cut && cp cut "$settings"
+played_player_with_damaged_settings "$folder"
 # A picture of the user folder that is no picture: the buttons' own.
 mkdir -p "$folder/ui"
 printf 'not a picture' >"$folder/ui/button.png"

@@ -455,3 +455,14 @@ quit_cleanly() {
   [ "$status" -eq 0 ] || fail "$1: exit code $status"
   [ ! -e error.log ] || fail "$1: error.log was written: $(cat error.log)"
 }
+
+# A player made and quit in the game's user folder $1, whose settings file is
+# then cut in half: damaged for the next start. Leaves its path in $settings.
+played_player_with_damaged_settings() {
+  start_game_window
+  new_player Ada
+  quit_cleanly "first start"
+  settings="$1/sys/settings.xml"
+  [ -f "$settings" ] || fail "no settings file was written"
+  head -c $(($(stat -c %s "$settings") / 2)) "$settings" >cut && cp cut "$settings"
+}
