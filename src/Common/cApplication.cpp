@@ -113,6 +113,9 @@ void cApplication::startModule(cModule* _module)
     ENGINE_TRY
         if (cShopModule* shop = cShopModule::getInstance())
             shop->ready = false;
+        // What another screen read ahead goes; the next screen's own goes on reading under the fade.
+        if (cModule* ahead = cModule::getModuleAhead(); ahead && ahead != _module)
+            ahead->dropLoadedAhead();
         if (!_module->needPreload) {
             startModuleForce(_module);
             return;
@@ -189,6 +192,8 @@ void cApplication::postProcess(void* _v)
         cSaveFailureNotice::followWrites();
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->process();
+        // Last: the reading ahead takes only the time the frame leaves.
+        cModule::loadAhead();
         tellRest(*logic);
     ENGINE_CATCH("void cApplication::postProcess(void* _v)")
 }
@@ -197,6 +202,8 @@ void cApplication::tellRest(cLogic& _logic)
 {
     if (const cGameSounds* sounds = cGameSounds::getInstance())
         _logic.restWithin(sounds->nextDue());
+    if (const cModule* ahead = cModule::getModuleAhead(); ahead && ahead->isLoadingAhead())
+        _logic.restWithin(0.0f);
     const cAchievementManager* achievements = cAchievementManager::getInstance();
     if (achievements && !achievements->isSettled())
         _logic.restWithin(0.0f);

@@ -177,6 +177,9 @@ void cMainMenu::play()
             dialog->setOnNo(&onLoadGameNo);
             openDialog(dialog);
             disable();
+            // Yes is the likelier answer: the level's resources are read while the question is open.
+            if (cGameModule* game = cGameModule::getInstance())
+                game->startLoadingAhead();
             return;
         }
         cPlayer* player = cPlayer::getInstance();
