@@ -22,12 +22,13 @@ start_to_main_menu
 xdotool mousemove 0 0
 # The menu's entrance ends.
 sleep 3
-# Its two flares sweep the logo for about 2.3 s of every 7: the passes of one
-# period, at 60 a second only while a flare moves. Awake it would run 420 and more.
-menu_period=7
-menu_passes=$(main_thread_switches "$menu_period")
-[ "$menu_passes" -lt 250 ] ||
-  fail "the main menu ran $menu_passes passes of the main loop in $menu_period s: it does not sleep between its flares"
+# Its two flares sweep the logo for about 2.3 s of every 7 and move every
+# frame meanwhile; between the sweeps the menu sleeps. Awake, any 2 s would
+# take 120 passes and more.
+menu_period=8
+menu_passes=$(quietest_two_seconds "$menu_period")
+[ "$menu_passes" -lt 30 ] ||
+  fail "the main menu ran at least $menu_passes passes of the main loop in every 2 s of $menu_period s: it does not sleep between its flares"
 
 first_level_tip_closed
 xdotool mousemove 0 0
@@ -78,5 +79,5 @@ grab
 cp "$work/now.png" "$work/menu.png"
 xdotool key Escape
 wait_for 10 differs "$work/menu.png" 0,0,800,600 0.2 || fail "Escape did not close the pause menu of a resting game"
-echo "the main thread woke $menu_passes times in $menu_period s on the main menu, $level_passes times in $span s" \
+echo "the main thread woke $menu_passes times in the main menu's quietest 2 s, $level_passes times in $span s" \
   "on the level at rest and $pause_passes times on the pause menu; a click and a key were handled"

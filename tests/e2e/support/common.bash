@@ -444,6 +444,21 @@ main_thread_switches() {
   echo $((after - before))
 }
 
+# The fewest voluntary context switches of the game's main thread in any 2 s
+# of the next $1 seconds, looked at every half second.
+quietest_two_seconds() {
+  local samples=() i least=
+  for ((i = 0; i <= $1 * 2; i++)); do
+    samples+=("$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/task/$game/status")")
+    sleep 0.5
+  done
+  for ((i = 4; i < ${#samples[@]}; i++)); do
+    local n=$((samples[i] - samples[i - 4]))
+    if [ -z "$least" ] || [ "$n" -lt "$least" ]; then least=$n; fi
+  done
+  echo "$least"
+}
+
 # "x y" of the tip's OK button, from the panel shown now and the tip's layout
 # $1 (by default the board's tip).
 tip_ok() {
