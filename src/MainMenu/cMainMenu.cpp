@@ -136,6 +136,14 @@ void cMainMenu::process()
     ENGINE_CATCH("void cMainMenu::process()")
 }
 
+Float cMainMenu::restFor() const
+{
+    if (!restsAs(typeid(cMainMenu)) || (ambientSound && !ambientStarted))
+        return 0.0f;
+    const cApplication* application = cApplication::getInstance();
+    return application && application->isExitPending() ? 0.0f : viewRest();
+}
+
 void cMainMenu::onClick(cView* _sender)
 {
     ENGINE_TRY
