@@ -11,7 +11,6 @@ source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 python=/usr/bin/python3
 "$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
-play="$src/tests/e2e/support/play.py"
 
 cp -r "$src/data" data
 quiet_board
@@ -45,17 +44,7 @@ level_passes=$(main_thread_switches "$span")
 IFS=, read -r bx by < <("$python" -c 'import sys, xml.etree.ElementTree as ET; print(ET.parse(sys.argv[1]).getroot().get("position"))' data/game/board/board.xml)
 cell_x=$((bx - 30))
 cell_y=$((by - 30))
-corners_white() {
-  local total=0 dx dy share
-  for dx in -29 15; do
-    for dy in -29 15; do
-      share=$("$python" "$play" ink "$work/now.png" "$((cell_x + dx)),$((cell_y + dy)),14,14" "#FFFFFF")
-      total=$(awk -v a="$total" -v b="$share" 'BEGIN {print a + b}')
-    done
-  done
-  echo "$total"
-}
-selected() { grab && awk -v s="$(corners_white)" 'BEGIN {exit !(s > 0.2)}'; }
+selected() { cell_selected "$cell_x" "$cell_y"; }
 selected && fail "a piece at $cell_x,$cell_y is selected before the click"
 click_at "$cell_x" "$cell_y"
 wait_for 3 selected || fail "a click on the piece at $cell_x,$cell_y of the resting board did not select it"

@@ -355,6 +355,20 @@ click_at() {
 # A screenshot of $window in $work/now.png.
 grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
 
+# Whether a fresh screenshot shows the cursor's white corners round the
+# board's cell centred at $1,$2 (cells are 60 apart): the piece there is selected.
+cell_selected() {
+  local total=0 dx dy share
+  grab || return 1
+  for dx in -29 15; do
+    for dy in -29 15; do
+      share=$(/usr/bin/python3 "$src/tests/e2e/support/play.py" ink "$work/now.png" "$(($1 + dx)),$(($2 + dy)),14,14" "#FFFFFF")
+      total=$(awk -v a="$total" -v b="$share" 'BEGIN {print a + b}')
+    done
+  done
+  awk -v s="$total" 'BEGIN {exit !(s > 0.2)}'
+}
+
 # "x bottom" of the tutorial tip's panel on screen now (play.py tip); nothing
 # when none shows.
 tip_now() {
