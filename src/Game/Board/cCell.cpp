@@ -77,7 +77,7 @@ void cCell::loadXML(iXML* xml_doc)
             return;
         fromString((*node)[L"ShowTime"], showTime);
         fromString((*node)[L"HideTime"], hideTime);
-        delete overlay;
+        Engine::cView::deleteView(overlay);
         overlay = new cPicture(this);
         overlay->loadXML(node);
         overlayAlpha = overlay->getAlpha();
