@@ -52,8 +52,7 @@ wait_for "$draw_limit" notice_shown again ||
 # The quit's own save fails: the question comes back with the reason.
 # One Enter, once the question is drawn: a second one would answer the
 # question that comes back.
-frame=$(convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- |
-  grep -o '#[0-9A-F]\{6\}' | head -n1)
+frame=$(question_frame_colour)
 asked() { [ "$(centre_colour)" = "$frame" ]; }
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 wait_for "$draw_limit" asked || fail "the close asked nothing: the window's centre is $(centre_colour), not $frame"
