@@ -60,6 +60,10 @@ void cYesNo::showed()
     ENGINE_TRY
         cBorder::showed();
         pauseLeft = pauseYes;
+        // Keys that wait out the hold find Yes held from the showing on,
+        // through a fade-in that runs no frames of the hold.
+        if (keysHeedYes && pauseYes > 0.0f)
+            yesButton->disable();
     ENGINE_CATCH("Engine::cYesNo::showed")
 }
 
@@ -98,7 +102,14 @@ void cYesNo::disabled()
     unbindKeys();
 }
 
-void cYesNo::bindKeys() { UI::bindAnswerKeys(yesButton, noButton, confirmByEnter, false); }
+void cYesNo::bindKeys() { UI::bindAnswerKeys(yesButton, noButton, confirmByEnter, keysHeedYes); }
+
+void cYesNo::holdKeysWithYes()
+{
+    keysHeedYes = true;
+    if (isEnabled())
+        bindKeys();
+}
 
 void cYesNo::unbindKeys() { UI::unbindAnswerKeys(yesButton, noButton); }
 

@@ -47,6 +47,10 @@ public:
 
     // Cleared by callers before the dialog is enabled: Enter then does not answer Yes.
     Bool confirmByEnter = true;
+    // Enter and Space answer Yes even while a click on it is held back. A
+    // question whose words must be read before Yes lets its keys wait out
+    // the hold too.
+    void holdKeysWithYes();
 
 protected:
     cTextAnimButton* yesButton = nullptr;
@@ -57,6 +61,7 @@ protected:
     cViewRef<cView> owner;
     Float pauseYes = 0.0f;
     Float pauseLeft = 0.0f;
+    Bool keysHeedYes = false;
 
 private:
     // Calls the dialog's handler of that answer; the button's parent is the dialog.

@@ -284,6 +284,9 @@ void cApplication::askToQuit(const WString& _before, void (*_on_yes)(cView*))
             cMultilineText* text = dialog->getText();
             text->setLocalized(false);
             text->setText(_before + L"\n" + translated(L"ExitSaveFailed"), true);
+            // A quick second press meant for the first question must not
+            // answer this one unread.
+            dialog->holdKeysWithYes();
         }
         dialog->hide();
         dialog->enable();

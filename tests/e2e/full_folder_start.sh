@@ -19,10 +19,7 @@ quit_cleanly "first start"
 head -c 2000 /dev/urandom >"$profiles/00000001.save"
 
 # The folder moved onto a 2 MB tmpfs, then filled to the last byte.
-cp -a "$folder" kept
-mount -t tmpfs -o size=2m,mode=0700 tmpfs "$folder" || fail "tmpfs can't be mounted"
-trap 'umount -l "$folder" 2>/dev/null; e2e_cleanup' EXIT
-cp -a kept/. "$folder/"
+folder_on_small_tmpfs "$folder"
 dd if=/dev/zero of="$folder/filler" bs=64k 2>/dev/null || true
 [ "$(df --output=avail "$folder" | tail -n1)" -eq 0 ] || fail "the tmpfs is not full"
 snapshot() { (cd "$folder" && find . -type f ! -name filler -exec md5sum {} + | sort); }

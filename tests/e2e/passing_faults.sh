@@ -11,17 +11,12 @@ e2e_setup "$@"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
 folder="$XDG_DATA_HOME/Vesperquarry"
-mkdir -p "$folder"
-mount -t tmpfs -o size=2m,mode=0700 tmpfs "$folder" || fail "tmpfs can't be mounted"
-trap 'umount -l "$folder" 2>/dev/null; e2e_cleanup' EXIT
+folder_on_small_tmpfs "$folder"
 
 start_game_window
 new_player Ada
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
-# The notice's OK button (ui/savefailed.xml, at 652,30) is teal while the line shows.
-notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 632 30)"; }
-notice_gone() { shot_named "$1" && ! is_teal "$(colour_in "$work/$1.png" 632 30)"; }
 told() { grep -c "The player is told: Progress can't be saved: the disk is full." syslog.log || true; }
 fill() { dd if=/dev/zero of="$folder/filler" bs=64k 2>/dev/null || true; }
 # A lost focus saves the player, and the notice follows once play goes on;
@@ -35,9 +30,9 @@ save_on_focus_loss() {
 
 fill
 save_on_focus_loss "The player is told: Progress can't be saved: the disk is full." 1
-wait_for "$draw_limit" notice_shown first || fail "no line tells that progress can't be saved"
+wait_for "$draw_limit" save_notice_shown first || fail "no line tells that progress can't be saved"
 click_at 652 30
-wait_for "$draw_limit" notice_gone dismissed || fail "the line's OK does not dismiss it"
+wait_for "$draw_limit" save_notice_gone dismissed || fail "the line's OK does not dismiss it"
 
 # The disk freed for a while: a save works and the line has nothing to tell.
 rm "$folder/filler"
@@ -45,18 +40,18 @@ save_on_focus_loss "Saves work again" 1
 # Then full for good: the player must be told again.
 fill
 save_on_focus_loss "The player is told: Progress" 2
-wait_for "$draw_limit" notice_shown again ||
+wait_for "$draw_limit" save_notice_shown again ||
   fail "a failure after saves worked again is not told (told $(told) times)"
 [ "$(told)" -eq 2 ] || fail "the second failure is told $(told) times in syslog.log"
 
-# The quit's own save fails: the question comes back with the reason.
-# One Enter, once the question is drawn: a second one would answer the
-# question that comes back.
+# The quit's own save fails: the question comes back with the reason. Enter
+# twice in quick succession, as an impatient player does: the second press
+# must not answer the question that comes back before it can be read.
 frame=$(question_frame_colour)
 asked() { [ "$(centre_colour)" = "$frame" ]; }
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 wait_for "$draw_limit" asked || fail "the close asked nothing: the window's centre is $(centre_colour), not $frame"
-xdotool windowfocus --sync "$window" key Return
+xdotool windowfocus --sync "$window" key --delay 60 Return Return
 asked_again() { grep -q "The save at the quit failed: the player is asked again." syslog.log; }
 wait_for "$draw_limit" eval 'asked_again || process_ended "$game"' || true
 process_ended "$game" && fail "the game ended on Yes although its save failed, and nobody was told"

@@ -13,14 +13,9 @@ command -v xdotool >/dev/null || fail "xdotool is missing"
 folder="$XDG_DATA_HOME/Vesperquarry"
 played_player_with_damaged_settings "$folder"
 
-cp -a "$folder" kept
-mount -t tmpfs -o size=2m,mode=0700 tmpfs "$folder" || fail "tmpfs can't be mounted"
-trap 'umount -l "$folder" 2>/dev/null; e2e_cleanup' EXIT
-cp -a kept/. "$folder/"
+folder_on_small_tmpfs "$folder"
 mount -o remount,ro "$folder" || fail "the tmpfs can't be made read-only"
 
-notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 632 30)"; }
-notice_gone() { shot_named "$1" && ! is_teal "$(colour_in "$work/$1.png" 632 30)"; }
 start_to_usable_menu menu
 grep -q "\"sys/settings.xml\" can't be read (.*): it can't be kept aside (Read-only file system)" syslog.log ||
   fail "the damaged settings were not met on the read-only folder: $(cat syslog.log)"
@@ -29,14 +24,14 @@ root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xdotool windowfocus --sync "$root"
 xdotool windowfocus --sync "$window"
 wait_for 30 grep -q "The player is told: .*read-only" syslog.log || fail "no failed save was told"
-wait_for "$draw_limit" notice_shown notice || fail "no line tells that saves fail"
+wait_for "$draw_limit" save_notice_shown notice || fail "no line tells that saves fail"
 
 # The fault passes: the next save keeps the damaged copy and writes the file.
 mount -o remount,rw "$folder" || fail "the tmpfs can't be made writable again"
 xdotool windowfocus --sync "$root"
 xdotool windowfocus --sync "$window"
 wait_for 30 grep -q "Saves work again" syslog.log || fail "saves do not work again after the fault passed: $(tail -n 5 syslog.log)"
-wait_for "$draw_limit" notice_gone gone || fail "the line still tells of a fault that has passed"
+wait_for "$draw_limit" save_notice_gone gone || fail "the line still tells of a fault that has passed"
 cmp -s cut "$folder/sys/settings.xml.damaged" || fail "the damaged settings were not kept aside"
 python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' "$settings" ||
   fail "the settings were not written whole once writes worked"

@@ -17,10 +17,7 @@ played_player_with_damaged_settings "$folder"
 mkdir -p "$folder/ui"
 printf 'not a picture' >"$folder/ui/button.png"
 
-cp -a "$folder" kept
-mount -t tmpfs -o size=2m,mode=0700 tmpfs "$folder" || fail "tmpfs can't be mounted"
-trap 'umount -l "$folder" 2>/dev/null; e2e_cleanup' EXIT
-cp -a kept/. "$folder/"
+folder_on_small_tmpfs "$folder"
 mount -o remount,ro "$folder" || fail "the tmpfs can't be made read-only"
 touch "$folder/probe" 2>/dev/null && fail "the read-only folder takes writes"
 snapshot() { (cd "$folder" && find . -type f -exec md5sum {} + | sort); }
@@ -28,13 +25,11 @@ before=$(snapshot)
 
 # The notice's OK button (ui/savefailed.xml, at 652,30) is teal beside its
 # caption while the line shows.
-notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 632 30)"; }
-notice_gone() { shot_named "$1" && ! is_teal "$(colour_in "$work/$1.png" 632 30)"; }
 
 start_to_usable_menu menu
-wait_for "$draw_limit" notice_shown notice || fail "no line tells that progress can't be saved"
+wait_for "$draw_limit" save_notice_shown notice || fail "no line tells that progress can't be saved"
 click_at 652 30
-wait_for "$draw_limit" notice_gone dismissed || fail "the line's OK does not dismiss it"
+wait_for "$draw_limit" save_notice_gone dismissed || fail "the line's OK does not dismiss it"
 menu_usable after || fail "the menu does not take input after the line went"
 quit_cleanly read-only
 [ "$(snapshot)" = "$before" ] || fail "the folder's files changed: $(diff <(echo "$before") <(snapshot))"

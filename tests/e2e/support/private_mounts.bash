@@ -8,3 +8,19 @@ if [ -z "${E2E_PRIVATE_MOUNTS:-}" ]; then
   fi
   E2E_PRIVATE_MOUNTS=1 exec unshare --map-root-user --mount bash "$0" "$@"
 fi
+
+# Puts the folder $1 on a 2 MB tmpfs of its own, with what it held, unmounted
+# when the script ends. Call after e2e_setup.
+folder_on_small_tmpfs() {
+  small_tmpfs=$1
+  mkdir -p "$small_tmpfs"
+  rm -rf kept && cp -a "$small_tmpfs" kept
+  mount -t tmpfs -o size=2m,mode=0700 tmpfs "$small_tmpfs" || fail "tmpfs can't be mounted"
+  trap 'umount -l "$small_tmpfs" 2>/dev/null; e2e_cleanup' EXIT
+  cp -a kept/. "$small_tmpfs/"
+}
+
+# Whether the save notice shows in a screenshot taken now under the name $1:
+# its OK button (ui/savefailed.xml, at 652,30) is teal while the line shows.
+save_notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 632 30)"; }
+save_notice_gone() { shot_named "$1" && ! is_teal "$(colour_in "$work/$1.png" 632 30)"; }

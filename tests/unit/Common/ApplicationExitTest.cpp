@@ -167,6 +167,13 @@ protected:
         const std::vector<cYesNo*> dialogs = exitDialogs();
         return dialogs.size() == 1 ? dialogs.front() : nullptr;
     }
+    // Frames until the question's Yes is past its hold; false if it never is.
+    bool yesReady(cYesNo* _dialog)
+    {
+        for (int i = 0; i < 500 && !_dialog->getYesButton()->isEnabled(); ++i)
+            frame(0.02f);
+        return _dialog->getYesButton()->isEnabled();
+    }
     cMenuModule* menuInFront()
     {
         auto* menu = new cMenuModule();
@@ -315,8 +322,30 @@ TEST_F(ApplicationExitTest, FailedSavesOnAFocusLossAreLoggedAndAQuitWhoseSaveFai
     EXPECT_NE(syslog().find("The save at the quit failed: the player is asked again."), std::string::npos);
 
     events.clear();
+    ASSERT_TRUE(yesReady(again.front()));
     key(KEY_RETURN);
     EXPECT_EQ(events, (std::vector<std::string>{"exit"})) << "Yes then quits without another try";
+}
+
+TEST_F(ApplicationExitTest, TheQuestionAFailedSaveBringsBackTakesNoKeyUntilItCanBeRead)
+{
+    // A quick double Enter must not answer the reason unread: the second
+    // press lands on the question that came back.
+    menuInFront();
+    savesFail = true;
+    ASSERT_NE(askToExit(), nullptr);
+    key(KEY_RETURN);
+    key(KEY_RETURN);
+    EXPECT_EQ(events, (std::vector<std::string>{"player"})) << "the press right after the first quit nothing";
+    const std::vector<cYesNo*> again = exitDialogs();
+    ASSERT_EQ(again.size(), 1u);
+    ASSERT_GT(again.front()->getPauseYes(), 0.0f) << "the shipped question holds its Yes";
+    key(KEY_SPACE);
+    EXPECT_EQ(events, (std::vector<std::string>{"player"})) << "keys wait out the hold as a click does";
+
+    ASSERT_TRUE(yesReady(again.front()));
+    key(KEY_RETURN);
+    EXPECT_EQ(events, (std::vector<std::string>{"player", "exit"})) << "once it can be read, Enter quits anyway";
 }
 
 TEST_F(ApplicationExitTest, AViewDeletedWhileTheQuestionIsOpenIsNotEnabled)
