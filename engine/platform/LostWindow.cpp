@@ -73,6 +73,16 @@ bool refusedPut(Display* _display, const XErrorEvent* _error)
            (shmRequest != 0 && _error->request_code == shmRequest && _error->minor_code == kShmPutImage);
 }
 
+// Focus given to our window while it cannot take it (not viewable: a window
+// manager's offer of the focus answered after the window was unmapped, or
+// before its frame shows). The focus stays where it was, and the manager
+// offers it again once the window shows.
+bool refusedFocus(Display* _display, const XErrorEvent* _error)
+{
+    return _display == watchedConnection && watched != 0 && _error->error_code == BadMatch &&
+           _error->request_code == X_SetInputFocus && _error->resourceid == watched;
+}
+
 bool aroundWatched(::Window _window)
 {
     if (_window == 0)
@@ -112,6 +122,8 @@ int onXError(Display* _display, XErrorEvent* _error)
         copyRefused = true;
         return 0;
     }
+    if (refusedFocus(_display, _error))
+        return 0;
     // SDL asks about the windows around ours too (its frames), which go with
     // it, and once ours is lost it goes on asking about what it knew of them
     // on our connection: a request for a window that no longer exists did

@@ -5,7 +5,9 @@
                                      the root window, for the window manager
     xmessage.py fullscreen WINDOW_ID _NET_WM_STATE add the full-screen state:
                                      the window manager's own full screen
-    xmessage.py windowed WINDOW_ID   _NET_WM_STATE remove the full-screen state"""
+    xmessage.py windowed WINDOW_ID   _NET_WM_STATE remove the full-screen state
+    xmessage.py takefocus WINDOW_ID  WM_TAKE_FOCUS, a window manager's offer of
+                                     the focus"""
 import ctypes
 import sys
 
@@ -49,6 +51,10 @@ event.xclient.format = 32
 if kind == "close":
     event.xclient.message_type = atom(b"WM_PROTOCOLS")
     event.xclient.data[0] = atom(b"WM_DELETE_WINDOW")
+    target, mask = window, 0
+elif kind == "takefocus":
+    event.xclient.message_type = atom(b"WM_PROTOCOLS")
+    event.xclient.data[0] = atom(b"WM_TAKE_FOCUS")
     target, mask = window, 0
 elif kind == "maximize":
     event.xclient.message_type = atom(b"_NET_WM_STATE")

@@ -234,6 +234,11 @@ TEST_F(LostWindow, AnotherWindowsErrorReachesTheHandlerBeforeTheWatch)
 // handler before the watch, as any error not about a lost window does.
 TEST_F(LostWindow, AnErrorAboutARequestOnTheLiveWindowIsNoLoss)
 {
+    // Errors the game has no answer for reach the handler that was there
+    // before, which in the game is Xlib's own and ends the process. Focus
+    // refused to the window while it is not viewable is met in play (a
+    // window manager's focus offer answered after the window went or before
+    // its frame shows): nothing is lost, and it must not end the game.
     handlerBefore = XSetErrorHandler(&countingHandler);
     handlerReplaced = true;
     SDL_Window* window = watchedWindow();
@@ -245,11 +250,12 @@ TEST_F(LostWindow, AnErrorAboutARequestOnTheLiveWindowIsNoLoss)
     const struct {
         const char* what;
         unsigned char code;
+        bool passedOn;
         std::function<void()> request;
     } cases[] = {
-        {"the focus given to the unmapped window", BadMatch,
+        {"the focus given to the unmapped window", BadMatch, false,
          [&] { XSetInputFocus(x.display, x.window, RevertToNone, CurrentTime); }},
-        {"the pointer's presses another client took first", BadAccess,
+        {"the pointer's presses another client took first", BadAccess, true,
          [&] {
              XSelectInput(other, x.window, ButtonPressMask);
              XSync(other, False);
@@ -263,9 +269,13 @@ TEST_F(LostWindow, AnErrorAboutARequestOnTheLiveWindowIsNoLoss)
         passedOnCode = 0;
         c.request();
         XSync(x.display, False);
-        EXPECT_EQ(passedOn, 1) << "the error reaches the handler before the watch";
-        EXPECT_EQ(passedOnWindow, x.window);
-        EXPECT_EQ(passedOnCode, c.code);
+        if (c.passedOn) {
+            EXPECT_EQ(passedOn, 1) << "the error reaches the handler before the watch";
+            EXPECT_EQ(passedOnWindow, x.window);
+            EXPECT_EQ(passedOnCode, c.code);
+        } else {
+            EXPECT_EQ(passedOn, 0) << "the refusal is the watch's to take";
+        }
         EXPECT_FALSE(windowGone(window));
         EXPECT_FALSE(takeLoss(SDL_Event{}));
     }
