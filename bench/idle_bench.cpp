@@ -16,6 +16,12 @@
 // BENCH_KEPT_OWN_TARGET=1 keeps it in a target of the renderer's own instead of
 // the window's back buffer; BENCH_IDLE_FULL_SCREEN_ONLY=1 runs only the
 // full-screen cases (bench/run.sh runs them again on a 16:9 screen).
+// BENCH_SHOP_HOLD lists shop effects to take out of the shop's spans, so that
+// what each costs shows as the difference: "bob" holds the medals where they
+// are, "shadows" hides their shadows, "souls" hides the glows standing
+// for the elements not yet had, "glows" hides every other particle effect on
+// the shop (e.g. "bob,shadows"). BENCH_IDLE_ONLY=shop measures only the shop
+// in a window; BENCH_IDLE_ONLY=level only the level's first two cases.
 
 #include "BenchTools.h"
 #include "GameRun.h"
@@ -26,14 +32,17 @@
 #include "Game/Board/Items/cBasicItem.h"
 #include "Game/Board/cBoard.h"
 #include "Game/Board/cCell.h"
+#include "Game/cCompositeButton.h"
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "MainMenu/cMenuModule.h"
+#include "Shop/cShop.h"
 #include "Shop/cShopModule.h"
 #include "engine/config/cSettings.h"
 #include "Tutorial/cTutorials.h"
 #include "main/GameCallbacks.h"
 
+#include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cView.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/platform/RasterizerThreads.h"
@@ -67,6 +76,51 @@ constexpr double kHintWaitSeconds = 30.0;
 double span = 30.0;
 bool fullFrames = false;
 bool ownTarget = false;
+
+// The shop's effects taken out of its spans (BENCH_SHOP_HOLD).
+std::string shopHold;
+// BENCH_IDLE_ONLY: the screens measured, all when empty.
+std::string only;
+bool holds(const char* _effect)
+{
+    return ("," + shopHold + ",").find("," + std::string(_effect) + ",") != std::string::npos;
+}
+
+void hidePyros(cView* _view, cShop& _shop)
+{
+    for (cView* child : _view->getChildren()) {
+        if (cPyroEffect* effect = dynamic_cast<cPyroEffect*>(child)) {
+            bool soul = false;
+            for (UInt c = 0; c < cShop::kElements; ++c)
+                soul = soul || effect == _shop.getElementSoul(c);
+            if (soul ? holds("souls") : holds("glows"))
+                effect->hide();
+        }
+        hidePyros(child, _shop);
+    }
+}
+
+// The shop's bob amplitude, reached as the shop's own code does: the bench
+// holds the medals at their rest place whatever order the views step in.
+struct cShopReach : cShop {
+    static Float& amplitudeOf(cShop& _shop) { return _shop.*(&cShopReach::idolAmplitude); }
+};
+
+// Called every frame of the shop's spans. The tree is walked only while the
+// shop settles: a walk each frame of the span would be measured with it.
+void holdShopEffects(bool _settling)
+{
+    cShop* shop = cShop::getInstance();
+    if (shopHold.empty() || !shop)
+        return;
+    if (holds("bob"))
+        cShopReach::amplitudeOf(*shop) = 0.0f;
+    for (UInt c = 0; c < cShop::kElements; ++c)
+        if (holds("shadows"))
+            shop->getElementShadow(c)->hide();
+    if (_settling)
+        hidePyros(shop, *shop);
+}
 
 // The minimal program, running beside the game for the whole run.
 pid_t minimal = -1;
@@ -177,6 +231,8 @@ public:
     {
         cView::process();
         const double now = Bench::nowSeconds();
+        if (phase == 8 || phase == 9 || phase == 14 || phase == 15)
+            holdShopEffects(phase % 2 == 0);
         switch (phase) {
         case 0:
             if (cMenuModule* menu = cMenuModule::getInstance())
@@ -246,6 +302,11 @@ public:
     }
 
     void skipToFullScreen() { phase = 10; }
+    void skipTo(int _phase, int _end)
+    {
+        phase = _phase;
+        end = _end;
+    }
 
     // The driver looks at the screen only at its span's ends and while it waits
     // for a screen to come: between them it lets a still game sleep.
@@ -306,7 +367,9 @@ private:
         screen.pixelsPerDraw = draws ? pixels / double(draws) : 0.0;
         std::fprintf(stderr, "idle: measured %s\n", screen.screen);
         ++phase;
-        if (phase == 2)
+        if (phase == end)
+            cLogic::getInstance()->exit();
+        else if (phase == 2)
             cApplication::getInstance()->startModule(cGameModule::getInstance());
         else if (phase == 8 || phase == 14)
             cApplication::getInstance()->startModule(cShopModule::getInstance());
@@ -323,6 +386,8 @@ private:
     // Found once: a cast each frame would be measured with the game.
     cGraphics* graphics = nullptr;
     int phase = 0;
+    // The phase that ends the run early, when only some screens are measured.
+    int end = -1;
     bool waiting = false;
     bool tipClosed = false;
     double closedAt = 0.0;
@@ -364,6 +429,12 @@ Bool start(void* _data)
         iGraphics::getInstance()->requestReset(true);
         cApplication::getInstance()->startModule(cGameModule::getInstance());
         driver->skipToFullScreen();
+    } else if (only == "shop") {
+        cApplication::getInstance()->startModule(cShopModule::getInstance());
+        driver->skipTo(8, 10);
+    } else if (only == "level") {
+        cApplication::getInstance()->startModule(cGameModule::getInstance());
+        driver->skipTo(2, 6);
     } else
         cApplication::getInstance()->startModule(cMenuModule::getInstance());
     driver->show();
@@ -419,6 +490,10 @@ int main()
     if (const char* seconds = std::getenv("BENCH_IDLE_SECONDS"))
         span = std::max(1.0, std::atof(seconds));
     fullFrames = std::getenv("BENCH_IDLE_FULL") && std::string(std::getenv("BENCH_IDLE_FULL")) == "1";
+    if (const char* hold = std::getenv("BENCH_SHOP_HOLD"))
+        shopHold = hold;
+    if (const char* screensOnly = std::getenv("BENCH_IDLE_ONLY"))
+        only = screensOnly;
     fullOnly = std::getenv("BENCH_IDLE_FULL_SCREEN_ONLY") && std::string(std::getenv("BENCH_IDLE_FULL_SCREEN_ONLY")) == "1";
     minimal = startMinimal();
     if (minimal < 0) {
