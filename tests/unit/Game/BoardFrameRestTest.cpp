@@ -5,7 +5,14 @@
 #include "unit/Game/BoardFixture.h"
 
 #include "Game/Board/BoardFlags.h"
+#include "Game/Board/Items/Specials/cBombItem.h"
+#include "Game/Board/Items/Specials/cCornerItem.h"
+#include "Game/Board/Items/Specials/cCornerUniversalItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
+#include "Game/Board/Items/Specials/cExtinguisherItem.h"
+#include "Game/Board/Items/Specials/cLightningItem.h"
+#include "Game/Board/Items/Specials/cSortItem.h"
+#include "Game/Board/Items/Specials/cUltraItem.h"
 
 #include "engine/runtime/cLogic.h"
 
@@ -52,12 +59,18 @@ protected:
     }
 
     // The game's own board and pieces, played until the board has rested a second.
-    bool playToRest()
+    // With `_special`, it puts the piece at the top left.
+    bool playToRest(void (*_special)(BoardFrameRestTest&) = nullptr)
     {
         cBoard::setHintAccumulator(0.0f);
         seedRandom(11);
         open<cBoard>(everyColour());
-        putRows(sleepNoMoveRows);
+        std::vector<std::string> rows = sleepNoMoveRows;
+        if (_special)
+            rows[0][0] = '.';
+        putRows(rows);
+        if (_special)
+            _special(*this);
         board->starting();
         int streak = 0;
         for (int f = 0; f < 900 && streak < 60; ++f) {
@@ -80,6 +93,18 @@ protected:
     }
 
     Float nextStep = kPacedFrame;
+
+public:
+    // A piece of class T read from the colour-0 piece document, put as the board puts its own.
+    template <class T>
+    static void putSpecial(BoardFrameRestTest& _t)
+    {
+        T* piece = new T(_t.board);
+        piece->loadXML(cResourceManager::getInstance()->getXML("game/board/items/item00.xml"));
+        piece->show();
+        cBoard::getItemRegistry().push_back(piece);
+        _t.board->fillCell(_t.cell(0, 0), piece);
+    }
 };
 
 } // namespace
@@ -154,4 +179,58 @@ TEST_F(BoardFrameRestTest, TheLoopSteppedByTheRestMissesNoDeadline)
     EXPECT_GT(restingFrames, 0);
     // Blinks run at 60 frames a second, the waits between them in one frame.
     EXPECT_LT(frames, 300) << "over " << quiet << " s: the loop did not sleep";
+}
+
+// A special piece still on a board at rest lets the loop sleep as a plain one
+// does; held by the pointer or shaken, it keeps the frames coming.
+TEST_F(BoardFrameRestTest, ASpecialPieceAtRestSleepsAndMovesWhileItActs)
+{
+    struct Special {
+        const char* what;
+        void (*put)(BoardFrameRestTest&);
+    };
+    const Special specials[] = {
+        {"bomb", &putSpecial<cBombItem>},
+        {"lightning", &putSpecial<cLightningItem>},
+        {"corner", &putSpecial<cCornerItem>},
+        {"universal corner", &putSpecial<cCornerUniversalItem>},
+        {"sort", &putSpecial<cSortItem>},
+        {"star", &putSpecial<cUltraItem>},
+        {"water", &putSpecial<cExtinguisherItem>},
+    };
+    struct Act {
+        const char* what;
+        void (*change)(BoardFrameRestTest&, cItem&);
+    };
+    const Act acts[] = {
+        {"left alone", [](BoardFrameRestTest&, cItem&) {}},
+        {"held by the pointer",
+         [](BoardFrameRestTest& _t, cItem& _piece) {
+             _t.logic->pointer = _piece.getPosition();
+             _piece.clicked();
+         }},
+        {"shaken", [](BoardFrameRestTest&, cItem& _piece) { _piece.shake(Vector2(4.0f, 0.0f), 0.3f, 0.0f); }},
+    };
+    for (const Special& special : specials) {
+        for (const Act& act : acts) {
+            SCOPED_TRACE(std::string(special.what) + ", " + act.what);
+            ASSERT_TRUE(playToRest(special.put));
+            cItem* piece = at(0, 0);
+            ASSERT_NE(piece, nullptr);
+            ASSERT_NE(dynamic_cast<cDraggingItem*>(piece), nullptr);
+            ASSERT_NE(typeid(*piece), typeid(cDraggingItem));
+            nextStep = kPacedFrame;
+            const cFrameRest resting = step();
+            EXPECT_FALSE(resting.isMoving()) << "moving: " << UiTest::movingViews();
+            act.change(*this, *piece);
+            const cFrameRest after = UiTest::runRestingFrame(timer, kPacedFrame);
+            const bool moves = act.change != acts[0].change;
+            EXPECT_EQ(after.isMoving(), moves) << "moving: " << UiTest::movingViews();
+            logic->pointer = Vector2(-1000.0f, -1000.0f);
+            delete board;
+            board = nullptr;
+            cScavenger::freeAll();
+            matchingSwitch = false;
+        }
+    }
 }
