@@ -105,6 +105,12 @@ public:
         cBoard::getItemRegistry().push_back(piece);
         _t.board->fillCell(_t.cell(0, 0), piece);
     }
+    // The board's own blocker of the kind over a colour-0 piece.
+    template <Item::eItemBlock Block>
+    static void putBlocker(BoardFrameRestTest& _t)
+    {
+        _t.put(0, 0, Item::COLOR_0, Block);
+    }
 };
 
 } // namespace
@@ -181,22 +187,27 @@ TEST_F(BoardFrameRestTest, TheLoopSteppedByTheRestMissesNoDeadline)
     EXPECT_LT(frames, 300) << "over " << quiet << " s: the loop did not sleep";
 }
 
-// A special piece still on a board at rest lets the loop sleep as a plain one
-// does; held by the pointer or shaken, it keeps the frames coming.
+// A special piece or a blocker still on a board at rest lets the loop sleep as
+// a plain piece does; held by the pointer or shaken, it keeps the frames coming.
 TEST_F(BoardFrameRestTest, ASpecialPieceAtRestSleepsAndMovesWhileItActs)
 {
     struct Special {
         const char* what;
         void (*put)(BoardFrameRestTest&);
+        // A blocker cannot be held.
+        bool holdable;
     };
     const Special specials[] = {
-        {"bomb", &putSpecial<cBombItem>},
-        {"lightning", &putSpecial<cLightningItem>},
-        {"corner", &putSpecial<cCornerItem>},
-        {"universal corner", &putSpecial<cCornerUniversalItem>},
-        {"sort", &putSpecial<cSortItem>},
-        {"star", &putSpecial<cUltraItem>},
-        {"water", &putSpecial<cExtinguisherItem>},
+        {"bomb", &putSpecial<cBombItem>, true},
+        {"lightning", &putSpecial<cLightningItem>, true},
+        {"corner", &putSpecial<cCornerItem>, true},
+        {"universal corner", &putSpecial<cCornerUniversalItem>, true},
+        {"sort", &putSpecial<cSortItem>, true},
+        {"star", &putSpecial<cUltraItem>, true},
+        {"water", &putSpecial<cExtinguisherItem>, true},
+        {"locked", &putBlocker<Item::BLOCK_LOCKED>, false},
+        {"caged", &putBlocker<Item::BLOCK_CAGED1>, false},
+        {"blocked", &putBlocker<Item::BLOCK_BLOCKED>, false},
     };
     struct Act {
         const char* what;
@@ -213,11 +224,13 @@ TEST_F(BoardFrameRestTest, ASpecialPieceAtRestSleepsAndMovesWhileItActs)
     };
     for (const Special& special : specials) {
         for (const Act& act : acts) {
+            if (act.change == acts[1].change && !special.holdable)
+                continue;
             SCOPED_TRACE(std::string(special.what) + ", " + act.what);
             ASSERT_TRUE(playToRest(special.put));
             cItem* piece = at(0, 0);
             ASSERT_NE(piece, nullptr);
-            ASSERT_NE(dynamic_cast<cDraggingItem*>(piece), nullptr);
+            ASSERT_NE(typeid(*piece), typeid(cRollingItem));
             ASSERT_NE(typeid(*piece), typeid(cDraggingItem));
             nextStep = kPacedFrame;
             const cFrameRest resting = step();
