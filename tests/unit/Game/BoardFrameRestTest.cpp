@@ -10,6 +10,7 @@
 #include "Game/Board/Items/Specials/cCornerUniversalItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
 #include "Game/Board/Items/Specials/cExtinguisherItem.h"
+#include "Game/Board/Items/Specials/cFrogItem.h"
 #include "Game/Board/Items/Specials/cLightningItem.h"
 #include "Game/Board/Items/Specials/cSortItem.h"
 #include "Game/Board/Items/Specials/cUltraItem.h"
@@ -194,7 +195,7 @@ TEST_F(BoardFrameRestTest, ASpecialPieceAtRestSleepsAndMovesWhileItActs)
     struct Special {
         const char* what;
         void (*put)(BoardFrameRestTest&);
-        // A blocker cannot be held.
+        // Blockers and the frog are not held.
         bool holdable;
     };
     const Special specials[] = {
@@ -205,6 +206,7 @@ TEST_F(BoardFrameRestTest, ASpecialPieceAtRestSleepsAndMovesWhileItActs)
         {"sort", &putSpecial<cSortItem>, true},
         {"star", &putSpecial<cUltraItem>, true},
         {"water", &putSpecial<cExtinguisherItem>, true},
+        {"frog", &putSpecial<cFrogItem>, false},
         {"locked", &putBlocker<Item::BLOCK_LOCKED>, false},
         {"caged", &putBlocker<Item::BLOCK_CAGED1>, false},
         {"blocked", &putBlocker<Item::BLOCK_BLOCKED>, false},
