@@ -10,8 +10,7 @@ e2e_setup "$@"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
 start_game_window
-frame=$(convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- |
-  grep -o '#[0-9A-F]\{6\}' | head -n1)
+frame=$(question_frame_colour)
 name_asked() { grab && [ "$(colour_in "$work/now.png" 400 200)" = "$frame" ]; }
 # The logo, if it shows, is skipped with a click.
 xdotool mousemove --window "$window" 400 300 click 1

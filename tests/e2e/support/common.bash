@@ -352,6 +352,13 @@ click_at() {
   xdotool mouseup 1
 }
 
+# The colour of the middle of the questions' frame picture, which a question
+# drawn over the window's centre shows there.
+question_frame_colour() {
+  convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- |
+    grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+
 # A screenshot of $window in $work/now.png.
 grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
 
