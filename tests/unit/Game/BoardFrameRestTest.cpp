@@ -8,12 +8,15 @@
 #include "Game/Board/Items/Specials/cBombItem.h"
 #include "Game/Board/Items/Specials/cCornerItem.h"
 #include "Game/Board/Items/Specials/cCornerUniversalItem.h"
+#include "Game/Board/Items/Specials/cDragLineItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
 #include "Game/Board/Items/Specials/cExtinguisherItem.h"
 #include "Game/Board/Items/Specials/cFrogItem.h"
 #include "Game/Board/Items/Specials/cLightningItem.h"
 #include "Game/Board/Items/Specials/cSortItem.h"
 #include "Game/Board/Items/Specials/cUltraItem.h"
+#include "Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 
 #include "engine/runtime/cLogic.h"
 
@@ -46,6 +49,18 @@ public:
     std::unique_ptr<RestPointerLogic> logic;
 
 protected:
+    // The blockers' pictures shown and stepped, as the game's own are.
+    void putMoreData() override
+    {
+        BoardFixture::putMoreData();
+        putData("game/board/items/blockers/blocker1.xml",
+                "<Blocker Enable=\"1\"><Cage size=\"60,60\" Visible=\"1\" Enable=\"1\"/></Blocker>");
+        for (const char* life : {"1", "2"})
+            putData(std::string("game/board/items/blockers/blocker") + (life[0] == '1' ? "2" : "3") + ".xml",
+                    std::string("<Blocker Enable=\"1\" life=\"") + life
+                        + "\"><Front frames_count=\"2\" anim_columns=\"2\" Visible=\"1\" Enable=\"1\"/>"
+                          "<Back frames_count=\"2\" anim_columns=\"2\" Visible=\"1\" Enable=\"1\"/></Blocker>");
+    }
     void SetUp() override
     {
         BoardFixture::SetUp();
@@ -207,8 +222,12 @@ TEST_F(BoardFrameRestTest, ASpecialPieceAtRestSleepsAndMovesWhileItActs)
         {"star", &putSpecial<cUltraItem>, true},
         {"water", &putSpecial<cExtinguisherItem>, true},
         {"frog", &putSpecial<cFrogItem>, false},
+        {"fire snake", &putSpecial<cFireSnakeItem>, true},
+        {"electro snake", &putSpecial<cElectroSnakeItem>, true},
+        {"drag line", &putSpecial<cDragLineItem>, true},
         {"locked", &putBlocker<Item::BLOCK_LOCKED>, false},
         {"caged", &putBlocker<Item::BLOCK_CAGED1>, false},
+        {"caged twice", &putBlocker<Item::BLOCK_CAGED2>, false},
         {"blocked", &putBlocker<Item::BLOCK_BLOCKED>, false},
     };
     struct Act {
