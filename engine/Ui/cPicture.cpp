@@ -40,9 +40,17 @@ Float cPicture::restFor() const
 Float cPicture::pictureRest() const
 {
     // Its owner's hook may move it any frame.
-    if (processCallback || playAnimation)
+    if (processCallback || (playAnimation && !animationDone()))
         return 0.0f;
     return controlRest();
+}
+
+Bool cPicture::animationDone() const
+{
+    // Played on past its end, a non-looping animation shows its last frame
+    // (its first, played backwards): nothing changes any more. Past, as the
+    // control's step sees an end: the frame that reaches it exactly still moves.
+    return !animLoop && (animInverse ? animPos < 0.0f : animPos > animLength);
 }
 
 void cPicture::loadXML(iXML* xml_doc)

@@ -24,8 +24,11 @@ public:
     void hid() override;
 
 protected:
-    // The control's rest, unless the owner's hook or the frame animation moves it.
+    // The control's rest, unless the owner's hook or the frame animation moves
+    // it. A class whose `onAnimationEnd` acts past the end tells that itself.
     Float pictureRest() const;
+    // A non-looping animation that has reached its end.
+    Bool animationDone() const;
 
 public:
     // Set by the owner directly.

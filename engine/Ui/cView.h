@@ -117,7 +117,10 @@ public:
 protected:
     // Whether this view is of exactly the class _class: the answer a class
     // gives in `restFor` holds for itself and not for what derives from it.
-    Bool restsAs(const std::type_info& _class) const { return typeid(*this) == _class; }
+    Bool restsAs(const std::type_info& _class) const { return restClass() == _class; }
+    // The class whose answer in `restFor` holds for this view: its own. A
+    // wrapper that adds to its base only what it tells itself lends the base's.
+    virtual const std::type_info& restClass() const { return typeid(*this); }
     // The base's own step: the slider moves the view, else nothing does.
     Float viewRest() const;
 

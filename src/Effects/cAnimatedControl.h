@@ -12,6 +12,7 @@
 #include "engine/util/ErrorCallStack.h"
 
 #include <type_traits>
+#include <typeinfo>
 
 template <class _BaseClass>
 class cAnimatedControl : public _BaseClass, public cAnimatedObject {
@@ -33,6 +34,21 @@ public:
             _BaseClass::process();
             cAnimatedObject::process();
         ENGINE_CATCH("template <class _BaseClass>void cAnimatedControl<_BaseClass>::process()")
+    }
+
+    // A task in its list, waiting or running, moves the control; without one
+    // it rests as the control it wraps would. A class built on it says for itself.
+    Engine::Float restFor() const override
+    {
+        if (typeid(*this) != typeid(cAnimatedControl) || !this->animations.empty())
+            return 0.0f;
+        return _BaseClass::restFor();
+    }
+
+protected:
+    const std::type_info& restClass() const override
+    {
+        return typeid(*this) == typeid(cAnimatedControl) ? typeid(_BaseClass) : typeid(*this);
     }
 
 private:

@@ -162,3 +162,86 @@ TEST_F(AnimatedControls, AFailingTaskIsReportedUnderTheTemplatesSignature)
     }
     EXPECT_TRUE(picture->isAnimated());
 }
+
+// With no task in its list the control rests as the picture it wraps: a
+// looping animation moves, one played past its end (or its start, played
+// backwards) shows its last frame and rests, and so does a frame shown without
+// playing. A task in the list moves it, waiting or running; a class built on
+// it that says nothing of its own rest moves.
+TEST_F(AnimatedControls, ItRestsAsThePictureItWrapsAndMovesWhileATaskRuns)
+{
+    struct Case {
+        const char* what;
+        ATTRIBUTE_MAP attributes;
+        Float played;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a frame shown without playing", {}, 1.0f, false},
+        {"a looping animation", {{L"PlayAnimation", L"1"}}, 1.0f, true},
+        {"a non-looping animation under way", {{L"PlayAnimation", L"1"}, {L"anim_loop", L"0"}}, 0.2f, true},
+        {"a non-looping animation past its end", {{L"PlayAnimation", L"1"}, {L"anim_loop", L"0"}}, 0.5f, false},
+        {"played backwards, under way",
+         {{L"PlayAnimation", L"1"}, {L"anim_loop", L"0"}, {L"anim_inverce", L"1"}, {L"anim_position", L"0.4"}},
+         0.2f,
+         true},
+        {"played backwards, past its start",
+         {{L"PlayAnimation", L"1"}, {L"anim_loop", L"0"}, {L"anim_inverce", L"1"}, {L"anim_position", L"0.4"}},
+         0.5f,
+         false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        ATTRIBUTE_MAP attributes = each.attributes;
+        for (const auto& common : ATTRIBUTE_MAP{{L"Visible", L"1"}, {L"Enable", L"1"}, {L"frames_count", L"4"},
+                                                         {L"anim_columns", L"4"}, {L"anim_length", L"0.4"}})
+            attributes.insert(common);
+        FakeXML xml(attributes);
+        cPicture plain(nullptr);
+        plain.loadXML(&xml);
+        AnimatedPicture wrapped(nullptr);
+        wrapped.loadXML(&xml);
+        if (each.attributes.empty()) {
+            plain.setAnimFrame(2);
+            wrapped.setAnimFrame(2);
+        }
+        cFrameRest rest;
+        for (Float t = 0.0f; t < each.played - 1e-4f; t += 0.05f)
+            rest = UiTest::runRestingFrame(timer, 0.05f);
+        EXPECT_EQ(rest.isMoving(), each.moves) << "moving: " << UiTest::movingViews();
+        EXPECT_EQ(!(plain.restFor() > 0.0f), each.moves) << "the picture alone";
+        EXPECT_EQ(!(wrapped.restFor() > 0.0f), each.moves) << "the picture with its task list";
+
+        if (!each.moves) {
+            auto* waiting = new JournalTask(journal, "waiting", 2);
+            waiting->setDelay(0.1f);
+            wrapped.startAnimation(waiting);
+            int frames = 0;
+            for (;; ++frames) {
+                const cFrameRest during = UiTest::runRestingFrame(timer, 0.05f);
+                // The frame its last step ends in leaves nothing to do.
+                if (!wrapped.isAnimated() || frames == 20) {
+                    EXPECT_FALSE(during.isMoving()) << "the task is done";
+                    break;
+                }
+                EXPECT_TRUE(during.isMoving()) << "frame " << frames << " of the task";
+            }
+            EXPECT_GE(frames, 2) << "its delay and its steps each took frames";
+            EXPECT_FALSE(wrapped.isAnimated());
+        }
+    }
+
+    // Built on it, with a step of its own it does not tell.
+    struct Drifting : AnimatedPicture {
+        using AnimatedPicture::AnimatedPicture;
+        void process() override
+        {
+            AnimatedPicture::process();
+            setPosition(getPosition() + Vector2(1.0f, 0.0f));
+        }
+    };
+    Drifting drifting(nullptr);
+    FakeXML xml({{L"Visible", L"1"}, {L"Enable", L"1"}});
+    drifting.loadXML(&xml);
+    EXPECT_TRUE(UiTest::runRestingFrame(timer, 0.05f).isMoving());
+}

@@ -5,7 +5,18 @@
 #include "unit/Game/BoardFixture.h"
 
 #include "Game/Board/BoardFlags.h"
+#include "Game/Board/Items/Specials/cBombItem.h"
+#include "Game/Board/Items/Specials/cCornerItem.h"
+#include "Game/Board/Items/Specials/cCornerUniversalItem.h"
+#include "Game/Board/Items/Specials/cDragLineItem.h"
 #include "Game/Board/Items/Specials/cDraggingItem.h"
+#include "Game/Board/Items/Specials/cExtinguisherItem.h"
+#include "Game/Board/Items/Specials/cFrogItem.h"
+#include "Game/Board/Items/Specials/cLightningItem.h"
+#include "Game/Board/Items/Specials/cSortItem.h"
+#include "Game/Board/Items/Specials/cUltraItem.h"
+#include "Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 
 #include "engine/runtime/cLogic.h"
 
@@ -38,6 +49,18 @@ public:
     std::unique_ptr<RestPointerLogic> logic;
 
 protected:
+    // The blockers' pictures shown and stepped, as the game's own are.
+    void putMoreData() override
+    {
+        BoardFixture::putMoreData();
+        putData("game/board/items/blockers/blocker1.xml",
+                "<Blocker Enable=\"1\"><Cage size=\"60,60\" Visible=\"1\" Enable=\"1\"/></Blocker>");
+        for (const char* life : {"1", "2"})
+            putData(std::string("game/board/items/blockers/blocker") + (life[0] == '1' ? "2" : "3") + ".xml",
+                    std::string("<Blocker Enable=\"1\" life=\"") + life
+                        + "\"><Front frames_count=\"2\" anim_columns=\"2\" Visible=\"1\" Enable=\"1\"/>"
+                          "<Back frames_count=\"2\" anim_columns=\"2\" Visible=\"1\" Enable=\"1\"/></Blocker>");
+    }
     void SetUp() override
     {
         BoardFixture::SetUp();
@@ -52,12 +75,18 @@ protected:
     }
 
     // The game's own board and pieces, played until the board has rested a second.
-    bool playToRest()
+    // With `_special`, it puts the piece at the top left.
+    bool playToRest(void (*_special)(BoardFrameRestTest&) = nullptr)
     {
         cBoard::setHintAccumulator(0.0f);
         seedRandom(11);
         open<cBoard>(everyColour());
-        putRows(sleepNoMoveRows);
+        std::vector<std::string> rows = sleepNoMoveRows;
+        if (_special)
+            rows[0][0] = '.';
+        putRows(rows);
+        if (_special)
+            _special(*this);
         board->starting();
         int streak = 0;
         for (int f = 0; f < 900 && streak < 60; ++f) {
@@ -80,6 +109,24 @@ protected:
     }
 
     Float nextStep = kPacedFrame;
+
+public:
+    // A piece of class T read from the colour-0 piece document, put as the board puts its own.
+    template <class T>
+    static void putSpecial(BoardFrameRestTest& _t)
+    {
+        T* piece = new T(_t.board);
+        piece->loadXML(cResourceManager::getInstance()->getXML("game/board/items/item00.xml"));
+        piece->show();
+        cBoard::getItemRegistry().push_back(piece);
+        _t.board->fillCell(_t.cell(0, 0), piece);
+    }
+    // The board's own blocker of the kind over a colour-0 piece.
+    template <Item::eItemBlock Block>
+    static void putBlocker(BoardFrameRestTest& _t)
+    {
+        _t.put(0, 0, Item::COLOR_0, Block);
+    }
 };
 
 } // namespace
@@ -154,4 +201,70 @@ TEST_F(BoardFrameRestTest, TheLoopSteppedByTheRestMissesNoDeadline)
     EXPECT_GT(restingFrames, 0);
     // Blinks run at 60 frames a second, the waits between them in one frame.
     EXPECT_LT(frames, 300) << "over " << quiet << " s: the loop did not sleep";
+}
+
+// A special piece or a blocker still on a board at rest lets the loop sleep as
+// a plain piece does; held by the pointer or shaken, it keeps the frames coming.
+TEST_F(BoardFrameRestTest, ASpecialPieceAtRestSleepsAndMovesWhileItActs)
+{
+    struct Special {
+        const char* what;
+        void (*put)(BoardFrameRestTest&);
+        // Blockers and the frog are not held.
+        bool holdable;
+    };
+    const Special specials[] = {
+        {"bomb", &putSpecial<cBombItem>, true},
+        {"lightning", &putSpecial<cLightningItem>, true},
+        {"corner", &putSpecial<cCornerItem>, true},
+        {"universal corner", &putSpecial<cCornerUniversalItem>, true},
+        {"sort", &putSpecial<cSortItem>, true},
+        {"star", &putSpecial<cUltraItem>, true},
+        {"water", &putSpecial<cExtinguisherItem>, true},
+        {"frog", &putSpecial<cFrogItem>, false},
+        {"fire snake", &putSpecial<cFireSnakeItem>, true},
+        {"electro snake", &putSpecial<cElectroSnakeItem>, true},
+        {"drag line", &putSpecial<cDragLineItem>, true},
+        {"locked", &putBlocker<Item::BLOCK_LOCKED>, false},
+        {"caged", &putBlocker<Item::BLOCK_CAGED1>, false},
+        {"caged twice", &putBlocker<Item::BLOCK_CAGED2>, false},
+        {"blocked", &putBlocker<Item::BLOCK_BLOCKED>, false},
+    };
+    struct Act {
+        const char* what;
+        void (*change)(BoardFrameRestTest&, cItem&);
+    };
+    const Act acts[] = {
+        {"left alone", [](BoardFrameRestTest&, cItem&) {}},
+        {"held by the pointer",
+         [](BoardFrameRestTest& _t, cItem& _piece) {
+             _t.logic->pointer = _piece.getPosition();
+             _piece.clicked();
+         }},
+        {"shaken", [](BoardFrameRestTest&, cItem& _piece) { _piece.shake(Vector2(4.0f, 0.0f), 0.3f, 0.0f); }},
+    };
+    for (const Special& special : specials) {
+        for (const Act& act : acts) {
+            if (act.change == acts[1].change && !special.holdable)
+                continue;
+            SCOPED_TRACE(std::string(special.what) + ", " + act.what);
+            ASSERT_TRUE(playToRest(special.put));
+            cItem* piece = at(0, 0);
+            ASSERT_NE(piece, nullptr);
+            ASSERT_NE(typeid(*piece), typeid(cRollingItem));
+            ASSERT_NE(typeid(*piece), typeid(cDraggingItem));
+            nextStep = kPacedFrame;
+            const cFrameRest resting = step();
+            EXPECT_FALSE(resting.isMoving()) << "moving: " << UiTest::movingViews();
+            act.change(*this, *piece);
+            const cFrameRest after = UiTest::runRestingFrame(timer, kPacedFrame);
+            const bool moves = act.change != acts[0].change;
+            EXPECT_EQ(after.isMoving(), moves) << "moving: " << UiTest::movingViews();
+            logic->pointer = Vector2(-1000.0f, -1000.0f);
+            delete board;
+            board = nullptr;
+            cScavenger::freeAll();
+            matchingSwitch = false;
+        }
+    }
 }

@@ -52,6 +52,11 @@ cCagedItem::cCagedItem(const cCagedItem& _item)
 
 cCagedItem::~cCagedItem() noexcept { delete itemLeap; }
 
+Float cCagedItem::restFor() const
+{
+    return restsAs(typeid(cCagedItem)) ? rollingRest() : 0.0f;
+}
+
 void cCagedItem::copyParts(const cCagedItem& _from)
 {
     front = new cAnimatedControl<cPicture>(*_from.front);

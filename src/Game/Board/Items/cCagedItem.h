@@ -23,6 +23,9 @@ public:
     cCagedItem(const cCagedItem& _item);
     ~cCagedItem() noexcept override;
 
+    // As a rolling piece; its front answers for itself.
+    Engine::Float restFor() const override;
+
     void loadXML(Engine::iXML* xml_doc) override;
     void setPosition(const Engine::Vector2& _position) override;
     void setDeep(const Engine::Float& _deep) override;

@@ -12,6 +12,11 @@ cInformalItem::cInformalItem(const cInformalItem& _item) : cRollingItem(_item) {
 
 cInformalItem::~cInformalItem() noexcept {}
 
+Float cInformalItem::restFor() const
+{
+    return restsAs(typeid(cInformalItem)) ? rollingRest() : 0.0f;
+}
+
 void cInformalItem::clicked()
 {
     ENGINE_TRY

@@ -11,6 +11,9 @@ public:
     cInformalItem(const cInformalItem& _item);
     ~cInformalItem() noexcept override;
 
+    // As a rolling piece.
+    Engine::Float restFor() const override;
+
     void clicked() override;
     void afterMoved() override;
     void openEyes() override;

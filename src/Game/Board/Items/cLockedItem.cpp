@@ -48,6 +48,11 @@ cLockedItem::cLockedItem(const cLockedItem& _item)
 
 cLockedItem::~cLockedItem() noexcept { delete itemLeap; }
 
+Float cLockedItem::restFor() const
+{
+    return restsAs(typeid(cLockedItem)) ? rollingRest() : 0.0f;
+}
+
 void cLockedItem::copyParts(const cLockedItem& _from)
 {
     cage = new cAnimatedControl<cPicture>(*_from.cage);

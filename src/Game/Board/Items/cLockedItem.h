@@ -20,6 +20,9 @@ public:
     cLockedItem(const cLockedItem& _item);
     ~cLockedItem() noexcept override;
 
+    // As a rolling piece; its cage and flare answer for themselves.
+    Engine::Float restFor() const override;
+
     void loadXML(Engine::iXML* xml_doc) override;
     void setPosition(const Engine::Vector2& _position) override;
     void setRenderType(const Engine::UInt& _value) override;

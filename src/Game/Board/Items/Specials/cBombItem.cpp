@@ -70,6 +70,11 @@ cBombItem* cBombItem::clone()
     ENGINE_CATCH("cBombItem* cBombItem::clone()")
 }
 
+Float cBombItem::restFor() const
+{
+    return restsAs(typeid(cBombItem)) ? draggingRest() : 0.0f;
+}
+
 void cBombItem::startLayers()
 {
     for (cLayer* layer : {leftEye, rightEye, wick})

@@ -22,6 +22,9 @@ public:
     cBombItem(const cBombItem& _item);
     ~cBombItem() noexcept override;
 
+    // As a held piece; its eyes and wick answer for themselves.
+    Engine::Float restFor() const override;
+
     void loadXML(Engine::iXML* xml_doc) override;
     void setPosition(const Engine::Vector2& _position) override;
     void setAnimFrame(Engine::UInt _frame) override;

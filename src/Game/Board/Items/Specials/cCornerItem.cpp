@@ -25,6 +25,11 @@ cCornerItem* cCornerItem::clone()
     ENGINE_CATCH("cCornerItem* cCornerItem::clone()")
 }
 
+Float cCornerItem::restFor() const
+{
+    return restsAs(typeid(cCornerItem)) ? draggingRest() : 0.0f;
+}
+
 void cCornerItem::collectRuns(cItem& _corner, UInt _first, cMatchGraph& _graph)
 {
     for (UInt d = _first; d < 4; ++d) {

@@ -14,6 +14,9 @@ public:
     cCornerItem(const cCornerItem& _item);
     ~cCornerItem() noexcept override;
 
+    // As a held piece: the bent match adds nothing that moves.
+    Engine::Float restFor() const override;
+
     void checkTutorialShow() override;
     cCornerItem* clone() override;
     void reshowTutorial() override;

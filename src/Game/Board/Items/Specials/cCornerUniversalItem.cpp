@@ -26,6 +26,11 @@ cDraggingItem* cCornerUniversalItem::clone()
     ENGINE_CATCH("cDraggingItem* cCornerUniversalItem::clone()")
 }
 
+Float cCornerUniversalItem::restFor() const
+{
+    return restsAs(typeid(cCornerUniversalItem)) ? draggingRest() : 0.0f;
+}
+
 Bool cCornerUniversalItem::checkMatch(cMatchGraph* _match)
 {
     ENGINE_TRY

@@ -16,6 +16,9 @@ public:
     cCornerUniversalItem(const cCornerUniversalItem& _item);
     ~cCornerUniversalItem() noexcept override;
 
+    // As a held piece: the borrowed colours add nothing that moves.
+    Engine::Float restFor() const override;
+
     void checkTutorialShow() override;
     cDraggingItem* clone() override;
     void reshowTutorial() override;

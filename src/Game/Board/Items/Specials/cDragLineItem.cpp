@@ -318,6 +318,21 @@ void cDragLineItem::process()
     ENGINE_CATCH("void cDragLineItem::process()")
 }
 
+Float cDragLineItem::restFor() const
+{
+    if (!restsAs(typeid(cDragLineItem)) || state != DRAG_IDLE)
+        return 0.0f;
+    const Float rest = rollingRest();
+    // A pull sound left playing stops on the step after its hold runs out.
+    if (soundHold > 0.0f)
+        return std::min(rest, soundHold);
+    const cSoundManager* manager = soundManager();
+    for (const sSound* sound : {pullDown, pullUp})
+        if (manager && sound && manager->isPlaying(sound))
+            return 0.0f;
+    return rest;
+}
+
 void cDragLineItem::slideLine()
 {
     const Float length = forwardExtent + backwardExtent;

@@ -37,6 +37,9 @@ public:
     ~cDragLineItem() noexcept override;
 
     void process() override;
+    // Moving while its line is held or glides; at rest, the rolling piece's
+    // rest, or the moment a pull sound left playing is stopped.
+    Engine::Float restFor() const override;
     // The rolling piece's keys, "backSpeed" and the "HighlightLine" picture.
     void loadXML(Engine::iXML* xml_doc) override;
     void unclicked() override;

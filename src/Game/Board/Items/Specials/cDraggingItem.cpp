@@ -136,7 +136,7 @@ void cDraggingItem::process()
 
 Float cDraggingItem::restFor() const
 {
-    return restsAs(typeid(cDraggingItem)) && !dragging ? rollingRest() : 0.0f;
+    return restsAs(typeid(cDraggingItem)) ? draggingRest() : 0.0f;
 }
 
 cCell* cDraggingItem::findTarget()

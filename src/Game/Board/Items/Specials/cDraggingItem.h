@@ -41,6 +41,8 @@ protected:
     // one move counted and the piece's own one-node match handed to the matcher.
     // False when no match could be made; the caller then ends the piece itself.
     Engine::Bool sendMoveMatch();
+    // The rolling piece's rest, or moving while the pointer holds it.
+    Engine::Float draggingRest() const { return dragging ? 0.0f : rollingRest(); }
     Engine::Bool dragging = false;
     Engine::Vector2 pressPosition;
     Engine::Vector2 dragVector;

@@ -64,6 +64,11 @@ cExtinguisherItem* cExtinguisherItem::clone()
     ENGINE_CATCH("cExtinguisherItem* cExtinguisherItem::clone()")
 }
 
+Float cExtinguisherItem::restFor() const
+{
+    return restsAs(typeid(cExtinguisherItem)) ? draggingRest() : 0.0f;
+}
+
 void cExtinguisherItem::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY

@@ -17,6 +17,9 @@ public:
     cExtinguisherItem(const cExtinguisherItem& _item);
     ~cExtinguisherItem() noexcept override;
 
+    // As a held piece; its jets and the pieces it changes answer for themselves.
+    Engine::Float restFor() const override;
+
     // The rolling piece's settings, then "WaterFlyTime" and "ReplaceTime".
     void loadXML(Engine::iXML* xml_doc) override;
     void unclicked() override;

@@ -88,6 +88,11 @@ void cFrogItem::process()
     ENGINE_CATCH("void cFrogItem::process()")
 }
 
+Float cFrogItem::restFor() const
+{
+    return restsAs(typeid(cFrogItem)) ? rollingRest() : 0.0f;
+}
+
 void cFrogItem::searchPossibledMoves(Bool _show, Bool _force)
 {
     ENGINE_TRY

@@ -24,6 +24,9 @@ public:
     ~cFrogItem() noexcept override;
 
     void process() override;
+    // As a rolling piece: its jump holds its task slot, and its lighting
+    // follows the board only when pieces move on it.
+    Engine::Float restFor() const override;
     // The rolling piece's keys, then the jump's "JumpMoving" ("MaxScale", "MinScale", the move keys).
     void loadXML(Engine::iXML* xml_doc) override;
     // Mid-jump the face does not roll.

@@ -84,6 +84,11 @@ cLightningItem* cLightningItem::clone()
     ENGINE_CATCH("cLightningItem* cLightningItem::clone()")
 }
 
+Float cLightningItem::restFor() const
+{
+    return restsAs(typeid(cLightningItem)) ? draggingRest() : 0.0f;
+}
+
 void cLightningItem::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY

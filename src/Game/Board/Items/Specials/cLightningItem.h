@@ -44,6 +44,9 @@ public:
     cLightningItem(const cLightningItem& _item);
     ~cLightningItem() noexcept override;
 
+    // As a held piece; its bolts are views of their own.
+    Engine::Float restFor() const override;
+
     // The rolling piece's keys, then "PerpendicularBolt".
     void loadXML(Engine::iXML* xml_doc) override;
     void checkTutorialShow() override;

@@ -41,6 +41,11 @@ cSortItem* cSortItem::clone()
     ENGINE_CATCH("cSortItem* cSortItem::clone()")
 }
 
+Float cSortItem::restFor() const
+{
+    return restsAs(typeid(cSortItem)) ? draggingRest() : 0.0f;
+}
+
 void cSortItem::match()
 {
     ENGINE_TRY

@@ -17,6 +17,9 @@ public:
     cSortItem(const cSortItem& _item);
     ~cSortItem() noexcept override;
 
+    // As a held piece; the sorted pieces roll by themselves.
+    Engine::Float restFor() const override;
+
     void checkTutorialShow() override;
     cSortItem* clone() override;
     void reshowTutorial() override;

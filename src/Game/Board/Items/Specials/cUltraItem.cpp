@@ -54,6 +54,11 @@ cUltraItem* cUltraItem::clone()
     ENGINE_CATCH("cUltraItem* cUltraItem::clone()")
 }
 
+Float cUltraItem::restFor() const
+{
+    return restsAs(typeid(cUltraItem)) ? draggingRest() : 0.0f;
+}
+
 void cUltraItem::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY

@@ -19,6 +19,9 @@ public:
     cUltraItem(const cUltraItem& _item);
     ~cUltraItem() noexcept override;
 
+    // As a held piece; its comets are views of their own.
+    Engine::Float restFor() const override;
+
     void loadXML(Engine::iXML* xml_doc) override;
     void checkTutorialShow() override;
     Engine::Bool interchange(cItem& _partner) override;

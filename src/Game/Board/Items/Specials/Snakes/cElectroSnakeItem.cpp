@@ -91,6 +91,11 @@ void cElectroSnakeItem::loadXML(iXML* xml_doc)
     ENGINE_CATCH("void cElectroSnakeItem::loadXML( iXML* xml_doc )")
 }
 
+Float cElectroSnakeItem::restFor() const
+{
+    return restsAs(typeid(cElectroSnakeItem)) ? snakeRest() : 0.0f;
+}
+
 void cElectroSnakeItem::checkTutorialShow()
 {
     ENGINE_TRY

@@ -24,6 +24,8 @@ public:
     cElectroSnakeItem(const cElectroSnakeItem& _item);
     ~cElectroSnakeItem() noexcept override;
 
+    // As a snake; what it leaves on the board answers for itself.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
     void checkTutorialShow() override;
     void forceFree() override;

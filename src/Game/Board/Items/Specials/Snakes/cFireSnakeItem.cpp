@@ -263,6 +263,11 @@ void cFireSnakeItem::destroy()
     ENGINE_CATCH("void cFireSnakeItem::destroy()")
 }
 
+Float cFireSnakeItem::restFor() const
+{
+    return restsAs(typeid(cFireSnakeItem)) ? snakeRest() : 0.0f;
+}
+
 String cFireSnakeItem::_toString() const { return cSnakeItem::_toString() + ", Eat: " + (eat ? "1" : "0"); }
 
 Bool cFireSnakeItem::canCreepOn(const cItem& _item)

@@ -25,6 +25,8 @@ public:
     cFireSnakeItem(const cFireSnakeItem& _item);
     ~cFireSnakeItem() noexcept override;
 
+    // As a snake; what it leaves on the board answers for itself.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
     void setPosition(const Engine::Vector2& _position) override;
     void setAnimFrame(Engine::UInt _frame) override;

@@ -81,6 +81,9 @@ protected:
     static Engine::Bool contains(const ITEMS_LIST& _list, const ItemRef& _item);
     // Whether the live piece is in the list, as itself and not as an address.
     static Engine::Bool contains(const ITEMS_LIST& _list, const cItem* _item);
+    // The rolling piece's rest, or moving while it creeps: held by the pointer
+    // it follows the cursor each step, and its path is walked a step at a time.
+    Engine::Float snakeRest() const { return isCreeping() ? 0.0f : rollingRest(); }
     // Stops and deletes the looping sound.
     void dropDragSound();
     // Lays the trail into the snake's match as a chain of the snake's colour,
