@@ -75,7 +75,8 @@ TEST_F(NewProfile, FilterTakesLettersDigitsSpaceAndHyphenTheFontHas)
                           {L'_', false},  {L'!', false},  {L',', false},  {L'/', false},  {L':', false},
                           {L'[', false},  {L'`', false},  {L'{', false},  {L'~', false},  {0x84, false},
                           {0x93, false},  {0x96, false},  {0xA0, false},  {0xBF, false},  {0x2116, false},
-                          {0x4E2D, false}, {0x20AC, false}}; // the last two: no glyph in the name's font
+                          {0x4E2D, false}, {0x2605, false}, // no glyph in the name's font
+                          {0x20AC, true}}; // a European keyboard's euro sign has its glyph
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.c));
         wchar_t typed = c.c;
@@ -92,7 +93,7 @@ TEST_F(NewProfile, TypingFollowsTheFilterAndOkFollowsTheName)
     const ULong greyed = ok->getCaption()->stateColors[BS_DISABLED].toARGB();
     EXPECT_NE(greyed, ok->getCaption()->stateColors[BS_NORMAL].toARGB());
     EXPECT_EQ(ok->getCaption()->getColor().toARGB(), greyed);
-    type(L"@._\u20AC");
+    type(L"@._\u2605");
     EXPECT_TRUE(dialog->isNameEmpty());
     EXPECT_FALSE(ok->isEnabled());
     type(L"A");
