@@ -257,8 +257,8 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
 
 void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, Int height)
 {
-    const bool leavingFullscreen =
-        (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || shownFullscreen(window);
+    const bool shown = shownFullscreen(window);
+    const bool leavingFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || shown;
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
         SDL_SetWindowFullscreen(window, 0);
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
@@ -286,6 +286,10 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
     placeWaiting = leavingFullscreen && windowManagerRuns(window);
     if (!placeWaiting)
         moveClient();
+    // A manager that left its full screen by itself has told its frame as a
+    // window already, and tells nothing more: the window is moved now.
+    if (placeWaiting && !shown)
+        placePending();
 }
 
 Bool SdlRenderWindow::getClientRect(Float (&rect)[4])

@@ -26,7 +26,8 @@ for manager in openbox icewm; do
   window=$(visible_window "$title" "$game")
   xdotool mousemove 0 0
   expect_placed "$manager at the start"
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
+  # Read whole first: grep -q leaves early, and the cut-off xprop fails the pipe.
+  [[ "$(xprop -id "$window" _NET_WM_ICON)" == *'Icon (64 x 64)'* ]] ||
     fail "$manager: the window has no icon of its own: $(xprop -id "$window" _NET_WM_ICON | head -n2)"
   for round in 1 2; do
     xdotool windowfocus --sync "$window" key alt+Return
