@@ -72,8 +72,15 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
     if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_RESIZED
         || event->window.windowID != SDL_GetWindowID(self->window) || self->placedWidth <= 0)
         return 0;
-    // Maximising is the way into full screen; the renderer places the window then.
-    if (SDL_GetWindowFlags(self->window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    // Maximising is the way into full screen; the renderer places the window
+    // then. In full screen, the game's or the one the manager took by itself
+    // (its new size comes before the game hears of its state), the manager
+    // sizes the window: a size put back would reach it there, and it may keep
+    // that for when it leaves.
+    if (self->placedFullscreen
+        || (SDL_GetWindowFlags(self->window)
+            & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))
+        || shownFullscreen(self->window))
         return 0;
     if (event->window.data1 != self->placedWidth || event->window.data2 != self->placedHeight)
         SDL_SetWindowSize(self->window, self->placedWidth, self->placedHeight);
@@ -155,6 +162,12 @@ void SdlRenderWindow::keepPlace()
 {
     if (placeChecks <= 0 || placeWaiting || placedFullscreen)
         return;
+    // The manager took its full screen before the game heard of it: the window
+    // stays where the manager put it.
+    if (shownFullscreen(window)) {
+        placeChecks = 0;
+        return;
+    }
     if (SDL_TICKS_PASSED(SDL_GetTicks(), placeCheckEnd)) {
         placeChecks = 0;
         return;
@@ -259,6 +272,19 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
 {
     const bool shown = shownFullscreen(window);
     const bool leavingFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || shown;
+    // What the window is placed as holds before it is asked of the manager:
+    // the sizes it reports on the way there are its own, not a user's drag.
+    placedWidth = width;
+    placedHeight = height;
+    placedFullscreen = false;
+    clientLeft = _clientLeft;
+    clientTop = _clientTop;
+    placeChecks = 0;
+    // A window manager leaves its full screen when it gets to the request, and
+    // a move it handles before, or with the frame of the full screen, puts
+    // the title bar off the screen: the window is moved once the manager told
+    // its frame as a window again.
+    placeWaiting = leavingFullscreen && windowManagerRuns(window);
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
         SDL_SetWindowFullscreen(window, 0);
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
@@ -272,18 +298,7 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
     SDL_SetWindowMinimumSize(window, std::max(1, std::min(width, usableWidth - frameLeft - frameRight)),
                              std::max(1, std::min(height, usableHeight - frameTop - frameBottom)));
     SDL_SetWindowSize(window, width, height);
-    placedWidth = width;
-    placedHeight = height;
-    placedFullscreen = false;
-    clientLeft = _clientLeft;
-    clientTop = _clientTop;
-    placeChecks = 0;
     measureFrame();
-    // A window manager leaves its full screen when it gets to the request, and
-    // a move it handles before, or with the frame of the full screen, puts
-    // the title bar off the screen: the window is moved once the manager told
-    // its frame as a window again.
-    placeWaiting = leavingFullscreen && windowManagerRuns(window);
     if (!placeWaiting)
         moveClient();
     // A manager that left its full screen by itself has told its frame as a

@@ -114,6 +114,47 @@ TEST_F(WindowFrame, AFrameToldLateIsReadLeftRightTopBottomAndTheWindowIsFittedAg
     EXPECT_EQ(desktopChanges(), 1);
 }
 
+// A manager taking its full screen by itself sizes the window before it
+// marks the state, and the game hears of both later: the manager's size is
+// not put back as if the user had dragged the window, which would reach the
+// manager in its full screen and be kept for when it leaves.
+TEST_F(WindowFrame, TheManagersFullScreenSizeIsNotPutBackAsADrag)
+{
+    if (rootHas("_NET_SUPPORTING_WM_CHECK"))
+        GTEST_SKIP() << "a window manager sizes the window on this display";
+    window->placeWindowed(10, 20, 320, 240);
+    window->show();
+    XSync(display, False);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    // A size the user dragged the window to is put back.
+    XResizeWindow(display, id, 330, 250);
+    XSync(display, False);
+    SDL_PumpEvents();
+    XSync(display, False);
+    XWindowAttributes dragged{};
+    XGetWindowAttributes(display, id, &dragged);
+    EXPECT_EQ(dragged.width, 320);
+    EXPECT_EQ(dragged.height, 240);
+
+    // The manager's full screen: its size first, then its state.
+    XResizeWindow(display, id, 400, 300);
+    const long state[] = {long(atom("_NET_WM_STATE_FULLSCREEN"))};
+    XChangeProperty(display, id, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 1);
+    XSync(display, False);
+    SDL_PumpEvents();
+    XSync(display, False);
+    XWindowAttributes full{};
+    XGetWindowAttributes(display, id, &full);
+    EXPECT_EQ(full.width, 400);
+    EXPECT_EQ(full.height, 300);
+    XDeleteProperty(display, id, atom("_NET_WM_STATE"));
+    XSync(display, False);
+    SDL_PumpEvents();
+}
+
 TEST_F(WindowFrame, AManagerThatExitedLeavesNoManagerRunning)
 {
     if (rootHas("_NET_SUPPORTING_WM_CHECK"))
