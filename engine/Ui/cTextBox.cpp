@@ -10,6 +10,13 @@
 
 namespace Engine {
 
+namespace {
+
+// A character a keyboard types as text, not a key made into a control character.
+Bool isTypedCharacter(wchar_t _c) { return _c >= 0x20 && !(_c >= 0x7F && _c < 0xA0); }
+
+} // namespace
+
 cTextBox::fLayoutLanguage cTextBox::layoutLanguage = &Platform::keyboardLayoutLanguage;
 
 cTextBox::cTextBox(cView* _parent) : cTextLine(_parent) { localized = false; }
@@ -74,8 +81,11 @@ void cTextBox::loadXML(iXML* xml_doc)
 void cTextBox::process()
 {
     ENGINE_TRY
-        blinkTime += frameDelta();
-        if (blinkTime > blinkingPeriod) {
+        if (refusalTime > 0.0f) {
+            refusalTime -= frameDelta();
+            if (refusalTime <= 0.0f)
+                endRefusal();
+        } else if ((blinkTime += frameDelta()) > blinkingPeriod) {
             blinkTime = 0.0f;
             caretVisible = !caretVisible;
             if (caret) {
@@ -118,13 +128,35 @@ void cTextBox::appendIfFits(wchar_t _chr, Float _advance)
         setText(text + _chr);
 }
 
+void cTextBox::showRefusal()
+{
+    refusalTime = kRefusalShowTime;
+    blinkTime = 0.0f;
+    caretVisible = true;
+    if (caret) {
+        caret->setPackedColor(kRefusedCaretColor);
+        caret->show();
+    }
+}
+
+void cTextBox::endRefusal()
+{
+    refusalTime = 0.0f;
+    if (caret)
+        caret->setPackedColor(color.toARGB());
+}
+
 void cTextBox::onCharTyped(wchar_t _chr, cView* _view)
 {
     ENGINE_TRY
         cTextBox* box = static_cast<cTextBox*>(_view);
         wchar_t ch = _chr;
-        if (box->confirmCharHandler && !box->confirmCharHandler(&ch))
+        if (box->confirmCharHandler && !box->confirmCharHandler(&ch)) {
+            if (isTypedCharacter(_chr))
+                box->showRefusal();
             return;
+        }
+        const WString before = box->text;
 
         const Bool wasRtl = box->rtlTyping;
         box->rtlTyping = false;
@@ -144,6 +176,12 @@ void cTextBox::onCharTyped(wchar_t _chr, cView* _view)
             box->appendIfFits(ch, box->multiplier * box->spaceWidth);
         } else if (const cFont::COORD* glyph = box->font ? box->font->getCharCoord(ch) : nullptr) {
             box->appendIfFits(ch, box->textureSize().x * glyph->advance);
+        }
+        if (isTypedCharacter(ch)) {
+            if (box->text == before)
+                box->showRefusal();
+            else if (box->isShowingRefusal())
+                box->endRefusal();
         }
 
         if (box->changeHandler)

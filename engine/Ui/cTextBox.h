@@ -4,7 +4,10 @@
 // narrower than `maxLength`, deletes the last one on backspace, and shows a
 // blinking caret (the font's underscore) after the text. A confirm handler may
 // refuse or replace each character; a change handler hears of every key it
-// let through.
+// let through. A character typed and not taken (refused by that handler, drawn
+// by no glyph of the font, or too wide for what is left) turns the caret to
+// the refusal colour for a moment, so that no key is lost unseen; control keys
+// (Backspace, Tab, Enter, Escape) have meanings of their own and show nothing.
 
 #include "engine/Ui/cTextLine.h"
 
@@ -35,7 +38,12 @@ public:
     // The character handler bound while the box is enabled.
     static void onCharTyped(wchar_t _chr, cView* _view);
 
+    // The caret's colour while it shows a refused key, and for how long it does.
+    static constexpr ULong kRefusedCaretColor = 0xFFFF3030;
+    static constexpr Float kRefusalShowTime = 0.5f;
+
     cLetter* getCaret() const { return caret; }
+    Bool isShowingRefusal() const { return refusalTime > 0.0f; }
     Bool isCaretVisible() const { return caretVisible; }
     Float getCaretWidth() const { return caretWidth; }
     Float getMaxLength() const { return maxLength; }
@@ -49,6 +57,9 @@ protected:
     // Appends the character when the text, the caret and `_advance` stay
     // strictly narrower than `maxLength`.
     void appendIfFits(wchar_t _chr, Float _advance);
+    // The caret in the refusal colour, shown whatever its blink, for a moment.
+    void showRefusal();
+    void endRefusal();
 
     Bool rtlTyping = false;
     fConfirmChar confirmCharHandler = nullptr;
@@ -57,6 +68,7 @@ protected:
     Float blinkingPeriod = 0.7f;
     Bool caretVisible = true;
     Float blinkTime = 0.0f;
+    Float refusalTime = 0.0f;
     cLetter* caret = nullptr;
     Float caretWidth = 0.0f;
 };

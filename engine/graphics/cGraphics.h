@@ -13,14 +13,12 @@
 #include "engine/graphics/kept/cFrameParts.h"
 #include "engine/graphics/kept/cKeptPicture.h"
 #include "engine/graphics/cMask.h"
-#include "engine/graphics/culling/cLookMemo.h"
-#include "engine/graphics/culling/cHiddenQuads.h"
-#include "engine/graphics/culling/cOcclusion.h"
-#include "engine/graphics/culling/cQuadLook.h"
+#include "engine/graphics/culling/cOverdrawCulling.h"
 #include "engine/graphics/decoders/DecodedImage.h"
 #include "engine/graphics/iConfigValues.h"
 #include "engine/graphics/iDeviceResources.h"
 #include "engine/graphics/iGraphics.h"
+#include "engine/graphics/sTextureBinding.h"
 #include "engine/platform/iRenderWindow.h"
 #include "engine/util/DXColor.h"
 
@@ -55,16 +53,6 @@ struct sGraphicsContext {
 struct sLightConfig {
     std::vector<Platform::sLight> lights;
     DXColor ambient;
-};
-
-// The source of a chunk's texture: the device texture and the scale that takes
-// the record's texture coordinates to it.
-struct sTextureBinding {
-    Platform::iDeviceTexture* texture = nullptr;
-    Float uScale = 1.0f;
-    Float vScale = 1.0f;
-    // The image's alpha, where it is known.
-    const cAlphaCoverage* alpha = nullptr;
 };
 
 class cSysFont;
@@ -143,8 +131,8 @@ public:
     // Leaving out what is hidden under later opaque quads or wholly transparent,
     // and drawing a stencil write and its picture in one pass where that is the
     // same. On by default; a frame takes the setting it had when it began.
-    void setOverdrawCulling(Bool _on) { overdrawCulling = _on; }
-    Bool getOverdrawCulling() const { return overdrawCulling; }
+    void setOverdrawCulling(Bool _on) { culling.setEnabled(_on); }
+    Bool getOverdrawCulling() const { return culling.isEnabled(); }
 
     void getGraphicsParameters();
     void saveGraphicsParameters();
@@ -161,8 +149,7 @@ public:
     ULongLong framesEnded() const override { return endedFrames; }
     Bool drawnUnderCover(Long _position, ULongLong _frame) const override
     {
-        return _position >= 0 && _frame + 1 == endedFrames && lastFrameCovered && !wireframe &&
-               _position < Long(lastCoverChunk);
+        return _position >= 0 && _frame + 1 == endedFrames && !wireframe && culling.underLastCover(_position);
     }
     Bool isFrameStill() const override
     {
@@ -216,27 +203,14 @@ protected:
                        const SHADER_CONSTANT_LIST* _constants, ULong _primitive_type);
     void closeChunk();
     void openChunk();
-    static void mapForScreen(Float& _x, Float& _y);
-    // Whether the sprite, drawn with the render type and no shader, hides the whole screen.
-    Bool coversScreen(const sSprite& _sprite, ULong _render_type) const;
     void uploadBatch();
-    // Whether the culling leaves the sprite out (it draws nothing); a large one is noted.
-    Bool cullSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
-                    ULong _shader);
-    // Whether the culling leaves out a sprite it does not judge (small and untextured).
-    Bool cullUnjudged(const sSprite& _sprite, ULong _render_type, ULong _shader);
-    // Judges and notes a sprite for the culling; false when it draws nothing and is left out.
-    Bool noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref,
-                    ULong _shader);
-    // What the culling makes of a sprite wherever it lies in the frame: its look, and the cover it files.
-    cLookMemo::sVerdict judgeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
-                                    Byte _alpha_ref, ULong _shader) const;
-    cQuadLook::eLook spriteLook(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
-                                Byte _alpha_ref) const;
-    // Leaves out the noted quads that later opaque ones hide, and cuts large ones to what shows.
-    void cullHidden();
-    // The chunk's stencil write draws the same as its picture: one pass does both.
-    Bool writesMaskWithPicture(const sChunk& _chunk) const;
+    // Where the next sprite is written, for the culling's notes.
+    cOverdrawCulling::sPlace spritePlace() const
+    {
+        return {UInt(chunks.size()), indexCounter, m_output_vertex_counter};
+    }
+    // Writes what the culling left out of the frame into it.
+    void writeCulled(cHiddenQuads::sOutput& _culled);
     // The stencil states of a pass that writes 1 wherever it draws.
     void writeMaskStates();
     // Room for this many more vertices and indices where the frame is written.
@@ -292,9 +266,6 @@ protected:
     void setStageState(ULong _state, ULong _value);
     void setTexture(Platform::iDeviceTexture* _texture);
     void setFilter(ULong _render_type);
-    // The alpha test's reference a chunk of the render type is drawn with
-    // (a pixel shows where its alpha is greater); the culling judges by it too.
-    static Byte alphaTestRef(ULong _render_type, Byte _alpha_ref);
 
     // Hooks to the resource kinds, the particle kit and the overlay, which
     // come with those parts of the engine.
@@ -360,24 +331,9 @@ protected:
     sChunk current;
     // Kept between frames, so that a frame's chunks cost no allocation.
     std::vector<sChunk> chunks;
-    // Chunks before this one lie under an opaque picture that covers the whole
-    // screen: those that only draw are left out (0: none).
-    UInt coverChunk = 0;
-    // Some opaque picture of the frame covers the whole screen: no pixel keeps the clear colour.
-    Bool screenCovered = false;
-    // The cover of the last frame ended, and how many have ended.
-    Bool lastFrameCovered = false;
-    UInt lastCoverChunk = 0;
+    // How many frames have ended.
     ULongLong endedFrames = 0;
-    Bool overdrawCulling = true;
-    Bool cullingFrame = false;
-    cOcclusion occlusion;
-    // Where each noted quad lies in the batch, by its number in `occlusion`.
-    std::vector<cHiddenQuads::sQuadPlace> quadPlaces;
-    cHiddenQuads hiddenQuads;
-    cHiddenQuads::sOutput culled;
-    // The judgements of the last frame's quads, which a still frame takes again.
-    cLookMemo lookMemo;
+    cOverdrawCulling culling;
     Platform::iDeviceTexture* boundTexture = nullptr;
     // The next frame is presented when it ends, not when a next one begins: the
     // window system asked for the picture, or a paused game draws no next one.

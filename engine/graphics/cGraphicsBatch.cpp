@@ -130,13 +130,7 @@ void cGraphics::beginRender()
 
         current = sChunk();
         chunks.clear();
-        coverChunk = 0;
-        screenCovered = false;
-        cullingFrame = overdrawCulling;
-        lookMemo.beginFrame();
-        // A frame left open leaves its notes behind.
-        occlusion.clear();
-        quadPlaces.clear();
+        culling.beginFrame();
         m_output_vertex_counter = 0;
         indexCounter = 0;
         // Without batch buffers (the device refused both pools) the frame is skipped
@@ -266,8 +260,7 @@ void cGraphics::endRender()
         if (!inFrame)
             return;
         const sClosedFrame closed = closeFrame();
-        lastFrameCovered = screenCovered;
-        lastCoverChunk = coverChunk;
+        culling.endFrame();
         ++endedFrames;
         sFrameKey key = keptPicture.key();
         readFrameKey(key);
@@ -292,13 +285,25 @@ sClosedFrame cGraphics::closeFrame()
 sCulledFrame cGraphics::cullFrame(const sComparedFrame& _frame)
 {
     // Nothing is drawn: nothing to cull.
-    if (_frame.redraw() == cFrameDiff::REDRAW_NONE) {
-        occlusion.clear();
-        quadPlaces.clear();
-    } else {
-        cullHidden();
-    }
+    if (_frame.redraw() == cFrameDiff::REDRAW_NONE)
+        culling.dropNotes();
+    else if (cHiddenQuads::sOutput* culled = culling.cullHidden(batchFrame()))
+        writeCulled(*culled);
     return sCulledFrame(_frame);
+}
+
+void cGraphics::writeCulled(cHiddenQuads::sOutput& _culled)
+{
+    for (const cHiddenQuads::sPoints& points : _culled.points)
+        std::fill(indexOut + points.firstIndex, indexOut + points.firstIndex + 6, points.vertex);
+    if (!_culled.vertices.empty()) {
+        reserveBatch(UInt(_culled.vertices.size()), UInt(_culled.indices.size()));
+        std::copy(_culled.vertices.begin(), _culled.vertices.end(), vertexOut + m_output_vertex_counter);
+        std::copy(_culled.indices.begin(), _culled.indices.end(), indexOut + indexCounter);
+        m_output_vertex_counter += UInt(_culled.vertices.size());
+        indexCounter += UInt(_culled.indices.size());
+    }
+    chunks.swap(_culled.chunks);
 }
 
 sMeasuredFrame cGraphics::measureFrame(const sCulledFrame& _frame)
@@ -307,7 +312,7 @@ sMeasuredFrame cGraphics::measureFrame(const sCulledFrame& _frame)
         frameParts.clear();
         return sMeasuredFrame(_frame);
     }
-    frameParts.measure(batchFrame(), screenCovered, width, height,
+    frameParts.measure(batchFrame(), culling.screenCovered(), width, height,
                        [this](const sChunk& _chunk) { return drawRun(_chunk); }, _frame.dirty());
     const std::vector<UInt16>& indices = frameParts.indices();
     if (!indices.empty()) {
@@ -374,32 +379,6 @@ void cGraphics::setChunkState(const sTextureBinding& _texture, ULong _render_typ
     current.opaqueQuads = true;
 }
 
-void cGraphics::mapForScreen(Float& _x, Float& _y)
-{
-    // Pixel centres: a quad on whole coordinates covers whole pixels. Full
-    // screen too, as the logical picture is drawn and then shown fitted.
-    _x += -0.5f;
-    _y += -0.5f;
-}
-
-Bool cGraphics::coversScreen(const sSprite& _sprite, ULong _render_type) const
-{
-    // Blended, tested, masked or invisible pictures let what is under them count.
-    if (_render_type & (RT_MULTIPLY | RT_MULTIPLY_SMOOTH | RT_MASK_WRITE | RT_MASK_TEST | RT_INVISIBLE))
-        return false;
-    // An upright rectangle, corners in the sprite's order: top left, top right,
-    // bottom left, bottom right.
-    const sCorner(&c)[4] = _sprite.corners;
-    if (c[0].x != c[2].x || c[1].x != c[3].x || c[0].y != c[1].y || c[2].y != c[3].y)
-        return false;
-    const Float left = std::min(c[0].x, c[1].x);
-    const Float right = std::max(c[0].x, c[1].x);
-    const Float top = std::min(c[0].y, c[2].y);
-    const Float bottom = std::max(c[0].y, c[2].y);
-    // In the logical picture's pixels, wherever it is shown.
-    return left <= 0.0f && top <= 0.0f && right >= Float(getWidth()) && bottom >= Float(getHeight());
-}
-
 void cGraphics::render(const sElement& _element, iResource* _texture, ULong _render_type, ULong _primitive_type,
                        Byte _alpha_ref)
 {
@@ -444,7 +423,7 @@ void cGraphics::writeElement(const sElement& _element, const sTextureBinding& _t
     for (UInt i = 0; i < n; ++i) {
         const sVertex& v = _element.vertices[i];
         out[i] = {v.x, v.y, 0.0f, v.color, v.u, v.v};
-        mapForScreen(out[i].x, out[i].y);
+        sBatchVertex::mapForScreen(out[i].x, out[i].y);
         index[i] = UInt16(first + i - base);
     }
     current.vertexCount += n;
@@ -464,43 +443,7 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
     return FloatPair{_corner.x, _corner.y};
 }
 
-// Whether the culling judges the quad, and notes it for the hidden ones: a
-// small untextured quad costs the rasterizer less than judging it.
-[[gnu::always_inline]] inline Bool judgedByCulling(const iGraphics::sSprite& _sprite, const sTextureBinding& _texture,
-                                                   ULong _render_type)
-{
-    const iGraphics::sCorner(&c)[4] = _sprite.corners;
-    // The sides from the first corner, as the quad's vertices are written from them.
-    const FloatPair d1 = cornerAt(c[1]) - cornerAt(c[0]);
-    const FloatPair d2 = cornerAt(c[2]) - cornerAt(c[0]);
-    const Float area = std::fabs(d1[0] * d2[1] - d1[1] * d2[0]);
-    return _texture.texture || area >= Float(cOcclusion::kNoteArea) || (_render_type & RT_MASK_WRITE);
-}
-
 } // namespace
-
-// A quad the culling does not judge is only left out when its corners are all
-// transparent, and it is never noted.
-[[gnu::always_inline]] inline Bool cGraphics::cullUnjudged(const sSprite& _sprite, ULong _render_type, ULong _shader)
-{
-    const sCorner(&c)[4] = _sprite.corners;
-    current.opaqueQuads = false;
-    if (_shader || (_render_type & (RT_MULTIPLY | RT_MULTIPLY_SMOOTH | RT_INVISIBLE | RT_OPAQUE)))
-        return false;
-    // A stencil clear happens with its chunk, which must then keep some quad.
-    if ((_render_type & RT_MASK_CLEAR) && current.primitiveCount == 0)
-        return false;
-    return ((c[0].color | c[1].color | c[2].color | c[3].color) >> 24) == 0;
-}
-
-// Per sprite, a call and its register saves cost about a tenth of the sprite.
-[[gnu::always_inline]] inline Bool cGraphics::cullSprite(const sSprite& _sprite, const sTextureBinding& _texture,
-                                                        ULong _render_type, Byte _alpha_ref, ULong _shader)
-{
-    if (judgedByCulling(_sprite, _texture, _render_type))
-        return !noteSprite(_sprite, _texture, _render_type, _alpha_ref, _shader);
-    return cullUnjudged(_sprite, _render_type, _shader);
-}
 
 [[gnu::always_inline]] inline void cGraphics::writeQuad(const sSprite& _sprite, const sTextureBinding& _texture)
 {
@@ -519,7 +462,7 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
     const Pair p3 = cornerAt(c[3]);
     const Pair d1 = p1 - p0;
     const Pair d2 = p2 - p0;
-    // mapForScreen's shift to pixel centres.
+    // sBatchVertex::mapForScreen's shift to pixel centres.
     const Pair offset = {-0.5f, -0.5f};
     // Everything is read and mapped before anything is stored: the stores
     // could otherwise alias what is still to be read.
@@ -585,11 +528,10 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
         }
     ENGINE_CATCH("if ( m_output_vertex_counter && ())")
     // The current chunk is the next to be closed, at index chunks.size().
-    if ((_render_type & RT_OPAQUE) && !shader && coversScreen(_sprite, _render_type)) {
-        coverChunk = UInt(chunks.size());
-        screenCovered = true;
-    }
-    if (cullingFrame && cullSprite(_sprite, _texture, _render_type, _alpha_ref, shader))
+    if ((_render_type & RT_OPAQUE) && !shader)
+        culling.noteCover(_sprite, _render_type, UInt(chunks.size()), getWidth(), getHeight());
+    if (culling.culls() &&
+        culling.leavesOut(_sprite, _texture, _render_type, _alpha_ref, shader, spritePlace(), current))
         return;
 
     reserveBatch(vertexCount, 6 * n * n);
@@ -630,10 +572,10 @@ sTextureBinding cGraphics::textureBinding(cTexture* _texture)
     // An opaque one may cover the screen.
     if ((_render_type & RT_OPAQUE) || m_output_vertex_counter + 4 > vertexRoom || indexCounter + 6 > indexRoom)
         return false;
-    if (cullingFrame) {
-        if (judgedByCulling(_sprite, _texture, _render_type))
+    if (culling.culls()) {
+        if (cOverdrawCulling::judges(_sprite, _texture, _render_type))
             return false;
-        if (cullUnjudged(_sprite, _render_type, 0))
+        if (cOverdrawCulling::leavesOutUnjudged(_sprite, _render_type, 0, current))
             return true;
     }
     writeQuad(_sprite, _texture);
@@ -692,7 +634,7 @@ void cGraphics::writeGrid(const sSprite& _sprite, const sTextureBinding& _textur
             o.y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
                   s * t * (c[3].y - c[2].y - c[1].y + c[0].y);
             o.z = 0.0f;
-            mapForScreen(o.x, o.y);
+            sBatchVertex::mapForScreen(o.x, o.y);
             o.color = mix(c, s, t);
             o.u = (_sprite.u0 + s * (_sprite.u1 - _sprite.u0)) * _texture.uScale;
             o.v = (_sprite.v0 + t * (_sprite.v1 - _sprite.v0)) * _texture.vScale;

@@ -12,18 +12,8 @@ using namespace Platform;
 namespace {
 
 constexpr ULong kMaskWriteAlphaRef = 0x88;
-constexpr Byte kAlphaCutRef = 0xA0;
 
 } // namespace
-
-Byte cGraphics::alphaTestRef(ULong _render_type, Byte _alpha_ref)
-{
-    if (_render_type & RT_ALPHA_CUT)
-        return kAlphaCutRef;
-    if (_render_type & RT_ALPHA_REF)
-        return _alpha_ref;
-    return 0;
-}
 
 void cGraphics::setRenderState(ULong _state, ULong _value)
 {
@@ -108,7 +98,7 @@ void cGraphics::renderScene()
             if (rt & RT_MASK_CLEAR)
                 m_device->clear(CLEAR_STENCIL, 0, 0.0f, 0);
 
-            if (writesMaskWithPicture(chunk)) {
+            if (culling.writesMaskWithPicture(chunk, wireframe)) {
                 // The picture's own pass writes the stencil.
                 writeMaskStates();
                 setRenderState(RS_ALPHAREF, 0);
@@ -139,7 +129,7 @@ void cGraphics::renderScene()
                 }
             } else {
                 setRenderState(RS_STENCILENABLE, 0);
-                setRenderState(RS_ALPHAREF, alphaTestRef(rt, chunk.alphaRef));
+                setRenderState(RS_ALPHAREF, sBatchChunk::alphaTestRef(rt, chunk.alphaRef));
             }
 
             if (rt & RT_INVISIBLE)

@@ -25,6 +25,18 @@ struct sBatchChunk {
     ULong primitiveType = 0;
     // Every quad in it is known to draw only full alpha.
     Bool opaqueQuads = false;
+
+    // The alpha test's reference a chunk of the render type is drawn with (a
+    // pixel shows where its alpha is greater); the culling judges by it too.
+    static Byte alphaTestRef(ULong _render_type, Byte _alpha_ref)
+    {
+        constexpr Byte kAlphaCutRef = 0xA0;
+        if (_render_type & RT_ALPHA_CUT)
+            return kAlphaCutRef;
+        if (_render_type & RT_ALPHA_REF)
+            return _alpha_ref;
+        return 0;
+    }
 };
 
 } // namespace Engine

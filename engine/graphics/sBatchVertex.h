@@ -10,6 +10,15 @@ struct sBatchVertex {
     Float x, y, z;
     ULong color;
     Float u, v;
+
+    // A point of the logical picture in the batch's coordinates, where pixel
+    // centres lie on whole numbers: a quad on whole coordinates covers whole
+    // pixels. Full screen too, as the logical picture is drawn and then shown fitted.
+    static void mapForScreen(Float& _x, Float& _y)
+    {
+        _x += -0.5f;
+        _y += -0.5f;
+    }
 };
 
 } // namespace Engine

@@ -39,8 +39,9 @@ cResourceManager::cResourceManager()
 cResourceManager::~cResourceManager()
 {
     ENGINE_TRY
-        // What is held goes with everything else.
-        heldSet.clear();
+        // What is held is given back and goes with everything else: an atlas
+        // still counted as held would never come to nobody holding it.
+        releaseHeld();
         clearResources();
         // Atlases are left to their textures: a destroyed texture gives its atlas
         // back, and the second clear takes the atlases nobody holds any more.

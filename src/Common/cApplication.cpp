@@ -8,6 +8,7 @@
 #include "Common/cModule.h"
 #include "Common/UserFiles.h"
 #include "Common/cPlayer.h"
+#include "Common/cPreloader.h"
 #include "Common/cSaveFailureNotice.h"
 #include "Game/cBuyStepsPanel.h"
 #include "Game/cGame.h"
@@ -29,6 +30,8 @@
 #include "engine/util/SysLog.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace Engine;
@@ -42,6 +45,17 @@ const Float kFadeTime = 0.5f;
 
 // Visible with its parents and enabled: open in front of the player.
 Bool isOpen(const cView* _view) { return _view && _view->isVisible() && _view->isEnabled(); }
+
+// The deepest of a control and of everything on it; lowest() where none is a control.
+Float topDeep(const cView* _view)
+{
+    Float top = std::numeric_limits<Float>::lowest();
+    if (const auto* control = dynamic_cast<const cControl*>(_view))
+        top = control->getDeep();
+    for (const cView* child : _view->getChildren())
+        top = std::max(top, topDeep(child));
+    return top;
+}
 
 } // namespace
 
@@ -99,6 +113,9 @@ void cApplication::startModule(cModule* _module)
     ENGINE_TRY
         if (cShopModule* shop = cShopModule::getInstance())
             shop->ready = false;
+        // What another screen read ahead goes; the next screen's own goes on reading under the fade.
+        if (cModule* ahead = cModule::getModuleAhead(); ahead && ahead != _module)
+            ahead->dropLoadedAhead();
         if (!_module->needPreload) {
             startModuleForce(_module);
             return;
@@ -175,6 +192,8 @@ void cApplication::postProcess(void* _v)
         cSaveFailureNotice::followWrites();
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->process();
+        // Last: the reading ahead takes only the time the frame leaves.
+        cModule::loadAhead();
         tellRest(*logic);
     ENGINE_CATCH("void cApplication::postProcess(void* _v)")
 }
@@ -183,6 +202,8 @@ void cApplication::tellRest(cLogic& _logic)
 {
     if (const cGameSounds* sounds = cGameSounds::getInstance())
         _logic.restWithin(sounds->nextDue());
+    if (const cModule* ahead = cModule::getModuleAhead(); ahead && ahead->isLoadingAhead())
+        _logic.restWithin(0.0f);
     const cAchievementManager* achievements = cAchievementManager::getInstance();
     if (achievements && !achievements->isSettled())
         _logic.restWithin(0.0f);
@@ -266,6 +287,7 @@ void cApplication::askToQuit(const WString& _before, void (*_on_yes)(cView*))
         }
         dialog->hide();
         dialog->enable();
+        raiseOverLoading(dialog);
         // The pause menu is smaller than the question and stands elsewhere:
         // its edges would show around the question. It waits hidden for a No.
         cGameMenu* menu = cGameMenu::getInstance();
@@ -291,6 +313,21 @@ void cApplication::askToQuit(const WString& _before, void (*_on_yes)(cView*))
             game->setupEnabling(false, dialog);
         }
     ENGINE_CATCH("void cApplication::askToQuit(const WString& _before, void (*_on_yes)(cView*))")
+}
+
+void cApplication::raiseOverLoading(cControl* _question) const
+{
+    // A close while a screen loads finds the loading display (or the black
+    // fade before it) over the whole window, and the loading held until the
+    // answer: under them the question would never be seen, and the bar would
+    // stop for good.
+    Float cover = std::numeric_limits<Float>::lowest();
+    if (const cPreloader* preloader = cPreloader::getInstance(); preloader && preloader->isVisible())
+        cover = topDeep(preloader);
+    if (loaderScreen && loaderScreen->getValue() > 0.0f)
+        cover = std::max(cover, topDeep(loaderScreen));
+    if (cover >= _question->getDeep())
+        _question->setDeep(cover + 1.0f);
 }
 
 void cApplication::holdCurrentView()

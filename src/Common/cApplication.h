@@ -86,6 +86,9 @@ public:
     static inline Engine::Bool (*boardHook)(Engine::Bool& _playing, Engine::Vector2& _exitPanelOffset) = nullptr;
 
 private:
+    // Above the loading display and the loader's fade where either shows.
+    void raiseOverLoading(Engine::cControl* _question) const;
+
     cModule* currentModule = nullptr;
     Engine::Bool exitConfirming = false;
     Engine::Bool viewWasEnabled = false;

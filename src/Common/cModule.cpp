@@ -52,6 +52,9 @@ Bool isBuilding(eModuleStatus _status) { return _status == MODULE_LOADING || _st
 
 } // namespace
 
+cModule* cModule::aheadModule = nullptr;
+Bool cModule::aheadDone = false;
+
 cModule::cModule(const String& _path) : cView(nullptr)
 {
     ENGINE_TRY
@@ -66,6 +69,8 @@ cModule::~cModule() noexcept(false)
     ENGINE_TRY
         if (isBuilding(status))
             setFramesPaced(true);
+        if (aheadModule == this)
+            aheadModule = nullptr;
         cModule::discardUnions();
         // With clear unused off the references stay with the manager, which frees them at its end.
         loadedResources.clear();
@@ -208,15 +213,12 @@ void cModule::setProgress(Float _numerator, Float _denominator)
 void cModule::startLoading()
 {
     ENGINE_TRY
-        collectResources();
-        // An atlas's image comes with the atlas: loading the atlases first lets
-        // the image's own entry pass without a second decode and upload.
-        std::stable_partition(loadQueue.begin(), loadQueue.end(), &cModule::isAtlas);
-        atlasPages.clear();
+        // What was read ahead stays this module's; its entries pass below.
+        if (aheadModule == this)
+            aheadModule = nullptr;
+        queueResources();
         setKeepRunning(true);
         total = static_cast<UInt>(loadQueue.size());
-        loadPosition = loadQueue.begin();
-        counter = 0;
         enable();
         show();
         if (cPreloader* preloader = cPreloader::getInstance()) {
@@ -233,8 +235,6 @@ void cModule::startLoading()
 void cModule::onLoading()
 {
     ENGINE_TRY
-        cResourceManager* resources = cResourceManager::getInstance();
-        cFileManager* files = cFileManager::getInstance();
         const Float steps = static_cast<Float>(getCreationSteps());
         for (UInt passed = 0;;) {
             if (loadPosition == loadQueue.end()) {
@@ -242,19 +242,7 @@ void cModule::onLoading()
                 onLoadFinish();
                 return;
             }
-            Bool loaded = false;
-            const String& path = *loadPosition;
-            if (resources && !resources->isResourceLoaded(path) && !atlasPages.count(path) && files &&
-                files->isExist(path)) {
-                if (iResource* resource = resources->loadResource(path)) {
-                    loadedResources.push_back(resource);
-                    loaded = true;
-                    if (isAtlas(path))
-                        atlasPages.insert(toLowerAscii(cAtlas::pageOf(path)));
-                }
-            }
-            ++loadPosition;
-            ++counter;
+            const Bool loaded = loadAtPosition();
             ++passed;
             // Resources load while the frame has time for them; the bar moves
             // once a frame with what was done.
@@ -269,6 +257,87 @@ void cModule::onLoading()
             }
         }
     ENGINE_CATCH("void cModule::onLoading()")
+}
+
+void cModule::queueResources()
+{
+    collectResources();
+    // An atlas's image comes with the atlas: loading the atlases first lets
+    // the image's own entry pass without a second decode and upload.
+    std::stable_partition(loadQueue.begin(), loadQueue.end(), &cModule::isAtlas);
+    loadPosition = loadQueue.begin();
+    counter = 0;
+}
+
+Bool cModule::loadAtPosition()
+{
+    cResourceManager* resources = cResourceManager::getInstance();
+    cFileManager* files = cFileManager::getInstance();
+    const String& path = *loadPosition;
+    Bool loaded = false;
+    // Read ahead, what the screen in front holds now is taken too: that screen
+    // may let it go before this module loads.
+    iResource* held = resources && isLoadingAhead() ? resources->getLoadedResource(path) : nullptr;
+    if (held && !atlasPages.count(path) &&
+        std::find(loadedResources.begin(), loadedResources.end(), held) == loadedResources.end())
+        loadedResources.push_back(held->addRef());
+    if (resources && !held && !resources->isResourceLoaded(path) && !atlasPages.count(path) && files &&
+        files->isExist(path)) {
+        if (iResource* resource = resources->loadResource(path)) {
+            loadedResources.push_back(resource);
+            loaded = true;
+            if (isAtlas(path))
+                atlasPages.insert(toLowerAscii(cAtlas::pageOf(path)));
+        }
+    }
+    ++loadPosition;
+    ++counter;
+    return loaded;
+}
+
+void cModule::startLoadingAhead()
+{
+    ENGINE_TRY
+        if (status != MODULE_HYBERNATING || !needPreload || aheadModule == this)
+            return;
+        if (aheadModule)
+            aheadModule->dropLoadedAhead();
+        queueResources();
+        aheadModule = this;
+        aheadDone = false;
+    ENGINE_CATCH("void cModule::startLoadingAhead()")
+}
+
+void cModule::dropLoadedAhead()
+{
+    ENGINE_TRY
+        if (aheadModule != this)
+            return;
+        aheadModule = nullptr;
+        // A module that keeps what it loads keeps this too.
+        if (status != MODULE_HYBERNATING || !clearUnused)
+            return;
+        releaseLoaded();
+        loadQueue.clear();
+        loadPosition = loadQueue.end();
+    ENGINE_CATCH("void cModule::dropLoadedAhead()")
+}
+
+void cModule::loadAhead()
+{
+    ENGINE_TRY
+        cModule* module = aheadModule;
+        if (!module || aheadDone)
+            return;
+        // The frame's own work comes first: a read starts only in the time it leaves.
+        for (UInt passed = 0; module->loadPosition != module->loadQueue.end();) {
+            if (passed == 0 && !frameHasTimeLeft())
+                return;
+            const Bool loaded = module->loadAtPosition();
+            passed = loaded || passed + 1 >= kEntriesPerLook ? 0 : passed + 1;
+        }
+        aheadDone = true;
+    ENGINE_CATCH("void cModule::loadAhead()")
 }
 
 void cModule::onLoadFinish()
@@ -363,6 +432,7 @@ void cModule::releaseLoaded()
     for (iResource* resource : loadedResources)
         resource->release();
     loadedResources.clear();
+    atlasPages.clear();
 }
 
 void cModule::discardUnions()

@@ -52,6 +52,20 @@ public:
 
     void setStatus(const eModuleStatus _status);
     eModuleStatus getStatus() const { return status; }
+    // Starts reading the resources while another screen shows, the one that
+    // comes before this module: a frame takes what fits in the time it has
+    // left (`loadAhead`), nothing when it has none. What is read is the
+    // module's own; its loading later passes it. Only a hibernating module
+    // loads ahead, and one module at a time.
+    void startLoadingAhead();
+    // Gives back what was read ahead when the module does not come after all.
+    void dropLoadedAhead();
+    // Still reading ahead: frames must come while it does.
+    Engine::Bool isLoadingAhead() const { return this == aheadModule && !aheadDone; }
+    // One frame's share of the reading ahead, for the module that does it.
+    static void loadAhead();
+    // The module that has read ahead since it was last started or dropped, or null.
+    static cModule* getModuleAhead() { return aheadModule; }
     // Adds the folder's indexed files to the present load queue, then drops
     // every entry whose resource is held already.
     void addFolder(const Engine::String& _folder, const Engine::Bool _recursive);
@@ -82,6 +96,12 @@ private:
     // The preloader's progress, when one exists.
     void setProgress(Engine::Float _numerator, Engine::Float _denominator);
     void releaseLoaded();
+    // The queue from the start, atlases first.
+    void queueResources();
+    // Loads the entry at the position when it is not held yet; true when it was read.
+    Engine::Bool loadAtPosition();
+    static cModule* aheadModule;
+    static Engine::Bool aheadDone;
     // Takes a reference on the listed resources that another screen had loaded
     // already, so they stay while this one runs.
     void adoptListed();
@@ -91,7 +111,7 @@ private:
     std::list<Engine::String>::iterator loadPosition = loadQueue.end();
     std::vector<Engine::String> resourceList;
     std::vector<Engine::iResource*> loadedResources;
-    // The images of the atlases loaded so far (lower case): their own entries pass.
+    // The images of the atlases loaded and kept (lower case): their own entries pass.
     std::set<Engine::String> atlasPages;
     Engine::UInt counter = 0;
     Engine::UInt total = 0;

@@ -5,6 +5,8 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
+
 using namespace Engine;
 
 cMaskedFlareEffect::cMaskedFlareEffect(cView* _parent) : cPicture(_parent)
@@ -40,14 +42,25 @@ void cMaskedFlareEffect::process()
 {
     ENGINE_TRY
         cPicture::process();
+        runStarted = false;
         if (!playing)
             return;
         countdown -= frameDelta();
         if (countdown < 0) {
             countdown = period;
             startEffect();
+            runStarted = true;
         }
     ENGINE_CATCH("void cMaskedFlareEffect::process()")
+}
+
+Float cMaskedFlareEffect::restFor() const
+{
+    // A run's new copy joins the frames from the next one: until then the effect answers for it.
+    if (!restsAs(typeid(cMaskedFlareEffect)) || runStarted)
+        return 0.0f;
+    const Float still = pictureRest();
+    return playing ? std::min(countdown, still) : still;
 }
 
 void cMaskedFlareEffect::loadXML(iXML* xml_doc)

@@ -22,6 +22,8 @@ public:
     ~cMaskedFlareEffect() noexcept(false) override;
 
     void process() override;
+    // Between runs the next run's start is a deadline; a run's copy moves of itself.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
     // The sweep's start and end move with the effect.
     void setPosition(const Engine::Vector2& _position) override;
@@ -42,6 +44,8 @@ public:
 
 private:
     Engine::Bool playing = false;
+    // This frame's step started a run.
+    Engine::Bool runStarted = false;
     Engine::Float period = 5;
     Engine::Float startDelay = 0;
     Engine::Float countdown = 0;

@@ -96,7 +96,7 @@ cGame::cGame(cView* _parent) : cBack(_parent)
         } catch (...) {
             // The children go with the view; the panel and the links would outlive a failed level.
             clearLinks();
-            delete buyStepsPanel;
+            Engine::cView::deleteView(buyStepsPanel);
             buyStepsPanel = nullptr;
             throw;
         }
@@ -111,7 +111,7 @@ cGame::~cGame() noexcept
             clearLinks();
             // The panel has no parent: the level owns it, unless someone deleted it first.
             if (buyStepsPanel && cBuyStepsPanel::getInstance() == buyStepsPanel)
-                delete buyStepsPanel;
+                Engine::cView::deleteView(buyStepsPanel);
             buyStepsPanel = nullptr;
         ENGINE_CATCH("cGame::~cGame()")
     });

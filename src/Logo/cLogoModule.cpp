@@ -2,6 +2,7 @@
 
 #include "Common/cPreloader.h"
 #include "Logo/cShowLogo.h"
+#include "MainMenu/cMenuModule.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/util/ErrorCallStack.h"
@@ -45,5 +46,8 @@ void cLogoModule::startRunning()
             logic->keepRunning = true;
         if (cShowLogo* screen = cShowLogo::getInstance())
             screen->show();
+        // The menu comes next: its resources are read in the time the logos' frames leave.
+        if (cMenuModule* menu = cMenuModule::getInstance())
+            menu->startLoadingAhead();
     ENGINE_CATCH("void cLogoModule::startRunning()")
 }

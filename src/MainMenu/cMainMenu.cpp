@@ -136,6 +136,14 @@ void cMainMenu::process()
     ENGINE_CATCH("void cMainMenu::process()")
 }
 
+Float cMainMenu::restFor() const
+{
+    if (!restsAs(typeid(cMainMenu)) || (ambientSound && !ambientStarted))
+        return 0.0f;
+    const cApplication* application = cApplication::getInstance();
+    return application && application->isExitPending() ? 0.0f : viewRest();
+}
+
 void cMainMenu::onClick(cView* _sender)
 {
     ENGINE_TRY
@@ -177,6 +185,9 @@ void cMainMenu::play()
             dialog->setOnNo(&onLoadGameNo);
             openDialog(dialog);
             disable();
+            // Yes is the likelier answer: the level's resources are read while the question is open.
+            if (cGameModule* game = cGameModule::getInstance())
+                game->startLoadingAhead();
             return;
         }
         cPlayer* player = cPlayer::getInstance();

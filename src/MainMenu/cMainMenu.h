@@ -25,6 +25,8 @@ public:
     ~cMainMenu() noexcept override;
 
     void process() override;
+    // Still once its ambient sound has started; an exit asked for comes as input.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
 
     static void onClick(Engine::cView* _sender);

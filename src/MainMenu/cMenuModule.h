@@ -16,6 +16,7 @@ public:
     cMenuModule();
     ~cMenuModule() noexcept override;
 
+    Engine::Float restFor() const override { return restsAs(typeid(cMenuModule)) ? moduleRest() : 0.0f; }
     Engine::UInt getCreationSteps() const override;
     void discardUnions() override;
     void onCreating() override;

@@ -35,7 +35,7 @@ cView* cHousePanel::make(cView* _shop)
     ENGINE_TRY
         // Only a shop that failed half-way leaves its panel behind: one shop exists at a time.
         if (cHousePanel* previous = getInstance())
-            delete previous;
+            Engine::cView::deleteView(previous);
         return new cHousePanel(_shop);
     ENGINE_CATCH("cView* cHousePanel::make(cView* _shop)")
 }

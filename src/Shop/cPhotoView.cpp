@@ -40,7 +40,7 @@ void cPhotoView::setScene(const std::vector<sBuilt>& _built)
 {
     ENGINE_TRY
         for (cPicture* picture : scene)
-            delete picture;
+            Engine::cView::deleteView(picture);
         scene.clear();
         // The backdrop is the screen scaled into the frame's window.
         const Float scale = backdrop->getSize().x / 800.0f;

@@ -104,7 +104,7 @@ void finishAct()
 cYesNo* openUnlockPanel(const char* _xml_name, UInt _color, Int _act, cYesNo::onSelect _answer)
 {
     if (cView* old = unlockPanel())
-        delete old;
+        Engine::cView::deleteView(old);
     cYesNo* panel = cShopLinks::makeUnlockPanel ? cShopLinks::makeUnlockPanel(_xml_name, _color, _act) : nullptr;
     if (!panel)
         return nullptr;

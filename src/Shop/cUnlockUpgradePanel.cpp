@@ -18,7 +18,7 @@ using namespace Engine;
 sUnlockPanelRemoval::sUnlockPanelRemoval()
 {
     if (cUnlockUpgradePanel::exists())
-        delete cUnlockUpgradePanel::getInstance();
+        Engine::cView::deleteView(cUnlockUpgradePanel::getInstance());
 }
 
 cUnlockUpgradePanel::cUnlockUpgradePanel(const char* _xml_name, UInt _colour, Int _act)

@@ -69,7 +69,7 @@ cBlockingTip::~cBlockingTip() noexcept(false)
         if (cInput* input = cInput::getInstance())
             input->unbind(kEnterReleased, ControlHandler{&onEnter, this});
         // The frame is a root view of its own, not one of the children.
-        delete frame;
+        Engine::cView::deleteView(frame);
     ENGINE_CATCH("cBlockingTip::~cBlockingTip()")
 }
 

@@ -107,7 +107,7 @@ cTutorials::cTutorials(cView*)
             loadXML(cResourceManager::getInstance()->getXML(kTutorialDocument));
         } catch (...) {
             // The destructor of a half-built manager does not run.
-            delete arrow;
+            Engine::cView::deleteView(arrow);
             throw;
         }
         cPlayer::updateTutorialsHook = &playerChanged;
@@ -123,7 +123,7 @@ cTutorials::~cTutorials()
         clear();
         for (auto& entry : views)
             discard(entry.second);
-        delete arrow;
+        Engine::cView::deleteView(arrow);
     } catch (...) {
         // A destructor cannot pass the failure on; the views go with the frame's deletion.
     }
@@ -203,7 +203,7 @@ void cTutorials::prepareViews()
             }
         } catch (...) {
             for (auto& entry : views)
-                delete entry.second;
+                Engine::cView::deleteView(entry.second);
             views.clear();
             throw;
         }

@@ -23,8 +23,7 @@ wait_for 30 test -s "$settings" || fail "losing the focus wrote no $settings"
 xdotool windowfocus --sync "$window"
 
 # The question's frame is the colour of the middle of its picture.
-frame=$(convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- |
-  grep -o '#[0-9A-F]\{6\}' | head -n1)
+frame=$(question_frame_colour)
 asked() { [ "$(centre_colour)" = "$frame" ]; }
 asked && fail "the window's centre is the question's colour $frame before any close"
 

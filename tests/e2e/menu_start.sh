@@ -29,8 +29,7 @@ now() { shot now && pixel now "$1" "$2"; }
 teal() { local c=$1; (( 16#${c:3:2} > 16#${c:1:2} + 40 && 16#${c:5:2} > 16#${c:1:2} + 40 )); }
 
 logo="#F0B429"
-frame=$(convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- |
-  grep -o '#[0-9A-F]\{6\}' | head -n1)
+frame=$(question_frame_colour)
 # Points of the layouts: inside the name dialog's panel (over the menu's logo
 # when the dialog is gone), the Play button's face, the profile name's line.
 panel_x=400 panel_y=200 play_x=330 play_y=350

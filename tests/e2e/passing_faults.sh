@@ -50,13 +50,15 @@ wait_for "$draw_limit" notice_shown again ||
 [ "$(told)" -eq 2 ] || fail "the second failure is told $(told) times in syslog.log"
 
 # The quit's own save fails: the question comes back with the reason.
+# One Enter, once the question is drawn: a second one would answer the
+# question that comes back.
+frame=$(question_frame_colour)
+asked() { [ "$(centre_colour)" = "$frame" ]; }
 python3 "$src/tests/e2e/support/xclose.py" "$window"
+wait_for "$draw_limit" asked || fail "the close asked nothing: the window's centre is $(centre_colour), not $frame"
+xdotool windowfocus --sync "$window" key Return
 asked_again() { grep -q "The save at the quit failed: the player is asked again." syslog.log; }
-deadline=$((SECONDS + draw_limit))
-until asked_again || process_ended "$game" || [ $SECONDS -ge $deadline ]; do
-  sleep 1
-  xdotool windowfocus --sync "$window" key Return 2>/dev/null || true
-done
+wait_for "$draw_limit" eval 'asked_again || process_ended "$game"' || true
 process_ended "$game" && fail "the game ended on Yes although its save failed, and nobody was told"
 asked_again || fail "the quit's failed save asks nothing"
 sleep 1

@@ -50,8 +50,7 @@ click_on() {
 
 # The exit question over a level sits over the board's resting place; this
 # point is inside its frame and outside the pause menu's.
-frame=$(convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- |
-  grep -o '#[0-9A-F]\{6\}' | head -n1)
+frame=$(question_frame_colour)
 pixel() { import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1; }
 question_over_level() { [ "$(pixel 630 370)" = "$frame" ]; }
 ask_to_quit() {

@@ -38,18 +38,7 @@ cell_x=$(( bx - 210 + ( (tx - (bx - 240)) / 60 ) * 60 ))
 cell_y=$(( by - 210 + ( (ok_y - (by - 240)) / 60 ) * 60 ))
 [ "$cell_x" -ge $((bx - 210)) ] && [ "$cell_x" -le $((bx + 210)) ] && [ "$cell_y" -ge $((by - 210)) ] &&
   [ "$cell_y" -le $((by + 210)) ] || fail "the tip's OK button at $tx,$ok_y is not over the board"
-# Share of the cursor's white in the four corners of that cell.
-corners_white() {
-  local total=0 dx dy share
-  for dx in -29 15; do
-    for dy in -29 15; do
-      share=$("$python" "$play" ink "$work/now.png" "$((cell_x + dx)),$((cell_y + dy)),14,14" "#FFFFFF")
-      total=$(awk -v a="$total" -v b="$share" 'BEGIN {print a + b}')
-    done
-  done
-  echo "$total"
-}
-selected() { grab && awk -v s="$(corners_white)" 'BEGIN {exit !(s > 0.2)}'; }
+selected() { cell_selected "$cell_x" "$cell_y"; }
 
 close_tip_at "$tx" "$ok_y"
 # The selection would show at once; a second look lets a late one show too.

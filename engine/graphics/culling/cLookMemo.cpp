@@ -1,6 +1,7 @@
 #include "engine/graphics/culling/cLookMemo.h"
 
-#include "engine/graphics/cGraphics.h"
+#include "engine/graphics/culling/cAlphaCoverage.h"
+#include "engine/graphics/sTextureBinding.h"
 
 #include <cstring>
 

@@ -80,7 +80,7 @@ sBatchFrame cGraphics::batchFrame() const
     frame.vertexCount = m_output_vertex_counter;
     frame.indices = indexOut;
     frame.indexCount = indexCounter;
-    frame.coverChunk = coverChunk;
+    frame.coverChunk = culling.coverChunk();
     frame.wireframe = wireframe;
     return frame;
 }
@@ -112,7 +112,7 @@ Bool cGraphics::composeParts(const cDirtyRects& _dirty)
     // A clear of part of the screen costs a software rasterizer what drawing a
     // layer there does; under an opaque picture covering the screen no pixel
     // keeps its colour (in wireframe the picture is lines and covers nothing).
-    const ULong clearTarget = screenCovered && !wireframe ? 0 : ULong(CLEAR_TARGET);
+    const ULong clearTarget = culling.screenCovered() && !wireframe ? 0 : ULong(CLEAR_TARGET);
     for (size_t i = 0; i < _dirty.size(); ++i) {
         const sPixelRect& r = _dirty[i];
         // A refused rectangle would leave the last one's scissor in force and

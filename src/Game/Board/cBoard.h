@@ -56,6 +56,9 @@ public:
     // --- view ---
     void process() override;
     void absoluteProcess() override;
+    // Moves while it slides or fades and while play has work; play at rest
+    // waits only for the move hint, whose moment is its deadline.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
 
     // --- state and configuration ---
@@ -244,6 +247,8 @@ private:
     // The tips' part of a frame of play over the pieces given; the pieces are
     // known to be ready when `_resting`, and are then not asked again.
     void offerTips(const std::vector<cItem*>& _pieces, Engine::Bool _resting);
+    // Game seconds until the move hint's wait ends; endless while a tip holds it back.
+    Engine::Float hintWait() const;
     // What the open tip follows; the auto-match rules spare the key it points at.
     static cItem* followedPiece();
 

@@ -81,6 +81,19 @@ void cBoard::process()
     ENGINE_CATCH("void cBoard::process()")
 }
 
+Float cBoard::restFor() const
+{
+    if (!restsAs(typeid(cBoard)) || !animations.empty())
+        return 0.0f;
+    const Float still = pictureRest();
+    if (!task)
+        return still;
+    // Any other task (the filling at the end) moves pieces every frame.
+    if (task->step != &cBoard::taskPlayingProc || !isAtRest())
+        return 0.0f;
+    return std::min(still, hintWait());
+}
+
 void cBoard::starting()
 {
     ENGINE_TRY

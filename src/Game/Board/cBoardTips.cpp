@@ -8,6 +8,7 @@
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <limits>
 #include <typeinfo>
 
 using namespace Engine;
@@ -100,6 +101,13 @@ void cBoard::checkTips()
         }
         offerTips(items, false);
     ENGINE_CATCH("void cBoard::checkTips()")
+}
+
+Float cBoard::hintWait() const
+{
+    if (tipHost().isTipOpen())
+        return std::numeric_limits<Float>::infinity();
+    return MoveHintPeriod - hintAccumulator;
 }
 
 void cBoard::offerTips(const std::vector<cItem*>& _pieces, Bool _resting)

@@ -60,6 +60,13 @@ void cCell::process()
     ENGINE_CATCH("void cCell::process()")
 }
 
+Float cCell::restFor() const
+{
+    if (!restsAs(typeid(cCell)) || (overlay && fadeDirection != 0.0f))
+        return 0.0f;
+    return pictureRest();
+}
+
 void cCell::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
@@ -70,7 +77,7 @@ void cCell::loadXML(iXML* xml_doc)
             return;
         fromString((*node)[L"ShowTime"], showTime);
         fromString((*node)[L"HideTime"], hideTime);
-        delete overlay;
+        Engine::cView::deleteView(overlay);
         overlay = new cPicture(this);
         overlay->loadXML(node);
         overlayAlpha = overlay->getAlpha();

@@ -17,6 +17,8 @@ public:
     ~cCell() noexcept(false) override;
 
     void process() override;
+    // Still unless its highlight is fading in or out.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
     // The factor scales the alphas read from XML and is capped at 1.
     void setAlpha(const Engine::Float& _value) override;

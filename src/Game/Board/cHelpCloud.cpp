@@ -4,6 +4,8 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
+
 using namespace Engine;
 
 cHelpCloud::cHelpCloud(cView* _parent) : cButtonPrototype(_parent) {}
@@ -39,6 +41,16 @@ void cHelpCloud::absoluteProcess()
         if (remainingDelay <= 0.0f)
             active();
     ENGINE_CATCH("void cHelpCloud::absoluteProcess()")
+}
+
+Float cHelpCloud::restFor() const
+{
+    if (!restsAs(typeid(cHelpCloud)))
+        return 0.0f;
+    // Opened to its end, it plays on past it and shows the last frame: nothing changes.
+    const Bool open = playAnimation && !animLoop && !animInverse && animPos >= animLength && !processCallback;
+    const Float still = open ? controlRest() : pictureRest();
+    return remainingDelay > 0.0f ? std::min(remainingDelay, still) : still;
 }
 
 void cHelpCloud::onAnimationEnd()

@@ -17,6 +17,8 @@ public:
     ~cHelpCloud() noexcept(false) override;
 
     void absoluteProcess() override;
+    // Its count-down to opening is a deadline; its opening or closing moves.
+    Engine::Float restFor() const override;
     // The button's keys and "ShowDelay" (seconds).
     void loadXML(Engine::iXML* xml_doc) override;
     void onAnimationEnd() override;

@@ -352,8 +352,29 @@ click_at() {
   xdotool mouseup 1
 }
 
+# The colour of the middle of the questions' frame picture, which a question
+# drawn over the window's centre shows there.
+question_frame_colour() {
+  convert "$src/data/ui/frame.png" -gravity center -crop 1x1+0+0 +repage -depth 8 txt:- |
+    grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+
 # A screenshot of $window in $work/now.png.
 grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
+
+# Whether a fresh screenshot shows the cursor's white corners round the
+# board's cell centred at $1,$2 (cells are 60 apart): the piece there is selected.
+cell_selected() {
+  local total=0 dx dy share
+  grab || return 1
+  for dx in -29 15; do
+    for dy in -29 15; do
+      share=$(/usr/bin/python3 "$src/tests/e2e/support/play.py" ink "$work/now.png" "$(($1 + dx)),$(($2 + dy)),14,14" "#FFFFFF")
+      total=$(awk -v a="$total" -v b="$share" 'BEGIN {print a + b}')
+    done
+  done
+  awk -v s="$total" 'BEGIN {exit !(s > 0.2)}'
+}
 
 # "x bottom" of the tutorial tip's panel on screen now (play.py tip); nothing
 # when none shows.
@@ -406,6 +427,57 @@ play_past_story() {
   wait_for "$draw_limit" eval 'grab && story_in "$work/now.png"' || fail "no story after Play"
   read -r x y < <(python3 "$src/tests/e2e/support/play.py" at "$src/data/comics/comics.xml" SkipButton)
   click_at "$x" "$y"
+}
+
+# The colour of the pixel at $1,$2 of $window now.
+colour_in_window() {
+  import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+
+# From the start of the game (its data in $work/data, a player made): the logo
+# skipped by a click, then waits until the main menu's Play button shows.
+start_to_main_menu() {
+  local px py
+  start_game_window -data "$(data_arg "$work/data")"
+  wait_for "$draw_limit" eval '[ "$(centre_colour)" = "#F0B429" ]' || fail "no logo: the centre is $(centre_colour)"
+  click_at 400 300
+  read -r px py < <(python3 "$src/tests/e2e/support/play.py" at "$work/data/mainmenu/mainmenu.xml" PlayButton)
+  wait_for "$draw_limit" eval 'is_teal "$(colour_in_window "$((px - 85))" "$((py + 6))")"' || fail "no menu after the logo"
+}
+
+# From the main menu: the first level, its round-start tip closed.
+first_level_tip_closed() {
+  local tx ok_y
+  play_past_story
+  wait_for 90 tip_shows || fail "no round-start tip in the first level"
+  read -r tx ok_y < <(tip_ok)
+  close_tip_at "$tx" "$ok_y"
+}
+
+# The voluntary context switches of the game's main thread over $1 seconds.
+# Each pass of the main loop gives up the processor at least once, so they
+# bound the passes it ran.
+main_thread_switches() {
+  local before after
+  before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/task/$game/status")
+  sleep "$1"
+  after=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/task/$game/status")
+  echo $((after - before))
+}
+
+# The fewest voluntary context switches of the game's main thread in any 2 s
+# of the next $1 seconds, looked at every half second.
+quietest_two_seconds() {
+  local samples=() i least=
+  for ((i = 0; i <= $1 * 2; i++)); do
+    samples+=("$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/task/$game/status")")
+    sleep 0.5
+  done
+  for ((i = 4; i < ${#samples[@]}; i++)); do
+    local n=$((samples[i] - samples[i - 4]))
+    if [ -z "$least" ] || [ "$n" -lt "$least" ]; then least=$n; fi
+  done
+  echo "$least"
 }
 
 # "x y" of the tip's OK button, from the panel shown now and the tip's layout

@@ -11,6 +11,7 @@
 #include "engine/config/Translation.h"
 #include "Common/cDialog.h"
 #include "Common/cPlayer.h"
+#include "Common/cPreloader.h"
 #include "Game/cBuyStepsPanel.h"
 #include "Game/cGame.h"
 #include "Game/cGameMenu.h"
@@ -114,6 +115,7 @@ protected:
         putData("sys/settings.xml", "<?xml version=\"1.0\"?>\n<main/>\n");
         LevelScreenTest::putLevelScreenData([this](const char* _path, const std::string& _text) { putData(_path, _text); });
         putData("game/gamemenu.xml", "<GameMenu Visible=\"0\" Enable=\"1\"/>");
+        putData("preloader.xml", TextTest::shipped("preloader.xml"));
         begin("profiles=\"profiles\"");
         logic.reset();
         logic = std::make_unique<ExitLogic>();
@@ -325,6 +327,47 @@ TEST_F(ApplicationExitTest, AViewDeletedWhileTheQuestionIsOpenIsNotEnabled)
     key(KEY_ESCAPE);
     EXPECT_EQ(cApplication::getLastCurrentView(), nullptr);
     EXPECT_TRUE(exitDialogs().empty());
+}
+
+// The shallowest and the deepest control of a view's tree.
+std::pair<Float, Float> deepRange(const cView* _view)
+{
+    std::pair<Float, Float> range{std::numeric_limits<Float>::max(), std::numeric_limits<Float>::lowest()};
+    if (const auto* control = dynamic_cast<const cControl*>(_view))
+        range = {control->getDeep(), control->getDeep()};
+    for (const cView* child : _view->getChildren()) {
+        const auto [low, high] = deepRange(child);
+        range = {std::min(range.first, low), std::max(range.second, high)};
+    }
+    return range;
+}
+
+TEST_F(ApplicationExitTest, ACloseWhileAScreenLoadsAsksOverTheLoadingDisplayAndNoLetsTheLoadingGoOn)
+{
+    for (const bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "the loading display shows" : "no loading display");
+        auto* preloader = new cPreloader();
+        if (loading)
+            preloader->show();
+        else
+            preloader->hide();
+        cMenuModule* menu = menuInFront();
+        cYesNo* dialog = askToExit();
+        ASSERT_NE(dialog, nullptr);
+        const auto [questionLow, questionHigh] = deepRange(dialog);
+        const auto [loaderLow, loaderHigh] = deepRange(preloader);
+        if (loading)
+            EXPECT_GT(questionLow, loaderHigh) << "the question is drawn under the loading display";
+        else
+            EXPECT_EQ(questionLow, 500.0f) << "with nothing over the screen the question keeps its own depth";
+        EXPECT_FALSE(menu->isEnabled()) << "the loading waits for the answer";
+        key(KEY_ESCAPE);
+        frame(1.0f);
+        EXPECT_TRUE(menu->isEnabled()) << "No lets the loading go on";
+        EXPECT_TRUE(exitDialogs().empty());
+        delete menu;
+        delete preloader;
+    }
 }
 
 TEST_F(ApplicationExitTest, FocusLossInTheMenuOnlySaves)

@@ -269,3 +269,55 @@ TEST_F(ApplicationTest, ASecondApplicationIsRefusedWithAPlainText)
     EXPECT_STREQ(refused, "Object already exist.");
     EXPECT_EQ(cApplication::getInstance(), application);
 }
+
+// The frame hook reads ahead for the module that does, in the time the frame
+// leaves; a switch to that module lets it read on under the fade, so its
+// loading passes all of it, and a switch elsewhere gives back what it read,
+// gone once that other screen runs.
+TEST_F(ApplicationTest, ASwitchKeepsWhatTheNextModuleReadAheadAndGivesBackAnothers)
+{
+    clock.perRead = 2;
+    auto count = [](const char* _sign) {
+        return std::count_if(StandIn::events().begin(), StandIn::events().end(),
+                             [&](const std::string& _event) { return _event.rfind(_sign, 0) == 0; });
+    };
+    for (const bool toIt : {true, false}) {
+        SCOPED_TRACE(toIt ? "to the module that read ahead" : "to another");
+        StandIn::events().clear();
+        TestModule& from = runningModule();
+        TestModule& ahead = addModule(1, "modules/preload3.xml");
+        TestModule& other = addModule(1, "modules/preload.xml");
+        ahead.startLoadingAhead();
+        timer.update();
+        cApplication::postProcess(nullptr);
+        const auto readInFront = count("+res/");
+        EXPECT_GT(readInFront, 0);
+        EXPECT_LT(readInFront, 3) << "only what the frame's time leaves";
+        application->startModule(toIt ? static_cast<cModule*>(&ahead) : &other);
+        const int frames = runUntil([&] {
+            timer.update();
+            cApplication::postProcess(nullptr);
+            return from.getStatus() == MODULE_HYBERNATING;
+        });
+        ASSERT_GE(frames, 0);
+        resources->clearResources();
+        if (toIt) {
+            EXPECT_EQ(count("+res/"), 3) << "read on under the fade";
+            runUntil([&] { return ahead.getStatus() == MODULE_RUNNING; });
+            EXPECT_EQ(count("+res/"), 3) << "and not read again";
+            EXPECT_EQ(count("-res/"), 0);
+        } else {
+            runUntil([&] { return other.getStatus() == MODULE_RUNNING; });
+            resources->clearResources();
+            EXPECT_EQ(count("+res/"), readInFront) << "no more read";
+            EXPECT_EQ(count("-res/"), readInFront) << "what was read is let go once the next screen runs";
+            EXPECT_EQ(cModule::getModuleAhead(), nullptr);
+        }
+        delete application;
+        application = new cApplication();
+        modules.clear();
+        // What the modules held as they went goes too: the next case counts from nothing.
+        resources->releaseHeld();
+        resources->clearResources();
+    }
+}

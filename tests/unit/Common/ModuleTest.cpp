@@ -1,8 +1,8 @@
 // The module base: its document, loading spread over frames (what fits in a
 // frame's time by the engine's clock, one resource a frame under a probe's
 // stepped clock), the creation steps on frames that
-// follow one another unpaced, the preloader's progress and what hibernating and
-// running free.
+// follow one another unpaced, the preloader's progress, what hibernating and
+// running free, and the reading ahead while the screen before shows.
 
 #include "unit/Common/ShellFixture.h"
 
@@ -448,4 +448,145 @@ TEST_F(ModuleTest, AddFolderAppendsTheFolderAndDropsWhatIsHeld)
     EXPECT_EQ(StandIn::builds("f/one.wav"), 1);
     held->release();
     heldInFolder->release();
+}
+
+// While the screen before it shows, a module reads its resources in the time
+// each frame leaves by the engine's clock (the shortest frame, 1/200 s here),
+// none while the frames have none (a probe's stepped clock), and the same clock
+// reads the same in every run. Its own loading then passes what was read, the
+// bar still going from nothing to all, and nothing is read twice.
+TEST_F(ModuleTest, ResourcesAreReadAheadInTheTimeFramesLeaveAndNotAgain)
+{
+    const String path = moduleWith("NeedPreload=\"1\" ShowPreload=\"1\"", numbered(10, "ahead/r"));
+    const struct {
+        UInt perRead;
+        std::vector<size_t> read; // after each frame
+    } cases[] = {
+        {1, {4, 8, 10, 10}},
+        {50, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<size_t>> runs;
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(std::to_string(c.perRead) + " ms a read, run " + std::to_string(run + 1));
+            clock.perRead = c.perRead;
+            startShell();
+            StandIn::events().clear();
+            RecordingPreloader& preloader = makePreloader();
+            TestModule& module = addModule(1, path);
+            module.startLoadingAhead();
+            EXPECT_TRUE(module.isLoadingAhead());
+            std::vector<size_t> read;
+            for (int frames = 0; frames < 4; ++frames) {
+                timer.update();
+                frame();
+                cModule::loadAhead();
+                read.push_back(StandIn::events().size());
+            }
+            EXPECT_EQ(read, c.read);
+            EXPECT_EQ(module.isLoadingAhead(), read.back() < 10u) << "done once all is read";
+            EXPECT_EQ(module.getStatus(), MODULE_HYBERNATING);
+            EXPECT_FALSE(module.isVisible());
+            EXPECT_TRUE(preloader.fed.empty()) << "the bar is the module's own loading's";
+            EXPECT_FALSE(logic->keepRunning);
+
+            module.setStatus(MODULE_LOADING);
+            EXPECT_FALSE(module.isLoadingAhead());
+            for (int frames = 0; frames < 20 && module.getStatus() != MODULE_PREPARED; ++frames) {
+                timer.update();
+                frame();
+            }
+            ASSERT_EQ(module.getStatus(), MODULE_PREPARED);
+            EXPECT_EQ(StandIn::events().size(), 10u) << "each read once";
+            EXPECT_EQ(module.getLoadedResources().size(), 10u);
+            ASSERT_FALSE(preloader.fed.empty());
+            EXPECT_EQ(preloader.fed.front(), 0.0f);
+            EXPECT_EQ(preloader.fed.back(), 1.0f);
+            EXPECT_TRUE(std::is_sorted(preloader.fed.begin(), preloader.fed.end()));
+            runs.push_back(read);
+            delete &preloader;
+            modules.clear();
+            logic.reset();
+            stop();
+        }
+        EXPECT_EQ(runs[0], runs[1]) << "the same clock, the same frames";
+    }
+}
+
+// What the screen in front holds when the module reads ahead is taken too: that
+// screen letting it go does not send it away before the module loads. What was
+// read is given back when the module does not come, and only then.
+TEST_F(ModuleTest, WhatIsReadAheadIsKeptUntilTheModuleRunsOrIsDropped)
+{
+    const String path = moduleWith("NeedPreload=\"1\"", {"k/front.wav", "k/own.wav"});
+    for (const bool comes : {true, false}) {
+        SCOPED_TRACE(comes ? "the module comes" : "the module is dropped");
+        clock.perRead = 1;
+        startShell();
+        StandIn::events().clear();
+        iResource* front = resources->getSound("k/front.wav");
+        TestModule& module = addModule(1, path);
+        module.startLoadingAhead();
+        timer.update();
+        cModule::loadAhead();
+        ASSERT_FALSE(module.isLoadingAhead());
+        front->release();
+        resources->clearResources();
+        EXPECT_EQ(StandIn::events(), (std::vector<std::string>{"+k/front.wav", "+k/own.wav"}))
+            << "what the screen in front let go stays";
+        if (comes) {
+            module.setStatus(MODULE_LOADING);
+            for (int frames = 0; frames < 6 && module.getStatus() != MODULE_PREPARED; ++frames)
+                frame();
+            module.setStatus(MODULE_RUNNING);
+            resources->clearResources();
+            EXPECT_EQ(StandIn::events().size(), 2u) << "nothing read again, nothing let go";
+            module.setStatus(MODULE_HYBERNATING);
+        } else {
+            module.dropLoadedAhead();
+            EXPECT_EQ(cModule::getModuleAhead(), nullptr);
+            resources->clearResources();
+            EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-k/front.wav"), 1);
+            EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-k/own.wav"), 1);
+            EXPECT_TRUE(module.getLoadedResources().empty());
+        }
+        modules.clear();
+        EXPECT_EQ(cModule::getModuleAhead(), nullptr) << "a module that goes is not read for";
+        logic.reset();
+        stop();
+    }
+}
+
+// Only a hibernating module that loads at all reads ahead, and one at a time:
+// a second one gives back what the first read.
+TEST_F(ModuleTest, OneHibernatingPreloadedModuleReadsAheadAtATime)
+{
+    const String first = moduleWith("NeedPreload=\"1\"", {"o/a.wav"});
+    putData("modules/plain.xml", "<M><Files><F Path=\"o/b.wav\"/></Files></M>");
+    putData("modules/second.xml", "<M NeedPreload=\"1\"><Files><F Path=\"o/c.wav\"/></Files></M>");
+    putData("o/b.wav", "");
+    putData("o/c.wav", "");
+    clock.perRead = 1;
+    startShell();
+    TestModule& plain = addModule(1, "modules/plain.xml");
+    plain.startLoadingAhead();
+    EXPECT_EQ(cModule::getModuleAhead(), nullptr) << "a module without preload loads nothing";
+    TestModule& loading = addModule(1, first);
+    loading.setStatus(MODULE_LOADING);
+    loading.startLoadingAhead();
+    EXPECT_EQ(cModule::getModuleAhead(), nullptr) << "a module on its way reads as it loads";
+    loading.setStatus(MODULE_HYBERNATING);
+    loading.startLoadingAhead();
+    timer.update();
+    cModule::loadAhead();
+    TestModule& second = addModule(1, "modules/second.xml");
+    second.startLoadingAhead();
+    EXPECT_EQ(cModule::getModuleAhead(), &second);
+    EXPECT_TRUE(loading.getLoadedResources().empty()) << "the first gave back what it read";
+    timer.update();
+    cModule::loadAhead();
+    resources->clearResources();
+    EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-o/a.wav"), 1);
+    EXPECT_EQ(StandIn::builds("o/c.wav"), 1);
+    EXPECT_EQ(StandIn::builds("o/b.wav"), 0);
 }

@@ -164,3 +164,49 @@ TEST_F(MaskedFlare, StoppingLetsTheRunningSweepFinish)
     frame(0.2f);
     EXPECT_TRUE(copies(*effect).empty());
 }
+
+// Stepped as the sleeping loop steps it, the effect waits out each countdown
+// in one frame and starts its run on that frame; its sweep then moves every frame.
+TEST_F(MaskedFlare, BetweenRunsItRestsUntilTheNextStart)
+{
+    cMaskedFlareEffect* effect = load("Periodic");
+    Float step = 1.0f / 60.0f;
+    Float time = 0.0f;
+    std::vector<Float> starts;
+    int frames = 0;
+    int sweepFrames = 0;
+    bool swept = false;
+    while (time < 13.0f) {
+        const size_t before = copies(*effect).size();
+        const cFrameRest rest = UiTest::runRestingFrame(timer, step);
+        time += step;
+        ++frames;
+        if (copies(*effect).size() > before)
+            starts.push_back(time);
+        const std::vector<cMaskedFlareEffect::cDynamicPicture*> running = copies(*effect);
+        // A copy that reached the end is discarded: it moves no more.
+        if (!running.empty() && running[0]->getPosition() != effect->getEndPosition()) {
+            ++sweepFrames;
+            EXPECT_TRUE(rest.isMoving()) << "at " << time << " s a run's copy sweeps";
+            swept = true;
+        } else if (swept) {
+            // The frame the copy ends in still counts it.
+            swept = false;
+        } else if (effect->getCountdown() > 0.0f) {
+            ASSERT_FALSE(rest.isMoving()) << "at " << time << " s nothing moves: " << UiTest::movingViews();
+            EXPECT_NEAR(rest.getSeconds(), effect->getCountdown(), 1e-5f);
+        }
+        step = rest.isMoving() ? 1.0f / 60.0f : rest.getSeconds();
+    }
+    // The countdown goes below 0 on the frame after the one that reaches it.
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_NEAR(starts[0], 2.0f + 1.0f / 60.0f, 1e-3f);
+    EXPECT_NEAR(starts[1] - starts[0], 5.0f + 1.0f / 60.0f, 1e-3f);
+    EXPECT_LT(frames, sweepFrames + 20) << "the waits between runs take a frame or two each";
+
+    effect->stopEffect();
+    for (int i = 0; i < 60 && !copies(*effect).empty(); ++i)
+        frame(1.0f / 60.0f);
+    const cFrameRest stopped = UiTest::runRestingFrame(timer, 1.0f / 60.0f);
+    EXPECT_EQ(stopped.getSeconds(), cFrameRest::kUntilInput) << "stopped, it waits for nothing";
+}

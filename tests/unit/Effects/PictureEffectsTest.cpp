@@ -181,10 +181,9 @@ TEST_F(Highlight, TimesOfZeroOrBelowNeitherFadeNorHide)
     EXPECT_EQ(framesUntilHidden(*effect, 0.5f, 4), 4);
     EXPECT_EQ(effect->getAlpha(), 1.0f);
 
-    // The end of a fade-out does nothing to a view that is gone.
+    // Discarded, it goes without a step of its own left to run.
     discard(effect);
     frame(0.0f);
-    cComboHighlightEffect::onHide(effect);
 }
 
 namespace {

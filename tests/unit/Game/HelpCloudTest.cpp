@@ -181,3 +181,25 @@ TEST_F(HelpCloudHoverTest, TheCloudOpensBesideItsPieceWhereverThePieceStands)
     }
     EXPECT_EQ(cHelpCloud(*cloud).getOffset(), Vector2(26, -26)) << "a copied piece's cloud keeps its place";
 }
+
+// The sleeping loop wakes the waiting cloud on the frame its delay runs out;
+// the opening moves every frame, and the open cloud waits for nothing.
+TEST_F(HelpCloudTest, WaitsOutItsDelayInOneFrameAndMovesWhileOpening)
+{
+    cloud->wait();
+    cFrameRest rest = runRestingFrame(timer, 0.1f);
+    ASSERT_FALSE(rest.isMoving()) << movingViews();
+    EXPECT_NEAR(rest.getSeconds(), 0.15f, 1e-5f);
+    rest = runRestingFrame(timer, rest.getSeconds());
+    cloud->makeTransform();
+    EXPECT_TRUE(cloud->isVisible()) << "opened on the frame the delay ran out";
+    EXPECT_TRUE(rest.isMoving()) << "the opening runs";
+    int frames = 0;
+    while (rest.isMoving() && frames < 100) {
+        rest = runRestingFrame(timer, 0.02f);
+        cloud->makeTransform();
+        ++frames;
+    }
+    EXPECT_TRUE(cloud->isActive()) << "open once nothing moves";
+    EXPECT_EQ(rest.getSeconds(), cFrameRest::kUntilInput);
+}

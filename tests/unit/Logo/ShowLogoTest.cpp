@@ -271,3 +271,14 @@ TEST_F(ShowLogoTest, FadesWithoutLengthEndTheirPhaseInItsFirstFrame)
     for (const cLogoInfo* logo : screen()->getLogos())
         EXPECT_FALSE(std::isnan(logo->getAlpha()));
 }
+
+// The menu comes after the logos: its resources are read while they show.
+TEST_F(ShowLogoTest, TheMenuReadsItsResourcesAheadWhileTheLogosShow)
+{
+    putData("textures/m.png", "");
+    startLogos(logoElement("textures/logo/a.png"),
+               "<M NeedPreload=\"1\"><Files><F Path=\"textures/m.png\"/></Files></M>");
+    ASSERT_EQ(logoModule->getStatus(), MODULE_RUNNING);
+    EXPECT_EQ(cModule::getModuleAhead(), menu.get());
+    EXPECT_EQ(menu->getStatus(), MODULE_HYBERNATING);
+}

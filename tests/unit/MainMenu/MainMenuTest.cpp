@@ -148,6 +148,24 @@ TEST_F(MainMenuTest, TheContinueQuestionLeadsToTheLevelOrDeletesTheSaveForTheSho
     }
 }
 
+// Yes is the likelier answer: the level reads its resources while the question
+// is open, and gives them back when No leads to the shop.
+TEST_F(MainMenuTest, TheLevelReadsAheadWhileTheContinueQuestionIsOpen)
+{
+    cMainMenu* menu = menuFor(1);
+    cGameModule* level = cGameModule::getInstance();
+    level->needPreload = true;
+    save.exists = true;
+    cMainMenu::onClick(menu->getPlayButton());
+    EXPECT_EQ(cModule::getModuleAhead(), level);
+    level->needPreload = false;
+    frame(1.0f);
+    key(KEY_ESCAPE);
+    EXPECT_EQ(currentModule(), cShopModule::getInstance());
+    EXPECT_EQ(cModule::getModuleAhead(), nullptr);
+    settle();
+}
+
 TEST_F(MainMenuTest, NoToTheExitQuestionOverTheContinueQuestionLeavesTheContinueQuestionAndTheSave)
 {
     // The exit question opens where the Continue question is, so the No of

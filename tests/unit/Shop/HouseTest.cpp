@@ -63,7 +63,7 @@ protected:
     {
         houses = "<ButtonBuildProtoColor0 size=\"20,20\" Enable=\"1\"/><ButtonBuildProtoColor1 size=\"20,20\"/>"
                  "<ButtonBuildProtoColor2 size=\"20,20\"/>"
-                 "<HousePanel><YesButton Visible=\"1\" Enable=\"1\"/><NoButton Visible=\"1\" Enable=\"1\"/></HousePanel><Houses>"
+                 "<HousePanel Enable=\"1\"><YesButton Visible=\"1\" Enable=\"1\"/><NoButton Visible=\"1\" Enable=\"1\"/></HousePanel><Houses>"
                + _houses + "</Houses>" + _more;
         putData("shop/shop.xml", shopXml());
         cPlayer& player = startShop();
@@ -236,9 +236,7 @@ TEST_F(HouseTest, ConfirmingPaysExactlyTheCostOrKeepsThePanelOpen)
     EXPECT_FALSE(shop.houseSelected);
 }
 
-// Off until its fixture answers as the shop does: the keys answer in the real
-// program (tests/e2e/shop_houses.sh), not yet under this fixture.
-TEST_F(HouseTest, DISABLED_ThePanelTakesEnterAndSpaceForYesAndEscapeForNoWhileItIsShown)
+TEST_F(HouseTest, ThePanelTakesEnterAndSpaceForYesAndEscapeForNoWhileItIsShown)
 {
     auto owned = std::make_unique<InputTest::FakeInputSystem>(false);
     InputTest::FakeInputSystem* keys = owned.get();

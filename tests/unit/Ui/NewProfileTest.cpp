@@ -3,6 +3,7 @@
 
 #include "unit/Ui/DialogFixture.h"
 
+#include "engine/Ui/cLetter.h"
 #include "engine/Ui/cNewProfile.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
@@ -82,6 +83,55 @@ TEST_F(NewProfile, FilterTakesLettersDigitsSpaceAndHyphenTheFontHas)
         wchar_t typed = c.c;
         EXPECT_EQ(cNewProfile::OnConfirmChar(&typed), c.accepted);
     }
+}
+
+TEST_F(NewProfile, EveryTypedCharacterIsShownInTheNameOrRefusedOnTheCaret)
+{
+    cNewProfile* dialog = open();
+    cTextBox* edit = dialog->getNameEdit();
+    cLetter* caret = edit->getCaret();
+    ASSERT_NE(caret, nullptr);
+    const ULong nameColor = edit->getColor().toARGB();
+    enum Glyph { kHas, kLacks, kEither };
+    struct Case {
+        wchar_t c;
+        Glyph glyph; // in the shipped name font
+        Bool filtered;
+    };
+    const Case cases[] = {
+        {L'a', kHas, false},     {0xE9, kHas, false},     {0x416, kHas, false},     {0xDF, kHas, false},
+        {L'@', kHas, true},      {L'.', kHas, true},      {0x2116, kLacks, true},   {0x2713, kLacks, false},
+        {0x4E2D, kLacks, false}, {0x3042, kLacks, false}, {0x1F600, kLacks, false}, {0x20AC, kEither, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.c));
+        type(std::wstring(7, L'\b') + L"A");
+        for (int i = 0; i < 50 && caret->getPackedColor() != nameColor; ++i)
+            frame(0.1f);
+        ASSERT_EQ(caret->getPackedColor(), nameColor) << "a refusal before the key";
+        if (c.glyph != kEither) {
+            ASSERT_EQ(edit->isCharAvail(c.c), c.glyph == kHas) << "the table no longer matches the font";
+        }
+        const Bool shown = !c.filtered && edit->isCharAvail(c.c);
+
+        type(std::wstring(1, c.c));
+        if (shown) {
+            EXPECT_EQ(dialog->getName(), WString(L"A") + c.c);
+            EXPECT_EQ(caret->getPackedColor(), nameColor);
+            continue;
+        }
+        EXPECT_EQ(dialog->getName(), L"A");
+        EXPECT_NE(caret->getPackedColor(), nameColor) << "a refused key left no trace";
+        // Shown whatever the caret's blink, for a moment, then the caret is as before.
+        frame(0.3f);
+        EXPECT_TRUE(caret->isVisible());
+        EXPECT_NE(caret->getPackedColor(), nameColor);
+        frame(0.3f);
+        EXPECT_EQ(caret->getPackedColor(), nameColor);
+    }
+    // Enter, Tab and Escape are keys, not refused characters.
+    type(std::wstring(7, L'\b') + L"A\t\x1B");
+    EXPECT_EQ(caret->getPackedColor(), nameColor);
 }
 
 TEST_F(NewProfile, TypingFollowsTheFilterAndOkFollowsTheName)

@@ -117,6 +117,45 @@ TEST_F(TextBoxes, ConfirmHandlerRefusesOrReplacesAndChangeHandlerHearsTheRest)
     EXPECT_EQ(b->getText(), L"A-BCD");
 }
 
+TEST_F(TextBoxes, ACharacterNotTakenTurnsTheCaretUntilItLapsesOrOneIsTaken)
+{
+    begin();
+    struct Case {
+        const char* what;
+        const wchar_t* typed;
+        Bool refused;
+    };
+    // A at 18, B at 28; C at 38 does not fit below 35.
+    const Case cases[] = {
+        {"taken", L"AB", false},         {"too wide", L"ABC", true},   {"a space too wide", L"AB ", true},
+        {"no glyph", L"A!", true},       {"refused digit", L"A1", true}, {"then taken", L"A!B", false},
+        {"control keys", L"A\r\n\t\x1B\b\b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cTextBox* b = box({{L"MaxLength", L"35"}});
+        b->setConfirmCharHandler(&noDigits);
+        const ULong color = b->getColor().toARGB();
+        typeEach(c.typed);
+        EXPECT_EQ(b->getCaret()->getPackedColor() != color, c.refused);
+        EXPECT_TRUE(b->getCaret()->isVisible());
+        delete b;
+    }
+
+    cTextBox* b = box({{L"MaxLength", L"35"}});
+    const ULong color = b->getColor().toARGB();
+    frame(0.6f);
+    type(L"!");
+    // The refusal holds the caret shown across its blink, then the blink goes on.
+    frame(0.45f);
+    EXPECT_NE(b->getCaret()->getPackedColor(), color);
+    EXPECT_TRUE(b->getCaret()->isVisible());
+    frame(0.1f);
+    EXPECT_EQ(b->getCaret()->getPackedColor(), color);
+    frame(0.71f);
+    EXPECT_FALSE(b->getCaret()->isVisible());
+}
+
 TEST_F(TextBoxes, BackspaceShrinksTheTextBeforeTheChangeHandlerRuns)
 {
     begin();

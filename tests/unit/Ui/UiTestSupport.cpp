@@ -5,6 +5,8 @@
 #include "engine/util/ErrorCallStack.h"
 
 #include <algorithm>
+#include <set>
+#include <typeinfo>
 
 namespace UiTest {
 
@@ -17,6 +19,31 @@ void runFrame(StepTimer& _timer, Float _delta)
     UI::processPass();
     UI::transparencyPass();
     cScavenger::freeAll();
+}
+
+cFrameRest runRestingFrame(StepTimer& _timer, Float _delta)
+{
+    _timer.step(_delta);
+    cFrameRest rest;
+    rest.begin();
+    UI::absoluteProcessPass(&rest);
+    UI::processPass(&rest);
+    UI::transparencyPass(&rest);
+    cScavenger::freeAll();
+    return rest;
+}
+
+std::string movingViews()
+{
+    std::set<std::string> names;
+    for (const UI::VIEW_SET* set : {&UI::getAbsoluteProcess(), &UI::getProcess()})
+        for (cView* view : *set)
+            if (!(view->restFor() > 0.0f))
+                names.insert(typeid(*view).name());
+    std::string list;
+    for (const std::string& name : names)
+        list += name + " ";
+    return list;
 }
 
 RecordingView::RecordingView(Log& _log, std::string _name, cView* _parent)

@@ -2,6 +2,7 @@
 // A headless frame over the view sets, and a view that records its events.
 
 #include "engine/Ui/cView.h"
+#include "engine/runtime/cFrameRest.h"
 #include "engine/runtime/cTimer.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,11 @@ public:
 
 // The view passes of one frame, then the deferred deletion.
 void runFrame(StepTimer& _timer, Float _delta);
+// The same frame, and what its views told the loop of the frames after it:
+// moving, or the game seconds until something is due.
+Engine::cFrameRest runRestingFrame(StepTimer& _timer, Float _delta);
+// The classes of the views in the frame sets that say they move now, for a failure's message.
+std::string movingViews();
 
 using Log = std::vector<std::string>;
 

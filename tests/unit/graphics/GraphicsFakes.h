@@ -213,7 +213,8 @@ public:
     using cGraphics::cGraphics;
     using cGraphics::writeSprite;
     using cGraphics::writeElement;
-    using cGraphics::lookMemo;
+    // The culling's judgements kept for a still frame.
+    const cLookMemo& lookMemo = culling.lookMemo();
 };
 
 } // namespace TestSupport

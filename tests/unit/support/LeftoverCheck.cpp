@@ -81,6 +81,18 @@ std::string eventName(Uint32 _type)
     return text.str();
 }
 
+// A window's notice with what it tells and of which window, so that a report
+// says whether the window is the test's own or one that lives on.
+std::string windowEventName(const SDL_WindowEvent& _event)
+{
+    std::ostringstream text;
+    text << "WINDOWEVENT " << int(_event.event) << " of window " << _event.windowID;
+    if (SDL_Window* window = SDL_GetWindowFromID(_event.windowID))
+        text << " \"" << SDL_GetWindowTitle(window) << "\""
+             << ((SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) ? " (hidden)" : "");
+    return text.str();
+}
+
 // What the window system still says of a window that a test has already
 // closed (its size, exposure, the pointer over it, its raw notices) arrives
 // when the server gets to it, maybe after the test: it names no window that
@@ -113,7 +125,8 @@ std::multiset<std::string> queuedEvents()
     const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (int i = 0; i < count; ++i)
         if (!aboutAGoneWindow(events[i]))
-            found.insert(eventName(events[i].type));
+            found.insert(events[i].type == SDL_WINDOWEVENT ? windowEventName(events[i].window)
+                                                           : eventName(events[i].type));
     return found;
 }
 

@@ -22,19 +22,28 @@ std::string hex(ULong rgb)
     return text;
 }
 
-// The real window on a screen of the size a test chose.
-class ScreenOfSize : public Platform::SdlRenderWindow {
+// The real window, on a screen of the size a test chose where it chose one,
+// kept unmapped: a window shown takes the pointer and the focus, and on a
+// display other test processes share, their windows take them back whenever
+// they show. SDL passes the focus on up to 200 ms after the window system
+// told it, so those notices would reach whatever test runs next. The
+// renderer reads back what it drew all the same.
+class HiddenScreen : public Platform::SdlRenderWindow {
 public:
-    ScreenOfSize(SDL_Window* _window, Int _width, Int _height)
+    HiddenScreen(SDL_Window* _window, Int _width, Int _height)
         : SdlRenderWindow(_window), width(_width), height(_height)
     {
     }
     void getDesktopMode(Platform::sDisplayMode& _mode) override
     {
         SdlRenderWindow::getDesktopMode(_mode);
-        _mode.width = UInt(width);
-        _mode.height = UInt(height);
+        if (width > 0 && height > 0) {
+            _mode.width = UInt(width);
+            _mode.height = UInt(height);
+        }
     }
+    void show() override {}
+    void activate() override {}
 
 private:
     Int width;
@@ -75,10 +84,7 @@ void WindowGraphics::oneDirectionalLight(const DXColor& diffuse, const Vector3& 
 
 void WindowGraphics::startGraphics(SDL_Window* sdlWindow)
 {
-    if (screenWidth > 0 && screenHeight > 0)
-        window = std::make_unique<ScreenOfSize>(sdlWindow, screenWidth, screenHeight);
-    else
-        window = std::make_unique<Platform::SdlRenderWindow>(sdlWindow);
+    window = std::make_unique<HiddenScreen>(sdlWindow, screenWidth, screenHeight);
     sGraphicsContext context;
     context.window = window.get();
     context.settings = &settings;

@@ -98,7 +98,7 @@ void cCagedItem::loadXML(iXML* xml_doc)
             back->loadXML(node);
         back->setRenderType(back->getRenderType() | 8);
         if (xml_doc->get("Flare", node)) {
-            delete flare;
+            Engine::cView::deleteView(flare);
             flare = new cMaskedFlareEffect(this);
             flare->loadXML(node);
         }

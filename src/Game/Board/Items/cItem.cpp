@@ -22,6 +22,7 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
 #include <sstream>
 
 using namespace Engine;
@@ -288,6 +289,31 @@ void cItem::process()
         else if (moving)
             setTask(new cTask(&cItem::taskMovingStart, &cItem::taskMovingProc, &cItem::taskMovingEnd, this));
     ENGINE_CATCH("void cItem::process()")
+}
+
+Float cItem::restFor() const
+{
+    return restsAs(typeid(cItem)) ? itemRest() : 0.0f;
+}
+
+Float cItem::itemRest() const
+{
+    // A swap's end is taken up by the step after it; a tip that came over the
+    // hovered piece takes the pointer from it on the next step.
+    if (task || moving || inertMoving || shaking || interchanged != 0 || isInterchanging() || isIncorrectMoving()
+        || const_cast<cItem*>(this)->isAnimated() || (getState() == BS_HOVER && underTip()))
+        return 0.0f;
+    Float rest = pictureRest();
+    if (destroyed)
+        rest = std::min(rest, destroyDelay - destroyTime);
+    if (matchPending)
+        rest = std::min(rest, matchDelay - matchTime);
+    if (eyesDelay > 0.0f)
+        rest = std::min(rest, eyesDelay - eyesTime);
+    // The replacement comes once its delay is past, not on it.
+    if (released)
+        rest = std::min(rest, replaceDelay);
+    return rest;
 }
 
 void cItem::destroy()

@@ -42,6 +42,9 @@ public:
 
     // One call through any base runs the whole step once.
     void process() override;
+    // Moves while a task, an animation, a shake or a swap runs; its timed
+    // states (a delayed destroy, match or replacement, the eyes' wait) are deadlines.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
     void setPosition(const Engine::Vector2& _position) override;
     void setRenderType(const Engine::UInt& _value) override;
@@ -229,6 +232,8 @@ protected:
     static Engine::Bool taskEyesProc(void* _data);
     static void taskEyesEnd(void* _data);
 
+    // What the piece's own step changes next, for `restFor` of this class and those built on it.
+    Engine::Float itemRest() const;
     // The position and the changed flag of the cell the item stands on.
     static Engine::Vector2 cellPosition(const cCell* _cell);
     // The grid state's own accessors; the control's share their names.

@@ -73,7 +73,7 @@ void cLockedItem::loadXML(iXML* xml_doc)
             cage->loadXML(node);
         cage->setPosition(getPosition());
         if (xml_doc->get("Flare", node)) {
-            delete flare;
+            Engine::cView::deleteView(flare);
             flare = new cMaskedFlareEffect(this);
             flare->loadXML(node);
         }

@@ -237,6 +237,11 @@ void cRollingItem::process()
     ENGINE_CATCH("void cRollingItem::process()")
 }
 
+Float cRollingItem::restFor() const
+{
+    return restsAs(typeid(cRollingItem)) ? rollingRest() : 0.0f;
+}
+
 void cRollingItem::afterInertionMove()
 {
     ENGINE_TRY

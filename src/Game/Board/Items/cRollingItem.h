@@ -15,6 +15,8 @@ public:
     ~cRollingItem() noexcept override;
 
     void process() override;
+    // Moves while it rolls back to its front.
+    Engine::Float restFor() const override;
     // The item's keys, then "diameter", "RestoreFrontTime" and the faces
     // "Vertical" and "Horizontal", whose strips are π × diameter long and loop.
     void loadXML(Engine::iXML* xml_doc) override;
@@ -70,6 +72,8 @@ protected:
     Engine::Float restoreFrontTime = 0.2f;
     Engine::Float restoreSpeed = 0.0f;
     Engine::Bool restored = true;
+    // The item's rest, or moving while the roll back to the front runs.
+    Engine::Float rollingRest() const { return restored ? itemRest() : 0.0f; }
     Engine::Bool rollable = true;
     Engine::Float diameter = 1.0f;
     cStoredState horizontalFace;

@@ -134,6 +134,11 @@ void cDraggingItem::process()
     ENGINE_CATCH("void cDraggingItem::process()")
 }
 
+Float cDraggingItem::restFor() const
+{
+    return restsAs(typeid(cDraggingItem)) && !dragging ? rollingRest() : 0.0f;
+}
+
 cCell* cDraggingItem::findTarget()
 {
     cCell* own = getCell();

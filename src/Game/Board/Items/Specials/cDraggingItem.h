@@ -16,6 +16,8 @@ public:
     ~cDraggingItem() noexcept override;
 
     void process() override;
+    // Held, it follows the pointer each step.
+    Engine::Float restFor() const override;
     void unclicked() override;
     void clicked() override;
     void forceFree() override;

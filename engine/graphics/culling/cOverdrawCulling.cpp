@@ -1,15 +1,8 @@
-// Overdraw: quads that draw nothing are left out when they are batched, and
-// the large ones are judged and noted for the pass that leaves out, when the
-// frame ends, what later opaque quads hide (cHiddenQuads).
-
-#include "engine/graphics/cGraphics.h"
+#include "engine/graphics/culling/cOverdrawCulling.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Engine {
-
-using namespace Platform;
 
 namespace {
 
@@ -55,8 +48,48 @@ Bool samplesAlike(const cQuadLook::sQuad& _quad, const sTextureBinding& _texture
 
 } // namespace
 
-cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
-                                       Byte _alpha_ref) const
+void cOverdrawCulling::beginFrame()
+{
+    cover = 0;
+    covered = false;
+    frameCulls = enabled;
+    memo.beginFrame();
+    // A frame left open leaves its notes behind.
+    occlusion.clear();
+    places.clear();
+}
+
+void cOverdrawCulling::endFrame()
+{
+    lastCovered = covered;
+    lastCover = cover;
+}
+
+void cOverdrawCulling::noteCover(const iGraphics::sSprite& _sprite, ULong _render_type, UInt _chunk, Int _width,
+                                 Int _height)
+{
+    // Blended, tested, masked or invisible pictures let what is under them count.
+    if (!(_render_type & RT_OPAQUE) ||
+        (_render_type & (RT_MULTIPLY | RT_MULTIPLY_SMOOTH | RT_MASK_WRITE | RT_MASK_TEST | RT_INVISIBLE)))
+        return;
+    // An upright rectangle, corners in the sprite's order: top left, top right,
+    // bottom left, bottom right.
+    const iGraphics::sCorner(&c)[4] = _sprite.corners;
+    if (c[0].x != c[2].x || c[1].x != c[3].x || c[0].y != c[1].y || c[2].y != c[3].y)
+        return;
+    const Float left = std::min(c[0].x, c[1].x);
+    const Float right = std::max(c[0].x, c[1].x);
+    const Float top = std::min(c[0].y, c[2].y);
+    const Float bottom = std::max(c[0].y, c[2].y);
+    // In the logical picture's pixels, wherever it is shown.
+    if (left <= 0.0f && top <= 0.0f && right >= Float(_width) && bottom >= Float(_height)) {
+        cover = _chunk;
+        covered = true;
+    }
+}
+
+cQuadLook::eLook cOverdrawCulling::look(const iGraphics::sSprite& _sprite, const sTextureBinding& _texture,
+                                        ULong _render_type, Byte _alpha_ref)
 {
     // Multiplied or invisible pictures are neither nothing nor a cover.
     if (_render_type & (RT_MULTIPLY | RT_MULTIPLY_SMOOTH | RT_INVISIBLE))
@@ -68,7 +101,7 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
         return masked ? cQuadLook::LOOK_UNKNOWN : cQuadLook::LOOK_OPAQUE;
     Byte least = 0xFF;
     Byte most = 0;
-    for (const sCorner& corner : _sprite.corners) {
+    for (const iGraphics::sCorner& corner : _sprite.corners) {
         least = std::min(least, alphaOf(corner.color));
         most = std::max(most, alphaOf(corner.color));
     }
@@ -80,10 +113,10 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
     if (_texture.texture) {
         if (!_texture.alpha || !upright(_sprite))
             return cQuadLook::LOOK_UNKNOWN;
-        const sCorner(&c)[4] = _sprite.corners;
+        const iGraphics::sCorner(&c)[4] = _sprite.corners;
         Float left = c[0].x, top = c[0].y, right = c[1].x, bottom = c[2].y;
-        mapForScreen(left, top);
-        mapForScreen(right, bottom);
+        sBatchVertex::mapForScreen(left, top);
+        sBatchVertex::mapForScreen(right, bottom);
         cQuadLook::sQuad quad = sampling(_sprite, left, top, right, bottom);
         quad.linear = (_render_type & (RT_LINEAR | RT_ANISOTROPIC)) != 0;
         quad.wraps = (_render_type & RT_TILE) != 0;
@@ -93,20 +126,20 @@ cQuadLook::eLook cGraphics::spriteLook(const sSprite& _sprite, const sTextureBin
     if (texels == cQuadLook::LOOK_NOTHING)
         return texels;
     // Full alpha passes any alpha test but one against full alpha itself.
-    if (texels == cQuadLook::LOOK_OPAQUE && least == 0xFF && alphaTestRef(_render_type, _alpha_ref) < 0xFF &&
-        !masked)
+    if (texels == cQuadLook::LOOK_OPAQUE && least == 0xFF &&
+        sBatchChunk::alphaTestRef(_render_type, _alpha_ref) < 0xFF && !masked)
         return cQuadLook::LOOK_OPAQUE;
     return cQuadLook::LOOK_UNKNOWN;
 }
 
-cLookMemo::sVerdict cGraphics::judgeSprite(const sSprite& _sprite, const sTextureBinding& _texture,
-                                           ULong _render_type, Byte _alpha_ref, ULong _shader) const
+cLookMemo::sVerdict cOverdrawCulling::judge(const iGraphics::sSprite& _sprite, const sTextureBinding& _texture,
+                                            ULong _render_type, Byte _alpha_ref, ULong _shader)
 {
-    const sCorner(&c)[4] = _sprite.corners;
+    const iGraphics::sCorner(&c)[4] = _sprite.corners;
     cLookMemo::sVerdict verdict;
     // A vertex program may put the quad anywhere.
-    verdict.look = _shader ? cQuadLook::LOOK_UNKNOWN : spriteLook(_sprite, _texture, _render_type, _alpha_ref);
-    // Left out whatever its place (see noteSprite): not measured.
+    verdict.look = _shader ? cQuadLook::LOOK_UNKNOWN : look(_sprite, _texture, _render_type, _alpha_ref);
+    // Left out whatever its place (see note): not measured.
     if (verdict.look == cQuadLook::LOOK_NOTHING && !(_render_type & (RT_MASK_WRITE | RT_MASK_CLEAR)))
         return verdict;
     if (_shader || _sprite.subdivisions != 1 || !upright(_sprite))
@@ -116,8 +149,8 @@ cLookMemo::sVerdict cGraphics::judgeSprite(const sSprite& _sprite, const sTextur
     quad.right = std::max(c[0].x, c[1].x);
     quad.top = std::min(c[0].y, c[2].y);
     quad.bottom = std::max(c[0].y, c[2].y);
-    mapForScreen(quad.left, quad.top);
-    mapForScreen(quad.right, quad.bottom);
+    sBatchVertex::mapForScreen(quad.left, quad.top);
+    sBatchVertex::mapForScreen(quad.right, quad.bottom);
     const cOcclusion::sPixels reach = cOcclusion::touched(quad);
     if (reach.area() < cOcclusion::kNoteArea)
         return verdict;
@@ -136,65 +169,58 @@ cLookMemo::sVerdict cGraphics::judgeSprite(const sSprite& _sprite, const sTextur
     return verdict;
 }
 
-Bool cGraphics::noteSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
-                           Byte _alpha_ref, ULong _shader)
+Bool cOverdrawCulling::note(const iGraphics::sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                            Byte _alpha_ref, ULong _shader, const sPlace& _place, sBatchChunk& _open)
 {
     // A quad judged in its place last frame, with everything the judgement reads
     // the same, is judged the same: a still screen samples no texels.
-    const cLookMemo::sVerdict* kept =
-        lookMemo.next(cLookMemo::sInput(_sprite, _texture, _render_type, _alpha_ref, _shader));
+    const cLookMemo::sVerdict* kept = memo.next(cLookMemo::sInput(_sprite, _texture, _render_type, _alpha_ref, _shader));
     cLookMemo::sVerdict judged;
     if (!kept) {
-        judged = judgeSprite(_sprite, _texture, _render_type, _alpha_ref, _shader);
-        lookMemo.keep(judged);
+        judged = judge(_sprite, _texture, _render_type, _alpha_ref, _shader);
+        memo.keep(judged);
     }
     const cLookMemo::sVerdict& verdict = kept ? *kept : judged;
     if (verdict.look == cQuadLook::LOOK_NOTHING) {
         // A stencil write counts even where nothing shows; a stencil clear
         // happens with its chunk, which must then keep some other quad.
-        const Bool clears = (_render_type & RT_MASK_CLEAR) && current.primitiveCount == 0;
+        const Bool clears = (_render_type & RT_MASK_CLEAR) && _open.primitiveCount == 0;
         if (!(_render_type & RT_MASK_WRITE) && !clears)
             return false;
     }
     if (verdict.look != cQuadLook::LOOK_OPAQUE)
-        current.opaqueQuads = false;
+        _open.opaqueQuads = false;
     if (!verdict.noted)
         return true;
-    cHiddenQuads::sQuadPlace place;
-    place.chunk = UInt(chunks.size());
-    place.firstIndex = indexCounter;
-    place.firstVertex = m_output_vertex_counter;
     occlusion.add(verdict.quad);
-    quadPlaces.push_back(place);
+    places.push_back(_place);
     return true;
 }
 
-void cGraphics::cullHidden()
+cHiddenQuads::sOutput* cOverdrawCulling::cullHidden(const sBatchFrame& _frame)
 {
-    if (cullingFrame && !wireframe && !occlusion.empty()) {
-        hiddenQuads.cull(batchFrame(), occlusion, quadPlaces, culled);
-        for (const cHiddenQuads::sPoints& points : culled.points)
-            std::fill(indexOut + points.firstIndex, indexOut + points.firstIndex + 6, points.vertex);
-        if (!culled.vertices.empty()) {
-            reserveBatch(UInt(culled.vertices.size()), UInt(culled.indices.size()));
-            std::copy(culled.vertices.begin(), culled.vertices.end(), vertexOut + m_output_vertex_counter);
-            std::copy(culled.indices.begin(), culled.indices.end(), indexOut + indexCounter);
-            m_output_vertex_counter += UInt(culled.vertices.size());
-            indexCounter += UInt(culled.indices.size());
-        }
-        chunks.swap(culled.chunks);
+    cHiddenQuads::sOutput* out = nullptr;
+    if (frameCulls && !_frame.wireframe && !occlusion.empty()) {
+        hiddenQuads.cull(_frame, occlusion, places, culled);
+        out = &culled;
     }
-    occlusion.clear();
-    quadPlaces.clear();
+    dropNotes();
+    return out;
 }
 
-Bool cGraphics::writesMaskWithPicture(const sChunk& _chunk) const
+void cOverdrawCulling::dropNotes()
+{
+    occlusion.clear();
+    places.clear();
+}
+
+Bool cOverdrawCulling::writesMaskWithPicture(const sBatchChunk& _chunk, Bool _wireframe) const
 {
     // Every fragment has full alpha, so the stencil pass's alpha test passes
     // exactly where the picture draws, and the picture's blending replaces:
     // writing the stencil while drawing the picture gives both the same.
     const ULong rt = _chunk.renderType;
-    return cullingFrame && !wireframe && _chunk.opaqueQuads && (rt & RT_MASK_WRITE) &&
+    return frameCulls && !_wireframe && _chunk.opaqueQuads && (rt & RT_MASK_WRITE) &&
            !(rt & (RT_OPAQUE | RT_MASK_TEST | RT_INVISIBLE | RT_MULTIPLY | RT_MULTIPLY_SMOOTH)) && !_chunk.unit &&
            !_chunk.pyroData && !_chunk.shader && !_chunk.primitiveType;
 }
