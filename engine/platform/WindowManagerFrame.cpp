@@ -149,16 +149,28 @@ bool frameExtentsChanged(const SDL_Event& _event, SDL_Window* _window)
 
 bool windowConfigured(const SDL_Event& _event, SDL_Window* _window)
 {
+    int width = 0, height = 0;
+    return windowConfigured(_event, _window, width, height);
+}
+
+bool windowConfigured(const SDL_Event& _event, SDL_Window* _window, int& _width, int& _height)
+{
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (_event.type != SDL_SYSWMEVENT || !_event.syswm.msg || _event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return false;
     const XEvent& x = _event.syswm.msg->msg.x11.event;
     Display* display = nullptr;
     ::Window id = 0;
-    return x.type == ConfigureNotify && x11Window(_window, display, id) && x.xconfigure.window == id;
+    if (x.type != ConfigureNotify || !x11Window(_window, display, id) || x.xconfigure.window != id)
+        return false;
+    _width = x.xconfigure.width;
+    _height = x.xconfigure.height;
+    return true;
 #else
     (void)_event;
     (void)_window;
+    (void)_width;
+    (void)_height;
     return false;
 #endif
 }

@@ -25,6 +25,8 @@ void askFrameExtents(SDL_Window* _window);
 bool frameExtentsChanged(const SDL_Event& _event, SDL_Window* _window);
 // On X11, true when `_event` tells that `_window` was moved or sized.
 bool windowConfigured(const SDL_Event& _event, SDL_Window* _window);
+// The same, with the size the window has from then on.
+bool windowConfigured(const SDL_Event& _event, SDL_Window* _window, int& _width, int& _height);
 // Where the window system has the client area of `_window` now, asked of it
 // (SDL tells the place it last heard of).
 bool clientPlace(SDL_Window* _window, int& _x, int& _y);
