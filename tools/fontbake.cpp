@@ -4,7 +4,8 @@
 //     fontbake FACE.ttf PIXELS OUT.fnt OUT.png [--pad N] [--outline N] [--range FIRST-LAST]...
 //
 // Ranges are hexadecimal code points (default: printable ASCII, Latin-1,
-// Cyrillic and the common dashes, quotes and the ellipsis); characters the
+// Cyrillic, the common dashes, quotes and the ellipsis, and the euro sign,
+// which a European keyboard types in a name); characters the
 // face lacks are left out. Each glyph is drawn into a cell as tall as the
 // line, with the baseline at the same row in every cell, as wide as the
 // glyph's advance and widened by the padding on every side; the text layout
@@ -152,7 +153,8 @@ int main(int argc, char** argv)
     // The ring must fit in the cell with the empty pixel that filtering needs.
     pad = std::max(pad, outline + 1);
     if (wanted.empty())
-        wanted = {{0x20, 0x7E}, {0xA0, 0xFF}, {0x400, 0x45F}, {0x2013, 0x2014}, {0x2018, 0x201E}, {0x2026, 0x2026}};
+        wanted = {{0x20, 0x7E}, {0xA0, 0xFF}, {0x400, 0x45F}, {0x2013, 0x2014}, {0x2018, 0x201E}, {0x2026, 0x2026},
+                  {0x20AC, 0x20AC}};
 
     FT_Library library;
     FT_Face face;

@@ -69,7 +69,6 @@ cGraphics::cGraphics(const sGraphicsContext& _context) : context(_context)
         if (!context.window)
             throw "Can't create Direct3D.";
 
-        context.window->getWorkArea(workAreaWidth, workAreaHeight);
         context.window->getDesktopMode(desktopMode);
         fit = fitToDesktop(Int(desktopMode.width), Int(desktopMode.height), width, height);
 
@@ -207,6 +206,9 @@ void cGraphics::prepareD3DParameters()
         getGraphicsParameters();
         if (context.constants)
             context.constants->get(kSection, "multisample", multisample);
+        // The screen's resolution and its panels may have changed since the
+        // last placing: the window is fitted to the desktop as it is now.
+        context.window->getWorkArea(workAreaWidth, workAreaHeight);
 
         if (!fullscreen && !canBeWindowed()) {
             fullscreen = true;

@@ -73,6 +73,7 @@ GlDevice::GlDevice(SDL_Window* _window, const sPresentParameters& _parameters) :
         // A scaled picture is drawn into a target of its own, kept or not.
         if (scaled)
             choosePictureTarget();
+        windowWatch.listen(window);
         // The window is on screen before its device is made: it shows black at
         // once, not whatever lay under it until the first frame is drawn (the
         // first draws compile the driver's code, longer on a busy machine).

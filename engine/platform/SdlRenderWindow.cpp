@@ -1,5 +1,6 @@
 #include "engine/platform/SdlRenderWindow.h"
 
+#include "engine/platform/DesktopWatch.h"
 #include "engine/platform/GlDevice.h"
 #include "engine/platform/WindowManagerFrame.h"
 #include "engine/platform/WindowManagerFullscreen.h"
@@ -13,40 +14,73 @@ namespace Platform {
 
 namespace {
 
-// How long the window manager may take to tell the frame; a loaded machine
-// answers late, and a manager that never tells leaves the frame unknown.
-constexpr Uint32 kFrameAnswerMs = 2000;
+// How many times a window just back from full screen is put back in its place
+// when the window manager moves it: a manager may put back the place it kept
+// for the window after the game's move, and a user's own move, later, stays.
+constexpr int kPlaceChecks = 3;
+constexpr Uint32 kPlaceCheckMs = 3000;
+
+void pushDesktopChanged()
+{
+    SDL_Event event{};
+    event.type = desktopChangedEventType();
+    SDL_PushEvent(&event);
+}
 
 } // namespace
 
 SdlRenderWindow::SdlRenderWindow(SDL_Window* _window) : window(_window)
 {
-    // Whether the window fits the screen is decided before it shows: a hidden
-    // window has no frame yet unless the window manager is asked for it.
-    if (requestFrameExtents(window, kFrameAnswerMs))
-        measureFrame();
-    // The window manager's state changes come as raw window-system events.
+    // The window manager's state and frame, and the screen's changes, come as
+    // raw window-system events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    SDL_AddEventWatch(&SdlRenderWindow::keepPlacedSize, this);
+    SDL_AddEventWatch(&SdlRenderWindow::watchWindow, this);
+    watchDesktop(window);
+    // Whether the window fits the screen is best decided before it shows: a
+    // hidden window has no frame yet unless the window manager is asked for
+    // it. The answer usually comes before the window shows; when it comes
+    // later (or never), the window is fitted again then.
+    askFrameExtents(window);
+    measureFrame();
 }
 
 SdlRenderWindow::~SdlRenderWindow()
 {
-    SDL_DelEventWatch(&SdlRenderWindow::keepPlacedSize, this);
+    SDL_DelEventWatch(&SdlRenderWindow::watchWindow, this);
 }
 
-int SdlRenderWindow::keepPlacedSize(void* data, SDL_Event* event)
+int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
 {
     SdlRenderWindow* self = static_cast<SdlRenderWindow*>(data);
     if (windowStateChanged(*event, self->window)) {
         self->followWindowManager();
+        self->placePending();
+        return 0;
+    }
+    if (frameExtentsChanged(*event, self->window)) {
+        self->frameTold();
+        return 0;
+    }
+    if (desktopChanged(*event, self->window)) {
+        pushDesktopChanged();
+        return 0;
+    }
+    if (windowConfigured(*event, self->window)) {
+        self->keepPlace();
         return 0;
     }
     if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_RESIZED
         || event->window.windowID != SDL_GetWindowID(self->window) || self->placedWidth <= 0)
         return 0;
-    // Maximising is the way into full screen; the renderer places the window then.
-    if (SDL_GetWindowFlags(self->window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    // Maximising is the way into full screen; the renderer places the window
+    // then. In full screen, the game's or the one the manager took by itself
+    // (its new size comes before the game hears of its state), the manager
+    // sizes the window: a size put back would reach it there, and it may keep
+    // that for when it leaves.
+    if (self->placedFullscreen
+        || (SDL_GetWindowFlags(self->window)
+            & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))
+        || shownFullscreen(self->window))
         return 0;
     if (event->window.data1 != self->placedWidth || event->window.data2 != self->placedHeight)
         SDL_SetWindowSize(self->window, self->placedWidth, self->placedHeight);
@@ -74,16 +108,88 @@ int SdlRenderWindow::displayIndex() const
     return index < 0 ? 0 : index;
 }
 
-void SdlRenderWindow::measureFrame()
+bool SdlRenderWindow::measureFrame()
 {
     // Without decoration, in full screen or borderless, the window shows no
     // frame: the one it has as a window is kept.
     if (SDL_GetWindowFlags(window) & (SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP)
         || shownFullscreen(window))
-        return;
+        return false;
     // Not every window manager tells; a missing frame is taken as none.
-    if (frameExtents(window, frameLeft, frameTop, frameRight, frameBottom))
-        frameKnown = true;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!frameExtents(window, left, top, right, bottom))
+        return false;
+    // Leaving full screen, a manager may still tell the empty frame of its
+    // full screen for a moment: a frame once told is not taken back by that.
+    if (frameKnown && left == 0 && top == 0 && right == 0 && bottom == 0
+        && (frameLeft || frameTop || frameRight || frameBottom))
+        return false;
+    const bool changed =
+        !frameKnown || left != frameLeft || top != frameTop || right != frameRight || bottom != frameBottom;
+    frameLeft = left;
+    frameTop = top;
+    frameRight = right;
+    frameBottom = bottom;
+    frameKnown = true;
+    return changed;
+}
+
+void SdlRenderWindow::frameTold()
+{
+    const bool changed = measureFrame();
+    placePending();
+    // The window was placed and fitted with another frame: the game fits it again.
+    if (changed && placedWidth > 0 && !placedFullscreen)
+        pushDesktopChanged();
+}
+
+void SdlRenderWindow::placePending()
+{
+    if (!placeWaiting || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || shownFullscreen(window))
+        return;
+    // Out of its full screen, the manager tells the frame of a window again.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!frameExtents(window, left, top, right, bottom) || (left == 0 && top == 0 && right == 0 && bottom == 0))
+        return;
+    placeWaiting = false;
+    measureFrame();
+    moveClient();
+    placeChecks = kPlaceChecks;
+    placeCheckEnd = SDL_GetTicks() + kPlaceCheckMs;
+}
+
+void SdlRenderWindow::keepPlace()
+{
+    if (placeChecks <= 0 || placeWaiting || placedFullscreen)
+        return;
+    // The manager took its full screen before the game heard of it: the window
+    // stays where the manager put it.
+    if (shownFullscreen(window)) {
+        placeChecks = 0;
+        return;
+    }
+    if (SDL_TICKS_PASSED(SDL_GetTicks(), placeCheckEnd)) {
+        placeChecks = 0;
+        return;
+    }
+    int x = 0, y = 0;
+    if (!clientPlace(window, x, y) || (x == clientLeft && y == clientTop))
+        return;
+    --placeChecks;
+    moveClient();
+}
+
+void SdlRenderWindow::moveClient()
+{
+    // SDL moves the window by the frame it last heard of (none while the
+    // window was hidden or in full screen), and the window manager puts the
+    // frame's corner where the window was moved: with the frame known here,
+    // the client area lands where it is asked to, the same after a full screen
+    // as at the first start.
+    int heardTop = 0, heardLeft = 0, heardBottom = 0, heardRight = 0;
+    if (SDL_GetWindowBordersSize(window, &heardTop, &heardLeft, &heardBottom, &heardRight) != 0)
+        heardTop = heardLeft = 0;
+    SDL_SetWindowPosition(window, clientLeft + heardLeft - frameLeft, clientTop + heardTop - frameTop);
 }
 
 void SdlRenderWindow::getDesktopMode(sDisplayMode& mode)
@@ -91,8 +197,12 @@ void SdlRenderWindow::getDesktopMode(sDisplayMode& mode)
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(displayIndex(), &desktop) != 0)
         return;
-    mode.width = UInt(desktop.w);
-    mode.height = UInt(desktop.h);
+    // SDL reads the screen once; on a single screen its size now is the desktop.
+    int width = desktop.w, height = desktop.h;
+    if (SDL_GetNumVideoDisplays() == 1)
+        screenSize(window, width, height);
+    mode.width = UInt(width);
+    mode.height = UInt(height);
     mode.refreshRate = UInt(desktop.refresh_rate);
     mode.format = FMT_X8R8G8B8;
 }
@@ -100,7 +210,8 @@ void SdlRenderWindow::getDesktopMode(sDisplayMode& mode)
 void SdlRenderWindow::getWorkArea(Int& width, Int& height)
 {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(displayIndex(), &usable) != 0)
+    if (!(SDL_GetNumVideoDisplays() == 1 && workArea(window, usable))
+        && SDL_GetDisplayUsableBounds(displayIndex(), &usable) != 0)
         return;
     width = usable.w;
     height = usable.h;
@@ -157,8 +268,23 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
     SDL_SetWindowSize(window, width, height);
 }
 
-void SdlRenderWindow::placeWindowed(Int clientLeft, Int clientTop, Int width, Int height)
+void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, Int height)
 {
+    const bool shown = shownFullscreen(window);
+    const bool leavingFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || shown;
+    // What the window is placed as holds before it is asked of the manager:
+    // the sizes it reports on the way there are its own, not a user's drag.
+    placedWidth = width;
+    placedHeight = height;
+    placedFullscreen = false;
+    clientLeft = _clientLeft;
+    clientTop = _clientTop;
+    placeChecks = 0;
+    // A window manager leaves its full screen when it gets to the request, and
+    // a move it handles before, or with the frame of the full screen, puts
+    // the title bar off the screen: the window is moved once the manager told
+    // its frame as a window again.
+    placeWaiting = leavingFullscreen && windowManagerRuns(window);
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
         SDL_SetWindowFullscreen(window, 0);
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
@@ -167,25 +293,18 @@ void SdlRenderWindow::placeWindowed(Int clientLeft, Int clientTop, Int width, In
     SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
     // The window is no smaller than the logical area it shows, unless the work
     // area is smaller: a window manager then refuses to maximise it at all.
-    SDL_Rect usable{0, 0, width, height};
-    if (SDL_GetDisplayUsableBounds(displayIndex(), &usable) != 0)
-        usable = SDL_Rect{0, 0, width, height};
-    SDL_SetWindowMinimumSize(window, std::max(1, std::min(width, usable.w - frameLeft - frameRight)),
-                             std::max(1, std::min(height, usable.h - frameTop - frameBottom)));
+    Int usableWidth = width, usableHeight = height;
+    getWorkArea(usableWidth, usableHeight);
+    SDL_SetWindowMinimumSize(window, std::max(1, std::min(width, usableWidth - frameLeft - frameRight)),
+                             std::max(1, std::min(height, usableHeight - frameTop - frameBottom)));
     SDL_SetWindowSize(window, width, height);
-    placedWidth = width;
-    placedHeight = height;
-    placedFullscreen = false;
-    // SDL moves the window by the frame it last heard of (none while the
-    // window was hidden or in full screen), and the window manager puts the
-    // frame's corner where the window was moved: with the frame known here,
-    // the client area lands where it is asked to, the same after a full screen
-    // as at the first start.
     measureFrame();
-    int heardTop = 0, heardLeft = 0, heardBottom = 0, heardRight = 0;
-    if (SDL_GetWindowBordersSize(window, &heardTop, &heardLeft, &heardBottom, &heardRight) != 0)
-        heardTop = heardLeft = 0;
-    SDL_SetWindowPosition(window, clientLeft + heardLeft - frameLeft, clientTop + heardTop - frameTop);
+    if (!placeWaiting)
+        moveClient();
+    // A manager that left its full screen by itself has told its frame as a
+    // window already, and tells nothing more: the window is moved now.
+    if (placeWaiting && !shown)
+        placePending();
 }
 
 Bool SdlRenderWindow::getClientRect(Float (&rect)[4])
@@ -206,9 +325,6 @@ void SdlRenderWindow::show()
 {
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
-    // A window manager that was not asked for the frame ahead tells it now.
-    if (!frameKnown && windowManagerRuns(window) && waitForFrameExtents(window, kFrameAnswerMs))
-        measureFrame();
 }
 
 void SdlRenderWindow::activate()

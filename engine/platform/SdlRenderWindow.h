@@ -37,10 +37,24 @@ protected:
     SDL_Window* window;
 
 private:
-    void measureFrame();
-    // A size that the user dragged the window to is put back to the one placed
-    // last: the picture has the logical area's size and only full screen scales.
-    static int keepPlacedSize(void* data, SDL_Event* event);
+    // Reads the frame the window manager tells; true when it differs from the
+    // one known before.
+    bool measureFrame();
+    // The window manager told a frame: a move waiting for it is made, and a
+    // window fitted with another frame is fitted again.
+    void frameTold();
+    // The move that waits for the window manager to leave its full screen.
+    void placePending();
+    // Puts the client area at clientLeft, clientTop with the frame known.
+    void moveClient();
+    // Back from full screen, the window manager's own restored place gives
+    // way to the game's.
+    void keepPlace();
+    // The window's raw events: a size that the user dragged the window to is
+    // put back to the one placed last (the picture has the logical area's
+    // size and only full screen scales); the window manager's state and frame,
+    // and the desktop's changes, are followed.
+    static int watchWindow(void* data, SDL_Event* event);
     // A full-screen state that the window manager took or left by itself is
     // told to the game, which then places the window for it.
     void followWindowManager();
@@ -49,6 +63,11 @@ private:
     int placedHeight = 0;
     bool placedFullscreen = false;
     bool shownByWindowManager = false;
+    int clientLeft = 0;
+    int clientTop = 0;
+    bool placeWaiting = false;
+    int placeChecks = 0;
+    unsigned placeCheckEnd = 0;
 
     // The decorated frame, measured while the window has one.
     bool frameKnown = false;

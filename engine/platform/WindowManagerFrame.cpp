@@ -34,6 +34,26 @@ unsigned long readProperty(Display* _display, ::Window _id, const char* _name, A
     return read;
 }
 
+int errorSeen = 0;
+
+int noteError(Display*, XErrorEvent* _error)
+{
+    errorSeen = _error->error_code;
+    return 0;
+}
+
+// Runs `_request` with X errors caught: false when it failed or raised one.
+template <typename Request> bool trapErrors(Display* _display, Request _request)
+{
+    XSync(_display, False);
+    errorSeen = 0;
+    XErrorHandler previous = XSetErrorHandler(&noteError);
+    const bool done = _request();
+    XSync(_display, False);
+    XSetErrorHandler(previous);
+    return done && errorSeen == 0;
+}
+
 bool supported(Display* _display, const char* _name)
 {
     long atoms[256];
@@ -55,10 +75,17 @@ bool windowManagerRuns(SDL_Window* _window)
     Display* display = nullptr;
     ::Window id = 0;
     long check = 0;
-    return x11Window(_window, display, id)
-           && readProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check, 1)
-                  == 1
-           && check != 0;
+    if (!x11Window(_window, display, id)
+        || readProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check, 1) != 1
+        || check == 0)
+        return false;
+    // The marker stays on the root window when its manager exits: a read of
+    // the window it names fails then, which must not end the program.
+    long self = 0;
+    const bool named = trapErrors(display, [&] {
+        return readProperty(display, ::Window(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &self, 1) == 1;
+    });
+    return named && self == check;
 #else
     (void)_window;
     return false;
@@ -89,25 +116,13 @@ bool frameExtents(SDL_Window* _window, int& _left, int& _top, int& _right, int& 
 #endif
 }
 
-bool waitForFrameExtents(SDL_Window* _window, Uint32 _limitMs)
-{
-    int left = 0, top = 0, right = 0, bottom = 0;
-    const Uint32 start = SDL_GetTicks();
-    while (!frameExtents(_window, left, top, right, bottom)) {
-        if (SDL_GetTicks() - start >= _limitMs)
-            return false;
-        SDL_Delay(5);
-    }
-    return true;
-}
-
-bool requestFrameExtents(SDL_Window* _window, Uint32 _limitMs)
+void askFrameExtents(SDL_Window* _window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = nullptr;
     ::Window id = 0;
     if (!x11Window(_window, display, id) || !supported(display, "_NET_REQUEST_FRAME_EXTENTS"))
-        return false;
+        return;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = id;
@@ -116,10 +131,62 @@ bool requestFrameExtents(SDL_Window* _window, Uint32 _limitMs)
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XFlush(display);
-    return waitForFrameExtents(_window, _limitMs);
 #else
     (void)_window;
-    (void)_limitMs;
+#endif
+}
+
+bool frameExtentsChanged(const SDL_Event& _event, SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return x11PropertyChanged(_event, _window, "_NET_FRAME_EXTENTS");
+#else
+    (void)_event;
+    (void)_window;
+    return false;
+#endif
+}
+
+bool windowConfigured(const SDL_Event& _event, SDL_Window* _window)
+{
+    int width = 0, height = 0;
+    return windowConfigured(_event, _window, width, height);
+}
+
+bool windowConfigured(const SDL_Event& _event, SDL_Window* _window, int& _width, int& _height)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (_event.type != SDL_SYSWMEVENT || !_event.syswm.msg || _event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = _event.syswm.msg->msg.x11.event;
+    Display* display = nullptr;
+    ::Window id = 0;
+    if (x.type != ConfigureNotify || !x11Window(_window, display, id) || x.xconfigure.window != id)
+        return false;
+    _width = x.xconfigure.width;
+    _height = x.xconfigure.height;
+    return true;
+#else
+    (void)_event;
+    (void)_window;
+    (void)_width;
+    (void)_height;
+    return false;
+#endif
+}
+
+bool clientPlace(SDL_Window* _window, int& _x, int& _y)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window id = 0;
+    ::Window child = 0;
+    return x11Window(_window, display, id)
+           && XTranslateCoordinates(display, id, DefaultRootWindow(display), 0, 0, &_x, &_y, &child);
+#else
+    (void)_window;
+    (void)_x;
+    (void)_y;
     return false;
 #endif
 }

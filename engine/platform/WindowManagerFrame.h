@@ -1,23 +1,35 @@
 #pragma once
 // The frame a window manager puts around the window. It is known once the
 // manager has taken the window: asked for ahead of the first showing where the
-// manager answers such a request, read once the window shows otherwise. A
-// window in the manager's full screen has no frame, so it is not read then.
+// manager answers such a request, and told by a change of the window's
+// property whenever the manager sets it. Nothing here waits for the answer: a
+// manager that never tells, or that has exited, would hold the first picture.
+// A window in the manager's full screen has no frame, so it is not read then.
 
 #include <SDL.h>
 
 namespace Engine {
 namespace Platform {
 
-// Whether a window manager runs on the window's display (X11).
+// Whether a window manager runs on the window's display (X11): the root
+// window names the manager's check window, and that window still exists and
+// names itself. A manager that exited leaves the name of a window now gone.
 bool windowManagerRuns(SDL_Window* _window);
 // The frame the window manager tells for the window; false while it tells none.
 bool frameExtents(SDL_Window* _window, int& _left, int& _top, int& _right, int& _bottom);
 // Asks the window manager for the frame of a window it has not shown yet, when
-// it answers such requests, and waits for the answer at most `_limitMs`.
-bool requestFrameExtents(SDL_Window* _window, Uint32 _limitMs);
-// Waits at most `_limitMs` for the frame of a window just shown.
-bool waitForFrameExtents(SDL_Window* _window, Uint32 _limitMs);
+// it answers such requests; the answer comes as a change of the frame.
+void askFrameExtents(SDL_Window* _window);
+// On X11, true when `_event` tells that the frame of `_window` was set (the
+// game asks for the raw window-system events).
+bool frameExtentsChanged(const SDL_Event& _event, SDL_Window* _window);
+// On X11, true when `_event` tells that `_window` was moved or sized.
+bool windowConfigured(const SDL_Event& _event, SDL_Window* _window);
+// The same, with the size the window has from then on.
+bool windowConfigured(const SDL_Event& _event, SDL_Window* _window, int& _width, int& _height);
+// Where the window system has the client area of `_window` now, asked of it
+// (SDL tells the place it last heard of).
+bool clientPlace(SDL_Window* _window, int& _x, int& _y);
 
 } // namespace Platform
 } // namespace Engine

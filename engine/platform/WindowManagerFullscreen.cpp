@@ -19,13 +19,7 @@ Uint32 windowManagerFullscreenEventType()
 bool windowStateChanged(const SDL_Event& _event, SDL_Window* _window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (_event.type != SDL_SYSWMEVENT || !_event.syswm.msg || _event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& x = _event.syswm.msg->msg.x11.event;
-    Display* display = nullptr;
-    ::Window id = 0;
-    return x.type == PropertyNotify && x11Window(_window, display, id) && x.xproperty.window == id
-           && x.xproperty.atom == XInternAtom(display, "_NET_WM_STATE", False);
+    return x11PropertyChanged(_event, _window, "_NET_WM_STATE");
 #else
     (void)_event;
     (void)_window;

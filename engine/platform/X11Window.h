@@ -20,6 +20,19 @@ inline bool x11Window(SDL_Window* _window, Display*& _display, ::Window& _id)
     _id = info.info.x11.window;
     return true;
 }
+
+// Whether the raw window-system event `_event` tells that the property `_name`
+// of the window `_window` changed.
+inline bool x11PropertyChanged(const SDL_Event& _event, SDL_Window* _window, const char* _name)
+{
+    if (_event.type != SDL_SYSWMEVENT || !_event.syswm.msg || _event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = _event.syswm.msg->msg.x11.event;
+    Display* display = nullptr;
+    ::Window id = 0;
+    return x.type == PropertyNotify && x11Window(_window, display, id) && x.xproperty.window == id
+           && x.xproperty.atom == XInternAtom(display, _name, False);
+}
 #endif
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "engine/platform/cSdlMessagePump.h"
 
+#include "engine/platform/DesktopWatch.h"
 #include "engine/platform/LostWindow.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/WindowManagerFullscreen.h"
@@ -110,6 +111,10 @@ void cSdlMessagePump::translate(const SDL_Event& _event)
     // The window manager's own full screen is the way in that maximising is.
     if (_event.type == windowManagerFullscreenEventType()) {
         queue(eWindowMessage::SYSCOMMAND, _event.user.code ? SYSCOMMAND_MAXIMIZE : SYSCOMMAND_WINDOWED);
+        return;
+    }
+    if (_event.type == desktopChangedEventType()) {
+        queue(eWindowMessage::DISPLAYCHANGE);
         return;
     }
     switch (_event.type) {

@@ -193,5 +193,18 @@ void cSdlWindow::showCursor(Bool _show)
     SDL_ShowCursor(_show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void cSdlWindow::setIcon(const Byte* _pixels, UInt _width, UInt _height)
+{
+    if (!_pixels || _width == 0 || _height == 0)
+        return;
+    // Blue, green, red, alpha in memory is a 32-bit ARGB pixel on a little-endian machine.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Byte*>(_pixels), int(_width), int(_height),
+                                                           32, int(_width * 4), SDL_PIXELFORMAT_BGRA32);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace Platform
 } // namespace Engine

@@ -41,6 +41,10 @@ public:
     using SdlRenderWindow::getWorkArea;
 
     void showCursor(Bool _show) override;
+    // The icon the window manager shows for the window: `_pixels` are
+    // `_width` × `_height` pixels of bytes blue, green, red, alpha (a decoded
+    // image's layout), copied.
+    void setIcon(const Byte* _pixels, UInt _width, UInt _height);
 
     SDL_Window* getSdlWindow() const { return window; }
 };

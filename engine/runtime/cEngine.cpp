@@ -5,10 +5,12 @@
 #include "engine/config/cConstants.h"
 #include "engine/config/cSettings.h"
 #include "engine/config/cStringManager.h"
+#include "engine/files/ReadWholeFile.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/PictureDecodeAhead.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/graphics/cStoreConfigValues.h"
+#include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/input/cInput.h"
 #include "engine/platform/GlDriverPreload.h"
 #include "engine/platform/StartEnvironment.h"
@@ -39,6 +41,20 @@ constexpr Int kInitialWidth = 800;
 constexpr Int kInitialHeight = 600;
 // How long a loop with nothing to do (minimised) waits for a message.
 constexpr UInt kIdleWaitMilliseconds = 10;
+// The picture the window manager shows for the window in its taskbar and title.
+const char* const kIconPath = "textures/icon.png";
+
+// Data without the icon keeps the desktop's generic one: an icon never stops the game.
+void giveIcon(Platform::cSdlWindow& _window)
+{
+    cFileManager* files = cFileManager::getInstance();
+    if (!files || !files->isExist(kIconPath))
+        return;
+    const std::vector<Byte> bytes = readWholeFile(kIconPath);
+    sDecodedImage image;
+    if (decodeCommonImage(bytes.data(), ULong(bytes.size()), image))
+        _window.setIcon(image.pixels.data(), image.width, image.height);
+}
 
 template <class T>
 void deleteSingleton()
@@ -90,8 +106,8 @@ iWindow* cEngine::createWindow()
         cConstants* constants = cConstants::getInstance();
         WString title;
         constants->getPropertyT("game", "window_title", title);
-        // There is no icon: the desktop takes the program's own.
         ownWindow = std::make_unique<Platform::cSdlWindow>(title, kInitialWidth, kInitialHeight);
+        giveIcon(*ownWindow);
         Bool showCursor = true;
         constants->getPropertyT("graphics", "ShowSysCursor", showCursor);
         ownWindow->showCursor(showCursor);

@@ -189,6 +189,10 @@ void cEngine::WndProc(iWindow* _window, iMessagePump* _pump, const sWindowMessag
         case eWindowMessage::PAINT:
             repaint();
             break;
+        case eWindowMessage::DISPLAYCHANGE:
+            if (iGraphics* graphics = iGraphics::getInstance())
+                graphics->requestReset(true);
+            break;
         case eWindowMessage::QUIT:
             break;
         }

@@ -25,6 +25,9 @@ enum class eWindowMessage : Int {
     // The window system lost the window's picture (it was covered, or changed
     // size) and asks for it again.
     PAINT,
+    // The screen's resolution or its work area changed, or the window manager
+    // told another frame for the window: the window is fitted again.
+    DISPLAYCHANGE,
 };
 
 enum eSysCommand : Int {

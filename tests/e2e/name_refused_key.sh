@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The new-player dialog on a first start, typed at with real keys: a character
-# its font has no glyph for (the euro sign, a check mark, a CJK letter) is
-# either drawn in the name or refused where the player sees it, the caret
-# turning red for a moment; a letter it takes leaves the caret as it was, and
+# The new-player dialog on a first start, typed at with real keys: the euro
+# sign, which the name's font has, is drawn in the name; a character it has no
+# glyph for (a check mark, a CJK letter) is refused where the player sees it,
+# the caret turning red for a moment; a letter it takes leaves the caret as it was, and
 # the name typed around the refused keys is the one the player's file gets.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
@@ -47,8 +47,11 @@ for ch in "€" "✓" "中"; do
   }
   wait_for "$draw_limit" answered || fail "typing $ch showed nothing: no letter and no red caret"
   cp "$work/now.png" "$work/$outcome-$(printf %s "$ch" | od -An -tx1 | tr -d ' ').png"
-  # Only the euro sign may come to have a glyph in the name's font.
-  [ "$outcome" = refused ] || [ "$ch" = "€" ] || fail "$ch was drawn: the name's font has no glyph for it"
+  if [ "$ch" = "€" ]; then
+    [ "$outcome" = drawn ] || fail "the euro sign was refused: the name's font has its glyph"
+  else
+    [ "$outcome" = refused ] || fail "$ch was drawn: the name's font has no glyph for it"
+  fi
   [ "$outcome" = refused ] || xdotool key --delay 30 BackSpace BackSpace BackSpace BackSpace
   echo "$ch: $outcome"
 done
@@ -73,4 +76,4 @@ close_and_confirm "$window" "$game"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "the euro sign, a check mark and a CJK letter each turned the caret red; the name stayed Zoe"
+echo "the euro sign was drawn, a check mark and a CJK letter each turned the caret red; the name stayed Zoe"

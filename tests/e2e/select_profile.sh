@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The profile selection screen with real key events: a typed name and Return
 # create the profile, make it the player and close the screen; the profile list
-# and the player's file are written to the user folder.
+# and the player's file are written to the user folder. The name's font draws
+# every character a European keyboard types, the euro sign too: a character
+# without a glyph would be refused without a word.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -9,9 +11,10 @@ e2e_setup "$@"
 start_probe select_profile_probe
 xdotool windowfocus --sync "$window"
 sleep 0.5
-xdotool type --delay 80 "Zoe-7"
+xdotool type --delay 80 "Zoe-7€"
 xdotool key Return
-expect_events "ok Zoe-7"
+# The probe prints the name narrow: the euro sign as "?".
+expect_events "ok Zoe-7?"
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/probe.err")"
 
@@ -19,8 +22,8 @@ user="$XDG_DATA_HOME/Vesperquarry"
 list="$user/profiles/profiles.xml"
 [ -f "$list" ] || list=$(find "$user" -name profiles.xml | head -n1)
 [ -n "$list" ] && [ -f "$list" ] || fail "no profiles.xml in $user"
-iconv -f UTF-16 -t UTF-8 "$list" 2>/dev/null | grep -q 'Zoe-7' || grep -qa 'Zoe-7' "$list" ||
-  fail "profiles.xml does not list Zoe-7: $(cat "$list")"
+iconv -f UTF-16 -t UTF-8 "$list" 2>/dev/null | grep -q 'Zoe-7€' ||
+  fail "profiles.xml does not list Zoe-7€: $(iconv -f UTF-16 -t UTF-8 "$list")"
 player=$(find "$(dirname "$list")" -name '00000001.*' | head -n1)
 [ -n "$player" ] || fail "no player file beside $list"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"

@@ -538,3 +538,34 @@ played_player_with_damaged_settings() {
   [ -f "$settings" ] || fail "no settings file was written"
   head -c $(($(stat -c %s "$settings") / 2)) "$settings" >cut && cp cut "$settings"
 }
+
+# "x y w h" of $window's client area on the screen.
+client() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+# "left right top bottom" of the frame the window manager tells for $window;
+# nothing before it tells.
+extents() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ','; }
+# The first desktop's work area "x y w h".
+work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= *//p' | tr -d ',' | awk '{print $1, $2, $3, $4}'; }
+# Whether the 800x600 client area sits where the game centres it in the work
+# area (pushed in by the frame where the frame would stick out), the whole
+# frame on the screen.
+placed_right() {
+  local l r t b x y w h wx wy ww wh ex ey
+  read -r l r t b < <(extents) || return 1
+  [ -n "${b:-}" ] && [ $((l + r + t + b)) -gt 0 ] || return 1
+  read -r x y w h < <(client)
+  read -r wx wy ww wh < <(work_area)
+  ex=$(((ww - 800) / 2)); [ "$ex" -ge "$l" ] || ex=$l
+  ey=$(((wh - 600) / 2)); [ "$ey" -ge "$t" ] || ey=$t
+  [ "$x $y $w $h" = "$ex $ey 800 600" ] && [ $((x - l)) -ge 0 ] && [ $((y - t)) -ge 0 ] &&
+    [ $((x + w + r)) -le "$ww" ] && [ $((y + h + b)) -le "$wh" ]
+}
+# $1: what was just done; waits for the window placed right showing the menu in place.
+expect_placed() {
+  wait_for "$draw_limit" placed_right ||
+    fail "$1: the client area is at $(client) with the frame $(extents) in the work area $(work_area)"
+  wait_for "$draw_limit" menu_in_place || fail "$1: the picture is not where the clicks go"
+}

@@ -176,7 +176,7 @@ TEST_F(Fonts, ShippedFontsHoldTheNeededCharactersInCellsOfOneHeight)
         cFont* font = dynamic_cast<cFont*>(resources->getFont("fonts/" + name + ".fnt"));
         ASSERT_NE(font, nullptr);
         Float cellHeight = -1.0f;
-        for (const wchar_t* set : {L"AZaz09 -_.,:;!?'\"()", L"\x0416\x044F\x0401\x0451", L"\x00E9\x00DF\x2014\x2026"}) {
+        for (const wchar_t* set : {L"AZaz09 -_.,:;!?'\"()", L"\x0416\x044F\x0401\x0451", L"\x00E9\x00DF\x2014\x2026\x20AC"}) {
             for (const wchar_t* c = set; *c; ++c) {
                 const cFont::COORD* g = font->getCharCoord(*c);
                 ASSERT_NE(g, nullptr) << "U+" << std::hex << int(*c);

@@ -76,7 +76,8 @@ TEST_F(NewProfile, FilterTakesLettersDigitsSpaceAndHyphenTheFontHas)
                           {L'_', false},  {L'!', false},  {L',', false},  {L'/', false},  {L':', false},
                           {L'[', false},  {L'`', false},  {L'{', false},  {L'~', false},  {0x84, false},
                           {0x93, false},  {0x96, false},  {0xA0, false},  {0xBF, false},  {0x2116, false},
-                          {0x4E2D, false}, {0x20AC, false}}; // the last two: no glyph in the name's font
+                          {0x4E2D, false}, {0x2605, false}, // no glyph in the name's font
+                          {0x20AC, true}}; // a European keyboard's euro sign has its glyph
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.c));
         wchar_t typed = c.c;
@@ -91,7 +92,7 @@ TEST_F(NewProfile, EveryTypedCharacterIsShownInTheNameOrRefusedOnTheCaret)
     cLetter* caret = edit->getCaret();
     ASSERT_NE(caret, nullptr);
     const ULong nameColor = edit->getColor().toARGB();
-    enum Glyph { kHas, kLacks, kEither };
+    enum Glyph { kHas, kLacks };
     struct Case {
         wchar_t c;
         Glyph glyph; // in the shipped name font
@@ -100,7 +101,7 @@ TEST_F(NewProfile, EveryTypedCharacterIsShownInTheNameOrRefusedOnTheCaret)
     const Case cases[] = {
         {L'a', kHas, false},     {0xE9, kHas, false},     {0x416, kHas, false},     {0xDF, kHas, false},
         {L'@', kHas, true},      {L'.', kHas, true},      {0x2116, kLacks, true},   {0x2713, kLacks, false},
-        {0x4E2D, kLacks, false}, {0x3042, kLacks, false}, {0x1F600, kLacks, false}, {0x20AC, kEither, false},
+        {0x4E2D, kLacks, false}, {0x3042, kLacks, false}, {0x1F600, kLacks, false}, {0x20AC, kHas, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.c));
@@ -108,9 +109,7 @@ TEST_F(NewProfile, EveryTypedCharacterIsShownInTheNameOrRefusedOnTheCaret)
         for (int i = 0; i < 50 && caret->getPackedColor() != nameColor; ++i)
             frame(0.1f);
         ASSERT_EQ(caret->getPackedColor(), nameColor) << "a refusal before the key";
-        if (c.glyph != kEither) {
-            ASSERT_EQ(edit->isCharAvail(c.c), c.glyph == kHas) << "the table no longer matches the font";
-        }
+        ASSERT_EQ(edit->isCharAvail(c.c), c.glyph == kHas) << "the table no longer matches the font";
         const Bool shown = !c.filtered && edit->isCharAvail(c.c);
 
         type(std::wstring(1, c.c));
@@ -142,7 +141,7 @@ TEST_F(NewProfile, TypingFollowsTheFilterAndOkFollowsTheName)
     const ULong greyed = ok->getCaption()->stateColors[BS_DISABLED].toARGB();
     EXPECT_NE(greyed, ok->getCaption()->stateColors[BS_NORMAL].toARGB());
     EXPECT_EQ(ok->getCaption()->getColor().toARGB(), greyed);
-    type(L"@._\u20AC");
+    type(L"@._\u2605");
     EXPECT_TRUE(dialog->isNameEmpty());
     EXPECT_FALSE(ok->isEnabled());
     type(L"A");

@@ -192,6 +192,43 @@ TEST_F(GlDeviceWindowSize, AChangeOfEitherSideShowsOneBlackFrameAndLosesThePictu
     }
 }
 
+// The window passed through another size between two of the device's looks
+// (a window manager leaving its full screen sizes the window more than once),
+// and the driver took that size at a swap meanwhile: when the device looks
+// again, the window and SDL have the size the device knew, but the driver's
+// buffers have the other, and every picture would be placed from their
+// bottom. The window system told of both sizes: the next frame shows a black
+// frame, whose swap makes the driver take the window's size, and is drawn whole.
+TEST_F(GlDeviceWindowSize, ASizeTheWindowHadBetweenTwoLooksShowsABlackFrame)
+{
+    // The game's window asks for the raw window-system events, where the sizes are told.
+    const Uint8 rawEvents = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    XResizeWindow(display, xWindow, 320, 240);
+    XSync(display, False);
+    // A swap the device does not hear of stands for the one it made while the
+    // window had that size: the driver takes it at the next frame's drawing.
+    SDL_GL_SwapWindow(window);
+    draw();
+    XResizeWindow(display, xWindow, 256, 192);
+    XSync(display, False);
+    SDL_PumpEvents();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    ASSERT_EQ(width, 256);
+    ASSERT_EQ(height, 192);
+
+    const Engine::ULong before = device->pictureLosses();
+    draw();
+    ASSERT_EQ(device->present(), DR_OK);
+    EXPECT_EQ(device->pictureLosses(), before + 1);
+    draw();
+    ASSERT_EQ(device->present(), DR_OK);
+    EXPECT_EQ(device->pictureLosses(), before + 1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_EventState(SDL_SYSWMEVENT, rawEvents);
+}
+
 TEST_F(GlDevicePresent, RectanglesCloseTogetherAreShownByOneCopy)
 {
     // A copy costs the server what copying far more than this small window's

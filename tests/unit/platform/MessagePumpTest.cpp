@@ -1,4 +1,5 @@
 #include "engine/platform/cSdlMessagePump.h"
+#include "engine/platform/DesktopWatch.h"
 #include "engine/platform/WindowManagerFullscreen.h"
 
 #include <SDL.h>
@@ -28,6 +29,13 @@ SDL_Event windowManagerFullscreen(Sint32 _shown)
     SDL_Event e{};
     e.type = Engine::Platform::windowManagerFullscreenEventType();
     e.user.code = _shown;
+    return e;
+}
+
+SDL_Event eventOfType(Uint32 _type)
+{
+    SDL_Event e{};
+    e.type = _type;
     return e;
 }
 
@@ -80,7 +88,7 @@ SDL_Event mouseMotion()
 std::string describeEvent(const sWindowMessage& m)
 {
     static const char* const names[] = {"ACTIVATE", "ACTIVATEAPP", "CLOSE", "SYSCOMMAND",
-                                        "SYSKEYDOWN", "MOUSEWHEEL", "QUIT", "PAINT"};
+                                        "SYSKEYDOWN", "MOUSEWHEEL", "QUIT", "PAINT", "DISPLAYCHANGE"};
     std::string text = names[static_cast<int>(m.message)];
     text += " " + std::to_string(m.param);
     if (m.message == eWindowMessage::MOUSEWHEEL)
@@ -170,6 +178,8 @@ TEST_F(MessagePump, EachEventBecomesTheMessagesTheWindowProcedureHandles)
         // The window's picture was lost: uncovered, or of a new size.
         {"exposed", {windowEvent(SDL_WINDOWEVENT_EXPOSED)}, {"PAINT 0"}},
         {"size changed", {windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED)}, {"PAINT 0"}},
+        // The screen's resolution, its panels or the window's frame changed.
+        {"desktop changed", {eventOfType(Engine::Platform::desktopChangedEventType())}, {"DISPLAYCHANGE 0"}},
         {"nothing for the window procedure", {mouseMotion(), windowEvent(SDL_WINDOWEVENT_MOVED)}, {}},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,12 @@
 #include <memory>
 #include <string>
 
+// Xlib's macros (Bool, None) come after every header that uses those names.
+#include "engine/platform/X11Window.h"
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
 using namespace Engine;
 using Engine::Platform::cSdlWindow;
 
@@ -161,6 +167,21 @@ TEST(SdlWindow, ThePlacedWindowsMinimumSizeFitsTheWorkArea)
     if (!window)
         GTEST_SKIP() << "no display";
     const sScreenRect work = window->getWorkArea();
+    // The window manager's frame, told as a manager tells it (left, right,
+    // top, bottom), takes its part of the work area.
+    Int left = 0, right = 0, top = 0, bottom = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window id = 0;
+    if (Engine::Platform::x11Window(window->getSdlWindow(), display, id)) {
+        const long frame[] = {4, 6, 20, 5};
+        XChangeProperty(display, id, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(frame), 4);
+        XSync(display, False);
+        SDL_PumpEvents();
+        left = 4, right = 6, top = 20, bottom = 5;
+    }
+#endif
     struct Case {
         Int width, height;
     };
@@ -170,9 +191,10 @@ TEST(SdlWindow, ThePlacedWindowsMinimumSizeFitsTheWorkArea)
         int minWidth = 0;
         int minHeight = 0;
         SDL_GetWindowMinimumSize(window->getSdlWindow(), &minWidth, &minHeight);
-        EXPECT_EQ(minWidth, std::min(c.width, work.width));
-        EXPECT_EQ(minHeight, std::min(c.height, work.height));
+        EXPECT_EQ(minWidth, std::min(c.width, work.width - left - right));
+        EXPECT_EQ(minHeight, std::min(c.height, work.height - top - bottom));
     }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 // A server that resets when its last client leaves (Xvfb as xvfb-run starts

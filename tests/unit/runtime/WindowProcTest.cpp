@@ -247,6 +247,11 @@ TEST_F(WindowProcTest, AltEnterAsksTheEngineForFullScreen)
     EXPECT_EQ(send(message(eWindowMessage::SYSKEYDOWN, 65)), Log{});
 }
 
+TEST_F(WindowProcTest, AChangedDesktopFitsTheWindowAgain)
+{
+    EXPECT_EQ(send(message(eWindowMessage::DISPLAYCHANGE)), Log{"reset requested"});
+}
+
 TEST_F(WindowProcTest, FullScreenSwitchAndMaximiseRespectWindowOnly)
 {
     struct Case {

@@ -1,0 +1,198 @@
+// The frame the window manager tells, the manager's marker on the root window
+// and the desktop's work area, read from the window system as they change. No
+// window manager runs here: each test sets the properties as one would, and
+// skips where a real manager owns them.
+
+#include "engine/platform/DesktopWatch.h"
+#include "engine/platform/WindowManagerFrame.h"
+#include "engine/platform/cSdlWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+// Xlib's macros (Bool, None) come after every header that uses those names.
+#include "engine/platform/X11Window.h"
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+
+namespace {
+
+using Engine::Platform::cSdlWindow;
+
+class WindowFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        window = std::make_unique<cSdlWindow>(L"w", 320, 240);
+        sdl = window->getSdlWindow();
+        if (!Engine::Platform::x11Window(sdl, display, id))
+            GTEST_SKIP() << "not an X11 window";
+        root = DefaultRootWindow(display);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    Atom atom(const char* _name) { return XInternAtom(display, _name, False); }
+    bool rootHas(const char* _name)
+    {
+        int count = 0;
+        Atom* names = XListProperties(display, root, &count);
+        bool found = false;
+        for (int i = 0; i < count && !found; ++i)
+            found = names[i] == atom(_name);
+        if (names)
+            XFree(names);
+        return found;
+    }
+    // Sets 32-bit items of a property and lets the change come back through
+    // the server to SDL's pump, whose watch sees it before this returns.
+    void setProperty(::Window _on, const char* _name, Atom _type, const long* _items, int _count)
+    {
+        XChangeProperty(display, _on, atom(_name), _type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(_items), _count);
+        XSync(display, False);
+        SDL_PumpEvents();
+    }
+    void removeProperty(::Window _on, const char* _name)
+    {
+        XDeleteProperty(display, _on, atom(_name));
+        XSync(display, False);
+        SDL_PumpEvents();
+    }
+    // How many desktop changes the watch announced, taken from the queue.
+    int desktopChanges()
+    {
+        SDL_PumpEvents();
+        const Uint32 type = Engine::Platform::desktopChangedEventType();
+        SDL_Event events[8];
+        return SDL_PeepEvents(events, 8, SDL_GETEVENT, type, type);
+    }
+    std::array<int, 4> margins()
+    {
+        std::array<int, 4> m{};
+        window->getFrameMargins(m[0], m[1], m[2], m[3]);
+        return m;
+    }
+
+    std::unique_ptr<cSdlWindow> window;
+    SDL_Window* sdl = nullptr;
+    Display* display = nullptr;
+    ::Window id = 0;
+    ::Window root = 0;
+};
+
+TEST_F(WindowFrame, AFrameToldLateIsReadLeftRightTopBottomAndTheWindowIsFittedAgain)
+{
+    window->placeWindowed(10, 20, 320, 240);
+    ASSERT_EQ(desktopChanges(), 0);
+
+    const long frame[] = {3, 5, 24, 7};
+    setProperty(id, "_NET_FRAME_EXTENTS", XA_CARDINAL, frame, 4);
+    EXPECT_EQ(margins(), (std::array<int, 4>{3, 24, 5, 7})) << "left, top, right, bottom";
+    EXPECT_EQ(desktopChanges(), 1) << "a window placed without its frame is fitted again";
+
+    // Told again the same, the frame changes nothing; the empty frame a
+    // manager tells in its full screen does not replace a frame once told.
+    setProperty(id, "_NET_FRAME_EXTENTS", XA_CARDINAL, frame, 4);
+    const long none[] = {0, 0, 0, 0};
+    setProperty(id, "_NET_FRAME_EXTENTS", XA_CARDINAL, none, 4);
+    EXPECT_EQ(margins(), (std::array<int, 4>{3, 24, 5, 7}));
+    EXPECT_EQ(desktopChanges(), 0);
+
+    const long wider[] = {6, 6, 30, 6};
+    setProperty(id, "_NET_FRAME_EXTENTS", XA_CARDINAL, wider, 4);
+    EXPECT_EQ(margins(), (std::array<int, 4>{6, 30, 6, 6}));
+    EXPECT_EQ(desktopChanges(), 1);
+}
+
+// A manager taking its full screen by itself sizes the window before it
+// marks the state, and the game hears of both later: the manager's size is
+// not put back as if the user had dragged the window, which would reach the
+// manager in its full screen and be kept for when it leaves.
+TEST_F(WindowFrame, TheManagersFullScreenSizeIsNotPutBackAsADrag)
+{
+    if (rootHas("_NET_SUPPORTING_WM_CHECK"))
+        GTEST_SKIP() << "a window manager sizes the window on this display";
+    window->placeWindowed(10, 20, 320, 240);
+    window->show();
+    XSync(display, False);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    // A size the user dragged the window to is put back.
+    XResizeWindow(display, id, 330, 250);
+    XSync(display, False);
+    SDL_PumpEvents();
+    XSync(display, False);
+    XWindowAttributes dragged{};
+    XGetWindowAttributes(display, id, &dragged);
+    EXPECT_EQ(dragged.width, 320);
+    EXPECT_EQ(dragged.height, 240);
+
+    // The manager's full screen: its size first, then its state.
+    XResizeWindow(display, id, 400, 300);
+    const long state[] = {long(atom("_NET_WM_STATE_FULLSCREEN"))};
+    XChangeProperty(display, id, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 1);
+    XSync(display, False);
+    SDL_PumpEvents();
+    XSync(display, False);
+    XWindowAttributes full{};
+    XGetWindowAttributes(display, id, &full);
+    EXPECT_EQ(full.width, 400);
+    EXPECT_EQ(full.height, 300);
+    XDeleteProperty(display, id, atom("_NET_WM_STATE"));
+    XSync(display, False);
+    SDL_PumpEvents();
+}
+
+TEST_F(WindowFrame, AManagerThatExitedLeavesNoManagerRunning)
+{
+    if (rootHas("_NET_SUPPORTING_WM_CHECK"))
+        GTEST_SKIP() << "a window manager runs on this display";
+    // The marker names a window that is gone, as a manager that exited leaves it.
+    const ::Window gone = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    const long marker[] = {long(gone)};
+    setProperty(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, marker, 1);
+    const bool runs = Engine::Platform::windowManagerRuns(sdl);
+    // A window that exists but does not name itself is no manager's either.
+    const long other[] = {long(id)};
+    setProperty(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, other, 1);
+    const bool runsOnAnyWindow = Engine::Platform::windowManagerRuns(sdl);
+    removeProperty(root, "_NET_SUPPORTING_WM_CHECK");
+    EXPECT_FALSE(runs);
+    EXPECT_FALSE(runsOnAnyWindow);
+}
+
+TEST_F(WindowFrame, APanelTakingItsPlaceChangesTheWorkAreaAndIsAnnounced)
+{
+    if (rootHas("_NET_WORKAREA"))
+        GTEST_SKIP() << "a window manager tells the work area on this display";
+    Engine::Int width = 0, height = 0;
+    window->getWorkArea(width, height);
+    ASSERT_GT(height, 40);
+    const long area[] = {0, 0, long(width), long(height - 32)};
+    setProperty(root, "_NET_WORKAREA", XA_CARDINAL, area, 4);
+    const int announced = desktopChanges();
+    Engine::Int newWidth = 0, newHeight = 0;
+    window->getWorkArea(newWidth, newHeight);
+    removeProperty(root, "_NET_WORKAREA");
+    EXPECT_GE(announced, 1);
+    EXPECT_EQ(newWidth, width);
+    EXPECT_EQ(newHeight, height - 32);
+}
+
+} // namespace
+
+#endif
