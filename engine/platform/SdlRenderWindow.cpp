@@ -55,6 +55,7 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
     if (windowStateChanged(*event, self->window)) {
         self->followWindowManager();
         self->placePending();
+        self->keepFullscreenPlace();
         return 0;
     }
     if (frameExtentsChanged(*event, self->window)) {
@@ -67,6 +68,13 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
     }
     if (windowConfigured(*event, self->window)) {
         self->keepPlace();
+        self->keepFullscreenPlace();
+        return 0;
+    }
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_RESTORED
+        && event->window.windowID == SDL_GetWindowID(self->window) && self->placedFullscreen) {
+        self->fullscreenCheck = true;
+        self->fullscreenCheckEnd = SDL_GetTicks() + kPlaceCheckMs;
         return 0;
     }
     if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_RESIZED
@@ -177,6 +185,27 @@ void SdlRenderWindow::keepPlace()
         return;
     --placeChecks;
     moveClient();
+}
+
+void SdlRenderWindow::keepFullscreenPlace()
+{
+    if (!fullscreenCheck)
+        return;
+    if (!placedFullscreen || SDL_TICKS_PASSED(SDL_GetTicks(), fullscreenCheckEnd)) {
+        fullscreenCheck = false;
+        return;
+    }
+    // Until the manager shows its full screen again, the window is on its way.
+    if (!shownFullscreen(window))
+        return;
+    SDL_Rect bounds{0, 0, 0, 0};
+    int x = 0, y = 0;
+    if (SDL_GetDisplayBounds(displayIndex(), &bounds) != 0 || !clientPlace(window, x, y)
+        || (x == bounds.x && y == bounds.y))
+        return;
+    fullscreenCheck = false;
+    SDL_HideWindow(window);
+    SDL_ShowWindow(window);
 }
 
 void SdlRenderWindow::moveClient()

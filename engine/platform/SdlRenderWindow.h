@@ -58,6 +58,12 @@ private:
     // A full-screen state that the window manager took or left by itself is
     // told to the game, which then places the window for it.
     void followWindowManager();
+    // Back from minimised, a window in full screen may be shown by the window
+    // manager decorated and off the display's corner while it is marked full
+    // screen (fluxbox at times: SDL leaves full screen while the window is
+    // unmapped and asks for it again once it shows). Unmapped and mapped once
+    // more, the window is managed anew, in full screen.
+    void keepFullscreenPlace();
 
     int placedWidth = 0;
     int placedHeight = 0;
@@ -68,6 +74,8 @@ private:
     bool placeWaiting = false;
     int placeChecks = 0;
     unsigned placeCheckEnd = 0;
+    bool fullscreenCheck = false;
+    unsigned fullscreenCheckEnd = 0;
 
     // The decorated frame, measured while the window has one.
     bool frameKnown = false;

@@ -64,7 +64,7 @@ new_screen() {
 }
 
 # Starts the window manager $1 (openbox unless given; icewm comes with its
-# taskbar) on the script's display and waits until it manages windows, and
+# taskbar; fluxbox with its toolbar) on the script's display and waits until it manages windows, and
 # for icewm until its taskbar holds its place.
 start_window_manager() {
   local manager=${1:-openbox}
@@ -72,6 +72,7 @@ start_window_manager() {
   case $manager in
     openbox) XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox >/dev/null 2>&1 & ;;
     icewm) ICEWM_PRIVCFG="$work/icewm" icewm >/dev/null 2>&1 & ;;
+    fluxbox) HOME="$work/wm" fluxbox >/dev/null 2>&1 & ;;
     *) fail "no way to start $manager" ;;
   esac
   pids+=($!)
