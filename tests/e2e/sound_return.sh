@@ -51,7 +51,9 @@ start_game_window
 wait_for "$draw_limit" game_plays || fail "the game plays nothing on the server"
 ! logged "No audio output" || fail "the game found no audio output with a server running"
 wait_for "$draw_limit" sounding || fail "the game's stream on the server is silent (level $heard)"
-before=$heard
+# The first recording that sounds may hold the stream's start: the level is
+# the next one's, the music playing throughout.
+before=$(level)
 
 kill -KILL "$pulse_pid"
 wait "$pulse_pid" 2>/dev/null || true
@@ -62,9 +64,19 @@ start_pulse || fail "the server did not start again"
 wait_for "$draw_limit" game_plays || fail "the game's sound did not come back on the server"
 wait_for "$draw_limit" logged "The audio output is back" || fail "the game did not log the output's return"
 wait_for "$draw_limit" sounding || fail "the game's sound came back silent (level $heard, $before before)"
-# The same music at the same volumes: the level within a fifth of the one before.
-awk -v a="$before" -v b="$heard" 'BEGIN { exit !(b >= a * 0.8 && b <= a * 1.25) }' \
-  || fail "the game's sound came back at another level: $heard, $before before"
+# The same music at the same volumes: the level within a fifth of the one
+# before. The recordings after the return may still hold the stream's start
+# (or, on a busy machine, its gaps); a level that stays off is a fault.
+same_level() {
+  heard=$(level)
+  awk -v a="$before" -v b="$heard" 'BEGIN { exit !(b >= a * 0.8 && b <= a * 1.25) }'
+}
+heard_levels=
+until same_level; do
+  heard_levels="$heard_levels $heard"
+  [ "$(wc -w <<<"$heard_levels")" -lt 4 ] ||
+    fail "the game's sound came back at another level:$heard_levels; $before before"
+done
 process_ended "$game" && fail "the game ended after its sound server came back"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
 echo "the sound went away with its server and came back with it, level $before before and $heard after"
