@@ -39,18 +39,16 @@ bool desktopChanged(const SDL_Event& _event, SDL_Window* _window)
     if (_event.type == SDL_DISPLAYEVENT)
         return true;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (_event.type != SDL_SYSWMEVENT || !_event.syswm.msg || _event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& x = _event.syswm.msg->msg.x11.event;
+    const XEvent* x = x11Event(_event);
     Display* display = nullptr;
     ::Window id = 0;
-    if (!x11Window(_window, display, id))
+    if (!x || !x11Window(_window, display, id))
         return false;
     const ::Window root = DefaultRootWindow(display);
-    if (x.type == ConfigureNotify)
-        return x.xconfigure.window == root;
-    return x.type == PropertyNotify && x.xproperty.window == root
-           && x.xproperty.atom == XInternAtom(display, "_NET_WORKAREA", False);
+    if (x->type == ConfigureNotify)
+        return x->xconfigure.window == root;
+    return x->type == PropertyNotify && x->xproperty.window == root
+           && x->xproperty.atom == XInternAtom(display, "_NET_WORKAREA", False);
 #else
     (void)_window;
     return false;

@@ -1,5 +1,7 @@
 #include "engine/platform/LostWindow.h"
 
+#include "engine/platform/X11Window.h"
+
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -265,12 +267,11 @@ bool takeRefusedCopy()
 bool takeLoss(const SDL_Event& _event)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (_event.type == SDL_SYSWMEVENT && _event.syswm.msg && _event.syswm.msg->subsystem == SDL_SYSWM_X11) {
-        const XEvent& x = _event.syswm.msg->msg.x11.event;
-        if (x.type == DestroyNotify && watched != 0 && x.xdestroywindow.window == watched)
+    if (const XEvent* x = x11Event(_event)) {
+        if (x->type == DestroyNotify && watched != 0 && x->xdestroywindow.window == watched)
             lost = true;
-        if (x.type == ReparentNotify && watched != 0 && x.xreparent.window == watched)
-            addFrame(x.xreparent.parent);
+        if (x->type == ReparentNotify && watched != 0 && x->xreparent.window == watched)
+            addFrame(x->xreparent.parent);
     }
     if (!lost || reported)
         return false;

@@ -156,15 +156,13 @@ bool windowConfigured(const SDL_Event& _event, SDL_Window* _window)
 bool windowConfigured(const SDL_Event& _event, SDL_Window* _window, int& _width, int& _height)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (_event.type != SDL_SYSWMEVENT || !_event.syswm.msg || _event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& x = _event.syswm.msg->msg.x11.event;
+    const XEvent* x = x11Event(_event);
     Display* display = nullptr;
     ::Window id = 0;
-    if (x.type != ConfigureNotify || !x11Window(_window, display, id) || x.xconfigure.window != id)
+    if (!x || x->type != ConfigureNotify || !x11Window(_window, display, id) || x->xconfigure.window != id)
         return false;
-    _width = x.xconfigure.width;
-    _height = x.xconfigure.height;
+    _width = x->xconfigure.width;
+    _height = x->xconfigure.height;
     return true;
 #else
     (void)_event;

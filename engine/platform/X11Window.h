@@ -21,17 +21,23 @@ inline bool x11Window(SDL_Window* _window, Display*& _display, ::Window& _id)
     return true;
 }
 
+// The X11 event a raw window-system event carries; null for any other event.
+inline const XEvent* x11Event(const SDL_Event& _event)
+{
+    if (_event.type != SDL_SYSWMEVENT || !_event.syswm.msg || _event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return &_event.syswm.msg->msg.x11.event;
+}
+
 // Whether the raw window-system event `_event` tells that the property `_name`
 // of the window `_window` changed.
 inline bool x11PropertyChanged(const SDL_Event& _event, SDL_Window* _window, const char* _name)
 {
-    if (_event.type != SDL_SYSWMEVENT || !_event.syswm.msg || _event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& x = _event.syswm.msg->msg.x11.event;
+    const XEvent* x = x11Event(_event);
     Display* display = nullptr;
     ::Window id = 0;
-    return x.type == PropertyNotify && x11Window(_window, display, id) && x.xproperty.window == id
-           && x.xproperty.atom == XInternAtom(display, _name, False);
+    return x && x->type == PropertyNotify && x11Window(_window, display, id) && x->xproperty.window == id
+           && x->xproperty.atom == XInternAtom(display, _name, False);
 }
 #endif
 

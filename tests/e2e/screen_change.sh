@@ -8,7 +8,6 @@ set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 command -v xrandr >/dev/null || fail "xrandr is not installed (scripts/install-deps.sh)"
-title=$(window_title)
 menu_points
 
 # The screen's output, given the modes the test switches between.
@@ -31,10 +30,7 @@ expect_fullscreen() {
 
 start_window_manager openbox
 make_player Ada
-start_game
-game=$!
-wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no window"
-window=$(visible_window "$title" "$game")
+start_game_window
 xdotool mousemove 0 0
 expect_placed "1280x1024 at the start"
 

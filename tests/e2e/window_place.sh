@@ -10,7 +10,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-title=$(window_title)
 menu_points
 
 fullscreen_shown() { [ "$(client)" = "0 0 1024 768" ]; }
@@ -20,10 +19,7 @@ for manager in openbox icewm; do
   start_window_manager "$manager"
   rm -rf "$XDG_DATA_HOME"
   make_player Ada
-  start_game
-  game=$!
-  wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "$manager: no window"
-  window=$(visible_window "$title" "$game")
+  start_game_window
   xdotool mousemove 0 0
   expect_placed "$manager at the start"
   # Read whole first: grep -q leaves early, and the cut-off xprop fails the pipe.
