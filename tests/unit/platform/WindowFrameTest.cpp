@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 // Xlib's macros (Bool, None) come after every header that uses those names.
 #include "engine/platform/X11Window.h"
@@ -76,6 +77,16 @@ protected:
         SDL_Event events[8];
         return SDL_PeepEvents(events, 8, SDL_GETEVENT, type, type);
     }
+    // The window's size on the server once SDL's watch met what came before.
+    std::pair<int, int> settledSize()
+    {
+        XSync(display, False);
+        SDL_PumpEvents();
+        XSync(display, False);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, id, &attributes);
+        return {attributes.width, attributes.height};
+    }
     std::array<int, 4> margins()
     {
         std::array<int, 4> m{};
@@ -130,29 +141,14 @@ TEST_F(WindowFrame, TheManagersFullScreenSizeIsNotPutBackAsADrag)
 
     // A size the user dragged the window to is put back.
     XResizeWindow(display, id, 330, 250);
-    XSync(display, False);
-    SDL_PumpEvents();
-    XSync(display, False);
-    XWindowAttributes dragged{};
-    XGetWindowAttributes(display, id, &dragged);
-    EXPECT_EQ(dragged.width, 320);
-    EXPECT_EQ(dragged.height, 240);
+    EXPECT_EQ(settledSize(), std::make_pair(320, 240));
 
     // The manager's full screen: its size first, then its state.
     XResizeWindow(display, id, 400, 300);
     const long state[] = {long(atom("_NET_WM_STATE_FULLSCREEN"))};
-    XChangeProperty(display, id, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(state), 1);
-    XSync(display, False);
-    SDL_PumpEvents();
-    XSync(display, False);
-    XWindowAttributes full{};
-    XGetWindowAttributes(display, id, &full);
-    EXPECT_EQ(full.width, 400);
-    EXPECT_EQ(full.height, 300);
-    XDeleteProperty(display, id, atom("_NET_WM_STATE"));
-    XSync(display, False);
-    SDL_PumpEvents();
+    setProperty(id, "_NET_WM_STATE", XA_ATOM, state, 1);
+    EXPECT_EQ(settledSize(), std::make_pair(400, 300));
+    removeProperty(id, "_NET_WM_STATE");
 }
 
 TEST_F(WindowFrame, AManagerThatExitedLeavesNoManagerRunning)
