@@ -246,11 +246,16 @@ public:
             break;
         case 10:
             // The level at rest, its tip closed as soon as the board is still.
+            // A close asked while a tip still opens is not heard: the tip is
+            // asked again until none is open, and the settling starts anew.
             if (cBoard* board = cBoard::getInstance())
                 if (board->isPlaying() && boardStill(*board)) {
-                    if (!waiting)
-                        if (cTutorials* tutorials = cTutorials::getInstance())
-                            tutorials->clear();
+                    cTutorials* tutorials = cTutorials::getInstance();
+                    if (tutorials && tutorials->getOpenId() != TIP_COUNT) {
+                        tutorials->clear();
+                        waiting = false;
+                        break;
+                    }
                     settle(now);
                 }
             break;
