@@ -405,7 +405,8 @@ keep continue-again 200,205,400,110 0.02
 awk -v a="$("$python" "$play" changed "$continue" "$previous" 0,0,800,600)" 'BEGIN {exit !(a < 0.02)}' ||
   fail "after No the screen is not the Continue question again"
 click_on ui/yesnocontinue.xml YesButton
-# Closed while the continued board slides in; after No the level still starts.
+# Closed while the continued level loads or its board slides in (which of the
+# two depends on the machine's speed); after No the level still starts.
 wait_for 20 changed_from_previous 190,70,480,480 0.3 || fail "no level after Yes to the Continue question"
 ask_to_quit
 # While the continued level is still arriving the question may stand where the
@@ -413,7 +414,7 @@ ask_to_quit
 question_shown() { question_over_level || [ "$(pixel 400 370)" = "$frame" ]; }
 wait_for 10 question_shown || { grab; cp "$work/now.png" "$out/failed.png"; fail "no exit question over the arriving level"; }
 xdotool key Escape
-wait_for 30 level_plays || fail "the level did not start after No to the exit question during its start"
+wait_for 30 level_plays || { grab; cp "$work/now.png" "$out/failed.png"; fail "the level did not start after No to the exit question during its start"; }
 keep continued 0,0,800,600 0.3
 board() { "$python" "$play" board "$1"; }
 [ "$(board "$(save_path)")" = "$(board "$work/closed.save")" ] ||

@@ -226,6 +226,8 @@ protected:
     // Set by the fade-in until play starts: a slide that replaces the fade-in
     // (the level paused in its first half-second) starts play when it comes back.
     Engine::Bool startOnArrival = false;
+    // Set by a slide-out until the slide-in that brings the board back.
+    Engine::Bool slidAway = false;
     Engine::Bool inputHeld = false;
     fCallback leaveCallback = nullptr;
     void* leaveCallbackData = nullptr;

@@ -64,6 +64,12 @@ void cBoard::slideBoard(const Bool& _showing)
             homePosition = getPosition();
         if (_showing == showing)
             return;
+        // Only a board a slide took away comes back by a slide. One that its
+        // level's fade-in has not brought yet (a question answered during the
+        // loading) waits for that fade, which starts the level.
+        if (_showing && !slidAway)
+            return;
+        slidAway = !_showing;
         showing = _showing;
         disable();
         slideTask = startSlide(this, this, _showing, _showing ? &cBoard::onSlidedDown : &cBoard::onSlidedUp);
@@ -88,6 +94,7 @@ void cBoard::fadeBoard(const Bool& _showing)
         if (_showing == showing)
             return;
         showing = _showing;
+        slidAway = false;
         startOnArrival = _showing;
         slideTask = startSlide(this, this, _showing, _showing ? &cBoard::onFadedOn : &cBoard::onFadedOff);
         disable();

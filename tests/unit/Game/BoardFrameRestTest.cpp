@@ -87,7 +87,8 @@ protected:
         putRows(rows);
         if (_special)
             _special(*this);
-        board->starting();
+        // As a level starts: its fade-in brings the board and starts play.
+        board->fadeBoard(true);
         int streak = 0;
         for (int f = 0; f < 900 && streak < 60; ++f) {
             frame(kPacedFrame);
@@ -156,7 +157,13 @@ TEST_F(BoardFrameRestTest, ABoardAtRestSleepsAndWhatMovesOnItKeepsTheFramesComin
              piece->clicked();
          },
          true},
-        {"the board sliding in", [](BoardFrameRestTest& _t) { _t.board->slideBoard(true); }, true},
+        {"the board sliding out", [](BoardFrameRestTest& _t) { _t.board->slideBoard(false); }, true},
+        {"the board sliding back in",
+         [](BoardFrameRestTest& _t) {
+             _t.board->slideBoard(false);
+             _t.board->slideBoard(true);
+         },
+         true},
         {"the move hint's wait run out", [](BoardFrameRestTest&) { cBoard::setHintAccumulator(10.0f); }, true},
     };
     for (const Case& each : cases) {

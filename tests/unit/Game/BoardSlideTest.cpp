@@ -41,6 +41,13 @@ protected:
         return {low, high};
     }
     Bool absoluteEnabled() { return UiTest::inAbsoluteProcess(board); }
+    // The level's fade-in has brought the board home, as at every level's start.
+    void arrive()
+    {
+        board->fadeBoard(true);
+        run();
+        ASSERT_NEAR(board->getPosition().y, home.y, 1e-3f);
+    }
 
     static inline int playing = 0;
     Vector2 home;
@@ -48,6 +55,10 @@ protected:
 
 TEST_F(BoardSlideTest, ASlideInComesFromOneScreenAboveAndOvershootsItsHome)
 {
+    arrive();
+    board->slideBoard(false);
+    run();
+    playing = 0;
     board->slideBoard(true);
     EXPECT_EQ(board->getPosition(), Vector2(home.x, home.y - 600.0f)) << "p = 0";
     EXPECT_TRUE(board->isShowing());
@@ -68,8 +79,7 @@ TEST_F(BoardSlideTest, ASlideInComesFromOneScreenAboveAndOvershootsItsHome)
 
 TEST_F(BoardSlideTest, ASlideOutKeepsTheFrameRunningAndEndsHidden)
 {
-    board->slideBoard(true);
-    run();
+    arrive();
     board->slideBoard(false);
     EXPECT_EQ(board->getPosition(), home);
     EXPECT_TRUE(logic->keepRunning);
@@ -80,14 +90,13 @@ TEST_F(BoardSlideTest, ASlideOutKeepsTheFrameRunningAndEndsHidden)
     EXPECT_FALSE(board->isVisible());
     EXPECT_FALSE(board->isEnabled());
     EXPECT_FALSE(absoluteEnabled());
-    EXPECT_EQ(playing, 1) << "only the slide-in goes back to play";
+    EXPECT_EQ(playing, 1) << "only the way in goes back to play";
     EXPECT_TRUE(sounds->calls.empty()) << "the game was not paused";
 }
 
 TEST_F(BoardSlideTest, APauseDuringTheSlideOutSilencesTheGameAtItsEnd)
 {
-    board->slideBoard(true);
-    run();
+    arrive();
     board->slideBoard(false);
     frame(0.1f);
     logic->pause(true);
@@ -108,14 +117,18 @@ TEST_F(BoardSlideTest, EachKindOfSlideWorksInItsOwnStates)
                  {cBoard::PLAYING, true, false},
                  {cBoard::FINISHED, false, true},
                  {cBoard::NOT_STARTED, true, true}};
+    // Each from the board at home, taken out.
     for (const Case& each : cases) {
         for (Bool fade : {false, true}) {
             board->stopAllAnimations();
+            board->setState(cBoard::NOT_STARTED);
+            if (!board->isShowing())
+                arrive();
             board->setState(each.state);
             if (fade)
-                board->fadeBoard(!board->isShowing());
+                board->fadeBoard(false);
             else
-                board->slideBoard(!board->isShowing());
+                board->slideBoard(false);
             EXPECT_EQ(board->isAnimated(), fade ? each.fades : each.slides) << each.state << (fade ? " fade" : " slide");
         }
     }
@@ -170,7 +183,7 @@ TEST_F(BoardSlideTest, TheExitQuestionsPlaceIsTakenFromTheRestingBoardWhereverIt
 {
     const Vector2 place = home + board->getExitPanelOffset();
     EXPECT_EQ(board->getExitPanelPosition(), place) << "before any slide";
-    board->slideBoard(true);
+    board->fadeBoard(true);
     frame(0.1f);
     ASSERT_NE(board->getPosition(), home);
     EXPECT_EQ(board->getExitPanelPosition(), place) << "midway";
@@ -183,30 +196,59 @@ TEST_F(BoardSlideTest, TheExitQuestionsPlaceIsTakenFromTheRestingBoardWhereverIt
 
 TEST_F(BoardSlideTest, OnlyAChangeOfDirectionStartsASlide)
 {
+    arrive();
+    playing = 0;
     board->slideBoard(false);
-    EXPECT_FALSE(board->isAnimated()) << "a new board counts as out";
-
-    board->slideBoard(true);
     frame(0.1f);
     ASSERT_TRUE(board->isAnimated());
     const Vector2 midway = board->getPosition();
-    board->slideBoard(true);
+    board->slideBoard(false);
     EXPECT_EQ(board->getPosition(), midway) << "the running slide goes on";
 
-    // The other way: the slide-in is dropped without its callback, the slide-out starts at home.
+    // The other way: the slide-out is dropped without its callback, the slide-in starts above.
+    board->slideBoard(true);
+    EXPECT_EQ(board->getPosition(), Vector2(home.x, home.y - 600.0f));
     board->slideBoard(false);
-    EXPECT_EQ(board->getPosition(), home);
+    EXPECT_EQ(board->getPosition(), home) << "and the slide-out again at home";
+    board->slideBoard(true);
     run();
-    EXPECT_EQ(playing, 0);
-    EXPECT_FALSE(board->isVisible());
-    board->slideBoard(false);
+    EXPECT_EQ(playing, 1);
+    EXPECT_TRUE(board->isVisible());
+    board->slideBoard(true);
     EXPECT_FALSE(board->isAnimated());
+}
+
+TEST_F(BoardSlideTest, ABoardItsLevelHasNotBroughtInStaysOutUntilTheFadeIn)
+{
+    // The exit question asked while the level loads, and answered No, before
+    // the level's fade-in: the board must not come in without its level.
+    board->slideBoard(false);
+    board->slideBoard(true);
+    EXPECT_FALSE(board->isAnimated());
+    EXPECT_FALSE(board->isShowing());
+    EXPECT_EQ(playing, 0);
+
+    board->fadeBoard(true);
+    ASSERT_TRUE(board->isAnimated());
+    run();
+    EXPECT_EQ(board->starts, 1) << "the fade-in starts the level";
+    EXPECT_EQ(playing, 1);
+    EXPECT_TRUE(board->isEnabled());
+
+    // After the level's end the board stays out as well.
+    board->setState(cBoard::FINISHED);
+    board->fadeBoard(false);
+    run();
+    board->setState(cBoard::NOT_STARTED);
+    board->slideBoard(false);
+    board->slideBoard(true);
+    EXPECT_FALSE(board->isAnimated());
+    EXPECT_FALSE(board->isVisible());
 }
 
 TEST_F(BoardSlideTest, TheHomeIsWhereTheBoardStoodAtTheFirstSlide)
 {
-    board->slideBoard(true);
-    run();
+    arrive();
     board->setPosition(Vector2(10, 20));
     board->slideBoard(false);
     EXPECT_EQ(board->getHomePosition(), home);
