@@ -73,16 +73,8 @@ close_tip() {
 moved() { "$python" "$play" changed "$previous" "$work/now.png" "$1"; }
 # Waits until at least $2 of the box $1 differs from the last kept screen.
 changed_from_previous() { grab && awk -v a="$(moved "$1")" -v b="$2" 'BEGIN {exit !(a >= b)}'; }
-# still BOX SECONDS SHARE: two grabs SECONDS apart differ in less than SHARE of BOX.
-still() {
-  grab && cp "$work/now.png" "$work/before.png" && sleep "$2" && grab &&
-    awk -v a="$("$python" "$play" changed "$work/before.png" "$work/now.png" "$1")" -v b="$3" 'BEGIN {exit !(a < b)}'
-}
 # Two grabs half a second apart that differ in less than 2 % of the window.
 settled() { still 0,0,800,600 0.5 0.02; }
-# The board's region a second apart differs in less than 1 %: no piece falls
-# or slides (one moved piece is about 3 %), only eyes may blink.
-board_still() { still 190,70,480,480 1 0.01; }
 # shows BOX COLOUR SHARE: at least SHARE of BOX is drawn in COLOUR now.
 shows() { grab && awk -v a="$("$python" "$play" ink "$work/now.png" "$1" "$2")" -v b="$3" 'BEGIN {exit !(a >= b)}'; }
 # written WHAT BOX COLOUR SHARE: waits for a caption or label in BOX, drawn in COLOUR.

@@ -31,8 +31,9 @@ menu_passes=$(quietest_two_seconds "$menu_period")
 
 first_level_tip_closed
 xdotool mousemove 0 0
-# The pieces settle after the tip.
-sleep 3
+# The pieces settle after the tip: a busy machine may take a while, and a
+# measure or a click before that would not see a board at rest.
+wait_for 30 board_still || fail "the first level's board did not come to rest"
 span=4
 # A sleeping loop looks round twice a second, wakes for what the window system
 # sends and for the pieces' blinks, and runs their few frames.

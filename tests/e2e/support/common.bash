@@ -363,6 +363,15 @@ question_frame_colour() {
 # A screenshot of $window in $work/now.png.
 grab() { import -window "$window" "$work/now.png" 2>/dev/null; }
 
+# still BOX SECONDS SHARE: two grabs SECONDS apart differ in less than SHARE of BOX.
+still() {
+  grab && cp "$work/now.png" "$work/before.png" && sleep "$2" && grab &&
+    awk -v a="$(python3 "$src/tests/e2e/support/play.py" changed "$work/before.png" "$work/now.png" "$1")" -v b="$3" 'BEGIN {exit !(a < b)}'
+}
+# The board's region a second apart differs in less than 1 %: no piece falls
+# or slides (one moved piece is about 3 %), only eyes may blink.
+board_still() { still 190,70,480,480 1 0.01; }
+
 # Whether a fresh screenshot shows the cursor's white corners round the
 # board's cell centred at $1,$2 (cells are 60 apart): the piece there is selected.
 cell_selected() {
