@@ -19,6 +19,7 @@ namespace {
 // for the window after the game's move, and a user's own move, later, stays.
 constexpr int kPlaceChecks = 3;
 constexpr Uint32 kPlaceCheckMs = 3000;
+constexpr int kMostFullscreenRemaps = 3;
 
 void pushDesktopChanged()
 {
@@ -75,6 +76,7 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
         && event->window.windowID == SDL_GetWindowID(self->window) && self->placedFullscreen) {
         self->fullscreenCheck = true;
         self->fullscreenCheckEnd = SDL_GetTicks() + kPlaceCheckMs;
+        self->fullscreenRemaps = 0;
         return 0;
     }
     if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_RESIZED
@@ -203,7 +205,10 @@ void SdlRenderWindow::keepFullscreenPlace()
     if (SDL_GetDisplayBounds(displayIndex(), &bounds) != 0 || !clientPlace(window, x, y)
         || (x == bounds.x && y == bounds.y))
         return;
-    fullscreenCheck = false;
+    // The new map may come out wrong as well, and late on a busy machine: it
+    // is watched as the first was, a few times at the most.
+    fullscreenCheck = ++fullscreenRemaps < kMostFullscreenRemaps;
+    fullscreenCheckEnd = SDL_GetTicks() + kPlaceCheckMs;
     SDL_HideWindow(window);
     SDL_ShowWindow(window);
 }

@@ -76,6 +76,8 @@ private:
     unsigned placeCheckEnd = 0;
     bool fullscreenCheck = false;
     unsigned fullscreenCheckEnd = 0;
+    // Maps anew since the window came back from minimised.
+    int fullscreenRemaps = 0;
 
     // The decorated frame, measured while the window has one.
     bool frameKnown = false;
