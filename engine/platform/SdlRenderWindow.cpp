@@ -18,8 +18,10 @@ namespace {
 // when the window manager moves it: a manager may put back the place it kept
 // for the window after the game's move, and a user's own move, later, stays.
 constexpr int kPlaceChecks = 3;
-constexpr Uint32 kPlaceCheckMs = 3000;
+// How many times a full screen back from minimised is mapped anew.
 constexpr int kMostFullscreenRemaps = 3;
+// How long a watch of the window's place lasts after its start or its last map.
+constexpr Uint32 kPlaceCheckMs = 3000;
 
 void pushDesktopChanged()
 {
@@ -74,9 +76,7 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
     }
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_RESTORED
         && event->window.windowID == SDL_GetWindowID(self->window) && self->placedFullscreen) {
-        self->fullscreenCheck = true;
-        self->fullscreenCheckEnd = SDL_GetTicks() + kPlaceCheckMs;
-        self->fullscreenRemaps = 0;
+        self->fullscreenWatch.start(kMostFullscreenRemaps);
         return 0;
     }
     if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_RESIZED
@@ -164,41 +164,34 @@ void SdlRenderWindow::placePending()
     placeWaiting = false;
     measureFrame();
     moveClient();
-    placeChecks = kPlaceChecks;
-    placeCheckEnd = SDL_GetTicks() + kPlaceCheckMs;
+    placeWatch.start(kPlaceChecks);
 }
 
 void SdlRenderWindow::keepPlace()
 {
-    if (placeChecks <= 0 || placeWaiting || placedFullscreen)
+    if (placeWaiting || placedFullscreen || !placeWatch.watching())
         return;
     // The manager took its full screen before the game heard of it: the window
     // stays where the manager put it.
     if (shownFullscreen(window)) {
-        placeChecks = 0;
-        return;
-    }
-    if (SDL_TICKS_PASSED(SDL_GetTicks(), placeCheckEnd)) {
-        placeChecks = 0;
+        placeWatch = {};
         return;
     }
     int x = 0, y = 0;
     if (!clientPlace(window, x, y) || (x == clientLeft && y == clientTop))
         return;
-    --placeChecks;
+    --placeWatch.left;
     moveClient();
 }
 
 void SdlRenderWindow::keepFullscreenPlace()
 {
-    if (!fullscreenCheck)
-        return;
-    if (!placedFullscreen || SDL_TICKS_PASSED(SDL_GetTicks(), fullscreenCheckEnd)) {
-        fullscreenCheck = false;
+    if (!placedFullscreen) {
+        fullscreenWatch = {};
         return;
     }
     // Until the manager shows its full screen again, the window is on its way.
-    if (!shownFullscreen(window))
+    if (!fullscreenWatch.watching() || !shownFullscreen(window))
         return;
     SDL_Rect bounds{0, 0, 0, 0};
     int x = 0, y = 0;
@@ -207,10 +200,22 @@ void SdlRenderWindow::keepFullscreenPlace()
         return;
     // The new map may come out wrong as well, and late on a busy machine: it
     // is watched as the first was, a few times at the most.
-    fullscreenCheck = ++fullscreenRemaps < kMostFullscreenRemaps;
-    fullscreenCheckEnd = SDL_GetTicks() + kPlaceCheckMs;
+    fullscreenWatch.start(fullscreenWatch.left - 1);
     SDL_HideWindow(window);
     SDL_ShowWindow(window);
+}
+
+void SdlRenderWindow::sPlaceWatch::start(int _corrections)
+{
+    left = _corrections;
+    end = SDL_GetTicks() + kPlaceCheckMs;
+}
+
+bool SdlRenderWindow::sPlaceWatch::watching()
+{
+    if (left > 0 && SDL_TICKS_PASSED(SDL_GetTicks(), end))
+        left = 0;
+    return left > 0;
 }
 
 void SdlRenderWindow::moveClient()
@@ -313,7 +318,7 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
     placedFullscreen = false;
     clientLeft = _clientLeft;
     clientTop = _clientTop;
-    placeChecks = 0;
+    placeWatch = {};
     // A window manager leaves its full screen when it gets to the request, and
     // a move it handles before, or with the frame of the full screen, puts
     // the title bar off the screen: the window is moved once the manager told

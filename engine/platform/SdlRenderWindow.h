@@ -61,9 +61,19 @@ private:
     // Back from minimised, a window in full screen may be shown by the window
     // manager decorated and off the display's corner while it is marked full
     // screen (fluxbox at times: SDL leaves full screen while the window is
-    // unmapped and asks for it again once it shows). Unmapped and mapped once
-    // more, the window is managed anew, in full screen.
+    // unmapped and asks for it again once it shows). Unmapped and mapped
+    // again, a few times at the most, the window is managed anew, in full screen.
     void keepFullscreenPlace();
+
+    // A few corrections of the window's place, made while the watch lasts:
+    // its time run out ends it.
+    struct sPlaceWatch {
+        int left = 0;
+        unsigned end = 0;
+        void start(int _corrections);
+        // Whether a correction may still be made now.
+        bool watching();
+    };
 
     int placedWidth = 0;
     int placedHeight = 0;
@@ -72,12 +82,10 @@ private:
     int clientLeft = 0;
     int clientTop = 0;
     bool placeWaiting = false;
-    int placeChecks = 0;
-    unsigned placeCheckEnd = 0;
-    bool fullscreenCheck = false;
-    unsigned fullscreenCheckEnd = 0;
-    // Maps anew since the window came back from minimised.
-    int fullscreenRemaps = 0;
+    // Back from full screen: the window manager's own restored place.
+    sPlaceWatch placeWatch;
+    // Back from minimised in full screen: the place the manager shows it at.
+    sPlaceWatch fullscreenWatch;
 
     // The decorated frame, measured while the window has one.
     bool frameKnown = false;
