@@ -116,6 +116,19 @@ public:
         return width == int(_width) && height == int(_height);
     }
 
+    // The next two frames after a size the device did not expect: the first
+    // loses the kept picture (drawn whole, from black), the second loses nothing more.
+    void expectOneLostPicture()
+    {
+        const Engine::ULong before = device->pictureLosses();
+        draw();
+        ASSERT_EQ(device->present(), DR_OK);
+        EXPECT_EQ(device->pictureLosses(), before + 1);
+        draw();
+        ASSERT_EQ(device->present(), DR_OK);
+        EXPECT_EQ(device->pictureLosses(), before + 1);
+    }
+
     // The window is watched as the game's is: the device may ask the server about it.
     virtual bool watched() const { return false; }
     virtual sPresentParameters parameters() const { return windowedParameters(256, 192); }
@@ -181,14 +194,8 @@ TEST_F(GlDeviceWindowSize, AChangeOfEitherSideShowsOneBlackFrameAndLosesThePictu
     const sCase cases[] = {{"both sides", 320, 240}, {"the width only", 288, 240}, {"the height only", 288, 216}};
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const Engine::ULong before = device->pictureLosses();
         ASSERT_TRUE(resizedFromOutside(c.width, c.height));
-        draw();
-        ASSERT_EQ(device->present(), DR_OK);
-        EXPECT_EQ(device->pictureLosses(), before + 1);
-        draw();
-        ASSERT_EQ(device->present(), DR_OK);
-        EXPECT_EQ(device->pictureLosses(), before + 1);
+        expectOneLostPicture();
     }
 }
 
@@ -218,13 +225,7 @@ TEST_F(GlDeviceWindowSize, ASizeTheWindowHadBetweenTwoLooksShowsABlackFrame)
     ASSERT_EQ(width, 256);
     ASSERT_EQ(height, 192);
 
-    const Engine::ULong before = device->pictureLosses();
-    draw();
-    ASSERT_EQ(device->present(), DR_OK);
-    EXPECT_EQ(device->pictureLosses(), before + 1);
-    draw();
-    ASSERT_EQ(device->present(), DR_OK);
-    EXPECT_EQ(device->pictureLosses(), before + 1);
+    expectOneLostPicture();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_EventState(SDL_SYSWMEVENT, rawEvents);
 }
