@@ -48,6 +48,7 @@
 #include "engine/platform/RasterizerThreads.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/cLogic.h"
+#include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <SDL.h>
@@ -348,6 +349,10 @@ private:
 
     void measure(double _now)
     {
+        // A frame after a wait runs the passes twice, the wait's step first: one frame.
+        if (const cTimer* timer = cTimer::getInstance())
+            if (timer->isRestStep())
+                return;
         ++frames;
         // The frame before this one, which has ended.
         if (!graphics)

@@ -20,6 +20,11 @@ public:
     ~cMultilineText() noexcept(false) override;
 
     void process() override;
+    // Still but while its rows wait to be made anew.
+    Float restFor() const override
+    {
+        return restsAs(typeid(cMultilineText)) && !linesChanged ? controlRest() : 0.0f;
+    }
     void loadXML(iXML* xml_doc) override;
     void showed() override;
     void hid() override;

@@ -16,6 +16,7 @@
 #include "engine/util/Vector.h"
 #include "engine/util/cRect.h"
 
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -137,6 +138,13 @@ public:
     const iGraphics::sSprite& getNextSprite();
     const iGraphics::sUnit& getUnit();
     const iGraphics::sElement& getElement();
+
+    // Game seconds, up to `_horizon`, for which the picture shows nothing new
+    // while moved by `_shiftAt(t)` from where it is now (t game seconds on):
+    // a move within a pixel lights the same pixels with the same texels. A
+    // move the renderer would show at once (a turned or filtered picture, an
+    // edge on a pixel centre) rests less than a frame.
+    Float restWhileShifted(const std::function<Vector2(Float)>& _shiftAt, Float _horizon);
 
     void addCondition(fCondition _condition);
     void runConditions();

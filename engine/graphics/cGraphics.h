@@ -151,10 +151,15 @@ public:
     {
         return _position >= 0 && _frame + 1 == endedFrames && !wireframe && culling.underLastCover(_position);
     }
+    eShifted lookShifted(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
+                         const Vector2& _shift) override;
     Bool isFrameStill() const override
     {
-        return presented && !presentAtOnce && !resetRequested && keptPicture.isKept() &&
-               keptPicture.getLastRedraw() == cFrameDiff::REDRAW_NONE;
+        return isFrameShown() && keptPicture.getLastRedraw() == cFrameDiff::REDRAW_NONE;
+    }
+    Bool isFrameShown() const override
+    {
+        return presented && !presentAtOnce && !resetRequested && keptPicture.isKept();
     }
     // The rectangles the last frame drew again, for REDRAW_PART.
     const cDirtyRects& getLastDirty() const { return keptPicture.getLastDirty(); }
@@ -174,6 +179,9 @@ protected:
                       ULong _primitive_type, Byte _alpha_ref);
     void writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                      Byte _alpha_ref);
+    // lookShifted, for the texture as it is bound.
+    eShifted lookShifted(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                         const Vector2& _shift) const;
     // What writeSprite does, made to be inlined into the sprite render calls
     // (defined in the batch source only, where they are).
     void batchSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type, Byte _alpha_ref);

@@ -3,6 +3,7 @@
 // is grouped into one chunk, drawn with one call at the end of the frame.
 
 #include "engine/graphics/cGraphics.h"
+#include "engine/graphics/kept/cAlignedVertices.h"
 
 #include "engine/platform/Sleep.h"
 #include "engine/resources/cAtlas.h"
@@ -443,19 +444,14 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
     return FloatPair{_corner.x, _corner.y};
 }
 
-} // namespace
-
-[[gnu::always_inline]] inline void cGraphics::writeQuad(const sSprite& _sprite, const sTextureBinding& _texture)
+// A plain quad's four vertices as the batch holds them: its corners, in the
+// same arithmetic as writeGrid at s, t = 0 or 1 (less its terms that are
+// zero), so both paths give the same vertices.
+[[gnu::always_inline]] inline void mapQuad(const iGraphics::sSprite& _sprite, const sTextureBinding& _texture,
+                                           sBatchVertex* _out)
 {
     using Pair = FloatPair;
-    const sCorner(&c)[4] = _sprite.corners;
-    const UInt first = m_output_vertex_counter;
-    const UInt base = current.minVertexIndex;
-    sBatchVertex* out = vertexOut + first;
-    UInt16* index = indexOut + indexCounter;
-    // A plain quad: its corners, in the same arithmetic as writeGrid at
-    // s, t = 0 or 1 (less its terms that are zero), so both paths give the
-    // same vertices.
+    const iGraphics::sCorner(&c)[4] = _sprite.corners;
     const Pair p0 = cornerAt(c[0]);
     const Pair p1 = cornerAt(c[1]);
     const Pair p2 = cornerAt(c[2]);
@@ -476,13 +472,63 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
     const Pair uv0 = t0 * texels;
     const Pair uv1 = (t0 + (t1 - t0)) * texels;
     const ULong c0 = c[0].color, c1 = c[1].color, c2 = c[2].color, c3 = c[3].color;
+    _out[0] = {q0[0], q0[1], 0.0f, c0, uv0[0], uv0[1]};
+    _out[1] = {q1[0], q1[1], 0.0f, c1, uv1[0], uv0[1]};
+    _out[2] = {q2[0], q2[1], 0.0f, c2, uv0[0], uv1[1]};
+    _out[3] = {q3[0], q3[1], 0.0f, c3, uv1[0], uv1[1]};
+}
+
+} // namespace
+
+iGraphics::eShifted cGraphics::lookShifted(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
+                                           const Vector2& _shift)
+{
+    const sTextureBinding binding = textureBinding(_texture);
+    // A picture not on the device yet draws nothing to compare.
+    if (_texture && !binding.texture)
+        return eShifted::UNTOLD;
+    return lookShifted(_sprite, binding, _render_type, _shift);
+}
+
+iGraphics::eShifted cGraphics::lookShifted(const sSprite& _sprite, const sTextureBinding& _texture,
+                                           ULong _render_type, const Vector2& _shift) const
+{
+    // As the kept picture's comparison judges a quad: point-sampled and upright.
+    if (wireframe || _sprite.subdivisions != 1 || _sprite.shader || (_render_type & (RT_LINEAR | RT_ANISOTROPIC)))
+        return eShifted::UNTOLD;
+    sSurfaceDesc size;
+    if (_texture.texture && _texture.texture->getLevelDesc(0, size) != DR_OK)
+        return eShifted::UNTOLD;
+    const UInt width = _texture.texture ? size.width : 0;
+    const UInt height = _texture.texture ? size.height : 0;
+    sSprite moved = _sprite;
+    for (sCorner& corner : moved.corners) {
+        corner.x += _shift.x;
+        corner.y += _shift.y;
+    }
+    sBatchVertex here[4];
+    sBatchVertex there[4];
+    mapQuad(_sprite, _texture, here);
+    mapQuad(moved, _texture, there);
+    if (!cAlignedVertices::alignQuad(here, width, height))
+        return eShifted::UNTOLD;
+    if (!cAlignedVertices::alignQuad(there, width, height))
+        return eShifted::ON_EDGE;
+    for (int i = 0; i < 4; ++i)
+        if (here[i].x != there[i].x || here[i].y != there[i].y || here[i].u != there[i].u || here[i].v != there[i].v)
+            return eShifted::OTHER;
+    return eShifted::SAME;
+}
+
+[[gnu::always_inline]] inline void cGraphics::writeQuad(const sSprite& _sprite, const sTextureBinding& _texture)
+{
+    const UInt first = m_output_vertex_counter;
+    const UInt base = current.minVertexIndex;
+    UInt16* index = indexOut + indexCounter;
     const UInt16 g = UInt16(first - base);
     const UInt vertexTotal = current.vertexCount + 4;
     const UInt primitiveTotal = current.primitiveCount + 2;
-    out[0] = {q0[0], q0[1], 0.0f, c0, uv0[0], uv0[1]};
-    out[1] = {q1[0], q1[1], 0.0f, c1, uv1[0], uv0[1]};
-    out[2] = {q2[0], q2[1], 0.0f, c2, uv0[0], uv1[1]};
-    out[3] = {q3[0], q3[1], 0.0f, c3, uv1[0], uv1[1]};
+    mapQuad(_sprite, _texture, vertexOut + first);
     index[0] = g;
     index[1] = UInt16(g + 2);
     index[2] = UInt16(g + 1);

@@ -179,6 +179,9 @@ public:
     // Whether the last frame drew nothing new and everything drawn before it
     // is shown: a device that cannot tell says no.
     virtual Bool isFrameStill() const { return false; }
+    // The last frame's picture is on the screen, whatever it drew: nothing of
+    // it waits for the next frame to be shown.
+    virtual Bool isFrameShown() const { return isFrameStill(); }
     // Where the frame's drawing stands (the open batch), and how many frames
     // have ended: with both noted as something is drawn, `drawnUnderCover`
     // tells after its frame whether an opaque picture over the whole screen
@@ -186,6 +189,19 @@ public:
     virtual Long drawPosition() const { return -1; }
     virtual ULongLong framesEnded() const { return 0; }
     virtual Bool drawnUnderCover(Long _position, ULongLong _frame) const { return false; }
+    // What `_sprite`, drawn with `_texture` as `_render_type` says, shows once
+    // moved by `_shift`, against what it shows where it is.
+    enum class eShifted {
+        UNTOLD,  // cannot be told: turned, filtered or subdivided, or on a pixel centre now
+        SAME,    // the same pixels with the same texels: the move shows nothing new
+        OTHER,   // other pixels or texels
+        ON_EDGE, // moved onto a pixel centre or a texel edge, where rounding decides
+    };
+    virtual eShifted lookShifted(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
+                                 const Vector2& _shift)
+    {
+        return eShifted::UNTOLD;
+    }
 };
 
 } // namespace Engine

@@ -135,8 +135,12 @@ void cInstanceLock::watch()
                 waiting.push_back(connection);
                 continue;
             }
-            if (got == 1 && request == kRaiseRequest)
+            if (got == 1 && request == kRaiseRequest) {
                 raiseRequested = true;
+                const std::lock_guard<std::mutex> hold(wakeMutex);
+                if (raiseWake)
+                    raiseWake();
+            }
             ::close(connection);
         }
         if (waits[1].revents != 0)
@@ -193,6 +197,12 @@ Bool cInstanceLock::requestRaise()
 }
 
 Bool cInstanceLock::takeRaiseRequest() { return raiseRequested.exchange(false); }
+
+void cInstanceLock::setRaiseWake(std::function<void()> _wake)
+{
+    const std::lock_guard<std::mutex> hold(wakeMutex);
+    raiseWake = std::move(_wake);
+}
 
 } // namespace Platform
 } // namespace Engine

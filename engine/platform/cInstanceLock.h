@@ -8,6 +8,8 @@
 #include "engine/util/Types.h"
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace Engine {
@@ -39,6 +41,9 @@ public:
     // In the first copy, without waiting and without a system call: true when
     // a request came in since the last call.
     Bool takeRaiseRequest();
+    // Called on the listening thread as a request comes in, so that a loop
+    // that sleeps learns of it at once; empty for none.
+    void setRaiseWake(std::function<void()> _wake);
 
 private:
     // Opens the lock file and tries its lock once: FIRST and listening when
@@ -58,6 +63,8 @@ private:
     Int stopDescriptors[2] = {-1, -1};
     std::thread watcher;
     std::atomic<Bool> raiseRequested{false};
+    std::mutex wakeMutex;
+    std::function<void()> raiseWake;
 };
 
 } // namespace Platform

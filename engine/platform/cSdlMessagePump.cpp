@@ -21,13 +21,20 @@ Uint32 quitEventType()
     return type;
 }
 
+// Ends a wait and means nothing to the window procedure.
+Uint32 wakeEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
 } // namespace
 
 cSdlMessagePump::cSdlMessagePump()
 {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
         throw String(SDL_GetError());
-    if (quitEventType() == static_cast<Uint32>(-1)) {
+    if (quitEventType() == static_cast<Uint32>(-1) || wakeEventType() == static_cast<Uint32>(-1)) {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         throw String("No SDL event type left for the quit message");
     }
@@ -71,6 +78,13 @@ Bool cSdlMessagePump::peekMessage(sWindowMessage& _message)
     _message = pending.front();
     pending.pop_front();
     return true;
+}
+
+void cSdlMessagePump::wake()
+{
+    SDL_Event event{};
+    event.type = wakeEventType();
+    SDL_PushEvent(&event);
 }
 
 void cSdlMessagePump::waitMessage(UInt _milliseconds)

@@ -28,6 +28,7 @@ public:
     Bool peekMessage(sWindowMessage& _message) override;
     void postQuitMessage(Int _exitCode) override;
     void waitMessage(UInt _milliseconds) override;
+    void wake() override;
 
     // Receives every key-down (Alt held or not; an Alt+Enter also comes as
     // SYSKEYDOWN) and every text input, in queue order with the messages.

@@ -117,6 +117,9 @@ iWindow* cEngine::createWindow()
 
 cEngine::~cEngine()
 {
+    // The pump goes before the lock's listening thread does.
+    if (singleInstance)
+        singleInstance->setRaiseWake(nullptr);
     deleteSingleton<cLogic>();
     deleteSingleton<cStringManager>();
     deleteSingleton<cSoundManager>();
@@ -142,6 +145,11 @@ Bool cEngine::process()
         callStartCallback();
         // What the start did not ask for is not kept.
         PictureDecodeAhead::forget();
+        // A later copy's request to come to the front ends the loop's rest at once.
+        if (singleInstance && pump) {
+            iMessagePump* waking = pump.get();
+            singleInstance->setRaiseWake([waking] { waking->wake(); });
+        }
         for (;;) {
             sWindowMessage message;
             if (pump->peekMessage(message)) {

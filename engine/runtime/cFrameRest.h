@@ -5,7 +5,9 @@
 
 #include "engine/util/Types.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace Engine {
 
@@ -27,6 +29,19 @@ public:
             seconds = _seconds;
     }
     Bool isMoving() const { return !(seconds > 0.0f); }
+
+    // The wait until the first of `_changes` (seconds from now) that also
+    // takes in those due within `_frame` after it: a paced frame would have
+    // shown them together, and the first is shown no later than one would.
+    static Float gathered(const std::vector<Float>& _changes, Float _frame)
+    {
+        const Float first = *std::min_element(_changes.begin(), _changes.end());
+        Float wait = first;
+        for (Float change : _changes)
+            if (change < first + _frame)
+                wait = std::max(wait, change);
+        return wait;
+    }
     Float getSeconds() const { return seconds; }
 
 private:

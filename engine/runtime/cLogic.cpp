@@ -21,6 +21,7 @@
 #include "engine/util/ErrorCallStack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Engine {
@@ -36,8 +37,12 @@ const eControl kLeftAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_LMENU);
 const eControl kRightAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_RMENU);
 const eControl kPrintScreenReleased = eControl(CONTROL_KEY_RELEASED + KEY_SYSRQ);
 
-// The longest a resting loop waits without a look round.
-constexpr Float kLongestRest = 0.5f;
+// The longest a resting loop waits without a look round: whether the audio
+// output went away is asked only from the frames.
+constexpr Float kLongestRest = 2.0f;
+// The longest a frame that drew something new and showed it at once goes
+// unlooked at again: a change that nothing told of shows at most this late.
+constexpr Float kLookAfterDrawn = 0.1f;
 
 } // namespace
 
@@ -134,9 +139,12 @@ void cLogic::process()
         frameDrawn = false;
         // What waited through the loop's rest takes the wait's time first.
         cTimer* timer = cTimer::getInstance();
+        // What the views say after it is said again after the frame's own
+        // step, which moves them on: only that answer holds.
         if (passesRan && timer && timer->beginRestStep()) {
-            runPasses();
-            runSleepingTasks();
+            cFrameRest passed;
+            runPasses(passed);
+            runSleepingTasks(passed);
             timer->endRestStep();
         }
         if (passesRan) {
@@ -144,8 +152,8 @@ void cLogic::process()
                 input->process();
             ++frameCount;
             cButtonPrototype::Process();
-            runPasses();
-            runSleepingTasks();
+            runPasses(rest);
+            runSleepingTasks(rest);
             if (endFrameCallback) {
                 endFrameCallback();
                 rest.moving();
@@ -166,17 +174,24 @@ void cLogic::process()
             sound->process();
 
         ENGINE_TRY
+            // With nothing due within a paced frame, what this frame draws is
+            // shown as it ends: no frame runs only to show it.
+            showAtOnce = restsBeyondFrame();
             // A paused game still shows its last picture when the window system asks;
             // a minimised one has nothing to show it on.
             if (!windowMinimized() && (!paused || keepRunning || (redrawPending && !minimized)))
                 drawProcess();
-            // Until what was drawn is shown and a frame drew nothing new, the
-            // pictures may still be on their way.
+            showAtOnce = false;
             // A frame whose passes ran and that was not drawn may have left
             // its last change undrawn.
             const iGraphics* graphics = iGraphics::getInstance();
-            if (!graphics || !graphics->isFrameStill() || (passesRan && !frameDrawn))
+            if (!graphics || (passesRan && !frameDrawn))
                 rest.moving();
+            // Until what was drawn is shown and a frame drew nothing new, the
+            // pictures may still be on their way. Shown already, the frame
+            // that looks comes with the next change due, or soon after.
+            else if (!graphics->isFrameStill())
+                rest.within(graphics->isFrameShown() ? kLookAfterDrawn : cFrameRest::kMoving);
         ENGINE_CATCH("cLogic::process() >> draw")
 
         ENGINE_TRY
@@ -187,14 +202,14 @@ void cLogic::process()
     ENGINE_CATCH("void cLogic::process()")
 }
 
-void cLogic::runPasses()
+void cLogic::runPasses(cFrameRest& _rest)
 {
-    UI::absoluteProcessPass(&rest);
-    UI::processPass(&rest);
-    UI::transparencyPass(&rest);
+    UI::absoluteProcessPass(&_rest);
+    UI::processPass(&_rest);
+    UI::transparencyPass(&_rest);
 }
 
-void cLogic::runSleepingTasks()
+void cLogic::runSleepingTasks(cFrameRest& _rest)
 {
     cSleepingTask::SLEEPING_TASKS& registry = cSleepingTask::getRegistry();
     // A callback may add or remove tasks: walk a copy, skip what has left meanwhile.
@@ -206,12 +221,21 @@ void cLogic::runSleepingTasks()
         if (task->process())
             completed.push_back(task);
         else
-            rest.within(task->delay - task->elapsed);
+            _rest.within(task->delay - task->elapsed);
     }
     for (cSleepingTask* task : completed) {
         if (registry.erase(task))
             delete task;
     }
+}
+
+Bool cLogic::restsBeyondFrame() const
+{
+    const cTimer* timer = cTimer::getInstance();
+    if (!timer || rest.isMoving())
+        return false;
+    const Float scale = timer->getTimeScale();
+    return !(scale > 0.0f) || rest.getSeconds() / scale > 1.0f / timer->getMaxFps();
 }
 
 UInt cLogic::waitWhileResting()
@@ -223,9 +247,11 @@ UInt cLogic::waitWhileResting()
         // Game seconds to real ones; a stopped clock (scale zero) waits for input.
         const Float scale = timer->getTimeScale();
         Float seconds = scale > 0.0f ? rest.getSeconds() / scale : cFrameRest::kUntilInput;
-        // What no frame learns of (another copy's raise request) is looked at now and then.
+        // What no frame learns of (a lost audio output) is looked at now and then.
         seconds = std::min(seconds, kLongestRest);
-        const UInt milliseconds = UInt(seconds * 1000.0f);
+        // Rounded up: a wake a part of a millisecond early finds its deadline
+        // not yet come and leaves it to the next paced frame, a frame late.
+        const UInt milliseconds = UInt(std::ceil(seconds * 1000.0f));
         // Shorter than a paced frame: the paced frame comes anyway.
         if (milliseconds <= UInt(1000.0f / timer->getMaxFps()))
             return 0;
@@ -258,7 +284,7 @@ void cLogic::drawProcess()
             // A frame is presented as the next one begins; a paused game draws
             // no next one, so what it draws (the last step of a slide-out, the
             // picture the window system asked for) is presented at once.
-            if (paused && !keepRunning)
+            if ((paused && !keepRunning) || showAtOnce)
                 graphics->presentFrameAtOnce();
             graphics->beginRender();
             UI::drawControls();

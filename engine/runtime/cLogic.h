@@ -73,10 +73,13 @@ public:
 private:
     static void onPrintScreen(cView* _view);
 
-    void runPasses();
-    void runSleepingTasks();
+    // Each view and task tells `_rest` what it waits for.
+    void runPasses(cFrameRest& _rest);
+    void runSleepingTasks(cFrameRest& _rest);
     void renewFps();
     Bool windowMinimized() const;
+    // Nothing the passes heard of is due within a paced frame.
+    Bool restsBeyondFrame() const;
 
     Float fps = 0.0f;
     fCallback closeCallback = nullptr;
@@ -90,6 +93,8 @@ private:
     UInt frameCount = 0;
     Bool redrawPending = false;
     Bool frameDrawn = false;
+    // The frame being drawn is shown as it ends.
+    Bool showAtOnce = false;
     cFrameRest rest;
 
     iWindow* window;

@@ -56,4 +56,12 @@ Bool cSingleInstance::takeRaiseRequest()
     return runtime || folder;
 }
 
+void cSingleInstance::setRaiseWake(const std::function<void()>& _wake)
+{
+    if (lock)
+        lock->setRaiseWake(_wake);
+    if (folderLock)
+        folderLock->setRaiseWake(_wake);
+}
+
 } // namespace Engine

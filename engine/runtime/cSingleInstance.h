@@ -5,6 +5,7 @@
 
 #include "engine/util/Types.h"
 
+#include <functional>
 #include <memory>
 
 namespace Engine {
@@ -35,6 +36,9 @@ public:
     // In the running copy, once per frame: true when a later copy asked it to
     // come to the front since the last call.
     Bool takeRaiseRequest();
+    // Called from another thread as a request comes in (empty: none); set
+    // while the loop that it wakes exists.
+    void setRaiseWake(const std::function<void()>& _wake);
 
 private:
     static Bool askedToHandOver(Platform::cInstanceLock* _lock);

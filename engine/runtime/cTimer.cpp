@@ -122,6 +122,7 @@ Bool cTimer::beginRestStep()
         return false;
     std::swap(rawDelta, restRaw);
     delta = timeScale * rawDelta;
+    inRestStep = true;
     return true;
 }
 
@@ -130,6 +131,7 @@ void cTimer::endRestStep()
     std::swap(rawDelta, restRaw);
     delta = timeScale * rawDelta;
     restRaw = 0.0f;
+    inRestStep = false;
 }
 
 void cTimer::reset()

@@ -42,6 +42,9 @@ public:
     // change, when the step had none.
     Bool beginRestStep();
     void endRestStep();
+    // Between those two: the passes run now are the wait's, and another
+    // runs them for the frame's own step.
+    Bool isRestStep() const { return inRestStep; }
     // Real seconds since construction: neither scaled nor paused.
     virtual Float getTime() const;
     // Real seconds the present frame has worked so far, read from the clock now
@@ -86,6 +89,7 @@ protected:
     Bool paced = true;
     Float restAllowance = 0.0f;
     Float restRaw = 0.0f;
+    Bool inRestStep = false;
 
 private:
     void tick();

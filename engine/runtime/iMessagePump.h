@@ -64,6 +64,8 @@ public:
     // Waits until a message may be waiting or the time is up; for a loop that
     // has nothing to do, so it does not spin.
     virtual void waitMessage(UInt _milliseconds) {}
+    // From any thread: a wait under way, or the next, ends at once.
+    virtual void wake() {}
 };
 
 } // namespace Engine

@@ -8,6 +8,8 @@
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/input/cInput.h"
+#include "engine/runtime/cFrameRest.h"
+#include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/xml/DocumentNumbers.h"
 #include "engine/xml/ValueParsers.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Engine;
 
@@ -390,7 +393,48 @@ void cBlockingTip::process()
             setTipRect(cRect(at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y));
         }
         updateAnimation(dt);
+        measureArrowsRest();
     ENGINE_CATCH("void cBlockingTip::process()")
+}
+
+Float cBlockingTip::restFor() const
+{
+    return restsAs(typeid(cBlockingTip)) ? std::min(dialogRest(), arrowsRest) : 0.0f;
+}
+
+void cBlockingTip::measureArrowsRest()
+{
+    // Beyond this the frames look again anyway.
+    constexpr Float kHorizon = 0.5f;
+    std::vector<Float> changes;
+    if (showArrow && arrow->isVisible()) {
+        const Float radians = angle * kDegrees;
+        const Vector2 along(-std::cos(radians), std::sin(radians));
+        const Float from = std::sin(arrowAnimSpeed * animTime);
+        changes.push_back(arrow->restWhileShifted(
+            [&](Float _t) { return along * (arrowAnimDistance * (std::sin(arrowAnimSpeed * (animTime + _t)) - from)); },
+            kHorizon));
+    }
+    if (hasRectArrows) {
+        // Each moves outwards from the highlighted rectangle.
+        Vector2 outwards[4];
+        outwards[kTop] = Vector2(0.0f, -1.0f);
+        outwards[kRight] = Vector2(1.0f, 0.0f);
+        outwards[kBottom] = Vector2(0.0f, 1.0f);
+        outwards[kLeft] = Vector2(-1.0f, 0.0f);
+        const Float from = std::sin(rectArrowAnimSpeed * animTime);
+        for (UInt side = 0; side < 4; ++side)
+            if (rectArrows[side] && rectArrows[side]->isVisible())
+                changes.push_back(rectArrows[side]->restWhileShifted(
+                    [&](Float _t) {
+                        const Float to = std::sin(rectArrowAnimSpeed * (animTime + _t));
+                        return outwards[side] * (rectArrowAnimDistance * (to - from));
+                    },
+                    kHorizon));
+    }
+    const cTimer* timer = cTimer::getInstance();
+    const Float frame = timer ? timer->getTimeScale() / timer->getMaxFps() : 0.0f;
+    arrowsRest = changes.empty() ? kHorizon : cFrameRest::gathered(changes, frame);
 }
 
 void cBlockingTip::close()

@@ -23,6 +23,8 @@ public:
     ~cBlockingTip() noexcept(false) override;
 
     void process() override;
+    // Its arrows wobble: it rests until one of them next crosses a pixel.
+    Engine::Float restFor() const override;
     void loadXML(Engine::iXML* xml_doc) override;
     Engine::Bool pointInRect(const Engine::Vector2& pnt) override;
     Engine::Bool covers(const Engine::Vector2& _point) override;
@@ -108,4 +110,7 @@ private:
     Engine::Vector2 textBlockDistScale{1.0f, 1.0f};
     Engine::Float rectArrowOffset = 0.0f;
     Engine::Float blockCloseTimer = 0.0f;
+    // Game seconds from this frame until an arrow's wobble next shows.
+    Engine::Float arrowsRest = 0.0f;
+    void measureArrowsRest();
 };

@@ -31,18 +31,18 @@ Bool cAlignedVertices::pointSampled(const sBatchChunk& _chunk, Bool _wireframe)
            (!_chunk.texture || !(_chunk.renderType & (RT_LINEAR | RT_ANISOTROPIC)));
 }
 
-void cAlignedVertices::alignQuad(sBatchVertex* _v, UInt _width, UInt _height)
+Bool cAlignedVertices::alignQuad(sBatchVertex* _v, UInt _width, UInt _height)
 {
     // Upright, the texture upright with it, one colour: where it lies within a
     // pixel changes no pixel it lights, nor the texel each samples.
     if (_v[0].x != _v[2].x || _v[1].x != _v[3].x || _v[0].y != _v[1].y || _v[2].y != _v[3].y ||
         _v[0].u != _v[2].u || _v[1].u != _v[3].u || _v[0].v != _v[1].v || _v[2].v != _v[3].v ||
         _v[0].color != _v[1].color || _v[0].color != _v[2].color || _v[0].color != _v[3].color)
-        return;
+        return false;
     Float x0 = _v[0].x, x1 = _v[1].x, u0 = _v[0].u, u1 = _v[1].u;
     Float y0 = _v[0].y, y1 = _v[2].y, t0 = _v[0].v, t1 = _v[2].v;
     if (!cQuadLook::pixelAligned(x0, x1, u0, u1, _width) || !cQuadLook::pixelAligned(y0, y1, t0, t1, _height))
-        return;
+        return false;
     _v[0].x = _v[2].x = x0;
     _v[1].x = _v[3].x = x1;
     _v[0].u = _v[2].u = u0;
@@ -51,6 +51,7 @@ void cAlignedVertices::alignQuad(sBatchVertex* _v, UInt _width, UInt _height)
     _v[2].y = _v[3].y = y1;
     _v[0].v = _v[1].v = t0;
     _v[2].v = _v[3].v = t1;
+    return true;
 }
 
 cAlignedVertices::sAlignment cAlignedVertices::alignment(const sBatchFrame& _frame, size_t _chunk)

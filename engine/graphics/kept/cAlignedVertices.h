@@ -20,6 +20,11 @@ public:
     const sBatchVertex* align(const sBatchFrame& _frame);
     // Whether the chunk's picture stays the same while its quads move within a pixel.
     static Bool pointSampled(const sBatchChunk& _chunk, Bool _wireframe);
+    // A point-sampled quad's four vertices (top left, top right, bottom left,
+    // bottom right) replaced by those that light the same pixels with the same
+    // texels of a `_width` × `_height` texture; false, leaving them, where that
+    // cannot be told (see cQuadLook::pixelAligned) or the quad is not upright.
+    static Bool alignQuad(sBatchVertex* _quad, UInt _width, UInt _height);
 
 private:
     // How a chunk's quads are aligned.
@@ -46,7 +51,6 @@ private:
     void alignChunk(const sBatchFrame& _frame, const sAlignment& _chunk);
     // The last frame aligned the chunk the same, from the same vertices and indices.
     Bool alignedBefore(const sBatchFrame& _frame, size_t _chunk, const sAlignment& _now) const;
-    static void alignQuad(sBatchVertex* _quad, UInt _width, UInt _height);
 
     std::vector<sBatchVertex> alignedVertices;
     std::vector<sBatchVertex> lastVertices;

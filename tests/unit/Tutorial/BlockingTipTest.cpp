@@ -482,3 +482,54 @@ TEST_F(BlockingTipTest, AFollowedItemCarriesOneFrameAndTheRectangleArrowsWhileTh
 }
 
 } // namespace
+
+// The rectangle's arrows wobble by parts of a pixel: the tip rests until one
+// of them next lights other pixels, never past that (by more than its look's
+// step and the frame it gathers changes in), and not much before it.
+TEST_F(BlockingTipTest, TheTipRestsUntilAnArrowNextCrossesAPixel)
+{
+    tip->setShowArrow(false);
+    tip->setTipRect({100.3f, 200.6f, 160.3f, 280.6f});
+    tip->show();
+    tip->enable();
+    runFrame(timer, 0.0f);
+    // The pixel each arrow's top left corner lights first: with whole sizes
+    // and one texel a pixel, the others follow it.
+    auto pixels = [this] {
+        std::vector<int> at;
+        for (UInt side = 0; side < 4; ++side) {
+            const iGraphics::sCorner& corner = tip->getRectArrow(side)->getSprite().corners[0];
+            at.push_back(int(std::ceil(corner.x - 0.5f)));
+            at.push_back(int(std::ceil(corner.y - 0.5f)));
+        }
+        return at;
+    };
+    constexpr Float kStep = 0.001f;
+    std::vector<Float> rests;
+    std::vector<std::vector<int>> seen;
+    for (int i = 0; i < 1200; ++i) {
+        const cFrameRest rest = UiTest::runRestingFrame(timer, kStep);
+        rests.push_back(rest.getSeconds());
+        seen.push_back(pixels());
+    }
+    const Float gathers = 1.0f / timer.getMaxFps();
+    const Float look = 1.0f / 240.0f;
+    int changes = 0;
+    for (size_t k = 0; k + 1 < seen.size(); ++k) {
+        size_t next = k + 1;
+        while (next < seen.size() && seen[next] == seen[k])
+            ++next;
+        changes += next == k + 1;
+        if (next == seen.size())
+            break;
+        const Float due = Float(next - k) * kStep;
+        EXPECT_LE(rests[k], due + look + gathers + kStep) << "frame " << k << ": rests past the arrows' next pixel";
+        EXPECT_GE(rests[k], std::min(due, kStep) - kStep) << "frame " << k;
+    }
+    // The wakes of a loop that sleeps as told, against the changes it must draw.
+    int wakes = 0;
+    for (size_t k = 0; k < rests.size(); ++wakes)
+        k += std::max<size_t>(1, size_t(rests[k] / kStep));
+    EXPECT_GT(changes, 10) << "the arrows moved across pixels";
+    EXPECT_LE(wakes, changes + changes / 4 + 2);
+}

@@ -118,3 +118,68 @@ TEST_F(AlignedChunks, AQuadThatChangedAfterStillFramesIsDrawnAgain)
         EXPECT_EQ(c.drawn, redrawn(before.x, before.y)) << c.name << ", then back";
     }
 }
+
+// What a sprite is judged to show once moved is what the comparison then
+// draws: a move judged to show nothing new draws nothing, one judged to show
+// other pixels is drawn again. The loop rests on that judgement.
+TEST_F(AlignedChunks, AMoveJudgedAheadIsTheOneTheComparisonDraws)
+{
+    const sArrow start{300.25f, 200.25f};
+    auto sprite = [](const sArrow& _a) {
+        iGraphics::sSprite s = quad(_a.x, _a.y, 40, 30, _a.color);
+        s.u0 = _a.tx / 64.0f;
+        s.u1 = (_a.tx + 40.0f) / 64.0f;
+        s.v0 = _a.ty / 48.0f;
+        s.v1 = (_a.ty + 30.0f) / 48.0f;
+        return s;
+    };
+    int same = 0, other = 0;
+    for (int step = -24; step <= 24; ++step) {
+        for (const Bool across : {true, false}) {
+            const Float by = Float(step) / 16.0f;
+            const Vector2 shift = across ? Vector2(by, 0.0f) : Vector2(0.0f, by);
+            const iGraphics::eShifted look = graphics->lookShifted(sprite(start), arrow.binding(), 0, shift);
+            frame(start);
+            frame(start);
+            sArrow moved = start;
+            moved.x += shift.x;
+            moved.y += shift.y;
+            frame(moved);
+            if (look == iGraphics::eShifted::SAME) {
+                ++same;
+                EXPECT_FALSE(redrawn(moved.x, moved.y)) << "moved by " << shift.x << ", " << shift.y;
+            } else if (look == iGraphics::eShifted::OTHER) {
+                ++other;
+                EXPECT_TRUE(redrawn(moved.x, moved.y)) << "moved by " << shift.x << ", " << shift.y;
+            } else {
+                EXPECT_EQ(iGraphics::eShifted::ON_EDGE, look) << "moved by " << shift.x << ", " << shift.y;
+            }
+        }
+    }
+    // Within its pixel both ways, and past it: both answers were put to the test.
+    EXPECT_GT(same, 8);
+    EXPECT_GT(other, 8);
+}
+
+TEST_F(AlignedChunks, AMoveIsNotJudgedWhereTheComparisonCannotTell)
+{
+    struct sCase {
+        const char* name;
+        iGraphics::sSprite sprite;
+        ULong renderType;
+    };
+    iGraphics::sSprite turned = quad(300.25f, 200.25f, 40, 30);
+    turned.corners[1].y += 3.0f;
+    const sCase cases[] = {
+        {"filtered", quad(300.25f, 200.25f, 40, 30), RT_LINEAR},
+        {"turned", turned, 0},
+        // Where the rasterizer's rounding decides, any move may show.
+        {"on a pixel centre", quad(300.5f, 200.25f, 40, 30), 0},
+    };
+    for (const sCase& c : cases)
+        EXPECT_EQ(iGraphics::eShifted::UNTOLD,
+                  graphics->lookShifted(c.sprite, sTextureBinding(), c.renderType, Vector2(0.1f, 0.0f)))
+            << c.name;
+    EXPECT_EQ(iGraphics::eShifted::SAME,
+              graphics->lookShifted(quad(300.25f, 200.25f, 40, 30), sTextureBinding(), 0, Vector2(0.1f, 0.0f)));
+}

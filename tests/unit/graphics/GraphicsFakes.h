@@ -212,6 +212,7 @@ class TestGraphics : public cGraphics {
 public:
     using cGraphics::cGraphics;
     using cGraphics::writeSprite;
+    using cGraphics::lookShifted;
     using cGraphics::writeElement;
     // The culling's judgements kept for a still frame.
     const cLookMemo& lookMemo = culling.lookMemo();

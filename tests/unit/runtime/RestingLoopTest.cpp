@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,7 +64,22 @@ class StillGraphics : public FakeGraphics {
 public:
     using FakeGraphics::FakeGraphics;
     Bool isFrameStill() const override { return still; }
+    Bool isFrameShown() const override { return shown; }
+    void presentFrameAtOnce() override { ++shownAtOnce; }
+    // The last frame drew nothing new, and all it drew is on the screen.
     Bool still = true;
+    Bool shown = true;
+    int shownAtOnce = 0;
+};
+
+// A view that changes every `period` of game time, as a blink does.
+class PeriodicView : public cView {
+public:
+    explicit PeriodicView(Float _period) : cView(nullptr), period(_period) {}
+    void process() override { phase = std::fmod(phase + cTimer::getInstance()->getDelta(), period); }
+    Float restFor() const override { return restsAs(typeid(PeriodicView)) ? period - phase : 0.0f; }
+    Float period;
+    Float phase = 0.0f;
 };
 
 // A view of a class that says nothing of its rest.
@@ -163,9 +179,9 @@ protected:
 
 TEST_F(RestingLoopTest, AStillFrameWaitsForInputAndLooksRoundNowAndThen)
 {
-    EXPECT_EQ(pass(), 500u);
-    EXPECT_EQ(pass(), 500u);
-    EXPECT_EQ(pump.waits, (std::vector<UInt>{500, 500}));
+    EXPECT_EQ(pass(), 2000u);
+    EXPECT_EQ(pass(), 2000u);
+    EXPECT_EQ(pump.waits, (std::vector<UInt>{2000, 2000}));
     EXPECT_FALSE(logic->getRest().isMoving());
 }
 
@@ -191,7 +207,10 @@ TEST_F(RestingLoopTest, WhatMovesOrCannotSayKeepsTheFramesRunning)
              fading.showTransparently();
          }},
         {"a frame that drew something not yet shown",
-         [this] { graphics->still = false; }},
+         [this] {
+             graphics->still = false;
+             graphics->shown = false;
+         }},
         {"a sleeping task due within a paced frame", [this] { addTask(0.03f); }},
         {"an end-of-frame callback, which cannot say", [this] { logic->setEndFrameCallback([] {}); }},
     };
@@ -256,7 +275,7 @@ TEST_F(RestingLoopTest, InputThatEndsAWaitIsHandledByTheVeryNextFrame)
     const UInt pressedAt = clock.now + 200;
     pump.inputAt = pressedAt;
     pump.input = [this] { system->mouse->records.push_back({kMouseButtonOffset + 0, kInputPressedBit}); };
-    EXPECT_EQ(pass(), 500u) << "the game was at rest";
+    EXPECT_EQ(pass(), 2000u) << "the game was at rest";
     EXPECT_EQ(clicks, 0);
     logic->process();
     EXPECT_EQ(clicks, 1) << "the frame that follows the wait handles the click";
@@ -282,6 +301,56 @@ TEST_F(RestingLoopTest, AMovingViewIsSteppedAndDrawnEveryFrame)
     EXPECT_TRUE(pump.waits.empty());
     moving.disable();
     moving.hide();
+}
+
+TEST_F(RestingLoopTest, AFrameThatDrewWithNothingDueSoonIsShownAtOnceAndTheLoopRests)
+{
+    struct sCase {
+        const char* what;
+        Float nextChange;
+        Bool shownAtOnce;
+        UInt wait;
+    };
+    // A drawn frame is looked at again a tenth of a second on at most: a
+    // change nothing told of shows no later than that.
+    const sCase cases[] = {
+        {"nothing due", 0.0f, true, 100},
+        {"a change due in 40 ms", 0.04f, true, 40},
+        {"a change due within a paced frame", 0.01f, false, 0},
+    };
+    for (const sCase& c : cases) {
+        PeriodicView view(1.0f);
+        if (c.nextChange > 0.0f) {
+            view.show();
+            view.enable();
+            // It joins the frames from the next on.
+            logic->process();
+            // Where the frame's own step (20 ms) leaves it that far from its change.
+            view.phase = 1.0f - c.nextChange - 0.02f;
+        }
+        graphics->still = false;
+        graphics->shownAtOnce = 0;
+        pump.waits.clear();
+        logic->process();
+        EXPECT_EQ(graphics->shownAtOnce, c.shownAtOnce ? 1 : 0) << c.what;
+        EXPECT_NEAR(double(logic->waitWhileResting()), double(c.wait), 1.0) << c.what;
+        view.disable();
+        view.hide();
+    }
+}
+
+TEST_F(RestingLoopTest, AViewIsAskedItsRestAfterTheFramesOwnStepNotTheWaitsAlone)
+{
+    // What it says after the wait's step is a frame short of the truth: the
+    // loop would run one frame early and another on time.
+    PeriodicView blink(0.125f);
+    blink.show();
+    blink.enable();
+    pass();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(double(pass()), 125.0, 1.0) << "pass " << i;
+    blink.disable();
+    blink.hide();
 }
 
 } // namespace

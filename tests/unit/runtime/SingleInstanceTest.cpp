@@ -135,6 +135,29 @@ TEST_F(SingleInstance, SecondCopyHandsOverAndTheFirstIsAskedToComeForward)
     EXPECT_FALSE(first->takeRaiseRequest()) << "one request, one raise";
 }
 
+// A loop that sleeps hears of the request as it comes, not at its next look.
+TEST_F(SingleInstance, TheRunningCopyIsWokenAsARequestComesIn)
+{
+    cEndingCopy first(cSingleInstance::makeName(L"/usr/games/VesperQuarry"));
+    ASSERT_FALSE(first->handOver());
+    std::promise<void> woken;
+    std::future<void> wake = woken.get_future();
+    first->setRaiseWake([&woken] { woken.set_value(); });
+    {
+        cEndingCopy second(cSingleInstance::makeName(L"/home/me/vesperquarry"));
+        EXPECT_TRUE(second->handOver());
+    }
+    ASSERT_EQ(wake.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "no wake came";
+    EXPECT_TRUE(first->takeRaiseRequest()) << "the request is there when the loop wakes";
+    // Taken away, no wake comes for the next request.
+    first->setRaiseWake(nullptr);
+    {
+        cEndingCopy third(cSingleInstance::makeName(L"/home/me/vesperquarry"));
+        EXPECT_TRUE(third->handOver());
+    }
+    EXPECT_TRUE(raiseArrives(*first));
+}
+
 TEST_F(SingleInstance, TheRightPassesOnWhenTheFirstCopyEnds)
 {
     const WString name = L"quindel_vesperquarry";
