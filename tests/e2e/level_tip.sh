@@ -69,6 +69,22 @@ wait_for 90 tip_shows || fail "no tip in the first level"
 cp "$work/now.png" "$work/tip.png"
 read -r tx ok_y < <(tip_ok)
 
+# The tip's arrows wobble on while the loop rests between their steps: of
+# grabs one after another, nearly every one finds them moved (only about the
+# turn of a wobble may two look alike). A loop that slept past their steps
+# would show them still for half a second at a time.
+grab
+cp "$work/now.png" "$work/wobble.png"
+moved=0
+for look in $(seq 16); do
+  grab
+  share=$("$python" "$play" changed "$work/wobble.png" "$work/now.png" 0,0,800,600)
+  awk -v a="$share" 'BEGIN {exit !(a > 0)}' && moved=$((moved + 1))
+  cp "$work/now.png" "$work/wobble.png"
+done
+echo "the tip's arrows moved between $moved of 16 grabs" >&2
+[ "$moved" -ge 11 ] || fail "the tip's arrows moved between only $moved of 16 grabs one after another"
+
 # The OK button closes it.
 close_tip_at "$tx" "$ok_y"
 
