@@ -248,6 +248,8 @@ Float cControl::restWhileShifted(const std::function<Vector2(Float)>& _shiftAt, 
         // drawn at the later one, a part of a frame after it was crossed.
         constexpr Float kLook = 1.0f / 240.0f;
         iGraphics* graphics = iGraphics::getInstance();
+        // Only a picture drawn as one quad is judged: not a particle control
+        // (type 5), a mesh, an element or several sprites.
         if (!graphics || getType() == 5 || getMesh() || getElementRender() || getMultiSprites() ||
             getDoubleAnimRender())
             return 0.0f;

@@ -29,12 +29,16 @@ public:
             seconds = _seconds;
     }
     Bool isMoving() const { return !(seconds > 0.0f); }
+    Float getSeconds() const { return seconds; }
 
     // The wait until the first of `_changes` (seconds from now) that also
     // takes in those due within `_frame` after it: a paced frame would have
     // shown them together, and the first is shown no later than one would.
+    // Without changes, until input.
     static Float gathered(const std::vector<Float>& _changes, Float _frame)
     {
+        if (_changes.empty())
+            return kUntilInput;
         const Float first = *std::min_element(_changes.begin(), _changes.end());
         Float wait = first;
         for (Float change : _changes)
@@ -42,7 +46,6 @@ public:
                 wait = std::max(wait, change);
         return wait;
     }
-    Float getSeconds() const { return seconds; }
 
 private:
     Float seconds = kMoving;

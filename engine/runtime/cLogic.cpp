@@ -190,8 +190,12 @@ void cLogic::process()
             // Until what was drawn is shown and a frame drew nothing new, the
             // pictures may still be on their way. Shown already, the frame
             // that looks comes with the next change due, or soon after.
-            else if (!graphics->isFrameStill())
-                rest.within(graphics->isFrameShown() ? kLookAfterDrawn : cFrameRest::kMoving);
+            else if (!graphics->isFrameStill()) {
+                if (graphics->isFrameShown())
+                    rest.within(kLookAfterDrawn);
+                else
+                    rest.moving();
+            }
         ENGINE_CATCH("cLogic::process() >> draw")
 
         ENGINE_TRY
@@ -229,13 +233,20 @@ void cLogic::runSleepingTasks(cFrameRest& _rest)
     }
 }
 
-Bool cLogic::restsBeyondFrame() const
+Float cLogic::realRest() const
 {
     const cTimer* timer = cTimer::getInstance();
     if (!timer || rest.isMoving())
-        return false;
+        return 0.0f;
+    // Game seconds to real ones; a stopped clock (scale zero) waits for input.
     const Float scale = timer->getTimeScale();
-    return !(scale > 0.0f) || rest.getSeconds() / scale > 1.0f / timer->getMaxFps();
+    return scale > 0.0f ? rest.getSeconds() / scale : cFrameRest::kUntilInput;
+}
+
+Bool cLogic::restsBeyondFrame() const
+{
+    const cTimer* timer = cTimer::getInstance();
+    return timer && realRest() > 1.0f / timer->getMaxFps();
 }
 
 UInt cLogic::waitWhileResting()
@@ -244,11 +255,8 @@ UInt cLogic::waitWhileResting()
         cTimer* timer = cTimer::getInstance();
         if (!pump || !timer || rest.isMoving() || minimized)
             return 0;
-        // Game seconds to real ones; a stopped clock (scale zero) waits for input.
-        const Float scale = timer->getTimeScale();
-        Float seconds = scale > 0.0f ? rest.getSeconds() / scale : cFrameRest::kUntilInput;
         // What no frame learns of (a lost audio output) is looked at now and then.
-        seconds = std::min(seconds, kLongestRest);
+        const Float seconds = std::min(realRest(), kLongestRest);
         // Rounded up: a wake a part of a millisecond early finds its deadline
         // not yet come and leaves it to the next paced frame, a frame late.
         const UInt milliseconds = UInt(std::ceil(seconds * 1000.0f));

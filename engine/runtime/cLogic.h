@@ -78,6 +78,9 @@ private:
     void runSleepingTasks(cFrameRest& _rest);
     void renewFps();
     Bool windowMinimized() const;
+    // The real seconds the frames may rest, as the frame's views, tasks and
+    // hook told: zero when something moves.
+    Float realRest() const;
     // Nothing the passes heard of is due within a paced frame.
     Bool restsBeyondFrame() const;
 

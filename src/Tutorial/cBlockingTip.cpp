@@ -434,7 +434,7 @@ void cBlockingTip::measureArrowsRest()
     }
     const cTimer* timer = cTimer::getInstance();
     const Float frame = timer ? timer->getTimeScale() / timer->getMaxFps() : 0.0f;
-    arrowsRest = changes.empty() ? kHorizon : cFrameRest::gathered(changes, frame);
+    arrowsRest = cFrameRest::gathered(changes, frame);
 }
 
 void cBlockingTip::close()
