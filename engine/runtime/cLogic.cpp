@@ -185,17 +185,14 @@ void cLogic::process()
             // A frame whose passes ran and that was not drawn may have left
             // its last change undrawn.
             const iGraphics* graphics = iGraphics::getInstance();
-            if (!graphics || (passesRan && !frameDrawn))
+            if (!graphics || (passesRan && !frameDrawn) || !graphics->isFrameShown())
                 rest.moving();
-            // Until what was drawn is shown and a frame drew nothing new, the
-            // pictures may still be on their way. Shown already, the frame
-            // that looks comes with the next change due, or soon after.
-            else if (!graphics->isFrameStill()) {
-                if (graphics->isFrameShown())
-                    rest.within(kLookAfterDrawn);
-                else
-                    rest.moving();
-            }
+            // Until a frame drew nothing new, the pictures may still be on
+            // their way: the frame that looks comes with the next change due,
+            // or soon after. A frame that neither stepped nor drew (a paused
+            // game's) changed nothing to look at.
+            else if (frameDrawn && !graphics->isFrameStill())
+                rest.within(kLookAfterDrawn);
         ENGINE_CATCH("cLogic::process() >> draw")
 
         ENGINE_TRY

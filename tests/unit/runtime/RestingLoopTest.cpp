@@ -339,6 +339,17 @@ TEST_F(RestingLoopTest, AFrameThatDrewWithNothingDueSoonIsShownAtOnceAndTheLoopR
     }
 }
 
+TEST_F(RestingLoopTest, APausedGameWhoseLastPictureIsShownRests)
+{
+    // Its last frame drew something new (a slide-out's last step) and showed it.
+    graphics->still = false;
+    logic->pause(true);
+    EXPECT_EQ(pass(), 2000u);
+    graphics->shown = false;
+    EXPECT_EQ(pass(), 0u) << "a picture still to show keeps the frames running";
+    logic->pause(false);
+}
+
 TEST_F(RestingLoopTest, AViewIsAskedItsRestAfterTheFramesOwnStepNotTheWaitsAlone)
 {
     // What it says after the wait's step is a frame short of the truth: the
