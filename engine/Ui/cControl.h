@@ -141,9 +141,9 @@ public:
 
     // Game seconds, up to `_horizon`, for which the picture shows nothing new
     // while moved by `_shiftAt(t)` from where it is now (t game seconds on):
-    // a move within a pixel lights the same pixels with the same texels. A
-    // move the renderer would show at once (a turned or filtered picture, an
-    // edge on a pixel centre) rests less than a frame.
+    // a move within a pixel lights the same pixels with the same texels. Zero
+    // where that cannot be judged ahead (a turned or filtered picture, one on
+    // a pixel centre now): any move may show.
     Float restWhileShifted(const std::function<Vector2(Float)>& _shiftAt, Float _horizon);
 
     void addCondition(fCondition _condition);

@@ -77,6 +77,8 @@ private:
     Engine::Bool hasRect() const;
     // The panel without its button leaves out the button's space.
     void fitGround(Engine::Bool button);
+    // After the arrows' step: when the next of them lights other pixels.
+    void measureArrowsRest();
 
     cItem* item = nullptr;
     Engine::cTextAnimButton* okButton = nullptr;
@@ -112,5 +114,4 @@ private:
     Engine::Float blockCloseTimer = 0.0f;
     // Game seconds from this frame until an arrow's wobble next shows.
     Engine::Float arrowsRest = 0.0f;
-    void measureArrowsRest();
 };
