@@ -30,6 +30,8 @@ const eControl kEnterReleased = eControl(CONTROL_KEY_RELEASED + KEY_RETURN);
 constexpr Float kReach = 10000.0f;
 // Top, left, right, bottom, as the rectangle arrows are kept.
 enum { kTop, kLeft, kRight, kBottom };
+// The way each rectangle arrow moves out from the rectangle, in that order.
+const Vector2 kOutwards[4] = {Vector2(0.0f, -1.0f), Vector2(-1.0f, 0.0f), Vector2(1.0f, 0.0f), Vector2(0.0f, 1.0f)};
 
 Float distance(const Vector2& _a, const Vector2& _b) { return (_a - _b).length(); }
 
@@ -298,17 +300,25 @@ void cBlockingTip::updateAnimation(const Float& _dt)
         animTime += _dt;
         if (!showArrow && arrow->isVisible())
             arrow->hide();
-        const Float w = arrowAnimDistance * std::sin(arrowAnimSpeed * animTime);
-        const Float radians = angle * kDegrees;
-        arrow->setPosition(arrowBase + getPosition() + Vector2(-w * std::cos(radians), w * std::sin(radians)));
+        arrow->setPosition(arrowBase + getPosition() + arrowWobble(animTime));
         if (!hasRectArrows)
             return;
-        const Float r = rectArrowAnimDistance * std::sin(rectArrowAnimSpeed * animTime) + rectArrowOffset;
-        rectArrows[kTop]->setPosition(rectArrowBase[kTop] + Vector2(0.0f, -r));
-        rectArrows[kRight]->setPosition(rectArrowBase[kRight] + Vector2(r, 0.0f));
-        rectArrows[kBottom]->setPosition(rectArrowBase[kBottom] + Vector2(0.0f, r));
-        rectArrows[kLeft]->setPosition(rectArrowBase[kLeft] + Vector2(-r, 0.0f));
+        const Float r = rectWobble(animTime) + rectArrowOffset;
+        for (UInt side = 0; side < 4; ++side)
+            rectArrows[side]->setPosition(rectArrowBase[side] + kOutwards[side] * r);
     ENGINE_CATCH("void cBlockingTip::updateAnimation( const Float& _dt )")
+}
+
+Vector2 cBlockingTip::arrowWobble(Float _time) const
+{
+    const Float w = arrowAnimDistance * std::sin(arrowAnimSpeed * _time);
+    const Float radians = angle * kDegrees;
+    return Vector2(-w * std::cos(radians), w * std::sin(radians));
+}
+
+Float cBlockingTip::rectWobble(Float _time) const
+{
+    return rectArrowAnimDistance * std::sin(rectArrowAnimSpeed * _time);
 }
 
 void cBlockingTip::updateTextPosition()
@@ -408,30 +418,14 @@ void cBlockingTip::measureArrowsRest()
     constexpr Float kHorizon = 0.5f;
     std::vector<Float> changes;
     if (showArrow && arrow->isVisible()) {
-        const Float radians = angle * kDegrees;
-        const Vector2 along(-std::cos(radians), std::sin(radians));
-        const Float from = std::sin(arrowAnimSpeed * animTime);
-        changes.push_back(arrow->restWhileShifted(
-            [&](Float _t) { return along * (arrowAnimDistance * (std::sin(arrowAnimSpeed * (animTime + _t)) - from)); },
-            kHorizon));
+        const Vector2 arrowFrom = arrowWobble(animTime);
+        changes.push_back(arrow->restWhileShifted([&](Float _t) { return arrowWobble(animTime + _t) - arrowFrom; }, kHorizon));
     }
-    if (hasRectArrows) {
-        // Each moves outwards from the highlighted rectangle.
-        Vector2 outwards[4];
-        outwards[kTop] = Vector2(0.0f, -1.0f);
-        outwards[kRight] = Vector2(1.0f, 0.0f);
-        outwards[kBottom] = Vector2(0.0f, 1.0f);
-        outwards[kLeft] = Vector2(-1.0f, 0.0f);
-        const Float from = std::sin(rectArrowAnimSpeed * animTime);
-        for (UInt side = 0; side < 4; ++side)
-            if (rectArrows[side] && rectArrows[side]->isVisible())
-                changes.push_back(rectArrows[side]->restWhileShifted(
-                    [&](Float _t) {
-                        const Float to = std::sin(rectArrowAnimSpeed * (animTime + _t));
-                        return outwards[side] * (rectArrowAnimDistance * (to - from));
-                    },
-                    kHorizon));
-    }
+    const Float rectFrom = rectWobble(animTime);
+    for (UInt side = 0; side < 4; ++side)
+        if (hasRectArrows && rectArrows[side] && rectArrows[side]->isVisible())
+            changes.push_back(rectArrows[side]->restWhileShifted(
+                [&](Float _t) { return kOutwards[side] * (rectWobble(animTime + _t) - rectFrom); }, kHorizon));
     const cTimer* timer = cTimer::getInstance();
     const Float frame = timer ? timer->getTimeScale() / timer->getMaxFps() : 0.0f;
     arrowsRest = cFrameRest::gathered(changes, frame);

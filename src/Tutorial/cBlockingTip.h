@@ -77,6 +77,10 @@ private:
     Engine::Bool hasRect() const;
     // The panel without its button leaves out the button's space.
     void fitGround(Engine::Bool button);
+    // Where the arrow stands from its base, and how far the rectangle arrows
+    // stand out beyond their offset, at the tip's time `_time`.
+    Engine::Vector2 arrowWobble(Engine::Float _time) const;
+    Engine::Float rectWobble(Engine::Float _time) const;
     // After the arrows' step: when the next of them lights other pixels.
     void measureArrowsRest();
 
