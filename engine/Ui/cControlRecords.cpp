@@ -244,31 +244,13 @@ const iGraphics::sSprite& cControl::getSprite()
 Float cControl::restWhileShifted(const std::function<Vector2(Float)>& _shiftAt, Float _horizon)
 {
     ENGINE_TRY
-        // Looked at four times a frame: a pixel crossed between two looks is
-        // drawn at the later one, a part of a frame after it was crossed.
-        constexpr Float kLook = 1.0f / 240.0f;
         iGraphics* graphics = iGraphics::getInstance();
         // Only a picture drawn as one quad is judged: not a particle control
         // (type 5), a mesh, an element or several sprites.
         if (!graphics || getType() == 5 || getMesh() || getElementRender() || getMultiSprites() ||
             getDoubleAnimRender())
             return 0.0f;
-        const iGraphics::sSprite& now = getSprite();
-        cTexture* texture = textureOf(getPicture());
-        const ULong renderType = getRenderType();
-        // A look that lands on a pixel centre is passed over: a frame there
-        // would draw the same pixels again, and the next look sees the move.
-        for (Float t = kLook; t < _horizon; t += kLook)
-            switch (graphics->lookShifted(now, texture, renderType, _shiftAt(t))) {
-            case iGraphics::eShifted::UNTOLD:
-                return 0.0f;
-            case iGraphics::eShifted::OTHER:
-                return t;
-            case iGraphics::eShifted::SAME:
-            case iGraphics::eShifted::ON_EDGE:
-                break;
-            }
-        return _horizon;
+        return graphics->restWhileShifted(getSprite(), textureOf(getPicture()), getRenderType(), _shiftAt, _horizon);
     ENGINE_CATCH("Float cControl::restWhileShifted(...)")
 }
 

@@ -151,8 +151,15 @@ public:
     {
         return _position >= 0 && _frame + 1 == endedFrames && !wireframe && culling.underLastCover(_position);
     }
-    eShifted lookShifted(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
-                         const Vector2& _shift) override;
+    Float restWhileShifted(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
+                           const std::function<Vector2(Float)>& _shiftAt, Float _horizon) override;
+    // How a move looks against where a sprite stands (see `lookShifted`).
+    enum class eShifted {
+        UNTOLD,  // cannot be told: turned, filtered or subdivided, or on a pixel centre now
+        SAME,    // the same pixels with the same texels: the move shows nothing new
+        OTHER,   // other pixels or texels
+        ON_EDGE, // moved onto a pixel centre or a texel edge, where rounding decides
+    };
     Bool isFrameStill() const override
     {
         return isFrameShown() && keptPicture.getLastRedraw() == cFrameDiff::REDRAW_NONE;
@@ -179,7 +186,8 @@ protected:
                       ULong _primitive_type, Byte _alpha_ref);
     void writeSprite(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                      Byte _alpha_ref);
-    // lookShifted, for the texture as it is bound.
+    // What the sprite, drawn with the texture as bound, shows once moved by
+    // `_shift`, against what it shows where it stands.
     eShifted lookShifted(const sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
                          const Vector2& _shift) const;
     // What writeSprite does, made to be inlined into the sprite render calls

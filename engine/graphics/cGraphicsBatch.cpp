@@ -478,46 +478,81 @@ FloatPair cornerAt(const iGraphics::sCorner& _corner)
     _out[3] = {q3[0], q3[1], 0.0f, c3, uv1[0], uv1[1]};
 }
 
-} // namespace
+// What a sprite shows where it stands, as the frame comparison reads it:
+// moves are judged against it.
+struct sStanding {
+    sBatchVertex here[4];
+    UInt width = 0;
+    UInt height = 0;
+};
 
-iGraphics::eShifted cGraphics::lookShifted(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
-                                           const Vector2& _shift)
+// As the comparison judges a quad: point-sampled and upright, and not on a
+// pixel centre. False where it cannot be read ahead.
+Bool readStanding(const iGraphics::sSprite& _sprite, const sTextureBinding& _texture, ULong _render_type,
+                  Bool _wireframe, sStanding& _out)
 {
-    const sTextureBinding binding = textureBinding(_texture);
-    // A picture not on the device yet draws nothing to compare.
-    if (_texture && !binding.texture)
-        return eShifted::UNTOLD;
-    return lookShifted(_sprite, binding, _render_type, _shift);
+    if (_wireframe || _sprite.subdivisions != 1 || _sprite.shader || (_render_type & (RT_LINEAR | RT_ANISOTROPIC)))
+        return false;
+    sSurfaceDesc size;
+    if (_texture.texture) {
+        if (_texture.texture->getLevelDesc(0, size) != DR_OK)
+            return false;
+        _out.width = size.width;
+        _out.height = size.height;
+    }
+    mapQuad(_sprite, _texture, _out.here);
+    return cAlignedVertices::alignQuad(_out.here, _out.width, _out.height);
 }
 
-iGraphics::eShifted cGraphics::lookShifted(const sSprite& _sprite, const sTextureBinding& _texture,
-                                           ULong _render_type, const Vector2& _shift) const
+// `_moved`: the sprite standing as read, its corners moved by `_shift`.
+cGraphics::eShifted lookFrom(const sStanding& _standing, const iGraphics::sSprite& _sprite,
+                             iGraphics::sSprite& _moved, const sTextureBinding& _texture, const Vector2& _shift)
 {
-    // As the kept picture's comparison judges a quad: point-sampled and upright.
-    if (wireframe || _sprite.subdivisions != 1 || _sprite.shader || (_render_type & (RT_LINEAR | RT_ANISOTROPIC)))
-        return eShifted::UNTOLD;
-    sSurfaceDesc size;
-    if (_texture.texture && _texture.texture->getLevelDesc(0, size) != DR_OK)
-        return eShifted::UNTOLD;
-    const UInt width = _texture.texture ? size.width : 0;
-    const UInt height = _texture.texture ? size.height : 0;
-    sSprite moved = _sprite;
-    for (sCorner& corner : moved.corners) {
-        corner.x += _shift.x;
-        corner.y += _shift.y;
+    for (int i = 0; i < 4; ++i) {
+        _moved.corners[i].x = _sprite.corners[i].x + _shift.x;
+        _moved.corners[i].y = _sprite.corners[i].y + _shift.y;
     }
-    sBatchVertex here[4];
     sBatchVertex there[4];
-    mapQuad(_sprite, _texture, here);
-    mapQuad(moved, _texture, there);
-    if (!cAlignedVertices::alignQuad(here, width, height))
-        return eShifted::UNTOLD;
-    if (!cAlignedVertices::alignQuad(there, width, height))
-        return eShifted::ON_EDGE;
+    mapQuad(_moved, _texture, there);
+    if (!cAlignedVertices::alignQuad(there, _standing.width, _standing.height))
+        return cGraphics::eShifted::ON_EDGE;
+    const sBatchVertex* here = _standing.here;
     for (int i = 0; i < 4; ++i)
         if (here[i].x != there[i].x || here[i].y != there[i].y || here[i].u != there[i].u || here[i].v != there[i].v)
-            return eShifted::OTHER;
-    return eShifted::SAME;
+            return cGraphics::eShifted::OTHER;
+    return cGraphics::eShifted::SAME;
+}
+
+} // namespace
+
+Float cGraphics::restWhileShifted(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
+                                  const std::function<Vector2(Float)>& _shiftAt, Float _horizon)
+{
+    // Looked at four times a frame: a pixel crossed between two looks is
+    // drawn at the later one, a part of a frame after it was crossed.
+    constexpr Float kLook = 1.0f / 240.0f;
+    const sTextureBinding binding = textureBinding(_texture);
+    sStanding standing;
+    // A picture not on the device yet draws nothing to compare.
+    if ((_texture && !binding.texture) || !readStanding(_sprite, binding, _render_type, wireframe, standing))
+        return 0.0f;
+    sSprite moved = _sprite;
+    // A look that lands on a pixel centre is passed over: a frame there would
+    // draw the same pixels again, and the next look sees the move.
+    for (Float t = kLook; t < _horizon; t += kLook)
+        if (lookFrom(standing, _sprite, moved, binding, _shiftAt(t)) == eShifted::OTHER)
+            return t;
+    return _horizon;
+}
+
+cGraphics::eShifted cGraphics::lookShifted(const sSprite& _sprite, const sTextureBinding& _texture,
+                                           ULong _render_type, const Vector2& _shift) const
+{
+    sStanding standing;
+    if (!readStanding(_sprite, _texture, _render_type, wireframe, standing))
+        return eShifted::UNTOLD;
+    sSprite moved = _sprite;
+    return lookFrom(standing, _sprite, moved, _texture, _shift);
 }
 
 [[gnu::always_inline]] inline void cGraphics::writeQuad(const sSprite& _sprite, const sTextureBinding& _texture)

@@ -12,6 +12,7 @@
 #include "engine/util/Vector.h"
 #include "engine/util/cSingleton.h"
 
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -189,18 +190,16 @@ public:
     virtual Long drawPosition() const { return -1; }
     virtual ULongLong framesEnded() const { return 0; }
     virtual Bool drawnUnderCover(Long _position, ULongLong _frame) const { return false; }
-    // What `_sprite`, drawn with `_texture` as `_render_type` says, shows once
-    // moved by `_shift`, against what it shows where it is.
-    enum class eShifted {
-        UNTOLD,  // cannot be told: turned, filtered or subdivided, or on a pixel centre now
-        SAME,    // the same pixels with the same texels: the move shows nothing new
-        OTHER,   // other pixels or texels
-        ON_EDGE, // moved onto a pixel centre or a texel edge, where rounding decides
-    };
-    virtual eShifted lookShifted(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
-                                 const Vector2& _shift)
+    // Game seconds, up to `_horizon`, for which `_sprite`, drawn with
+    // `_texture` as `_render_type` says, shows nothing new while moved by
+    // `_shiftAt(t)` from where it stands (t seconds on): a move within a pixel
+    // lights the same pixels with the same texels. Zero where that cannot be
+    // judged ahead (a turned, filtered or subdivided sprite, one on a pixel
+    // centre now): any move may show.
+    virtual Float restWhileShifted(const sSprite& _sprite, cTexture* _texture, ULong _render_type,
+                                   const std::function<Vector2(Float)>& _shiftAt, Float _horizon)
     {
-        return eShifted::UNTOLD;
+        return 0.0f;
     }
 };
 

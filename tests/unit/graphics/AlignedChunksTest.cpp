@@ -138,21 +138,21 @@ TEST_F(AlignedChunks, AMoveJudgedAheadIsTheOneTheComparisonDraws)
         for (const Bool across : {true, false}) {
             const Float by = Float(step) / 16.0f;
             const Vector2 shift = across ? Vector2(by, 0.0f) : Vector2(0.0f, by);
-            const iGraphics::eShifted look = graphics->lookShifted(sprite(start), arrow.binding(), 0, shift);
+            const cGraphics::eShifted look = graphics->lookShifted(sprite(start), arrow.binding(), 0, shift);
             frame(start);
             frame(start);
             sArrow moved = start;
             moved.x += shift.x;
             moved.y += shift.y;
             frame(moved);
-            if (look == iGraphics::eShifted::SAME) {
+            if (look == cGraphics::eShifted::SAME) {
                 ++same;
                 EXPECT_FALSE(redrawn(moved.x, moved.y)) << "moved by " << shift.x << ", " << shift.y;
-            } else if (look == iGraphics::eShifted::OTHER) {
+            } else if (look == cGraphics::eShifted::OTHER) {
                 ++other;
                 EXPECT_TRUE(redrawn(moved.x, moved.y)) << "moved by " << shift.x << ", " << shift.y;
             } else {
-                EXPECT_EQ(iGraphics::eShifted::ON_EDGE, look) << "moved by " << shift.x << ", " << shift.y;
+                EXPECT_EQ(cGraphics::eShifted::ON_EDGE, look) << "moved by " << shift.x << ", " << shift.y;
             }
         }
     }
@@ -177,9 +177,9 @@ TEST_F(AlignedChunks, AMoveIsNotJudgedWhereTheComparisonCannotTell)
         {"on a pixel centre", quad(300.5f, 200.25f, 40, 30), 0},
     };
     for (const sCase& c : cases)
-        EXPECT_EQ(iGraphics::eShifted::UNTOLD,
+        EXPECT_EQ(cGraphics::eShifted::UNTOLD,
                   graphics->lookShifted(c.sprite, sTextureBinding(), c.renderType, Vector2(0.1f, 0.0f)))
             << c.name;
-    EXPECT_EQ(iGraphics::eShifted::SAME,
+    EXPECT_EQ(cGraphics::eShifted::SAME,
               graphics->lookShifted(quad(300.25f, 200.25f, 40, 30), sTextureBinding(), 0, Vector2(0.1f, 0.0f)));
 }
