@@ -164,6 +164,12 @@ void click(Window _window, int _x, int _y)
 struct sOurRun {
     double board = 0.0; // from the process start
     double fromPlay = 0.0;
+    // Where that time goes: from the start to the window, from the start to the
+    // menu taking input, from the Play click to the question, from the question to the board.
+    double window = 0.0;
+    double menu = 0.0;
+    double question = 0.0;
+    double yesToBoard = 0.0;
 };
 
 // Where the game's screens are told apart (the game's 800 x 600 area in a window):
@@ -192,12 +198,14 @@ sOurRun runOurs(const std::string& _player)
     try {
         Window window = 0;
         waitFor("the game's window", [&] { return (window = windowOf(pid)) != 0; });
+        run.window = monotonic() - start;
         // The logo, clicked away as soon as it shows; clicked again while the menu does not come.
         click(window, 700, 300);
         waitFor("the menu to take input", [&] { return teal(pixel(window, 42, 66)); },
                 [&] { click(window, 700, 300); });
         const sColour menuAtFrame = pixel(window, kFrameX, kFrameY);
         const double play = monotonic();
+        run.menu = play - start;
         click(window, 400, 355);
         // Yes, clicked as the player does once the question shows, again while
         // the screen stays (Yes waits a moment before it takes a click).
@@ -205,6 +213,8 @@ sOurRun runOurs(const std::string& _player)
         waitFor("the Continue question",
                 [&] { return gold(pixel(window, kQuestionX, kQuestionY)); },
                 [&] { click(window, 400, 355); });
+        const double question = monotonic();
+        run.question = question - play;
         click(window, 310, 350);
         waitFor("the board and its count", [&] { return gold(pixel(window, kFrameX, kFrameY)); },
                 [&] {
@@ -214,6 +224,7 @@ sOurRun runOurs(const std::string& _player)
         const double board = monotonic();
         run.board = board - start;
         run.fromPlay = board - play;
+        run.yesToBoard = board - question;
     } catch (...) {
         stop(pid);
         throw;
@@ -325,13 +336,17 @@ int main()
         return 1;
     try {
         const std::string player = makePlayer();
-        std::vector<double> ours, fromPlay, theirs;
+        std::vector<double> ours, fromPlay, theirs, window, menu, question, yesToBoard;
         runOurs(player);
         runGweled();
         for (int i = 0; i < rounds; ++i) {
             const sOurRun run = runOurs(player);
             ours.push_back(run.board);
             fromPlay.push_back(run.fromPlay);
+            window.push_back(run.window);
+            menu.push_back(run.menu);
+            question.push_back(run.question);
+            yesToBoard.push_back(run.yesToBoard);
             theirs.push_back(runGweled());
         }
         auto figures = [](std::vector<double> v) {
@@ -345,6 +360,10 @@ int main()
         std::printf("  Play click to the board (the Continue question included) %.2f / %.2f s (median / minimum; "
                     "goal 1.0 s calm, 2 s beside 8 busy processes)\n",
                     play.median, play.minimum);
+        std::printf("  medians: the window shows %.2f s, the menu takes input %.2f s after the start; the question "
+                    "shows %.2f s after Play, the board %.2f s after the question\n",
+                    figures(window).median, figures(menu).median, figures(question).median,
+                    figures(yesToBoard).median);
     } catch (const std::exception& e) {
         std::printf("returning player: %s\n", e.what());
         XCloseDisplay(display);

@@ -39,6 +39,22 @@ cSlideTask* startSlide(cBoard* _board, cAnimatedObject* _animations, const Bool&
     return task;
 }
 
+// A slide-out kept the frames running so that it ends though the game pauses
+// meanwhile; once it ends, or a slide-in cuts it short, they rest again, and a
+// pause that came meanwhile silences the game now.
+void endSlideOutHold()
+{
+    cLogic* logic = cLogic::getInstance();
+    if (!logic || !logic->keepRunning)
+        return;
+    logic->keepRunning = false;
+    if (logic->isPaused())
+        if (cSoundManager* sounds = cSoundManager::getInstance()) {
+            sounds->pauseAll(true);
+            sounds->pauseMusic(true);
+        }
+}
+
 void levelPlaying()
 {
     if (cLevelLinks::onLevelPlaying)
@@ -69,6 +85,8 @@ void cBoard::slideBoard(const Bool& _showing)
         // loading) waits for that fade, which starts the level.
         if (_showing && !slidAway)
             return;
+        if (_showing && slideTask)
+            endSlideOutHold();
         slidAway = !_showing;
         showing = _showing;
         disable();
@@ -125,16 +143,7 @@ void cBoard::onSlidedUp(void*)
     ENGINE_TRY
         if (!endTransition(false))
             return;
-        cLogic* logic = cLogic::getInstance();
-        if (logic && logic->keepRunning) {
-            logic->keepRunning = false;
-            // The pause came while the board was leaving: its silence is applied now.
-            if (logic->isPaused())
-                if (cSoundManager* sounds = cSoundManager::getInstance()) {
-                    sounds->pauseAll(true);
-                    sounds->pauseMusic(true);
-                }
-        }
+        endSlideOutHold();
     ENGINE_CATCH("void cBoard::onSlidedUp(void* _data)")
 }
 

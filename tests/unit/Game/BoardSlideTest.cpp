@@ -107,6 +107,30 @@ TEST_F(BoardSlideTest, APauseDuringTheSlideOutSilencesTheGameAtItsEnd)
     EXPECT_FALSE(board->isVisible());
 }
 
+TEST_F(BoardSlideTest, ASlideInThatCutsTheSlideOutShortLetsTheFramesRestAgain)
+{
+    // Left running, a later pause (the window losing its focus) would neither
+    // stop the frames nor silence the game.
+    for (const Bool pausedMeanwhile : {false, true}) {
+        SCOPED_TRACE(pausedMeanwhile ? "paused during the slide-out" : "not paused");
+        arrive();
+        sounds->calls.clear();
+        board->slideBoard(false);
+        frame(0.1f);
+        ASSERT_TRUE(logic->keepRunning);
+        if (pausedMeanwhile)
+            logic->pause(true);
+        board->slideBoard(true);
+        EXPECT_FALSE(logic->keepRunning);
+        const std::vector<std::string> silenced{"pauseAll on", "pauseMusic on"};
+        EXPECT_EQ(sounds->calls, pausedMeanwhile ? silenced : std::vector<std::string>());
+        logic->pause(false);
+        run();
+        EXPECT_NEAR(board->getPosition().y, home.y, 1e-3f);
+        EXPECT_FALSE(logic->keepRunning);
+    }
+}
+
 TEST_F(BoardSlideTest, EachKindOfSlideWorksInItsOwnStates)
 {
     struct Case {
