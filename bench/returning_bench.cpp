@@ -139,15 +139,17 @@ Window windowOf(pid_t _pid)
     return search(DefaultRootWindow(display));
 }
 
-// Polls `_done` every few milliseconds until it holds; fails naming `_what` after the limit.
-void waitFor(const char* _what, const std::function<bool()>& _done, const std::function<void()>& _meanwhile = {})
+// Polls `_done` every few milliseconds until it holds, calling `_meanwhile`
+// every `_every` seconds; fails naming `_what` after the limit.
+void waitFor(const char* _what, const std::function<bool()>& _done, const std::function<void()>& _meanwhile = {},
+             double _every = 0.25)
 {
     const double start = monotonic();
     double lastNudge = start;
     while (!_done()) {
         if (monotonic() - start > kStepLimit)
             throw std::runtime_error(std::string("waited in vain for ") + _what);
-        if (_meanwhile && monotonic() - lastNudge > 0.25) {
+        if (_meanwhile && monotonic() - lastNudge > _every) {
             _meanwhile();
             lastNudge = monotonic();
         }
@@ -200,6 +202,7 @@ sOurRun runOurs(const std::string& _player)
         waitFor("the game's window", [&] { return (window = windowOf(pid)) != 0; });
         run.window = monotonic() - start;
         // The logo, clicked away as soon as it shows; clicked again while the menu does not come.
+        waitFor("the logo", [&] { return gold(pixel(window, 400, 300)); });
         click(window, 700, 300);
         waitFor("the menu to take input", [&] { return teal(pixel(window, 42, 66)); },
                 [&] { click(window, 700, 300); });
@@ -208,7 +211,8 @@ sOurRun runOurs(const std::string& _player)
         run.menu = play - start;
         click(window, 400, 355);
         // Yes, clicked as the player does once the question shows, again while
-        // the screen stays (Yes waits a moment before it takes a click).
+        // the screen stays: Yes waits a moment before it takes a click, and a
+        // player clicks again as soon as it lights.
         // Play again while the question does not come: a click as the menu fades in may go unheard.
         waitFor("the Continue question",
                 [&] { return gold(pixel(window, kQuestionX, kQuestionY)); },
@@ -220,7 +224,8 @@ sOurRun runOurs(const std::string& _player)
                 [&] {
                     if (near(pixel(window, kFrameX, kFrameY), menuAtFrame, 8))
                         click(window, 310, 350);
-                });
+                },
+                0.05);
         const double board = monotonic();
         run.board = board - start;
         run.fromPlay = board - play;
