@@ -30,6 +30,7 @@ enum eControl : UInt {
     KEY_RETURN = 0x1C,
     KEY_LMENU = 0x38, // left Alt
     KEY_SPACE = 0x39,
+    KEY_NUMPADENTER = 0x9C,
     KEY_SYSRQ = 0xB7,
     KEY_RMENU = 0xB8, // right Alt
 };

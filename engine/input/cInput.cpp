@@ -188,6 +188,8 @@ ENGINE_TRY
             if (record.offset >= 256)
                 continue;
             const Bool pressed = (record.data & kInputPressedBit) != 0;
+            if (switchesFullscreen(record.offset, pressed))
+                continue;
             appendCalls(calls, record.offset + (pressed ? CONTROL_KEY_PRESSED : CONTROL_KEY_RELEASED));
             appendCalls(calls, CONTROL_ANY);
         }
@@ -251,6 +253,28 @@ ENGINE_TRY
 ENGINE_CATCH("void cInput::process()")
 }
 
+Bool cInput::switchesFullscreen(UInt _key, Bool _pressed)
+{
+    if (_key == KEY_LMENU || _key == KEY_RMENU) {
+        const UInt bit = _key == KEY_LMENU ? 1u : 2u;
+        m_alt_held = _pressed ? (m_alt_held | bit) : (m_alt_held & ~bit);
+        return false;
+    }
+    if (_key != KEY_RETURN && _key != KEY_NUMPADENTER)
+        return false;
+    // The release is the switch's too, though Alt may be let go first.
+    const UInt bit = _key == KEY_RETURN ? 1u : 2u;
+    if (_pressed && m_alt_held) {
+        m_switch_keys |= bit;
+        return true;
+    }
+    if (!_pressed && (m_switch_keys & bit)) {
+        m_switch_keys &= ~bit;
+        return true;
+    }
+    return false;
+}
+
 void cInput::updateMouse()
 {
     sMouseState state;
@@ -290,6 +314,9 @@ void cInput::updateJoystick()
 
 Bool cInput::acquireDevices()
 {
+    // Keys let go while the window had no input tell nothing here.
+    m_alt_held = 0;
+    m_switch_keys = 0;
     Bool ok = m_keyboard->acquire() == INPUT_OK;
     ok = (m_mouse->acquire() == INPUT_OK) && ok;
     if (m_joystick)
@@ -299,6 +326,8 @@ Bool cInput::acquireDevices()
 
 Bool cInput::unacquireDevices()
 {
+    m_alt_held = 0;
+    m_switch_keys = 0;
     m_release_pending |= m_mouse_held;
     m_mouse_held = 0;
     Bool ok = m_keyboard->unacquire() == INPUT_OK;

@@ -20,6 +20,14 @@ read -r _ ok_x ok_y < <(grep '^ok ' "$work/events")
 sleep 1
 region "$work/with_tip.png"
 
+# The Enter of Alt+Enter is the full-screen switch's alone: the tip stays open.
+windowed=$(size)
+xdotool windowfocus --sync "$window" key alt+Return
+wait_for "$draw_limit" size_is "$(screen_size)" || fail "Alt+Enter left the window at $(size)"
+xdotool windowfocus --sync "$window" key alt+Return
+wait_for "$draw_limit" size_is "$windowed" || fail "Alt+Enter again left the window at $(size), not $windowed"
+! grep -qx closed "$work/events" || fail "Alt+Enter closed the tip: $(probe_events)"
+
 # The button takes a click once the pointer's hover has reached it; a slow
 # machine may need a few frames for that, so the click is repeated until the tip
 # has closed (a click after that lands on the board).

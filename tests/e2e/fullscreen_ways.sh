@@ -22,10 +22,8 @@ wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no window"
 window=$(visible_window "$title" "$game")
 play="$src/tests/e2e/support/play.py"
 menu_points
-screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+screen=$(screen_size)
 
-size() { xwininfo -id "$window" | awk '/^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w "x" h}'; }
-size_is() { [ "$(size)" = "$1" ]; }
 # The game's point $1,$2 on the screen, clicked.
 click_game() {
   local x y

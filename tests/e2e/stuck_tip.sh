@@ -48,8 +48,6 @@ beside=190,70,130,130
 # The arrows' gold (tutorial/rect_arrow_*.png runs from #F5C44E to #D4971F).
 gold="#ECB22D"
 
-size() { xwininfo -id "$window" | awk '/^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w "x" h}'; }
-size_is() { [ "$(size)" = "$1" ]; }
 # "x y": the point $1,$2 of the game's picture in the window's own pixels.
 window_point() {
   xwininfo -id "$window" | awk -v x="$1" -v y="$2" '
@@ -81,7 +79,7 @@ check_tip() {
   xdotool mousemove 0 0
   if [ "$mode" = "full screen" ]; then
     local screen
-    screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+    screen=$(screen_size)
     xdotool windowfocus --sync "$window" key alt+Return
     wait_for "$draw_limit" size_is "$screen" || fail "$mode: Alt+Enter left the window at $(size)"
   fi

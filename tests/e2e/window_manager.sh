@@ -38,7 +38,7 @@ rate=$(( ($(wakeups) - before) / 2 ))
 xdotool windowactivate "$window"
 wait_for 5 has_visible_window "$title" "$game" || fail "the window did not come back"
 
-screen=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+screen=$(screen_size)
 python3 "$src/tests/e2e/support/xmessage.py" maximize "$window"
 wait_for "$draw_limit" size_is "$screen" || fail "maximising gave $(size), not full screen $screen"
 place() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([-0-9]*,[-0-9]*\).*/\1/p'; }

@@ -402,6 +402,11 @@ quiet_board() {
   grep -q 'MoveHintPeriod="600"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
 }
 
+# The window's size, "WxH", and whether it is $1; the screen's.
+size() { xwininfo -id "$window" | awk '/^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w "x" h}'; }
+size_is() { [ "$(size)" = "$1" ]; }
+screen_size() { xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p'; }
+
 # Starts the game with the arguments, waits for its visible window and gives
 # it the focus; sets game and window.
 start_game_window() {

@@ -186,6 +186,60 @@ TEST_F(InputTest, LeftAltDropsTheFramesCharactersAndKeyDowns)
     EXPECT_EQ(calls, (std::vector<std::string>{"char113"}));
 }
 
+TEST_F(InputTest, TheEnterOfAltEnterSwitchesFullScreenAndAnswersNothingElse)
+{
+    // A question's Yes, a tip's OK and the logo's skip listen for Enter: the
+    // Enter that switches full screen must not answer them too.
+    const UInt alt = KEY_LMENU, altGr = KEY_RMENU, enter = KEY_RETURN, keypad = KEY_NUMPADENTER;
+    struct sStep {
+        bool press;
+        UInt key;
+        bool newFrame = false; // process before this step
+        bool focusLost = false; // and the input lost and found again
+    };
+    struct sCase {
+        const char* name;
+        std::vector<sStep> steps;
+        std::vector<std::string> expected;
+    };
+    const std::vector<sCase> cases = {
+        {"Alt+Enter", {{true, alt}, {true, enter}, {false, enter}, {false, alt}}, {"any-", "any-"}},
+        {"Alt let go before Enter", {{true, alt}, {true, enter}, {false, alt}, {false, enter}}, {"any-", "any-"}},
+        {"over two frames", {{true, alt}, {true, enter, true}, {false, enter, true}, {false, alt}}, {"any-", "any-"}},
+        {"right Alt and the keypad's Enter", {{true, altGr}, {true, keypad}, {false, keypad}, {false, altGr}},
+         {"any-", "any-"}},
+        {"Enter alone", {{true, enter}, {false, enter}}, {"second-", "any-", "first-", "any-"}},
+        {"Enter after Alt+Enter",
+         {{true, alt}, {true, enter}, {false, enter}, {false, alt}, {true, enter}, {false, enter}},
+         {"any-", "any-", "second-", "any-", "first-", "any-"}},
+        {"Alt left down when the input was lost", {{true, alt}, {true, enter, true, true}, {false, enter}},
+         {"any-", "second-", "any-", "first-", "any-"}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(true);
+        calls.clear();
+        input->bind(eControl(CONTROL_KEY_PRESSED + enter), onSecond, nullptr);
+        input->bind(eControl(enter), onFirst, nullptr);
+        input->bind(eControl(keypad), onFirst, viewA);
+        input->bind(CONTROL_ANY, onAny, nullptr);
+        for (const sStep& step : c.steps) {
+            if (step.newFrame)
+                input->process();
+            if (step.focusLost) {
+                input->unacquireDevices();
+                input->acquireDevices();
+            }
+            if (step.press)
+                system->keyboard->press(step.key);
+            else
+                system->keyboard->release(step.key);
+        }
+        input->process();
+        EXPECT_EQ(calls, c.expected);
+    }
+}
+
 TEST_F(InputTest, QueuesKeepTheFirst1024AndAreEmptiedWithoutHandlers)
 {
     for (int i = 0; i < 1030; ++i)
