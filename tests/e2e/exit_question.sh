@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Closing the window asks the exit question in the yes/no dialog when the close
 # callback wants it, and the keys answer it: Escape says No and the program
-# goes on, Enter says Yes and the program ends cleanly.
+# goes on, Enter says Yes and the program ends cleanly. The Enter of Alt+Enter,
+# which switches full screen, answers nothing.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -25,7 +26,14 @@ process_ended "$probe_pid" && fail "the program ended on No"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 expect_events asked no asked
-xdotool key Return
+windowed=$(size)
+xdotool key alt+Return
+wait_for "$draw_limit" size_is "$(screen_size)" || fail "Alt+Enter left the window at $(size)"
+xdotool windowfocus --sync "$window" key alt+Return
+wait_for "$draw_limit" size_is "$windowed" || fail "Alt+Enter again left the window at $(size), not $windowed"
+expect_events asked no asked
+process_ended "$probe_pid" && fail "the program ended on Alt+Enter"
+xdotool windowfocus --sync "$window" key Return
 expect_events asked no asked yes
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after Yes: $(cat "$work/probe.err")"
