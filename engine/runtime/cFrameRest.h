@@ -6,8 +6,8 @@
 #include "engine/util/Types.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
-#include <vector>
 
 namespace Engine {
 
@@ -35,15 +35,15 @@ public:
     // takes in those due within `_frame` after it: a paced frame would have
     // shown them together, and the first is shown no later than one would.
     // Without changes, until input.
-    static Float gathered(const std::vector<Float>& _changes, Float _frame)
+    static Float gathered(const Float* _changes, std::size_t _count, Float _frame)
     {
-        if (_changes.empty())
+        if (_count == 0)
             return kUntilInput;
-        const Float first = *std::min_element(_changes.begin(), _changes.end());
+        const Float first = *std::min_element(_changes, _changes + _count);
         Float wait = first;
-        for (Float change : _changes)
-            if (change < first + _frame)
-                wait = std::max(wait, change);
+        for (std::size_t i = 0; i < _count; ++i)
+            if (_changes[i] < first + _frame)
+                wait = std::max(wait, _changes[i]);
         return wait;
     }
 

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 using namespace Engine;
 
@@ -416,19 +415,24 @@ void cBlockingTip::measureArrowsRest()
 {
     // Beyond this the frames look again anyway.
     constexpr Float kHorizon = 0.5f;
-    std::vector<Float> changes;
+    // The arrow and the four rectangle arrows: measured every frame, kept off the heap.
+    Float changes[5];
+    std::size_t count = 0;
     if (showArrow && arrow->isVisible()) {
         const Vector2 arrowFrom = arrowWobble(animTime);
-        changes.push_back(arrow->restWhileShifted([&](Float _t) { return arrowWobble(animTime + _t) - arrowFrom; }, kHorizon));
+        changes[count++] =
+            arrow->restWhileShifted([&](Float _t) { return arrowWobble(animTime + _t) - arrowFrom; }, kHorizon);
     }
-    const Float rectFrom = rectWobble(animTime);
-    for (UInt side = 0; side < 4; ++side)
-        if (hasRectArrows && rectArrows[side] && rectArrows[side]->isVisible())
-            changes.push_back(rectArrows[side]->restWhileShifted(
-                [&](Float _t) { return kOutwards[side] * (rectWobble(animTime + _t) - rectFrom); }, kHorizon));
+    if (hasRectArrows) {
+        const Float rectFrom = rectWobble(animTime);
+        for (UInt side = 0; side < 4; ++side)
+            if (rectArrows[side] && rectArrows[side]->isVisible())
+                changes[count++] = rectArrows[side]->restWhileShifted(
+                    [&](Float _t) { return kOutwards[side] * (rectWobble(animTime + _t) - rectFrom); }, kHorizon);
+    }
     const cTimer* timer = cTimer::getInstance();
     const Float frame = timer ? timer->getTimeScale() / timer->getMaxFps() : 0.0f;
-    arrowsRest = cFrameRest::gathered(changes, frame);
+    arrowsRest = cFrameRest::gathered(changes, count, frame);
 }
 
 void cBlockingTip::close()
