@@ -106,6 +106,10 @@ void cGraphics::renderScene()
                 if (rt & RT_MASK_WRITE) {
                     writeMaskStates();
                     setRenderState(RS_ALPHAREF, kMaskWriteAlphaRef);
+                    // The pass leaves the colours as they are and writes only where the
+                    // alpha test lets it, whatever an opaque chunk before it switched off.
+                    setRenderState(RS_ALPHABLENDENABLE, 1);
+                    setRenderState(RS_ALPHATESTENABLE, 1);
                     setRenderState(RS_SRCBLEND, BLEND_ZERO);
                     setRenderState(RS_DESTBLEND, BLEND_ONE);
                     if (chunk.unit) {

@@ -99,6 +99,25 @@ for at in "${!tops[@]}"; do
 done
 xdotool mousemove --window "$window" 5 300
 
+# Change player: the screen's top shows the game's gem, not an empty box that
+# reads as a text field, and the list and its layout, which have no picture,
+# draw nothing (the list's empty part is the panel's dark colour, not a white
+# rectangle). Cancel closes it.
+click_at 130 65
+dark() { local c=$1; (( 16#${c:1:2} < 90 && 16#${c:3:2} < 90 && 16#${c:5:2} < 110 )); }
+gold() { local c=$1; (( 16#${c:1:2} > 180 && 16#${c:3:2} > 120 && 16#${c:5:2} < 110 )); }
+players_shown() { shot now && teal "$(pixel now 560 500)"; }
+wait_for "$draw_limit" players_shown || fail "no Change player screen: Cancel is $(now 560 500)"
+sleep 1
+shot players
+dark "$(pixel players 400 330)" || fail "the player list's empty part is $(pixel players 400 330), not dark: the list is drawn"
+# Beside the rounded corner of the first name's button: the list's layout behind it.
+dark "$(pixel players 261 141)" || fail "the corner of the first name is $(pixel players 261 141), not dark: the layout is drawn"
+gold "$(pixel players 400 89)" || fail "the top of Change player is $(pixel players 400 89), not the gem's gold"
+click_at 560 500
+wait_for "$draw_limit" menu_usable || fail "the menu stayed disabled after Cancel on Change player"
+xdotool mousemove --window "$window" 5 300
+
 # The exit question over the menu: the game goes on while it is open, and No
 # gives the menu back.
 asked() { [ "$(centre_colour)" = "$frame" ]; }

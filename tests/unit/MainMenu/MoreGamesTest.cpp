@@ -12,6 +12,9 @@
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextLine.h"
+
+#include <regex>
 
 using namespace Engine;
 using namespace MenuScreensTest;
@@ -256,6 +259,34 @@ TEST_F(MoreGamesTest, TheShippedScreenHasItsScreenshotsTextsAndMap)
     key(KEY_ESCAPE);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(menuShown, 1);
+}
+
+// The frame round the screenshots is drawn at the texts' depth: a caption that
+// reached into it was cut. Each line of text takes its font's height round its
+// place; the caption, the text and the page markers below it must not share a row.
+TEST_F(MoreGamesTest, TheShippedCaptionTextAndMarkersStandApartBelowTheShotFrame)
+{
+    const std::string layout = TextTest::shipped("mainmenu/moregames.xml");
+    open(layout);
+    std::smatch frame;
+    const std::regex shotFrame(R"re(<ShotFrame[^>]*position="[0-9.]+,([0-9.]+)" size="[0-9.]+,([0-9.]+)")re");
+    ASSERT_TRUE(std::regex_search(layout, frame, shotFrame));
+    const float frameBottom = std::stof(frame[1]) + std::stof(frame[2]) / 2.0f;
+    const auto top = [](cTextLine* _line) { return _line->getPosition().y - _line->getHeight() / 2.0f; };
+    const auto bottom = [](cTextLine* _line) { return _line->getPosition().y + _line->getHeight() / 2.0f; };
+    ASSERT_FALSE(screen->getMapButtons().empty());
+    const float markersTop = screen->getMapButtons().front()->getRect().top;
+    for (size_t i = 0; i < screen->getScreenCount(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& caption = screen->getCaptions()[i]->getLines();
+        const auto& info = screen->getInfos()[i]->getLines();
+        ASSERT_FALSE(caption.empty());
+        ASSERT_FALSE(info.empty());
+        EXPECT_GT(caption.front()->getHeight(), 10.0f) << "a line takes its font's height";
+        EXPECT_GE(top(caption.front()), frameBottom) << "the caption reaches into the shot frame";
+        EXPECT_GE(top(info.front()), bottom(caption.back())) << "the text reaches into the caption";
+        EXPECT_GE(markersTop, bottom(info.back())) << "the page markers reach into the text";
+    }
 }
 
 TEST_F(MoreGamesTest, NoAchievementOpensWhileTheScreenShowsAndItHidesThePopup)

@@ -106,6 +106,29 @@ TEST_F(GraphicsPixels, StencilMasksLimitLaterSprites)
     EXPECT_TRUE(nearRgb(pixel(150, 150), 0x000000));
 }
 
+// A mask drawn right after an opaque picture (a list's mask over a screen's
+// background, say) must stay unseen and write only where its alpha reaches.
+TEST_F(GraphicsPixels, AnInvisibleMaskAfterAnOpaquePictureStaysUnseen)
+{
+    graphics->beginRender();
+    sprite(0, 0, 50, 50, 0xFF0000FF, RT_OPAQUE);
+    sprite(100, 100, 200, 200, 0xFFFF0000, RT_MASK_CLEAR | RT_MASK_WRITE | RT_INVISIBLE);
+    sprite(200, 100, 300, 200, 0x80FF0000, RT_MASK_WRITE | RT_INVISIBLE);
+    graphics->endRender();
+    EXPECT_TRUE(nearRgb(pixel(25, 25), 0x0000FF));
+    EXPECT_TRUE(nearRgb(pixel(150, 150), 0x000000));
+    EXPECT_TRUE(nearRgb(pixel(250, 150), 0x000000));
+
+    graphics->beginRender();
+    sprite(0, 0, 50, 50, 0xFF0000FF, RT_OPAQUE);
+    sprite(100, 100, 200, 200, 0xFFFF0000, RT_MASK_CLEAR | RT_MASK_WRITE | RT_INVISIBLE);
+    sprite(200, 100, 300, 200, 0x80FF0000, RT_MASK_WRITE | RT_INVISIBLE);
+    sprite(50, 50, 350, 250, 0xFF00FF00, RT_MASK_TEST);
+    graphics->endRender();
+    EXPECT_TRUE(nearRgb(pixel(150, 150), 0x00FF00));
+    EXPECT_TRUE(nearRgb(pixel(250, 150), 0x000000)) << "a mask's faint part writes nothing";
+}
+
 TEST_F(GraphicsPixels, MaskWriteWithoutInvisibleAlsoDraws)
 {
     graphics->beginRender();
