@@ -116,6 +116,27 @@ TEST_F(BlockerDataTest, TheStoneIsAPieceOfItsOwnWithoutEyes)
     EXPECT_NE(stone->getLeapTask(), nullptr);
 }
 
+// Pieces fall in from above the board and are drawn only inside its mask: what a
+// blocker lays over a piece must be clipped the same way, or an empty cage or
+// liana floats above the board while its piece is still hidden.
+TEST_F(BlockerDataTest, WhatABlockerDrawsIsClippedToTheBoardAsItsPieceIs)
+{
+    const UInt kMaskTest = 8;
+    cLockedItem* lock = lay(loaded<cLockedItem>("game/board/items/blockers/blocker1.xml"), piece(1),
+                            cBasicItem::BLOCK_LOCKED, 1, 1);
+    EXPECT_TRUE(lock->getCage()->getRenderType() & kMaskTest) << "the cage";
+    for (UInt kind : {2u, 3u}) {
+        SCOPED_TRACE(kind);
+        cCagedItem* liana = lay(loaded<cCagedItem>("game/board/items/blockers/blocker" + std::to_string(kind) + ".xml"),
+                                piece(kind), cBasicItem::eItemBlock(kind), kind - 1, 0);
+        EXPECT_TRUE(liana->getFront()->getRenderType() & kMaskTest) << "the lianas in front";
+        EXPECT_TRUE(liana->getBack()->getRenderType() & kMaskTest) << "the lianas behind";
+    }
+    cInformalItem* stone = loaded<cInformalItem>("game/board/items/blockers/blocker4.xml");
+    EXPECT_TRUE(stone->getRenderType() & kMaskTest) << "the stone";
+    EXPECT_TRUE(stone->getShadow()->getRenderType() & kMaskTest) << "the stone's shadow";
+}
+
 TEST_F(BlockerDataTest, PrizesRideOnTheRollWithAGroupPerLook)
 {
     // The crystal's own class comes with its flight; its frames are those of any prize.
