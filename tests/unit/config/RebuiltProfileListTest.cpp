@@ -75,8 +75,9 @@ TEST(ProfileFileNames, OnlyTheNameTheGameWritesCarriesAnId)
     for (const auto& [name, id] : cases) {
         UInt found = 7;
         EXPECT_EQ(numberedFileId(name, found), id >= 0) << name;
-        if (id >= 0)
+        if (id >= 0) {
             EXPECT_EQ(found, UInt(id)) << name;
+        }
     }
 }
 
