@@ -215,10 +215,13 @@ Bool cProfile::findFreeID(UInt& _id)
                     taken.insert(id);
             }
         }
-        // The counter's ID when it is free, else the lowest free one: a stray
-        // file under a high ID leaves every lower one to new players.
-        if (nextID != 0 && nextID < kNoFreeProfileID && !taken.count(nextID)) {
-            _id = nextID;
+        // Above every taken ID while there is room, so no ID is given twice;
+        // past the last one, the lowest free one: a stray file under a high ID
+        // leaves every lower one to new players.
+        const UInt above = taken.empty() ? 0 : *taken.rbegin();
+        const UInt next = nextID > above ? nextID : above + 1;
+        if (next != 0 && next < kNoFreeProfileID) {
+            _id = next;
             return true;
         }
         UInt id = 1;

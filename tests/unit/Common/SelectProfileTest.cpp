@@ -14,6 +14,8 @@
 #include "engine/Ui/cYesNo.h"
 #include "engine/config/cProfile.h"
 
+#include "engine/files/cFileManager.h"
+
 #include <cstdio>
 
 using namespace Engine;
@@ -252,7 +254,8 @@ TEST_F(SelectProfileTest, ThousandsOfPlayersMakeOnlyTheButtonsOfTheRowsInView)
     };
     for (UInt i = 1; i <= count; ++i)
         list += "<Profile Name=\"" + name(i) + "\" ID=\"" + std::to_string(i) + "\"/>";
-    putUser("profiles/profiles.xml", list + "</Profiles>");
+    list += "</Profiles>";
+    cFileManager::getInstance()->writeWholeFile("profiles/profiles.xml", list.data(), ULong(list.size()));
     const std::size_t before = cButtonPrototype::getButtonList().size();
     open({}, L"P0001");
     cScrollableList* rows = screen->getList();

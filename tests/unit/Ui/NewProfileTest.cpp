@@ -156,9 +156,8 @@ TEST_F(NewProfile, ANameFromAFileIsHeldToWhatTypingItLeavesInTheBox)
 
 TEST_F(NewProfile, TheListHoldsItsNamesToTheBoxOnceTheHookIsSet)
 {
-    putUser("profiles/profiles.xml",
-            "<Profiles NextID=\"2\" CurrentUser=\"" + std::string(55, 'W') + "\"><Profile Name=\""
-                + std::string(55, 'W') + "\" ID=\"1\"/></Profiles>");
+    // Written without the hook, as a build that held names to 55 characters did.
+    delete new cProfile(WString(55, L'W'));
     std::vector<WString> typed{WString(55, L'W')};
     cNewProfile::fitNames(typed);
     setProfileNamesFit(&cNewProfile::fitNames);
