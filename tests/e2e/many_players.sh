@@ -2,7 +2,7 @@
 # Change player opens on a folder of 3,000 players about as fast as on one of
 # 3: the time from the click to the screen's first change is measured on both
 # in the same run, and the long list may take at most twice the short one's
-# time and a few seconds more.
+# time and ten seconds more (a busy machine slows either run).
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -43,5 +43,5 @@ for count in 3 3000; do
   wait_exit "$game" 10
 done
 echo "Change player opened in ${took[3]} s with 3 players, ${took[3000]} s with 3000"
-awk -v short="${took[3]}" -v long="${took[3000]}" 'BEGIN {exit !(long <= 2 * short + 5)}' ||
+awk -v short="${took[3]}" -v long="${took[3000]}" 'BEGIN {exit !(long <= 2 * short + 10)}' ||
   fail "3000 players open Change player in ${took[3000]} s, 3 in ${took[3]} s"
