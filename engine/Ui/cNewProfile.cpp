@@ -7,7 +7,9 @@
 #include "engine/config/cProfile.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/resources/iResource.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 #include "engine/xml/iXML.h"
 
 namespace Engine {
@@ -134,6 +136,32 @@ void cNewProfile::onOk(cView*)
         dialog->discardTransparently();
         callUserOk();
     ENGINE_CATCH("void cNewProfile::onOk(cView* _parent)")
+}
+
+void cNewProfile::fitNames(std::vector<WString>& _names)
+{
+    cResourceManager* resources = cResourceManager::getInstance();
+    if (!resources || _names.empty())
+        return;
+    // A box of its own, never shown a frame: the dialog need not be open for
+    // the list to be read. A layout that can't be read leaves the names to the
+    // character rules: the list must still read.
+    try {
+        iXML* layout = resources->getXML("UI/NewUser.xml");
+        std::unique_ptr<iResource, void (*)(iResource*)> reference(dynamic_cast<iResource*>(layout),
+                                                                 [](iResource* _document) {
+                                                                     if (_document)
+                                                                         _document->release();
+                                                                 });
+        std::unique_ptr<cTextBox> box(new cTextBox(nullptr));
+        if (!UI::loadFromChild(layout, "NameEdit", box.get()))
+            return;
+        box->hide();
+        for (WString& name : _names)
+            name = box->fittingText(name);
+    } catch (...) {
+        sysLog("The name box's layout \"UI/NewUser.xml\" can't be read: names from files are held to their characters only.");
+    }
 }
 
 void cNewProfile::callUserOk()

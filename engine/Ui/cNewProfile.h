@@ -9,6 +9,9 @@
 #include "engine/config/ProfileNameRules.h"
 #include "engine/util/cSingleton.h"
 
+#include <memory>
+#include <vector>
+
 namespace Engine {
 
 class cTextAnimButton;
@@ -41,6 +44,11 @@ public:
     static void onNameChanged(cTextBox* _box);
     static void onOk(cView* _parent);
     static void callUserOk();
+    // Holds each name to what the dialog's name box takes typed key by key
+    // (cTextBox::fittingText), so a name read from a file is one a player could
+    // have typed; the profile list is given it through setProfileNamesFit.
+    // Without the dialog's layout the names stay as they are.
+    static void fitNames(std::vector<WString>& _names);
 
     WString getName() const;
     Bool isNameEmpty() const;

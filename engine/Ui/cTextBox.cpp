@@ -122,10 +122,36 @@ void cTextBox::placeCaret()
     caret->setPosition(Vector2(position.x + side * dx, position.y));
 }
 
-void cTextBox::appendIfFits(wchar_t _chr, Float _advance)
+Bool cTextBox::advanceOf(wchar_t _chr, Float& _advance) const
 {
-    if (maxLength > caretWidth + width + _advance)
-        setText(text + _chr);
+    if (_chr == L' ' || _chr == 0xA0) {
+        _advance = multiplier * spaceWidth;
+        return true;
+    }
+    const cFont::COORD* glyph = font ? font->getCharCoord(_chr) : nullptr;
+    if (!glyph)
+        return false;
+    _advance = textureSize().x * glyph->advance;
+    return true;
+}
+
+WString cTextBox::fittingText(const WString& _text)
+{
+    ENGINE_TRY
+        WString fitting;
+        if (!font)
+            return _text;
+        for (const wchar_t c : _text) {
+            Float advance = 0.0f;
+            if (!isTypedCharacter(c) || !advanceOf(c, advance))
+                continue;
+            // Typed in frames of their own, each key meets the text laid out.
+            if (!takes(measureWidth(fitting), advance))
+                break;
+            fitting += c;
+        }
+        return fitting;
+    ENGINE_CATCH("WString cTextBox::fittingText(const WString& _text)")
 }
 
 void cTextBox::showRefusal()
@@ -172,10 +198,10 @@ void cTextBox::onCharTyped(wchar_t _chr, cView* _view)
                 box->setText(box->text.substr(0, box->text.size() - 1));
         } else if (ch == L'\n' || ch == L'\r') {
             // A one-line box takes no line breaks.
-        } else if (ch == L' ' || ch == 0xA0) {
-            box->appendIfFits(ch, box->multiplier * box->spaceWidth);
-        } else if (const cFont::COORD* glyph = box->font ? box->font->getCharCoord(ch) : nullptr) {
-            box->appendIfFits(ch, box->textureSize().x * glyph->advance);
+        } else if (Float advance = 0.0f; box->advanceOf(ch, advance)) {
+            // The width is the one laid out last: keys of one frame all meet it.
+            if (box->takes(box->width, advance))
+                box->setText(box->text + ch);
         }
         if (isTypedCharacter(ch)) {
             if (box->text == before)

@@ -35,6 +35,11 @@ public:
     void setChangeHandler(fTextChanged _handler) { changeHandler = _handler; }
     void setConfirmCharHandler(fConfirmChar _handler) { confirmCharHandler = _handler; }
 
+    // The start of `_text` the box would take typed key by key, each key in a
+    // frame of its own: characters it has no glyph for are left out, and the
+    // first one too wide for what is left ends it. The box's text stays.
+    WString fittingText(const WString& _text);
+
     // The character handler bound while the box is enabled.
     static void onCharTyped(wchar_t _chr, cView* _view);
 
@@ -54,9 +59,13 @@ public:
 
 protected:
     void placeCaret();
-    // Appends the character when the text, the caret and `_advance` stay
-    // strictly narrower than `maxLength`.
-    void appendIfFits(wchar_t _chr, Float _advance);
+    // How far a character moves the text on: a space, or a glyph of the font;
+    // false for a character the box has no glyph for.
+    Bool advanceOf(wchar_t _chr, Float& _advance) const;
+    // The width rule: a text laid out `_width` wide takes a character of
+    // `_advance` while the text, the caret and it stay strictly narrower than
+    // `maxLength`.
+    Bool takes(Float _width, Float _advance) const { return maxLength > caretWidth + _width + _advance; }
     // The caret in the refusal colour, shown whatever its blink, for a moment.
     void showRefusal();
     void endRefusal();

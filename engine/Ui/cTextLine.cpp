@@ -209,6 +209,21 @@ Bool cTextLine::isCharAvail(wchar_t _chr) const
     return font && font->isCharAvail(_chr);
 }
 
+Float cTextLine::measureWidth(const WString& _text)
+{
+    ENGINE_TRY
+        if (!font)
+            return 0.0f;
+        const Float laidWidth = width;
+        const Float laidHeight = height;
+        walkGlyphs(_text, true, [](const cFont::COORD&, size_t, Float, const Vector2&) {});
+        const Float measured = width;
+        width = laidWidth;
+        height = laidHeight;
+        return measured;
+    ENGINE_CATCH("Float cTextLine::measureWidth(const WString& _text)")
+}
+
 const String& cTextLine::getTexture() const { return textureName; }
 
 void cTextLine::setTexture(const String& _name)

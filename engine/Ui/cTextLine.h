@@ -65,6 +65,8 @@ public:
     void setText(const WString& _text);
     const WString& getText() const { return text; }
     Bool isCharAvail(wchar_t _chr) const;
+    // How wide the line would lay `_text` out; its own text and size stay.
+    Float measureWidth(const WString& _text);
     Float getSpaceWidth() const { return spaceWidth; }
 
     // Reversed for right-to-left display, each run of ASCII letters and digits

@@ -14,7 +14,11 @@ Bool isBlankProfileName(const WString& _name)
     return _name.find_first_not_of(L' ') == WString::npos;
 }
 
-WString heldProfileName(const WString& _name)
+namespace {
+
+fProfileNamesFit namesFit = nullptr;
+
+WString heldToCharacters(const WString& _name)
 {
     WString held;
     for (const wchar_t c : _name) {
@@ -29,4 +33,24 @@ WString heldProfileName(const WString& _name)
     return held;
 }
 
+} // namespace
+
+void setProfileNamesFit(fProfileNamesFit _fit) { namesFit = _fit; }
+
+void holdProfileNames(std::vector<WString>& _names)
+{
+    for (WString& name : _names)
+        name = heldToCharacters(name);
+    if (namesFit)
+        namesFit(_names);
+}
+
+WString heldProfileName(const WString& _name)
+{
+    std::vector<WString> names{_name};
+    holdProfileNames(names);
+    return names.front();
+}
+
 } // namespace Engine
+

@@ -6,6 +6,8 @@
 
 #include "engine/util/Types.h"
 
+#include <vector>
+
 namespace Engine {
 
 // No name box of the shipped layouts takes more characters: their 330 pixels
@@ -22,9 +24,16 @@ Bool isRefusedInProfileName(wchar_t _c);
 // would show an empty row.
 Bool isBlankProfileName(const WString& _name);
 
-// A name read from a file, held to what a name box takes: refused and control
-// characters are left out and the rest is cut at kMaxProfileNameLength. May
-// come out blank.
+// How wide a name may be is a matter of the name box's font, which only the UI
+// knows: the hook cuts each name where the box would stop taking keys. Unset
+// (no UI), names are held to the characters and the length cap alone.
+using fProfileNamesFit = void (*)(std::vector<WString>& _names);
+void setProfileNamesFit(fProfileNamesFit _fit);
+
+// Names read from a file, held to what a name box takes: refused and control
+// characters are left out, the rest is cut at kMaxProfileNameLength and then
+// where the box's width ends. May come out blank.
+void holdProfileNames(std::vector<WString>& _names);
 WString heldProfileName(const WString& _name);
 
 } // namespace Engine

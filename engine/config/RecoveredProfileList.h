@@ -4,6 +4,8 @@
 
 #include "engine/config/cProfile.h"
 
+#include <vector>
+
 namespace Engine {
 
 // The key of a player's file that holds the player's name, so that the list,
@@ -26,9 +28,23 @@ struct sRecoveredProfileList {
 // only read: a damaged one is left for the player's load to deal with.
 sRecoveredProfileList recoverProfileList(const String& _dir);
 
-// The ID of a file "<decimal ID>.<anything>" of the profiles folder; 0 for
-// any other name.
-UInt numberedFileId(const String& _name);
+// Whether the file "<decimal ID>.<anything>" of the profiles folder belongs to
+// a player, and under which ID. Every ID a list may give (0 to 4294967295) has
+// its file; only the spelling the game writes counts.
+Bool numberedFileId(const String& _name, UInt& _id);
+
+// A player as a file names it: the ID and the name as written there.
+struct sNamedPlayer {
+    UInt id = 0;
+    WString name;
+};
+
+// Lists the players, in the order given, each under its name held to what a
+// name box takes (see holdProfileNames). A stand-in that carries the player's
+// own ID is the game's own and is kept as it is. A blank name becomes the
+// player's stand-in, and a name listed already takes the stand-in after it, so
+// no player is lost to another's name. Each `name` becomes the listed one.
+void listUnderOwnNames(std::vector<sNamedPlayer>& _players, PROFILE_MAP& _profiles);
 
 // The stand-in for a player whose name can't be recovered: parentheses can't
 // be typed in a name, so it never takes a player's own.

@@ -1,5 +1,6 @@
 #include "engine/config/cProfile.h"
 
+#include "engine/config/ProfileNameRules.h"
 #include "engine/config/ProfileProperties.h"
 #include "engine/config/RecoveredProfileList.h"
 #include "engine/config/cConstants.h"
@@ -12,9 +13,11 @@
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <set>
+#include <vector>
 
 namespace Engine {
 
@@ -153,7 +156,9 @@ WString cProfile::getCurrentUserName()
             if (!isHeadersExist())
                 return;
             cReadOnce document(headersPath());
-            name = (*document.get())[L"CurrentUser"];
+            PROFILE_MAP listed;
+            UInt next = 1;
+            name = listEntries(document.get(), listed, next, false);
             read = true;
         ENGINE_CATCH("cProfile::getCurrentUserName")
     });
@@ -176,9 +181,10 @@ String cProfile::idToString(UInt _id)
 void cProfile::createProfile()
 {
     ENGINE_TRY
-        if (!hasFreeID())
+        UInt id = 0;
+        if (!findFreeID(id))
             throw String("No new player can be made: every player number is taken.");
-        const UInt id = nextID++;
+        nextID = id + 1;
         profiles[currentUser] = id;
         clearAllProps();
         if (initFunc)
@@ -188,24 +194,48 @@ void cProfile::createProfile()
 
 Bool cProfile::hasFreeID()
 {
-    if (cFileManager::getInstance())
-        raiseNextIDAboveFiles();
-    return nextID != 0 && nextID < kNoFreeProfileID;
+    UInt id = 0;
+    return findFreeID(id);
 }
 
-void cProfile::raiseNextIDAboveFiles()
+Bool cProfile::findFreeID(UInt& _id)
 {
     ENGINE_TRY
         // The list may have been lost (a damaged one is kept aside when read) while
         // the players' files stayed: a new profile must not take over one of them.
-        std::list<String> names;
-        files().getFilesNames(toLowerAscii(getProfilesDir()), names);
-        for (const String& name : names) {
-            const UInt id = numberedFileId(name);
-            if (id != 0 && id >= nextID)
-                nextID = id + 1;
+        std::set<UInt> taken;
+        for (const auto& profile : profiles)
+            taken.insert(profile.second);
+        if (cFileManager::getInstance()) {
+            std::list<String> names;
+            files().getFilesNames(toLowerAscii(getProfilesDir()), names);
+            for (const String& name : names) {
+                UInt id = 0;
+                if (numberedFileId(name, id))
+                    taken.insert(id);
+            }
         }
-    ENGINE_CATCH("void cProfile::raiseNextIDAboveFiles()")
+        // Above every taken ID while there is room, so no ID is given twice;
+        // past the last one, the lowest free one: a stray file under a high ID
+        // leaves every lower one to new players.
+        const UInt above = taken.empty() ? 0 : *taken.rbegin();
+        const UInt next = nextID > above ? nextID : above + 1;
+        if (next != 0 && next < kNoFreeProfileID) {
+            _id = next;
+            return true;
+        }
+        UInt id = 1;
+        for (const UInt given : taken) {
+            if (given > id)
+                break;
+            if (given == id)
+                ++id;
+        }
+        if (id >= kNoFreeProfileID)
+            return false;
+        _id = id;
+        return true;
+    ENGINE_CATCH("Bool cProfile::findFreeID(UInt& _id)")
 }
 
 void cProfile::deleteProfile(const WString& _name)
@@ -263,6 +293,13 @@ void cProfile::load()
         const Bool listed = files().isExist(headersPath());
         if (!(listed && readList()))
             rebuildList(listed ? "can't be read" : "is missing");
+        // A name not listed comes from elsewhere (a file, the command line):
+        // it is held as the list's names are.
+        if (!profiles.count(currentUser)) {
+            const WString held = heldProfileName(currentUser);
+            if (!isBlankProfileName(held))
+                currentUser = held;
+        }
         if (currentUser != recordedUser) {
             recordedUser = currentUser;
             headersChanged = true;
@@ -361,22 +398,32 @@ void cProfile::loadHeaders(iXML* xml_doc)
     ENGINE_TRY
         listRead = true;
         const iXML& root = *xml_doc;
-        fromString(root[L"NextID"], nextID);
-        // 0 is no ID: a counter that went round (written so by an older build).
-        if (nextID == 0)
-            nextID = 1;
-        recordedUser = root[L"CurrentUser"];
         fromString(root[L"NowPlaying"], nowPlaying);
+        recordedUser = listEntries(xml_doc, profiles, nextID, true);
+    ENGINE_CATCH("void cProfile::loadHeaders(iXML *xml_doc)")
+}
+
+WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _nextID, Bool _report)
+{
+    ENGINE_TRY
+        const iXML& root = *_document;
+        fromString(root[L"NextID"], _nextID);
+        // 0 is no ID: a counter that went round (written so by an older build).
+        if (_nextID == 0)
+            _nextID = 1;
+        const WString current = root[L"CurrentUser"];
 
         // A damaged list may hold a NextID at or below a listed ID; new profiles
         // must never share a file with an old one.
         std::set<UInt> givenIDs;
-        for (const auto& profile : profiles)
+        for (const auto& profile : _profiles)
             givenIDs.insert(profile.second);
-        const UInt count = xml_doc->getChildCount();
+        std::vector<sNamedPlayer> entries;
+        std::size_t currentEntry = SIZE_MAX;
+        const UInt count = _document->getChildCount();
         for (UInt i = 0; i < count; ++i) {
             iXML* node = nullptr;
-            if (!xml_doc->get(i, node))
+            if (!_document->get(i, node))
                 continue;
             const iXML& entry = *node;
             ULong id = 0;
@@ -386,15 +433,22 @@ void cProfile::loadHeaders(iXML* xml_doc)
             // Two names can't share one file: the second would load and save
             // the first one's progress under its own name.
             if (!givenIDs.insert(UInt(id)).second) {
-                sysLog("The profile list gives two entries the ID " + std::to_string(id)
-                       + ": the second is left out, as it would share the first one's file.");
+                if (_report)
+                    sysLog("The profile list gives two entries the ID " + std::to_string(id)
+                           + ": the second is left out, as it would share the first one's file.");
                 continue;
             }
-            profiles.emplace(entry[L"Name"], UInt(id));
-            if (id >= nextID && id != kNoFreeProfileID)
-                nextID = UInt(id) + 1;
+            if (currentEntry == SIZE_MAX && entry[L"Name"] == current)
+                currentEntry = entries.size();
+            entries.push_back({UInt(id), entry[L"Name"]});
+            if (id >= _nextID && id != kNoFreeProfileID)
+                _nextID = UInt(id) + 1;
         }
-    ENGINE_CATCH("void cProfile::loadHeaders(iXML *xml_doc)")
+        // A name is held to what a player could have typed however it came
+        // into the list, and the current user stays the same player.
+        listUnderOwnNames(entries, _profiles);
+        return currentEntry < entries.size() ? entries[currentEntry].name : heldProfileName(current);
+    ENGINE_CATCH("WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _nextID, Bool _report)")
 }
 
 void cProfile::saveHeaders()

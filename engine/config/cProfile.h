@@ -21,7 +21,8 @@ using NAME_LIST = std::list<WString>;
 using PROFILE_MAP = std::map<WString, UInt, sUtf16Less>;
 using fProfileInit = void (*)();
 
-// The ID the counter never gives: past it there is no next one.
+// The ID the counter never gives: past it there is no next one. A list or a
+// file may still hold it, and its player is read like any other.
 constexpr UInt kNoFreeProfileID = 0xFFFFFFFFu;
 
 class cProfile : public cSingleton<cProfile> {
@@ -56,8 +57,9 @@ public:
     // Decimal, at least eight digits with leading zeros.
     static String idToString(UInt _id);
 
-    // Lists the current user under the next ID and gives it fresh properties.
-    // When every ID is taken it throws with nothing listed.
+    // Lists the current user under a free ID (the counter's when it is free)
+    // and gives it fresh properties. When every ID is taken it throws with
+    // nothing listed.
     void createProfile();
     // Whether a new player would get an ID of its own.
     Bool hasFreeID();
@@ -91,8 +93,13 @@ private:
     // The open profile's record can't be read and was set aside: its other
     // files (a level in progress) go with it, never judged by a fresh record.
     void setAsideWithRecord(const String& _record);
-    // Raises the next ID above every ID that names a file in the profiles folder.
-    void raiseNextIDAboveFiles();
+    // An ID neither listed nor naming a file of the profiles folder; false
+    // when none is left.
+    Bool findFreeID(UInt& _id);
+    // Adds the entries of a list document to `_profiles`, each under its name
+    // held to the name rules, and raises `_nextID` above them; gives the name
+    // the list's current user is listed under. `_report` logs what is left out.
+    static WString listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _nextID, Bool _report);
 
     Bool nowPlaying = false;
     WString recordedUser;

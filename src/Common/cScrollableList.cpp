@@ -116,7 +116,50 @@ cPicture* cScrollableList::getMask() const { return mask; }
 
 cControl* cScrollableList::getItem(const UInt& index) const
 {
-    return index < items.size() ? items[index] : nullptr;
+    // Asking for a row makes it: to its users the list holds every item.
+    return index < items.size() ? const_cast<cScrollableList*>(this)->itemAt(index) : nullptr;
+}
+
+cControl* cScrollableList::itemAt(UInt _index)
+{
+    ENGINE_TRY
+        cControl*& item = items[_index];
+        if (item || !makeItem)
+            return item;
+        item = makeItem(_index);
+        if (!item)
+            throw "addItem";
+        item->setParent(layout);
+        const Vector2 centre = layout->getPosition();
+        item->setPosition(Vector2(centre.x, centre.y + rowOffsets[_index]));
+        showThroughWindow(item);
+        return item;
+    ENGINE_CATCH("cControl* cScrollableList::itemAt(UInt _index)")
+}
+
+Vector2 cScrollableList::rowSize(UInt _index) const
+{
+    return items[_index] ? items[_index]->getSize() : madeRowSize;
+}
+
+UInt cScrollableList::madeItemCount() const
+{
+    return UInt(std::count_if(items.begin(), items.end(), [](const cControl* _item) { return _item != nullptr; }));
+}
+
+void cScrollableList::setItems(UInt _count, fMakeItem _make)
+{
+    ENGINE_TRY
+        clear();
+        if (_count == 0)
+            return;
+        makeItem = std::move(_make);
+        items.assign(_count, nullptr);
+        rowOffsets.assign(_count, 0.0f);
+        madeRowSize = itemAt(0)->getSize();
+        refresh();
+        refreshVisible();
+    ENGINE_CATCH("void cScrollableList::setItems(UInt _count, fMakeItem _make)")
 }
 
 void cScrollableList::addItem(cControl* _control)
@@ -125,6 +168,7 @@ void cScrollableList::addItem(cControl* _control)
         if (!_control)
             throw "addItem";
         items.push_back(_control);
+        rowOffsets.push_back(0.0f);
         _control->setParent(layout);
         refresh();
         refreshVisible();
@@ -135,8 +179,11 @@ void cScrollableList::clear()
 {
     ENGINE_TRY
         for (cControl* item : items)
-            discard(item);
+            if (item)
+                discard(item);
         items.clear();
+        rowOffsets.clear();
+        makeItem = nullptr;
     ENGINE_CATCH("void cScrollableList::clear()")
 }
 
@@ -144,14 +191,14 @@ void cScrollableList::scrollToItem(const UInt* index)
 {
     ENGINE_TRY
         if (index && *index < items.size())
-            scrollToItem(items[*index]);
+            scrollToItem(itemAt(*index));
     ENGINE_CATCH("void cScrollableList::scrollToItem(const UInt* index)")
 }
 
 void cScrollableList::scrollToItem(cControl* _control)
 {
     ENGINE_TRY
-        if (std::find(items.begin(), items.end(), _control) == items.end())
+        if (!_control || std::find(items.begin(), items.end(), _control) == items.end())
             return;
         const cRect list = getRect();
         const cRect item = _control->getRect();
@@ -166,20 +213,23 @@ void cScrollableList::refresh()
     layout->setPosition(getPosition());
     Float width = 0.0f;
     Float height = delta * Float(items.size() - 1);
-    for (cControl* item : items) {
-        if (item->getSize().x >= width)
-            width = item->getSize().x;
-        height += item->getSize().y;
+    for (UInt i = 0; i < items.size(); ++i) {
+        const Vector2 size = rowSize(i);
+        if (size.x >= width)
+            width = size.x;
+        height += size.y;
     }
     layout->setSize(Vector2(width, height));
-    const Float x = layout->getPosition().x;
-    Float y = layout->getPosition().y - height / 2.0f;
-    for (size_t i = 0; i < items.size(); ++i) {
+    const Vector2 centre = layout->getPosition();
+    Float y = centre.y - height / 2.0f;
+    for (UInt i = 0; i < items.size(); ++i) {
         if (i > 0)
             y += delta;
-        const Float half = items[i]->getSize().y / 2.0f;
+        const Float half = rowSize(i).y / 2.0f;
         y += half;
-        items[i]->setPosition(Vector2(x, y));
+        rowOffsets[i] = y - centre.y;
+        if (items[i])
+            items[i]->setPosition(Vector2(centre.x, y));
         y += half;
     }
     scrollLayout(Vector2(kToTheLimits, kToTheLimits));
@@ -235,19 +285,34 @@ void cScrollableList::scrollLayout(const Vector2& v)
 
 void cScrollableList::refreshVisible()
 {
-    const cRect window = mask->getRect();
-    for (cControl* item : items) {
-        if (rectsIntersect(item, mask)) {
-            if (!item->isVisible())
-                item->show();
-            const cRect r = item->getRect();
-            if (r.left >= window.left && r.top >= window.top && r.right < window.right && r.bottom < window.bottom)
-                item->removeRenderType(kMaskedDrawing);
-            else
-                item->addRenderType(kMaskedDrawing);
-        } else if (item->isVisible()) {
-            item->hide();
+    const Vector2 centre = layout->getPosition();
+    const Vector2 maskCentre = mask->getPosition();
+    const Vector2 maskHalf = mask->getSize() * 0.5f;
+    for (UInt i = 0; i < items.size(); ++i) {
+        if (!items[i]) {
+            // A row not made yet is one of the rest until it comes into the window.
+            const Vector2 half = madeRowSize * 0.5f;
+            const Vector2 d(centre.x - maskCentre.x, centre.y + rowOffsets[i] - maskCentre.y);
+            if (std::fabs(d.x) > half.x + maskHalf.x || std::fabs(d.y) > half.y + maskHalf.y)
+                continue;
         }
+        showThroughWindow(itemAt(i));
+    }
+}
+
+void cScrollableList::showThroughWindow(cControl* _item)
+{
+    const cRect window = mask->getRect();
+    if (rectsIntersect(_item, mask)) {
+        if (!_item->isVisible())
+            _item->show();
+        const cRect r = _item->getRect();
+        if (r.left >= window.left && r.top >= window.top && r.right < window.right && r.bottom < window.bottom)
+            _item->removeRenderType(kMaskedDrawing);
+        else
+            _item->addRenderType(kMaskedDrawing);
+    } else if (_item->isVisible()) {
+        _item->hide();
     }
 }
 

@@ -23,6 +23,8 @@
 #include "engine/xml/iXML.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace Engine;
 
@@ -138,19 +140,22 @@ void cScrollableSelectProfile::updateList()
         list->clear();
         if (!cProfile::exists())
             return;
-        NAME_LIST names;
-        cProfile::getInstance()->getNames(names);
+        NAME_LIST listed;
+        cProfile::getInstance()->getNames(listed);
+        auto names = std::make_shared<std::vector<WString>>(listed.begin(), listed.end());
         iXML* pattern = nullptr;
         const Bool hasPattern = layoutDocument && layoutDocument->get("UserNamePattern", pattern);
-        for (const WString& name : names) {
+        // A name's button is made when its row comes into view: thousands of
+        // players open the screen as fast as a few.
+        list->setItems(UInt(names->size()), [this, names, hasPattern, pattern](UInt _index) -> cControl* {
             auto* button = new cTextAnimButton(this);
             if (hasPattern)
                 button->loadXML(pattern);
-            button->setText(name);
+            button->setText((*names)[_index]);
             button->setUnclickHandler(&onNameSelect);
             button->show();
-            list->addItem(button);
-        }
+            return button;
+        });
     ENGINE_CATCH("void cScrollableSelectProfile::updateList()")
 }
 

@@ -14,6 +14,10 @@
 #include "engine/Ui/cYesNo.h"
 #include "engine/config/cProfile.h"
 
+#include "engine/files/cFileManager.h"
+
+#include <cstdio>
+
 using namespace Engine;
 using namespace DialogTest;
 
@@ -237,6 +241,39 @@ TEST_F(SelectProfileTest, AtTheLimitANewNameIsRefusedAndEnterDoesNotPassIt)
     key(KEY_RETURN);
     EXPECT_EQ(oks, 1);
     EXPECT_EQ(currentPlayer(), L"Pbc");
+}
+
+TEST_F(SelectProfileTest, ThousandsOfPlayersMakeOnlyTheButtonsOfTheRowsInView)
+{
+    const UInt count = 3000;
+    std::string list = "<Profiles NextID=\"3001\" CurrentUser=\"P0001\">";
+    auto name = [](UInt _i) {
+        char text[8];
+        std::snprintf(text, sizeof(text), "P%04u", _i);
+        return std::string(text);
+    };
+    for (UInt i = 1; i <= count; ++i)
+        list += "<Profile Name=\"" + name(i) + "\" ID=\"" + std::to_string(i) + "\"/>";
+    list += "</Profiles>";
+    cFileManager::getInstance()->writeWholeFile("profiles/profiles.xml", list.data(), ULong(list.size()));
+    const std::size_t before = cButtonPrototype::getButtonList().size();
+    open({}, L"P0001");
+    cScrollableList* rows = screen->getList();
+    ASSERT_EQ(rows->size(), count);
+    const std::size_t made = cButtonPrototype::getButtonList().size() - before;
+    EXPECT_LT(made, 30u) << "a button per player was made";
+
+    // Scrolled to the end, the last rows are there to be seen and chosen.
+    const UInt last = count - 1;
+    rows->scrollToItem(&last);
+    frame();
+    auto* button = static_cast<cTextAnimButton*>(rows->getItem(last));
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->getCaption()->getText(), L"P3000");
+    EXPECT_LT(rows->madeItemCount(), 40u);
+    cScrollableSelectProfile::onNameSelect(button);
+    EXPECT_EQ(screen->getNameEdit()->getText(), L"P3000");
+    EXPECT_EQ(currentPlayer(), L"P3000");
 }
 
 TEST_F(SelectProfileTest, ANameDifferingOnlyInCaseIsANewProfile)

@@ -7,6 +7,7 @@
 #include "engine/Ui/cNewProfile.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
+#include "engine/config/ProfileNameRules.h"
 #include "engine/config/ProfileProperties.h"
 #include "engine/config/cProfile.h"
 #include "unit/support/FailureText.h"
@@ -45,6 +46,7 @@ protected:
             delete dialog;
         delete cProfile::getInstance();
         cProfile::initFunc = nullptr;
+        setProfileNamesFit(nullptr);
         profileProperties().clear();
         DialogFixture::TearDown();
     }
@@ -130,6 +132,41 @@ TEST_F(NewProfile, EveryTypedCharacterIsShownInTheNameOrRefusedOnTheCaret)
     // Enter, Tab and Escape are keys, not refused characters.
     type(std::wstring(7, L'\b') + L"A\t\x1B");
     EXPECT_EQ(caret->getPackedColor(), nameColor);
+}
+
+TEST_F(NewProfile, ANameFromAFileIsHeldToWhatTypingItLeavesInTheBox)
+{
+    cNewProfile* dialog = open();
+    // Each a run of one width, so typing and cutting agree on every key.
+    const std::vector<WString> names = {WString(55, L'W'), WString(120, L'i'), WString(40, L'm'),
+                                        L"Zo\u4E2De", L"Ann Bo"};
+    std::vector<WString> held = names;
+    cNewProfile::fitNames(held);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        type(std::wstring(130, L'\b'));
+        for (wchar_t c : names[i])
+            type(std::wstring(1, c));
+        EXPECT_EQ(held[i], dialog->getName());
+    }
+    EXPECT_LT(held[0].size(), 20u) << "a W is wide: far fewer than the characters' cap";
+    EXPECT_EQ(held[3], L"Zoe") << "a character the font lacks is left out";
+    EXPECT_EQ(held[4], L"Ann Bo") << "a name that fits stays";
+}
+
+TEST_F(NewProfile, TheListHoldsItsNamesToTheBoxOnceTheHookIsSet)
+{
+    // Written without the hook, as a build that held names to 55 characters did.
+    delete new cProfile(WString(55, L'W'));
+    std::vector<WString> typed{WString(55, L'W')};
+    cNewProfile::fitNames(typed);
+    setProfileNamesFit(&cNewProfile::fitNames);
+    EXPECT_EQ(cProfile::getCurrentUserName(), typed.front());
+    auto* profile = new cProfile(cProfile::getCurrentUserName());
+    EXPECT_EQ(profile->getProfileID(), "00000001") << "the same player, not a new one";
+    NAME_LIST listed;
+    profile->getNames(listed);
+    EXPECT_EQ(listed, NAME_LIST{typed.front()});
 }
 
 TEST_F(NewProfile, TypingFollowsTheFilterAndOkFollowsTheName)

@@ -427,20 +427,25 @@ TEST_F(ProfileTest, ANewProfileNeverLoadsAFileItDidNotWrite)
 TEST_F(ProfileTest, MarkupAndCyrillicNamesRoundTrip)
 {
     startWith();
+    // Markup is nothing a player can type: the name is held to the name box's
+    // characters at once, and a property's value keeps its markup.
     const WString name = L"A&B <\"x\"> 'y' \u0416\u0443\u043a";
+    const WString held = L"AB x y \u0416\u0443\u043a";
     open(name);
     profileProperties().wstringProps["motto"] = name;
     close();
-    EXPECT_NE(list().find(utf16(L"CurrentUser=\"A&amp;B &lt;&quot;x&quot;&gt; &apos;y&apos; "
-                                L"\u0416\u0443\u043a\" ",
-                                false)),
+    EXPECT_NE(list().find(utf16(L"CurrentUser=\"AB x y \u0416\u0443\u043a\" ", false)), std::string::npos);
+    EXPECT_NE(userFile("profiles/00000001.xml").find(utf16(L"A&amp;B &lt;&quot;x&quot;&gt; &apos;y&apos; ", false)),
               std::string::npos);
-    EXPECT_EQ(cProfile::getCurrentUserName(), name);
+    EXPECT_EQ(cProfile::getCurrentUserName(), held);
 
-    cProfile& again = open(name);
-    EXPECT_TRUE(again.isLoaded());
-    EXPECT_EQ(again.getProfiles().size(), 1u) << "the name was found, not added again";
-    EXPECT_EQ(profileProperties().wstringProps["motto"], name);
+    for (const WString& again : {name, held}) {
+        cProfile& p = open(again);
+        EXPECT_TRUE(p.isLoaded());
+        EXPECT_EQ(p.getProfiles().size(), 1u) << "the name was found, not added again";
+        EXPECT_EQ(profileProperties().wstringProps["motto"], name);
+        close();
+    }
 }
 
 TEST_F(ProfileTest, DamagedPropertyFileFailsTheLoadAndLosesNothingElse)

@@ -64,15 +64,21 @@ protected:
 
 TEST(ProfileFileNames, OnlyTheNameTheGameWritesCarriesAnId)
 {
-    const std::vector<std::pair<std::string, UInt>> cases = {
+    // Every ID a list can give has its file: 0 and the last one too.
+    const std::vector<std::pair<std::string, long long>> cases = {
         {"00000001.xml", 1},           {"00000001.save", 1},       {"123456789.xml", 123456789},
-        {"4294967294.xml", 4294967294u}, {"1.xml", 0},             {"000000001.xml", 0},
-        {"0000001.xml", 0},            {"00000000.xml", 0},        {"4294967295.xml", 0},
-        {"4294967296.xml", 0},         {"99999999999.xml", 0},     {"0123456789.xml", 0},
-        {"00000001", 0},               {"profiles.xml", 0},        {"x00000001.xml", 0},
+        {"4294967294.xml", 4294967294}, {"00000000.xml", 0},        {"4294967295.xml", 4294967295},
+        {"1.xml", -1},                 {"000000001.xml", -1},      {"0000001.xml", -1},
+        {"4294967296.xml", -1},        {"99999999999.xml", -1},    {"0123456789.xml", -1},
+        {"00000001", -1},              {"profiles.xml", -1},       {"x00000001.xml", -1},
     };
-    for (const auto& [name, id] : cases)
-        EXPECT_EQ(numberedFileId(name), id) << name;
+    for (const auto& [name, id] : cases) {
+        UInt found = 7;
+        EXPECT_EQ(numberedFileId(name, found), id >= 0) << name;
+        if (id >= 0) {
+            EXPECT_EQ(found, UInt(id)) << name;
+        }
+    }
 }
 
 TEST_F(RebuiltListTest, AFileUnderAnotherSpellingOfAnIdIsNoPlayersAndIsNeverWritten)
@@ -109,25 +115,60 @@ TEST_F(RebuiltListTest, AFileUnderAnotherSpellingOfAnIdIsNoPlayersAndIsNeverWrit
     }
 }
 
-TEST_F(RebuiltListTest, WhenEveryIdIsTakenANewPlayerIsRefusedAndNothingIsOverwritten)
+TEST_F(RebuiltListTest, AStrayFileUnderAHighIdLeavesTheLowerIdsToNewPlayers)
 {
     putPlayer("4294967294.xml", "Max", 3);
     const std::string max = userFile("profiles/4294967294.xml");
     start();
-    for (const wchar_t* name : {L"New", L"Other"}) {
+    const std::vector<std::pair<const wchar_t*, std::string>> made = {{L"New", "00000001"}, {L"Other", "00000002"}};
+    for (const auto& [name, id] : made) {
         cProfile& p = open(name);
-        EXPECT_FALSE(p.hasFreeID());
-        EXPECT_FALSE(p.isLoaded()) << "refused";
-        EXPECT_EQ(names(), NAME_LIST{L"Max"});
+        EXPECT_TRUE(p.hasFreeID());
+        EXPECT_TRUE(p.isLoaded()) << wideToNarrow(name);
+        EXPECT_EQ(p.getProfileID(), id);
         close();
-        EXPECT_EQ(userFile("profiles/4294967294.xml"), max);
+        EXPECT_EQ(userFile("profiles/4294967294.xml"), max) << "Max's file is not written over";
         EXPECT_FALSE(userHas("profiles/4294967295.xml"));
-        EXPECT_EQ(profilesList().find(ConfigTest::utf16(L"NextID=\"0\"", false)), std::string::npos);
     }
     cProfile& again = open(L"Max");
-    EXPECT_TRUE(again.isLoaded()) << "the list written after the refusal still reads";
+    EXPECT_TRUE(again.isLoaded()) << "the list written since still reads";
     EXPECT_EQ(again.getProfileID(), "4294967294");
     EXPECT_EQ(score(), 3);
+    EXPECT_EQ(names(), (NAME_LIST{L"Max", L"New", L"Other"}));
+}
+
+TEST_F(RebuiltListTest, ANewPlayerSkipsEveryIdAListedPlayerOrAFileHolds)
+{
+    // The counter points at a stray file; 1 and 2 are listed, 3 is a file.
+    putUser("profiles/profiles.xml", "<Profiles NextID=\"3\" CurrentUser=\"A\">"
+                                     "<Profile Name=\"A\" ID=\"1\"/><Profile Name=\"B\" ID=\"2\"/></Profiles>");
+    putUser("profiles/00000003.save", "level in progress");
+    start();
+    EXPECT_EQ(open(L"New").getProfileID(), "00000004");
+    close();
+    EXPECT_EQ(userFile("profiles/00000003.save"), "level in progress");
+}
+
+TEST_F(RebuiltListTest, PlayersUnderTheFirstAndTheLastIdAreListedAgainFromTheirFiles)
+{
+    putUser("profiles/profiles.xml", "<Profiles NextID=\"2\" CurrentUser=\"Zero\">"
+                                     "<Profile Name=\"Zero\" ID=\"0\"/><Profile Name=\"Last\" ID=\"4294967295\"/>"
+                                     "</Profiles>");
+    putPlayer("00000000.xml", "Zero", 10);
+    putPlayer("4294967295.xml", "Last", 20);
+    start();
+    open(L"Last");
+    EXPECT_EQ(score(), 20);
+    close();
+    fs::remove(user / "profiles/profiles.xml");
+    for (const auto& [name, expected] : std::vector<std::pair<const wchar_t*, int>>{{L"Zero", 10}, {L"Last", 20}}) {
+        cProfile& p = open(name);
+        EXPECT_TRUE(p.isLoaded()) << wideToNarrow(name);
+        EXPECT_EQ(names(), (NAME_LIST{L"Last", L"Zero"})) << "the rebuild lists both";
+        EXPECT_EQ(score(), expected) << wideToNarrow(name);
+        close();
+    }
+    EXPECT_EQ(open(L"New").getProfileID(), "00000001");
 }
 
 TEST_F(RebuiltListTest, AListWhoseCounterWentRoundGivesAFreeId)
@@ -162,6 +203,42 @@ TEST_F(RebuiltListTest, NamesAreHeldToWhatTheNameBoxTakes)
         fs::remove_all(user);
         SetUp();
     }
+}
+
+TEST_F(RebuiltListTest, NamesInTheListAreHeldAsTheRebuildHoldsThem)
+{
+    const std::string huge(1 << 20, 'W');
+    const WString held(kMaxProfileNameLength, L'W');
+    putUser("profiles/profiles.xml",
+            "<Profiles NextID=\"8\" CurrentUser=\"" + huge + "\">"
+            "<Profile Name=\"" + huge + "\" ID=\"1\"/>"
+            "<Profile Name=\"An&amp;n\" ID=\"2\"/>"
+            "<Profile Name=\"Ann\" ID=\"3\"/>"
+            "<Profile Name=\"&lt;&gt;\" ID=\"4\"/>"
+            "<Profile Name=\"(player 5)\" ID=\"5\"/>"
+            "<Profile Name=\"Bo (player 6)\" ID=\"6\"/>"
+            "<Profile Name=\"(player 5)\" ID=\"7\"/></Profiles>");
+    putPlayer("00000001.xml", huge, 1);
+    putPlayer("00000003.xml", "Ann", 3);
+    start();
+    const NAME_LIST expected = {L"(player 4)", L"(player 5)", L"Ann",         L"Ann (player 3)",
+                                L"Bo (player 6)", held,        L"player 5"};
+    EXPECT_EQ(cProfile::getCurrentUserName(), held);
+    cProfile& first = open(cProfile::getCurrentUserName());
+    EXPECT_TRUE(first.isLoaded());
+    EXPECT_EQ(first.getProfileID(), "00000001") << "the player of the long name plays on, no new one";
+    EXPECT_EQ(score(), 1);
+    EXPECT_EQ(names(), expected);
+    close();
+    EXPECT_LT(profilesList().size(), 4096u) << "the list is written with the held names";
+    EXPECT_LT(userFile("profiles/00000001.xml").size(), 4096u);
+    // Read again, the list the game wrote names everyone as before.
+    cProfile& again = open(L"Ann (player 3)");
+    EXPECT_EQ(again.getProfileID(), "00000003");
+    EXPECT_EQ(score(), 3);
+    EXPECT_EQ(names(), expected);
+    close();
+    EXPECT_EQ(cProfile::getCurrentUserName(), L"Ann (player 3)");
 }
 
 TEST_F(RebuiltListTest, EveryPlayersFileIsListedUnderANameOfItsOwn)

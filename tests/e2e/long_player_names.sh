@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Player names from the list that no one could type: 55 "W"s, wider than the
+# name box, and a name of a million "W"s. Each start reaches a menu that takes
+# input, the player plays on under the name the box would have taken typed,
+# and the quit ends the game and writes that name back.
+set -euo pipefail
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+
+profiles="$XDG_DATA_HOME/Vesperquarry/profiles"
+list_text() { iconv -f UTF-16 -t UTF-8 "$profiles/profiles.xml"; }
+listed_name() { list_text | sed -n 's/.*<Profile Name="\([^"]*\)".*/\1/p' | head -n1; }
+# A list of the one player $1 under ID 1, written as a list of another build would be.
+list_of() {
+  mkdir -p "$profiles"
+  { printf '<?xml version="1.0" encoding="UTF-16"?>\n<Profiles NextID="2" CurrentUser="%s" NowPlaying="0" >\n' "$1"
+    printf '<Profile Name="%s" ID="1" />\n</Profiles>\n' "$1"; } | iconv -f UTF-8 -t UTF-16 >"$profiles/profiles.xml"
+}
+ws() { head -c "$1" /dev/zero | tr '\0' W; }
+
+# What the name box takes of 55 "W"s typed.
+start_game_window
+new_player "$(ws 55)"
+quit_cleanly "typed"
+typed=$(listed_name)
+[ -n "$typed" ] && [ "${#typed}" -lt 55 ] || fail "the box took ${#typed} of 55 typed Ws: $(list_text)"
+
+for length in 55 1048576; do
+  rm -rf "$profiles" error.log
+  list_of "$(ws "$length")"
+  start_to_usable_menu "$length Ws"
+  quit_cleanly "$length Ws"
+  got=$(listed_name)
+  [ "$got" = "$typed" ] || fail "$length Ws are listed as ${#got} characters, typed ones as ${#typed}"
+  grep -q "CurrentUser=\"$typed\"" <<<"$(list_text)" || fail "$length Ws: another player plays on: $(list_text | head -c 300)"
+  [ "$(grep -c '<Profile ' <<<"$(list_text)")" -eq 1 ] || fail "$length Ws: a player was made unasked"
+  [ ! -e "$profiles/00000002.xml" ] || fail "$length Ws: a new player's file was written"
+done
+echo "names from the list are held to what the name box takes typed, however long"
