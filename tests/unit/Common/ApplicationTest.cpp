@@ -28,6 +28,9 @@ protected:
         for (int i = 0; i < 3; ++i)
             putData("res/r" + std::to_string(i) + ".wav", "");
         putData("modules/preload.xml", "<M NeedPreload=\"1\"/>");
+        putData("modules/whole.xml", "<M NeedContinuousCtor=\"0\"/>");
+        putData("modules/steps.xml", "<M/>");
+        putData("modules/preloadwhole.xml", "<M NeedPreload=\"1\" NeedContinuousCtor=\"0\"/>");
         putData("game/gamemenu.xml", "<GameMenu/>");
         putData("modules/preload3.xml",
                 "<M NeedPreload=\"1\"><Files><A Path=\"res/r0.wav\"/><B Path=\"res/r1.wav\"/>"
@@ -94,9 +97,6 @@ TEST_F(ApplicationTest, AModuleWithoutPreloadStartsWithinTheCallAndNeverShowsThe
 // keeps the frames.
 TEST_F(ApplicationTest, AModuleWithoutPreloadBuiltInOneGoRunsWithinTheSwitch)
 {
-    putData("modules/whole.xml", "<M NeedContinuousCtor=\"0\"/>");
-    putData("modules/steps.xml", "<M/>");
-    putData("modules/preloadwhole.xml", "<M NeedPreload=\"1\" NeedContinuousCtor=\"0\"/>");
     struct sCase {
         const char* document;
         eModuleStatus afterTheCall;
