@@ -19,9 +19,10 @@ done | sort -u | tr '\n' ' ')
 menu_colours+=" #FFFFFF"
 
 # Reads the watch from line $1 on and prints what followed the key: "menu"
-# once the menu's background showed after something that is neither it nor
-# the logo (another logo or the loader screen), "direct" when the menu came
-# straight after the logo, nothing while it has not come yet.
+# once the menu's background showed after a dark screen (the loader screen's
+# black, or a frame with nothing drawn yet), "direct" when the menu came
+# straight after the logo (the name question fading in over it on this first
+# start is no dark screen), nothing while it has not come yet.
 after_key() {
   python3 - "$work/colours" "$1" "$logo" $menu_colours <<'PY'
 import sys
@@ -34,7 +35,7 @@ for line in open(path).read().splitlines()[mark:]:
     if near(colour):
         print("menu" if between else "direct")
         break
-    between = between or colour != logo
+    between = between or max(rgb(colour)) < 0x30
 PY
 }
 
