@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game on the default data.
+# Installs what is missing, builds the game and the tools of its data (not the
+# tests: ./test.sh builds those), and starts the game on the default data.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/build.sh playable
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" ./build/vesperquarry "$@"
 fi

@@ -1,6 +1,6 @@
 // A returning player as a player meets the game: the real program started for a
 // player whose level is saved, driven by xdotool as a player would drive it (the
-// logo clicked away, Play, Yes to continuing the level) up to the board on
+// logo clicked away as soon as the window shows, Play, Yes to continuing the level) up to the board on
 // screen with its start count running, read from the window's pixels. Beside
 // it, in the same alternating rounds, Gweled (Debian's `gweled`, which the
 // bench's set-up installs) from its start to its board, Normal clicked as soon
@@ -201,8 +201,8 @@ sOurRun runOurs(const std::string& _player)
         Window window = 0;
         waitFor("the game's window", [&] { return (window = windowOf(pid)) != 0; });
         run.window = monotonic() - start;
-        // The logo, clicked away as soon as it shows; clicked again while the menu does not come.
-        waitFor("the logo", [&] { return gold(pixel(window, 400, 300)); });
+        // The logo, clicked away as soon as the window shows, as a player who
+        // knows it does; clicked again while the menu does not come.
         click(window, 700, 300);
         waitFor("the menu to take input", [&] { return teal(pixel(window, 42, 66)); },
                 [&] { click(window, 700, 300); });
@@ -358,7 +358,7 @@ int main()
             std::sort(v.begin(), v.end());
             return Bench::sFigures{v[v.size() / 2], v.front()};
         };
-        Bench::report("returning player, process start to the board with its count (logo clicked, Play, Yes; load " +
+        Bench::report("returning player, process start to the board with its count (logo clicked at once, Play, Yes; load " +
                           loadAverage() + ")",
                       "Gweled's start to its board (Normal)", {figures(ours), figures(theirs)});
         const Bench::sFigures play = figures(fromPlay);

@@ -134,6 +134,9 @@ void cApplication::startModuleForce(cModule* _module)
             currentModule->setStatus(MODULE_HYBERNATING);
         currentModule = _module;
         currentModule->setStatus(MODULE_LOADING);
+        // Switched to without the loader screen, a module that can be built
+        // in one go is built before the next frame draws it.
+        _module->buildAtOnce();
     ENGINE_CATCH("void cApplication::startModuleForce( cModule* _module )")
 }
 

@@ -161,17 +161,31 @@ void cModule::process()
             else
                 setStatus(MODULE_CREATING);
         } else if (status == MODULE_CREATING) {
-            if (needContinuousCtor) {
+            if (needContinuousCtor)
                 onCreating();
-            } else {
-                // Built in one frame instead of a step a frame: the steps all
-                // run still, or the module would show without its screens.
-                const UInt steps = getCreationSteps();
-                for (UInt step = 0; step <= steps && status == MODULE_CREATING; ++step)
-                    onCreating();
-            }
+            else
+                createAllSteps();
         }
     ENGINE_CATCH("void cModule::process()")
+}
+
+void cModule::createAllSteps()
+{
+    // Built in one go instead of a step a frame: the steps all run still, or
+    // the module would show without its screens.
+    const UInt steps = getCreationSteps();
+    for (UInt step = 0; step <= steps && status == MODULE_CREATING; ++step)
+        onCreating();
+}
+
+void cModule::buildAtOnce()
+{
+    ENGINE_TRY
+        if (status != MODULE_LOADING || needPreload || needContinuousCtor)
+            return;
+        setStatus(MODULE_CREATING);
+        createAllSteps();
+    ENGINE_CATCH("void cModule::buildAtOnce()")
 }
 
 void cModule::collectResources()
@@ -298,7 +312,7 @@ Bool cModule::loadAtPosition()
 void cModule::startLoadingAhead()
 {
     ENGINE_TRY
-        if (status != MODULE_HYBERNATING || !needPreload || aheadModule == this)
+        if (status != MODULE_HYBERNATING || aheadModule == this)
             return;
         if (aheadModule)
             aheadModule->dropLoadedAhead();

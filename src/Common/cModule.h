@@ -51,12 +51,17 @@ public:
     virtual void onHybernate();
 
     void setStatus(const eModuleStatus _status);
+    // A loading module that needs neither its resources loaded over frames
+    // nor its building spread over them is built and prepared within the
+    // call, so that the first frame drawn with it shows it whole; any other
+    // module is left as it is.
+    void buildAtOnce();
     eModuleStatus getStatus() const { return status; }
     // Starts reading the resources while another screen shows, the one that
     // comes before this module: a frame takes what fits in the time it has
     // left (`loadAhead`), nothing when it has none. What is read is the
-    // module's own; its loading later passes it. Only a hibernating module
-    // loads ahead, and one module at a time.
+    // module's own; its loading later passes it, or its building finds it
+    // held. Only a hibernating module loads ahead, and one module at a time.
     void startLoadingAhead();
     // Gives back what was read ahead when the module does not come after all.
     void dropLoadedAhead();
@@ -91,6 +96,8 @@ protected:
     }
 
 private:
+    // Every creation step left, while the module stays in creation.
+    void createAllSteps();
     void addFolders(Engine::iXML* _folders);
     void addFiles(Engine::iXML* _files);
     // The preloader's progress, when one exists.

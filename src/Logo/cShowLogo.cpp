@@ -168,6 +168,9 @@ void cShowLogo::exit()
             return;
         exited = true;
         disable();
+        // The menu may be built and drawn in this very frame: the screen, a
+        // view of its own, must not stay over it until it is deleted.
+        hide();
         phase = NOT_STARTED;
         discard(this);
         cApplication* application = cApplication::getInstance();

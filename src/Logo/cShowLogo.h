@@ -28,7 +28,7 @@ public:
 
     void startLogo(Engine::Int _index);
     void switchLogo();
-    // Disables and discards the screen and starts the menu module.
+    // Disables, hides and discards the screen and starts the menu module.
     void exit();
 
     static void onAnyKey(Engine::cView* _self);

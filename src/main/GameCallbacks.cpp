@@ -36,6 +36,8 @@ fCallbackStepHook callbackStepHook = nullptr;
 namespace {
 
 const char* const kSoundsDocument = "Sounds/GameSounds.xml";
+// The logo screen, which the start callback builds before the first frame.
+const char* const kLogoDocument = "Logo/ShowLogo.xml";
 
 void step(const char* _name)
 {
@@ -82,10 +84,14 @@ void picturesBeforeFirstFrame(std::vector<String>& _paths)
         cResourceManager* resources = cResourceManager::getInstance();
         if (!files || !resources || !files->isExist("Application.xml"))
             return;
-        iXML* document = resources->getXML("Application.xml");
-        collectPictures(document, _paths);
-        if (auto* resource = dynamic_cast<iResource*>(document))
-            resource->release();
+        for (const char* path : {"Application.xml", kLogoDocument}) {
+            if (!files->isExist(path))
+                continue;
+            iXML* document = resources->getXML(path);
+            collectPictures(document, _paths);
+            if (auto* resource = dynamic_cast<iResource*>(document))
+                resource->release();
+        }
     } catch (...) {
         _paths.clear();
     }

@@ -11,7 +11,7 @@ Engine::Bool initializeAll(void* _data);
 Engine::Bool releaseAll(void* _data);
 // The pictures the start callback loads before the first frame: every
 // picture "Application.xml" names (the wide screen's backdrop that the first
-// frame shows, the loader screen's picture).
+// frame shows, the loader screen's picture) and the logos of the logo screen.
 void picturesBeforeFirstFrame(std::vector<Engine::String>& _paths);
 
 // Told the name of each object the callbacks have just created or are about

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The game starts on its logo screen: the logo's flat gold centre shows within
-# a second of the window; a key skips the logo (to the next one or to the
-# loader screen), and the menu's background then shows behind its
-# screens. A close ends the game with exit code 0, whether or not it asks
-# the exit question first.
+# a second of the window; a key skips the logo, and the menu follows at once,
+# with nothing between (no loader screen, no frame of black). A close ends the
+# game with exit code 0, whether or not it asks the exit question first.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -20,9 +19,10 @@ done | sort -u | tr '\n' ' ')
 menu_colours+=" #FFFFFF"
 
 # Reads the watch from line $1 on and prints what followed the key: "menu"
-# once the menu's background showed after something that is neither it nor
-# the logo (another logo or the loader screen), "direct" when the menu came
-# straight after the logo, nothing while it has not come yet.
+# once the menu's background showed after a dark screen (the loader screen's
+# black, or a frame with nothing drawn yet), "direct" when the menu came
+# straight after the logo (the name question fading in over it on this first
+# start is no dark screen), nothing while it has not come yet.
 after_key() {
   python3 - "$work/colours" "$1" "$logo" $menu_colours <<'PY'
 import sys
@@ -35,7 +35,7 @@ for line in open(path).read().splitlines()[mark:]:
     if near(colour):
         print("menu" if between else "direct")
         break
-    between = between or colour != logo
+    between = between or max(rgb(colour)) < 0x30
 PY
 }
 
@@ -67,8 +67,8 @@ mark=$(wc -l <"$work/colours")
 xdotool key space
 menu_came() { [ -n "$(after_key "$mark")" ]; }
 wait_for "$draw_limit" menu_came || fail "no menu background ($menu_colours) after the key: $(tr '\n' ' ' <"$work/colours")"
-[ "$(after_key "$mark")" = "menu" ] ||
-  fail "the key went straight to the menu without the loader screen: $(tr '\n' ' ' <"$work/colours")"
+[ "$(after_key "$mark")" = "direct" ] ||
+  fail "something showed between the logo and the menu: $(tr '\n' ' ' <"$work/colours")"
 process_ended "$game" && fail "the program ended before the close"
 
 python3 "$src/tests/e2e/support/xclose.py" "$window"
@@ -80,4 +80,4 @@ fi
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing"
 [ ! -e error.log ] || fail "error.log was written"
-echo "the logo showed, a key skipped it, the menu's background followed and the close ended the game"
+echo "the logo showed, a key skipped it, the menu followed at once and the close ended the game"

@@ -28,6 +28,9 @@ protected:
         for (int i = 0; i < 3; ++i)
             putData("res/r" + std::to_string(i) + ".wav", "");
         putData("modules/preload.xml", "<M NeedPreload=\"1\"/>");
+        putData("modules/whole.xml", "<M NeedContinuousCtor=\"0\"/>");
+        putData("modules/steps.xml", "<M/>");
+        putData("modules/preloadwhole.xml", "<M NeedPreload=\"1\" NeedContinuousCtor=\"0\"/>");
         putData("game/gamemenu.xml", "<GameMenu/>");
         putData("modules/preload3.xml",
                 "<M NeedPreload=\"1\"><Files><A Path=\"res/r0.wav\"/><B Path=\"res/r1.wav\"/>"
@@ -87,6 +90,35 @@ TEST_F(ApplicationTest, AModuleWithoutPreloadStartsWithinTheCallAndNeverShowsThe
     EXPECT_TRUE(next.isEnabled());
     EXPECT_EQ(runUntil([&] { return next.getStatus() == MODULE_RUNNING; }), 4);
     EXPECT_FALSE(application->getLoaderScreen()->isVisible());
+}
+
+// A module that loads nothing over frames and builds in one go is built and
+// run within the switch to it, so no frame shows it unfinished; either need
+// keeps the frames.
+TEST_F(ApplicationTest, AModuleWithoutPreloadBuiltInOneGoRunsWithinTheSwitch)
+{
+    struct sCase {
+        const char* document;
+        eModuleStatus afterTheCall;
+    };
+    for (const sCase& c : {sCase{"modules/whole.xml", MODULE_RUNNING}, sCase{"modules/steps.xml", MODULE_LOADING},
+                           sCase{"modules/preloadwhole.xml", MODULE_HYBERNATING}}) {
+        SCOPED_TRACE(c.document);
+        TestModule& from = runningModule();
+        TestModule& to = addModule(3, c.document);
+        application->startModule(&to);
+        EXPECT_EQ(to.getStatus(), c.afterTheCall);
+        if (c.afterTheCall == MODULE_RUNNING) {
+            EXPECT_EQ(from.getStatus(), MODULE_HYBERNATING);
+            EXPECT_EQ(to.built, (std::vector<UInt>{0, 1, 2}));
+            EXPECT_EQ(to.runs, 1);
+            EXPECT_TRUE(to.isVisible());
+            EXPECT_FALSE(application->getLoaderScreen()->isVisible());
+        }
+        EXPECT_GE(runUntil([&] { return to.getStatus() == MODULE_RUNNING; }), 0);
+        EXPECT_EQ(to.runs, 1);
+        EXPECT_EQ(to.built, (std::vector<UInt>{0, 1, 2})) << "every step once";
+    }
 }
 
 TEST_F(ApplicationTest, APreloadedModuleRunsAfterTheFadeInItsFramesAndTheFadeOut)

@@ -206,14 +206,15 @@ TEST_F(GameCallbacksTest, AHiddenLevelIsNotSavedAndMissingSoundsDataStartsSilent
     EXPECT_EQ(callbackSteps.front(), "cLogoModule");
 }
 
-TEST_F(GameCallbacksTest, ThePicturesDecodedAheadAreThoseTheApplicationDocumentNames)
+TEST_F(GameCallbacksTest, ThePicturesDecodedAheadAreThoseTheApplicationAndTheLogoDocumentsName)
 {
     putData("application.xml", "<Application><LoaderScreen Picture=\"textures/a.png\"/><WideScreen><Background>"
                                "<Menu Picture=\"textures/b.png\"/><Empty/></Background></WideScreen></Application>");
     startEngine();
     std::vector<String> paths;
     picturesBeforeFirstFrame(paths);
-    EXPECT_EQ(paths, (std::vector<String>{"textures/a.png", "textures/b.png"}));
+    // The logo screen is built before the first frame too: the fixture's logo.
+    EXPECT_EQ(paths, (std::vector<String>{"textures/a.png", "textures/b.png", "textures/logo/logo.png"}));
 }
 
 TEST_F(GameCallbacksTest, ADamagedApplicationDocumentNamesNoPictureAhead)

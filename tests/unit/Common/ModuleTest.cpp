@@ -557,9 +557,10 @@ TEST_F(ModuleTest, WhatIsReadAheadIsKeptUntilTheModuleRunsOrIsDropped)
     }
 }
 
-// Only a hibernating module that loads at all reads ahead, and one at a time:
-// a second one gives back what the first read.
-TEST_F(ModuleTest, OneHibernatingPreloadedModuleReadsAheadAtATime)
+// Only a hibernating module reads ahead, with preload or without (its building
+// then finds what it needs held), and one at a time: a second one gives back
+// what the first read.
+TEST_F(ModuleTest, OneHibernatingModuleReadsAheadAtATime)
 {
     const String first = moduleWith("NeedPreload=\"1\"", {"o/a.wav"});
     putData("modules/plain.xml", "<M><Files><F Path=\"o/b.wav\"/></Files></M>");
@@ -570,7 +571,8 @@ TEST_F(ModuleTest, OneHibernatingPreloadedModuleReadsAheadAtATime)
     startShell();
     TestModule& plain = addModule(1, "modules/plain.xml");
     plain.startLoadingAhead();
-    EXPECT_EQ(cModule::getModuleAhead(), nullptr) << "a module without preload loads nothing";
+    EXPECT_EQ(cModule::getModuleAhead(), &plain) << "a module without preload reads ahead too";
+    plain.dropLoadedAhead();
     TestModule& loading = addModule(1, first);
     loading.setStatus(MODULE_LOADING);
     loading.startLoadingAhead();
@@ -588,5 +590,5 @@ TEST_F(ModuleTest, OneHibernatingPreloadedModuleReadsAheadAtATime)
     resources->clearResources();
     EXPECT_EQ(std::count(StandIn::events().begin(), StandIn::events().end(), "-o/a.wav"), 1);
     EXPECT_EQ(StandIn::builds("o/c.wav"), 1);
-    EXPECT_EQ(StandIn::builds("o/b.wav"), 0);
+    EXPECT_EQ(StandIn::builds("o/b.wav"), 0) << "dropped before any frame read it";
 }

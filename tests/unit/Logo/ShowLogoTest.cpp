@@ -4,6 +4,7 @@
 
 #include "unit/Common/ShellFixture.h"
 #include "unit/input/FakeInputSystem.h"
+#include "unit/Ui/TextFixture.h"
 
 #include "Logo/cLogoInfo.h"
 #include "Logo/cLogoModule.h"
@@ -281,4 +282,30 @@ TEST_F(ShowLogoTest, TheMenuReadsItsResourcesAheadWhileTheLogosShow)
     ASSERT_EQ(logoModule->getStatus(), MODULE_RUNNING);
     EXPECT_EQ(cModule::getModuleAhead(), menu.get());
     EXPECT_EQ(menu->getStatus(), MODULE_HYBERNATING);
+}
+
+// With the shipped module documents the logo screen takes keys and clicks from
+// the first frame on: a key pressed while the window showed nothing yet skips
+// the first logo, and a click on the next leads to the menu, whole and
+// running in that same frame.
+TEST_F(ShowLogoTest, WithTheShippedModulesTheFirstFrameTakesTheSkipAndTheMenuFollowsAtOnce)
+{
+    putData("modules/logomodule.xml", TextTest::shipped("modules/logomodule.xml"));
+    setToggle(true);
+    startLogos(logoElement("textures/logo/a.png") + logoElement("textures/logo/b.png"),
+               TextTest::shipped("modules/menumodule.xml"));
+    ASSERT_EQ(logoModule->getStatus(), MODULE_RUNNING) << "running before any frame";
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_FLOAT_EQ(screen()->getElapsed(), 0.0f) << "no frame has run yet";
+    EXPECT_TRUE(screen()->isEnabled());
+    system->keyboard->press(KEY_SPACE);
+    step();
+    EXPECT_EQ(screen()->getCurrent(), 1) << "the first frame's key skipped";
+    system->keyboard->release(KEY_SPACE);
+    step();
+    system->mouse->records.push_back({kMouseButtonOffset, kInputPressedBit});
+    step();
+    EXPECT_EQ(menu->getStatus(), MODULE_RUNNING) << "no loader screen, no frames of building";
+    EXPECT_EQ(logoModule->getStatus(), MODULE_HYBERNATING);
+    EXPECT_FALSE(cApplication::getInstance()->getLoaderScreen()->isVisible());
 }

@@ -6,6 +6,9 @@
 #include "unit/MainMenu/MenuFixture.h"
 
 #include "Common/cScrollableSelectProfile.h"
+#include "MainMenu/cAchivements.h"
+#include "MainMenu/cCredits.h"
+#include "MainMenu/cMoreGames.h"
 
 #include "engine/Ui/cNewProfile.h"
 #include "engine/Ui/cTextAnimButton.h"
@@ -45,6 +48,30 @@ TEST_F(MenuModuleTest, BuildsOneScreenPerFrameShowsTheMenuDisabledAndDiscardsThe
     ASSERT_TRUE(cMainMenu::exists()) << "every entry builds the screens again";
     EXPECT_TRUE(cMainMenu::getInstance()->isEnabled()) << "the player exists: no question";
     EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), L"Ann");
+}
+
+// The shipped menu document: the logo hands over to a menu that runs whole
+// before the next frame is drawn, with no loader screen between and no frame
+// that shows its background without its buttons.
+TEST_F(MenuModuleTest, TheShippedMenuIsWholeAndRunningWithinTheSwitchToIt)
+{
+    putData("modules/menumodule.xml", TextTest::shipped("modules/menumodule.xml"));
+    begin();
+    makePlayer(L"Ann");
+    cMenuModule* module = cMenuModule::getInstance();
+    cApplication::getInstance()->startModule(module);
+    EXPECT_EQ(module->getStatus(), MODULE_RUNNING);
+    EXPECT_TRUE(module->isVisible());
+    ASSERT_TRUE(cMainMenu::exists());
+    EXPECT_TRUE(cMainMenu::getInstance()->isVisible());
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled()) << "the player exists: the menu takes input at once";
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), L"Ann");
+    EXPECT_TRUE(cOptions::exists() && cCredits::exists() && cMoreGames::exists() && cAchivements::exists())
+        << "every screen of the menu is built";
+    EXPECT_FALSE(cApplication::getInstance()->getLoaderScreen()->isVisible());
+    frame();
+    EXPECT_EQ(module->getStatus(), MODULE_RUNNING);
+    EXPECT_FLOAT_EQ(cApplication::getInstance()->getLoaderScreen()->getValue(), 0.0f);
 }
 
 TEST_F(MenuModuleTest, AMissingLayoutFailsWithItsNameAndLeavesNoScreen)
