@@ -324,7 +324,9 @@ void cGraphics::reset()
         sysFontDue = true;
         resizeBuffers(reserveSpriteCount);
         resetRequested = !applied;
-        context.window->activate();
+        if (raiseOnReset)
+            context.window->activate();
+        raiseOnReset = raiseOnReset && !applied;
     ENGINE_CATCH("void cGraphics::reset()")
 }
 

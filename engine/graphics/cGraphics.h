@@ -69,7 +69,12 @@ public:
     void endRender() override;
     Int getHeight() const override { return height; }
     Int getWidth() const override { return width; }
-    void requestReset(Bool _request) override { resetRequested = _request; }
+    void requestReset(Bool _request) override
+    {
+        resetRequested = _request;
+        raiseOnReset = _request;
+    }
+    void requestFit() override { resetRequested = true; }
     Bool isResetRequested() const override { return resetRequested; }
     UInt getReserveSpriteCount() const override { return reserveSpriteCount; }
     void setReserveSpriteCount(UInt _count) override;
@@ -317,6 +322,8 @@ protected:
     Matrix4x4 view{};
     Matrix4x4 viewProjectionT{};
     Bool resetRequested = false;
+    // The reset pending is one the player asked for (or the start's).
+    Bool raiseOnReset = false;
     Platform::sPresentParameters presentParameters;
     Bool fullscreen = false;
     Bool presented = true;

@@ -124,8 +124,13 @@ public:
     virtual void endRender() = 0;
     virtual Int getHeight() const = 0;
     virtual Int getWidth() const = 0;
-    // A change between window and full screen, done at the next frame start.
+    // A change between window and full screen, done at the next frame start;
+    // the window comes to the front with the focus then.
     virtual void requestReset(Bool _request) = 0;
+    // The desktop changed under the window (its resolution, its work area,
+    // the window's frame): the window is fitted to it at the next frame start,
+    // left behind the window the player uses, which keeps the focus.
+    virtual void requestFit() = 0;
     virtual Bool isResetRequested() const = 0;
     virtual UInt getReserveSpriteCount() const = 0;
     virtual void setReserveSpriteCount(UInt _count) = 0;

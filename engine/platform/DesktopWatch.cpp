@@ -75,6 +75,23 @@ bool screenSize(SDL_Window* _window, int& _width, int& _height)
 #endif
 }
 
+bool coversScreen(SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window id = 0;
+    int width = 0, height = 0;
+    XWindowAttributes attributes;
+    if (!x11Window(_window, display, id) || !screenSize(_window, width, height)
+        || !XGetWindowAttributes(display, id, &attributes))
+        return true;
+    return attributes.width == width && attributes.height == height;
+#else
+    (void)_window;
+    return true;
+#endif
+}
+
 bool workArea(SDL_Window* _window, SDL_Rect& _area)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -18,6 +18,9 @@ void watchDesktop(SDL_Window* _window);
 bool desktopChanged(const SDL_Event& _event, SDL_Window* _window);
 // The screen's size now; false where the window system does not tell it.
 bool screenSize(SDL_Window* _window, int& _width, int& _height);
+// Whether the window has the screen's size now, as the window system has it;
+// true where it cannot tell.
+bool coversScreen(SDL_Window* _window);
 // The work area's place and size now (the screen less the panels); false where
 // the window system does not tell it.
 bool workArea(SDL_Window* _window, SDL_Rect& _area);

@@ -18,7 +18,7 @@ namespace {
 // when the window manager moves it: a manager may put back the place it kept
 // for the window after the game's move, and a user's own move, later, stays.
 constexpr int kPlaceChecks = 3;
-// How many times a full screen back from minimised is mapped anew.
+// How many times a full screen just taken or back from minimised is mapped anew.
 constexpr int kMostFullscreenRemaps = 3;
 // How long a watch of the window's place lasts after its start or its last map.
 constexpr Uint32 kPlaceCheckMs = 3000;
@@ -100,11 +100,15 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
 void SdlRenderWindow::followWindowManager()
 {
     const bool shown = shownFullscreen(window);
+    // Back in its full screen, the manager has ended the game's own passage
+    // through a window (the state may be read only once it is over).
+    if (shown)
+        refitWatch = {};
     if (shown == shownByWindowManager)
         return;
     shownByWindowManager = shown;
     // The state the game asked for itself comes back as it asked.
-    if (shown == placedFullscreen)
+    if (shown == placedFullscreen || refitWatch.watching())
         return;
     SDL_Event event{};
     event.type = windowManagerFullscreenEventType();
@@ -290,10 +294,25 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
     // and the user can move it. Its own full-screen state covers the display,
     // panels included, and holds the window there.
     if (windowManagerRuns(window)) {
+        const bool marked = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        const bool shown = shownFullscreen(window);
         // The manager may have left its full screen by itself meanwhile, which
         // SDL does not notice: asked again, SDL would think it is there already.
-        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) && !shownFullscreen(window))
+        // A manager may also keep its full screen at the size the screen had
+        // before a change of resolution (icewm does): left and asked again, it
+        // covers the screen as it is now. That passage through a window is the
+        // game's own, not a way out the manager took.
+        if (marked && (!shown || !coversScreen(window))) {
+            if (shown)
+                refitWatch.start(1);
             SDL_SetWindowFullscreen(window, 0);
+        }
+        // A window that goes into full screen may be shown by the manager
+        // under its title bar, off the display's corner, while marked full
+        // screen (fluxbox, when the screen shrank under a window): it is
+        // watched as one back from minimised.
+        if (!marked)
+            fullscreenWatch.start(kMostFullscreenRemaps);
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
             return;
     }
@@ -332,10 +351,17 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
     SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
     // The window is no smaller than the logical area it shows, unless the work
     // area is smaller: a window manager then refuses to maximise it at all.
+    // SDL raises the window whenever it sets a minimum (X11): set again
+    // unchanged, it would bring the game above the window the player uses
+    // each time the desktop changes.
     Int usableWidth = width, usableHeight = height;
     getWorkArea(usableWidth, usableHeight);
-    SDL_SetWindowMinimumSize(window, std::max(1, std::min(width, usableWidth - frameLeft - frameRight)),
-                             std::max(1, std::min(height, usableHeight - frameTop - frameBottom)));
+    const int minimumWidth = std::max(1, std::min(width, usableWidth - frameLeft - frameRight));
+    const int minimumHeight = std::max(1, std::min(height, usableHeight - frameTop - frameBottom));
+    int oldWidth = 0, oldHeight = 0;
+    SDL_GetWindowMinimumSize(window, &oldWidth, &oldHeight);
+    if (oldWidth != minimumWidth || oldHeight != minimumHeight)
+        SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
     SDL_SetWindowSize(window, width, height);
     measureFrame();
     if (!placeWaiting)

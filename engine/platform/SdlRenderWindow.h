@@ -58,10 +58,11 @@ private:
     // A full-screen state that the window manager took or left by itself is
     // told to the game, which then places the window for it.
     void followWindowManager();
-    // Back from minimised, a window in full screen may be shown by the window
-    // manager decorated and off the display's corner while it is marked full
-    // screen (fluxbox at times: SDL leaves full screen while the window is
-    // unmapped and asks for it again once it shows). Unmapped and mapped
+    // Back from minimised, or just gone into full screen, a window in full
+    // screen may be shown by the window manager decorated and off the
+    // display's corner while it is marked full screen (fluxbox at times: SDL
+    // leaves full screen while the window is unmapped and asks for it again
+    // once it shows; and when the screen shrank under the window). Unmapped and mapped
     // again, a few times at the most, the window is managed anew, in full screen.
     void keepFullscreenPlace();
 
@@ -84,8 +85,12 @@ private:
     bool placeWaiting = false;
     // Back from full screen: the window manager's own restored place.
     sPlaceWatch placeWatch;
-    // Back from minimised in full screen: the place the manager shows it at.
+    // Back from minimised in full screen, or just in it: the place the
+    // manager shows it at.
     sPlaceWatch fullscreenWatch;
+    // Full screen left and asked again to cover a screen of another size: the
+    // window the manager shows meanwhile is no way out of full screen.
+    sPlaceWatch refitWatch;
 
     // The decorated frame, measured while the window has one.
     bool frameKnown = false;

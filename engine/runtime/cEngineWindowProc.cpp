@@ -191,7 +191,7 @@ void cEngine::WndProc(iWindow* _window, iMessagePump* _pump, const sWindowMessag
             break;
         case eWindowMessage::DISPLAYCHANGE:
             if (iGraphics* graphics = iGraphics::getInstance())
-                graphics->requestReset(true);
+                graphics->requestFit();
             break;
         case eWindowMessage::QUIT:
             break;

@@ -5,14 +5,40 @@
 # area lies centred in the work area with its whole frame on the screen, at
 # the start and after Alt+Enter into full screen and back, twice. A frame read
 # in the wrong order, or a window placed without its frame, puts the window a
-# title bar lower or its title bar off the screen. The window carries the
-# game's own icon for the taskbars.
+# title bar lower or its title bar off the screen. Well after the round trips
+# a window the player drags aside stays there. The window carries the game's
+# own icon for the taskbars, in its colours.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 menu_points
 
 fullscreen_shown() { [ "$(client)" = "0 0 1024 768" ]; }
+# An opaque pixel of the icon's picture whose red and blue differ: "x y" and
+# its colour as the 32-bit ARGB number the window system keeps.
+read -r icon_x icon_y icon_argb < <(python3 -c '
+import sys
+from PIL import Image
+icon = Image.open(sys.argv[1]).convert("RGBA")
+for y in range(icon.height):
+    for x in range(icon.width):
+        r, g, b, a = icon.getpixel((x, y))
+        if a == 255 and abs(r - b) > 60:
+            print(x, y, (a << 24) | (r << 16) | (g << 8) | b)
+            sys.exit()
+' "$src/data/textures/icon.png")
+# The window's icon pixel at icon_x, icon_y as an ARGB number; its size first.
+icon_pixel() {
+  xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' |
+    awk -v x="$icon_x" -v y="$icon_y" 'NR == 1 {w = $1} NR == 3 + y * w + x {print; exit}'
+}
+still_at() {
+  local i
+  for i in $(seq 20); do
+    [ "$(client)" = "$1" ] || return 1
+    sleep 0.1
+  done
+}
 
 for manager in openbox icewm; do
   new_screen 1024x768
@@ -25,6 +51,8 @@ for manager in openbox icewm; do
   # Read whole first: grep -q leaves early, and the cut-off xprop fails the pipe.
   [[ "$(xprop -id "$window" _NET_WM_ICON)" == *'Icon (64 x 64)'* ]] ||
     fail "$manager: the window has no icon of its own: $(xprop -id "$window" _NET_WM_ICON | head -n2)"
+  [ "$(icon_pixel)" = "$icon_argb" ] ||
+    fail "$manager: the icon's pixel $icon_x,$icon_y is $(printf '%08X' "$(icon_pixel)"), not $(printf '%08X' "$icon_argb")"
   for round in 1 2; do
     xdotool windowfocus --sync "$window" key alt+Return
     wait_for "$draw_limit" fullscreen_shown || fail "$manager, Alt+Enter $round: full screen at $(client)"
@@ -32,6 +60,15 @@ for manager in openbox icewm; do
     xdotool windowfocus --sync "$window" key alt+Return
     expect_placed "$manager, Alt+Enter back $round"
   done
+  # The game puts the window back just after a full screen, while the manager
+  # may still put back a place of its own, for 3 s at most: then the player
+  # drags it aside, and it stays there.
+  sleep 3.5
+  read -r x y _ < <(client)
+  xdotool windowmove "$window" $((x - 80)) $((y - 50))
+  wait_for 10 eval '[ "$(client)" != "$x $y 800 600" ]' || fail "$manager: the window could not be dragged"
+  dragged=$(client)
+  still_at "$dragged" || fail "$manager: the window dragged to $dragged went back to $(client)"
   kill -TERM "$game"
   wait_exit "$game" 15
   [ "$status" -eq 0 ] || fail "$manager: exit code $status"

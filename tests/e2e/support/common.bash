@@ -72,7 +72,13 @@ start_window_manager() {
   case $manager in
     openbox) XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox >/dev/null 2>&1 & ;;
     icewm) ICEWM_PRIVCFG="$work/icewm" icewm >/dev/null 2>&1 & ;;
-    fluxbox) HOME="$work/wm" fluxbox >/dev/null 2>&1 & ;;
+    # Without a background of its own, fluxbox sets none: its wallpaper tool
+    # would show a message window over the game at each change of resolution.
+    fluxbox)
+      mkdir -p "$work/wm/.fluxbox"
+      echo "background: none" >"$work/wm/.fluxbox/overlay"
+      HOME="$work/wm" fluxbox >/dev/null 2>&1 &
+      ;;
     *) fail "no way to start $manager" ;;
   esac
   pids+=($!)

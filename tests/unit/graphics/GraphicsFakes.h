@@ -197,7 +197,9 @@ public:
         if (frameTellsOnShow)
             frame = shownFrame;
     }
-    void activate() override {}
+    // Raised with the focus.
+    Int activations = 0;
+    void activate() override { ++activations; }
     void restore() override { ++restores; }
     std::unique_ptr<Platform::iGraphicsDevice> createDevice(const Platform::sPresentParameters& p) override
     {

@@ -317,6 +317,40 @@ TEST_F(GraphicsParameters, AFrameToldOnlyOnceTheWindowShowsStillSendsALargeWindo
     EXPECT_TRUE(window.inFullscreen);
 }
 
+// A change of resolution made in another program must not take the focus from
+// the window the player uses; a switch the player asked for brings the game to
+// the front. Table rows run in order on one renderer.
+TEST_F(GraphicsParameters, OnlyAResetThePlayerAskedForRaisesTheWindow)
+{
+    make();
+    graphics->beginRender();
+    graphics->endRender();
+    struct Case {
+        const char* what;
+        bool player, desktop;
+        int raises;
+    };
+    const Case cases[] = {
+        {"the desktop changed", false, true, 0},
+        {"the player asked", true, false, 1},
+        {"the desktop changed while the player's reset waits", true, true, 1},
+        {"the desktop changed again", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Int before = window.activations;
+        const size_t resets = device().count("reset");
+        if (c.player)
+            graphics->requestReset(true);
+        if (c.desktop)
+            graphics->requestFit();
+        graphics->beginRender();
+        graphics->endRender();
+        EXPECT_EQ(device().count("reset"), resets + 1);
+        EXPECT_EQ(window.activations - before, c.raises);
+    }
+}
+
 TEST_F(GraphicsParameters, ARefusedDeviceResetIsTriedAgainNextFrameWithoutLooping)
 {
     make();

@@ -189,6 +189,24 @@ TEST_F(WindowFrame, APanelTakingItsPlaceChangesTheWorkAreaAndIsAnnounced)
     EXPECT_EQ(newHeight, height - 32);
 }
 
+// The window manager keeps other screen-wide settings on the root window, and
+// they change as the player works (the active window, the current desktop):
+// taken for a change of the screen, each would put a window the player moved
+// back in its place.
+TEST_F(WindowFrame, OtherSettingsOfTheDesktopAreNoChangeOfTheScreen)
+{
+    if (rootHas("_NET_SUPPORTING_WM_CHECK"))
+        GTEST_SKIP() << "a window manager owns the root window's settings on this display";
+    const long active[] = {long(id)};
+    setProperty(root, "_NET_ACTIVE_WINDOW", XA_WINDOW, active, 1);
+    const long desktop[] = {1};
+    setProperty(root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, desktop, 1);
+    const int announced = desktopChanges();
+    removeProperty(root, "_NET_ACTIVE_WINDOW");
+    removeProperty(root, "_NET_CURRENT_DESKTOP");
+    EXPECT_EQ(announced, 0);
+}
+
 } // namespace
 
 #endif

@@ -162,6 +162,11 @@ public:
         resetRequested = _request;
         log.push_back("reset requested");
     }
+    void requestFit() override
+    {
+        resetRequested = true;
+        log.push_back("fit requested");
+    }
     Bool isResetRequested() const override { return resetRequested; }
     UInt getReserveSpriteCount() const override { return 0; }
     void setReserveSpriteCount(UInt) override {}

@@ -247,9 +247,11 @@ TEST_F(WindowProcTest, AltEnterAsksTheEngineForFullScreen)
     EXPECT_EQ(send(message(eWindowMessage::SYSKEYDOWN, 65)), Log{});
 }
 
+// Fitted without being raised: the desktop changed, the player may be using
+// another window.
 TEST_F(WindowProcTest, AChangedDesktopFitsTheWindowAgain)
 {
-    EXPECT_EQ(send(message(eWindowMessage::DISPLAYCHANGE)), Log{"reset requested"});
+    EXPECT_EQ(send(message(eWindowMessage::DISPLAYCHANGE)), Log{"fit requested"});
 }
 
 TEST_F(WindowProcTest, FullScreenSwitchAndMaximiseRespectWindowOnly)
