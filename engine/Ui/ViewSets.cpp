@@ -5,12 +5,23 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Types.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Engine {
 namespace UI {
 
 namespace {
+
+// The walks go through views in the order they were made, never in the sets'
+// order of addresses: what each view's step draws from the one random
+// generator must not depend on where the allocator put it, or the same seed
+// would play another game from run to run.
+void sortByCreation(std::vector<cView*>& _views)
+{
+    std::sort(_views.begin(), _views.end(),
+              [](const cView* _a, const cView* _b) { return _a->getSerial() < _b->getSerial(); });
+}
 
 // A set that may be walked while handlers change it.
 struct DeferredSet {
@@ -63,6 +74,7 @@ struct DeferredSet {
     {
         if (orderStale) {
             order.assign(views.begin(), views.end());
+            sortByCreation(order);
             orderStale = false;
         }
         return order;
@@ -141,14 +153,21 @@ void transparencyPass(cFrameRest* _rest)
     if (_rest && !UI::getTransparenty().empty())
         _rest->moving();
     using VIEW_LIST = std::vector<cView*>;
-    // Views whose fade ended; empty between frames.
+    // The fading views in the order they were made, and those whose fade
+    // ended; both empty between frames.
+    static VIEW_LIST fading;
     static VIEW_LIST views;
     views.clear();
+    fading.assign(UI::getTransparenty().begin(), UI::getTransparenty().end());
+    sortByCreation(fading);
     ENGINE_TRY
-        for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it) {
-            (*it)->changeTransparency();
-            if ((*it)->getFadeState() == 0)
-                views.push_back(*it);
+        for (cView* view : fading) {
+            // A fade's end may have taken another view out of the set meanwhile.
+            if (!UI::getTransparenty().count(view))
+                continue;
+            view->changeTransparency();
+            if (view->getFadeState() == 0)
+                views.push_back(view);
         }
     ENGINE_CATCH("for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != UI::getTransparenty().end(); ++it)")
     ENGINE_TRY
@@ -156,6 +175,7 @@ void transparencyPass(cFrameRest* _rest)
             UI::getTransparenty().erase(*it);
     ENGINE_CATCH("for (VIEW_LIST::iterator it = views.begin(); it != views.end(); ++it)")
     views.clear();
+    fading.clear();
 }
 
 } // namespace UI

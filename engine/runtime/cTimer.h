@@ -47,6 +47,10 @@ public:
     Bool isRestStep() const { return inRestStep; }
     // Real seconds since construction: neither scaled nor paused.
     virtual Float getTime() const;
+    // The clock's millisecond counter as the frame last read it: a seed drawn
+    // from the clock, which differs from run to run on the system clock and is
+    // the same every run on a stepped one (a test's), without reading it again.
+    UInt getClockTicks() const { return lastTick; }
     // Real seconds the present frame has worked so far, read from the clock now
     // (a stepped clock steps on this read as on any other). For work that
     // spreads over frames and may take what is left of one.

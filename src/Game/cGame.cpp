@@ -22,7 +22,7 @@
 #include "engine/Ui/cTextLine.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
-#include "engine/runtime/cSystemClock.h"
+#include "engine/runtime/cTimer.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/Random.h"
@@ -54,6 +54,12 @@ iXML* requiredBack(iXML* _document, UInt _index)
     return node;
 }
 
+Float levelSeed()
+{
+    const cTimer* timer = cTimer::getInstance();
+    return Float((timer ? timer->getClockTicks() : 0u) % 1000000u + 1u);
+}
+
 void clearTip()
 {
     if (cTutorials* tutorials = cTutorials::getInstance())
@@ -65,8 +71,10 @@ void clearTip()
 cGame::cGame(cView* _parent) : cBack(_parent)
 {
     ENGINE_TRY
-        // Levels differ from run to run.
-        randomFloat(Float(cSystemClock().getMilliseconds() % 1000000u + 1u));
+        // Levels differ from run to run: the seed is the engine clock's
+        // millisecond, so a run on a stepped clock (a test's) plays the same
+        // levels every time it starts the clock at the same count.
+        randomFloat(levelSeed());
         backIndex = kBackSequence[backCounter % 4];
         ++backCounter;
         // Kept with the player beside the level's save, for a continued level.

@@ -11,7 +11,8 @@
 # before the tip, showed something else: it has to show beside the corner piece
 # and nowhere outside the board's frame (the heart under the Menu button and the
 # twinkling stars change too, but in other colours; the moves ring and the
-# frame are gold, but stay as they were).
+# frame are gold, but stay as they were). The tip's panel is found on screen
+# as the other tips' panels are.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -108,6 +109,10 @@ check_tip() {
     [ "$near" -lt 100 ] || frames=$((frames + 1))
   done
   [ "$frames" -ge 4 ] || fail "$mode: the arrows did not show beside the corner piece"
+  # The helper that finds a tip's panel on screen finds this one too: two
+  # lines on a panel without its OK button, over the board's top rows.
+  wait_for "$draw_limit" tip_shows || { cp "$work/now.png" "$work/stuck-panel.png"
+    fail "$mode: play.py tip finds no panel on the screen of the 'Stuck?' tip"; }
   echo "$mode: the tip's arrows point at the corner piece from the board, none outside its frame"
   close_and_confirm "$window" "$probe_pid"
   wait_exit "$probe_pid" 10

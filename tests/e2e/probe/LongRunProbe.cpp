@@ -80,6 +80,7 @@
 #include "unit/support/RecordingDevice.h"
 
 #include "ProbeMain.h"
+#include "SteppedClock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -125,18 +127,6 @@ constexpr int kPhaseFrames = 3000;
 constexpr UInt kWarmLevels = 20;
 // The most the resident memory may gain over the measured levels.
 constexpr double kMemoryGrowthKb = 12.0 * 1024.0;
-
-// Every read of the counter advances it: the timer reads it twice a frame, so
-// each frame steps by the timer's longest step, whatever the wall clock does.
-class cStepClock : public iClock {
-public:
-    UInt getMilliseconds() override { return now += 50; }
-    void sleep(UInt) override {}
-    void yield() override {}
-
-private:
-    UInt now = 0;
-};
 
 // The engine's window: a fixed client area and a drawing device that records no calls.
 class cHeadlessWindow : public iWindow, public Platform::iRenderWindow {
@@ -881,7 +871,7 @@ void cDriver::checkMemory()
 }
 
 cDriver* driver = nullptr;
-cStepClock stepClock;
+std::unique_ptr<cSteppedClock> stepClock;
 iEngine::fFrameHook gameFrameHook = nullptr;
 
 void frameHook(void* _data)
@@ -893,9 +883,13 @@ void frameHook(void* _data)
 
 Bool start(void* _data)
 {
-    // Every frame the same step: the run does not depend on the machine's speed.
+    // Every frame the same step, the timer's longest: the run does not depend
+    // on the machine's speed. The levels draw their seeds from the clock,
+    // whose count starts where the run's seed puts it: the same seed plays
+    // the same game, another seed another.
+    stepClock = std::make_unique<cSteppedClock>(50, nullptr, seed * 7919u);
     delete cTimer::getInstance();
-    new cTimer(10.0f, 200.0f, &stepClock);
+    new cTimer(10.0f, 200.0f, stepClock.get());
     seedRandom(seed);
     if (!initializeAll(_data))
         return false;

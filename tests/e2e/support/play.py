@@ -154,8 +154,11 @@ def tip_panel(shot, ground):
             if pixels[x, y] == colour:
                 xs.append(x)
                 ys.append(y)
-    # Every second pixel of every second row: a quarter of the panel's pixels.
-    if len(xs) * 4 < panel.width * panel.height // 4:
+    # Every second pixel of every second row. A tip without its OK button
+    # (the possible-move tip's "Stuck?") shrinks its panel to as little as half
+    # the picture's height, and its text covers much of what is left: a quarter
+    # of that smallest panel's pixels is asked for.
+    if len(xs) * 4 < panel.width * (panel.height // 2) // 4:
         return None
     # The text covers the panel's upper part, so its lower edge is the surer
     # mark. A few stray pixels of the colour elsewhere are left out.

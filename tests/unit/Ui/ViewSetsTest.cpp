@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
 using namespace UiTest;
 using namespace Engine;
@@ -246,4 +249,34 @@ TEST_F(ViewSets, ChangesBetweenFramesReachTheNextWalk)
         EXPECT_EQ(process, c.process) << c.name;
         EXPECT_EQ(absolute, c.absolute) << c.name;
     }
+}
+
+// What a view's step draws from the one random generator depends on the views
+// stepped before it in the frame: the walks go in the order the views were
+// made, whatever addresses the allocator gave them, or one seed would play
+// different games from run to run. Here the later a view is made, the lower
+// its address.
+TEST_F(ViewSets, WalksStepViewsInTheOrderTheyWereMadeNotByAddress)
+{
+    alignas(RecordingView) unsigned char room[3][sizeof(RecordingView)];
+    struct Made {
+        std::vector<RecordingView*> views;
+        ~Made()
+        {
+            for (RecordingView* view : views)
+                view->~RecordingView();
+        }
+    } made;
+    std::vector<RecordingView*>& views = made.views;
+    for (int i = 0; i < 3; ++i)
+        views.push_back(new (room[2 - i]) RecordingView(log, std::to_string(i + 1)));
+    ASSERT_LT(static_cast<void*>(views[2]), static_cast<void*>(views[0]));
+    for (RecordingView* view : views) {
+        start(*view);
+        view->absoluteEnable();
+    }
+
+    frame();
+    EXPECT_EQ(only(log, {"absoluteProcess"}), (Log{"1.absoluteProcess", "2.absoluteProcess", "3.absoluteProcess"}));
+    EXPECT_EQ(only(log, {"process"}), (Log{"1.process", "2.process", "3.process"}));
 }
