@@ -18,7 +18,6 @@ start_game_window
 new_player Ada
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
-fill() { dd if=/dev/zero of="$folder/filler" bs=64k 2>/dev/null || true; }
 told() { grep -c "The player is told: $1" syslog.log || true; }
 # The options' box covers the main menu's Play button.
 play_shows() { is_teal "$(colour_in_window 315 361)"; }
@@ -39,7 +38,7 @@ options_ok() {
 }
 settings_told() { [ "$(told "Settings can't be saved: the disk is full.")" -ge "$1" ]; }
 
-fill
+fill_small_tmpfs
 options_ok
 wait_for 30 settings_told 1 || fail "the settings that can't be saved are not told"
 wait_for "$draw_limit" save_notice_shown settings || fail "no line tells that the settings can't be saved"
@@ -50,7 +49,7 @@ wait_for "$draw_limit" save_notice_gone freed || fail "the line still shows with
 grep -q 'File "sys/settings.xml" that could not be written is written now.' syslog.log ||
   fail "the settings were not written once the disk was freed"
 
-fill
+fill_small_tmpfs
 options_ok
 wait_for 30 settings_told 2 || fail "the settings failing again are not told"
 wait_for "$draw_limit" save_notice_shown again || fail "no line tells that the settings can't be saved again"
