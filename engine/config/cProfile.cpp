@@ -151,17 +151,20 @@ WString cProfile::getCurrentUserName()
     // Without a list or a player's file there is no name.
     WString name;
     Bool read = false;
-    sysLogFailuresOf([&name, &read] {
+    // A list that can't be read is logged as the reader sets it aside, and
+    // its rebuild as the player's profile loads.
+    try {
         ENGINE_TRY
-            if (!isHeadersExist())
-                return;
-            cReadOnce document(headersPath());
-            PROFILE_MAP listed;
-            UInt next = 1;
-            name = listEntries(document.get(), listed, next, false);
-            read = true;
+            if (isHeadersExist()) {
+                cReadOnce document(headersPath());
+                PROFILE_MAP listed;
+                UInt next = 1;
+                name = listEntries(document.get(), listed, next, false);
+                read = true;
+            }
         ENGINE_CATCH("cProfile::getCurrentUserName")
-    });
+    } catch (const cString&) {
+    }
     if (read)
         return name;
     sysLogFailuresOf([&name] {
@@ -272,6 +275,10 @@ void cProfile::deleteProfile(const WString& _name)
         const String dir = toLowerAscii(getProfilesDir());
         std::list<String> names;
         files().getFilesNames(dir, names);
+        // A file that could not be written yet would be written at a retry.
+        for (const auto& failed : files().getFailedWrites())
+            if (failed.first.compare(0, dir.size(), dir) == 0)
+                names.push_back(failed.first.substr(dir.size()));
         for (const String& name : names) {
             if (name.compare(0, prefix.size(), prefix) != 0)
                 continue;
@@ -292,7 +299,7 @@ void cProfile::load()
         // player is dropped, and a known name opens its own progress.
         const Bool listed = files().isExist(headersPath());
         if (!(listed && readList()))
-            rebuildList(listed ? "can't be read" : "is missing");
+            rebuildList(listed || files().isFoundDamaged(headersPath()) ? "can't be read" : "is missing");
         // A name not listed comes from elsewhere (a file, the command line):
         // it is held as the list's names are.
         if (!profiles.count(currentUser)) {
@@ -338,15 +345,17 @@ void cProfile::load()
 
 Bool cProfile::readList()
 {
-    Bool read = false;
-    sysLogFailuresOf([this, &read] {
+    // Why it can't be read is logged as it is found (a damaged copy kept
+    // aside); the rebuild that follows says the rest in one line.
+    try {
         ENGINE_TRY
             cReadOnce list(headersPath());
             loadHeaders(list.get());
-            read = true;
+            return true;
         ENGINE_CATCH("void cProfile::load() >> list")
-    });
-    return read;
+    } catch (const cString&) {
+        return false;
+    }
 }
 
 void cProfile::rebuildList(const String& _why)

@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace Engine {
 
@@ -39,6 +40,19 @@ enum class eWriteFailure : Int {
     READ_ONLY,
     DISK_FULL,
 };
+// A user file whose last write failed.
+struct sFailedWrite {
+    eWriteFailure reason = eWriteFailure::NONE;
+    // Numbers the failures that found the file written (or never tried): one
+    // that came later than another began after it, while writes that fail
+    // again keep the number of the first.
+    ULong since = 0;
+    // What its last whole-file write held, written again by retryFailedWrites;
+    // `held` is false when the write that failed was given no bytes.
+    std::vector<Byte> bytes;
+    Bool held = false;
+};
+
 // Gets a pack's relative path; true lets the pack in.
 using fPackFilter = Bool (*)(const String&);
 
@@ -87,6 +101,8 @@ public:
     // later (see leaveUntouched). "syslog" says which, and
     // whether a data copy serves the path now.
     void setDamagedUserCopyAside(const String& path, const String& reason);
+    // Whether this manager found the user folder's copy of the path damaged.
+    Bool isFoundDamaged(const String& path) const;
     // A user file that can't be read and can't be kept aside (a read-only disk,
     // or every name for a kept copy taken) may be the player's only record: the
     // data folder or a pack serves its path from now on, no delete of this
@@ -114,14 +130,20 @@ public:
     // Replaces the user folder's file at `path` with the bytes as a whole: they
     // go to a new file "<name>.tmp" and six characters beside it, which reaches
     // the disk and is then renamed over the file, so a crash never leaves half a
-    // file. The file then serves the path.
+    // file. The file then serves the path. A write that fails keeps the
+    // bytes, to be written at the next write that works or at a retry; one
+    // that works writes them first.
     void writeWholeFile(const String& path, const void* data, ULong length);
+    // Writes again each user file whose last whole-file write failed, with
+    // what that write held; those that still fail are kept for later,
+    // silently. True when none is left failing.
+    Bool retryFailedWrites();
     // The most telling reason among the user files whose last write failed
     // (a full disk over a folder that refuses writes over any other); NONE
     // once each of them was written or deleted since.
     eWriteFailure getWriteFailure() const;
-    // Each such file's key (its path in lower case) and reason.
-    const std::map<String, eWriteFailure>& getFailedWrites() const { return failedWrites; }
+    // Each such file, by its key (its path in lower case).
+    const std::map<String, sFailedWrite>& getFailedWrites() const { return failedWrites; }
 
     void getRelativeFileList(std::list<String>& list, const WString& folder);
     void toIndexFiles(const std::list<String>& files, const String& source);
@@ -166,8 +188,12 @@ private:
     Bool moveAside(const String& onDisk, const String& mark, String& aside, Int* error);
     // Keys of the files left untouched, with their paths on disk.
     std::map<String, String> untouched;
-    std::map<String, eWriteFailure> failedWrites;
+    std::set<String> foundDamaged;
+    std::map<String, sFailedWrite> failedWrites;
+    ULong failuresBegun = 0;
     void noteWriteFailure(const String& key, Int error);
+    // writeWholeFile without the retry of the others.
+    void writeWholeFileOnce(const String& path, const void* data, ULong length);
     String packExtension;
     fPackFilter packFilter = nullptr;
 };

@@ -118,20 +118,59 @@ iFile* cFileManager::create(const String& path, Bool create_anew)
 void cFileManager::writeWholeFile(const String& path, const void* data, ULong length)
 {
     ENGINE_TRY
-        const sUserFile target = prepareUserFile(path);
-        const String full = utf16ToUtf8(target.full);
-
-        Int error = 0;
-        const Platform::eWholeFileWrite result = Platform::replaceWholeFile(full, data, length, &error);
-        if (result != Platform::eWholeFileWrite::DONE)
-            noteWriteFailure(target.key, error);
-        if (result == Platform::eWholeFileWrite::WRITE_FAILED)
-            throw String("File \"" + path + "\" can't be written.\n" + systemErrorText(error));
-        if (result == Platform::eWholeFileWrite::RENAME_FAILED)
-            throw String("File \"" + path + "\" can't be replaced.\n" + systemErrorText(error));
-        index[target.key] = sFileLocation{kCommon, 0, target.relative};
-        failedWrites.erase(target.key);
+        try {
+            writeWholeFileOnce(path, data, length);
+        } catch (...) {
+            const auto failed = failedWrites.find(creatingKey(path));
+            if (failed != failedWrites.end()) {
+                const Byte* bytes = static_cast<const Byte*>(data);
+                failed->second.bytes.assign(bytes, bytes + length);
+                failed->second.held = true;
+            }
+            throw;
+        }
+        // Writes work again: what failed before waits no longer than this.
+        if (!failedWrites.empty())
+            retryFailedWrites();
     ENGINE_CATCH("cFileManager::writeWholeFile")
+}
+
+void cFileManager::writeWholeFileOnce(const String& path, const void* data, ULong length)
+{
+    const sUserFile target = prepareUserFile(path);
+    const String full = utf16ToUtf8(target.full);
+
+    Int error = 0;
+    const Platform::eWholeFileWrite result = Platform::replaceWholeFile(full, data, length, &error);
+    if (result != Platform::eWholeFileWrite::DONE)
+        noteWriteFailure(target.key, error);
+    if (result == Platform::eWholeFileWrite::WRITE_FAILED)
+        throw String("File \"" + path + "\" can't be written.\n" + systemErrorText(error));
+    if (result == Platform::eWholeFileWrite::RENAME_FAILED)
+        throw String("File \"" + path + "\" can't be replaced.\n" + systemErrorText(error));
+    index[target.key] = sFileLocation{kCommon, 0, target.relative};
+    failedWrites.erase(target.key);
+}
+
+Bool cFileManager::retryFailedWrites()
+{
+    ENGINE_TRY
+        std::vector<String> keys;
+        for (const auto& failed : failedWrites)
+            if (failed.second.held)
+                keys.push_back(failed.first);
+        for (const String& key : keys) {
+            // A copy: the write that works drops the entry that holds them.
+            const std::vector<Byte> bytes = failedWrites[key].bytes;
+            try {
+                writeWholeFileOnce(key, bytes.data(), ULong(bytes.size()));
+                sysLog("File \"" + key + "\" that could not be written is written now.");
+            } catch (...) {
+                // Logged once already, when it first failed; the entry stays.
+            }
+        }
+        return failedWrites.empty();
+    ENGINE_CATCH("cFileManager::retryFailedWrites")
 }
 
 Bool cFileManager::deleteFile(const String& path)
@@ -140,6 +179,9 @@ Bool cFileManager::deleteFile(const String& path)
         if (climbsOut(path))
             throw refusal(path);
         const String key = creatingKey(path);
+        // What failed to be written is wanted no longer, whether or not a
+        // file stood there to delete: it must not come back at a retry.
+        failedWrites.erase(key);
         if (untouched.count(key))
             return false;
         const auto found = index.find(key);
@@ -148,7 +190,6 @@ Bool cFileManager::deleteFile(const String& path)
         const String onDisk = servedByUser ? found->second.path : path;
         if (!Platform::removeFile(utf16ToUtf8(commonPath + narrowToWide(onDisk))))
             return false;
-        failedWrites.erase(key);
         if (servedByUser)
             serveFromBase(found);
         return true;
@@ -204,7 +245,10 @@ Bool cFileManager::moveAside(const String& onDisk, const String& mark, String& a
 
 void cFileManager::noteWriteFailure(const String& key, Int error)
 {
-    failedWrites[key] = Platform::isNoRoomError(error)         ? eWriteFailure::DISK_FULL
+    const auto noted = failedWrites.try_emplace(key);
+    if (noted.second)
+        noted.first->second.since = ++failuresBegun;
+    noted.first->second.reason = Platform::isNoRoomError(error)         ? eWriteFailure::DISK_FULL
                       : Platform::isRefusedWriteError(error) ? eWriteFailure::READ_ONLY
                       : Platform::isFolderInPlaceError(error) ? eWriteFailure::FOLDER_IN_PLACE
                                                               : eWriteFailure::OTHER;
@@ -214,13 +258,14 @@ eWriteFailure cFileManager::getWriteFailure() const
 {
     eWriteFailure most = eWriteFailure::NONE;
     for (const auto& failed : failedWrites)
-        most = std::max(most, failed.second);
+        most = std::max(most, failed.second.reason);
     return most;
 }
 
 void cFileManager::setDamagedUserCopyAside(const String& path, const String& reason)
 {
     ENGINE_TRY
+        foundDamaged.insert(creatingKey(path));
         String kept;
         try {
             kept = "it is kept as \"" + keepAside(path, kDamagedMark) + "\" and ";
@@ -247,6 +292,11 @@ void cFileManager::leaveUntouched(const String& path)
         if (cResourceManager::exists())
             cResourceManager::getInstance()->removeResourceFromList(key);
     ENGINE_CATCH("cFileManager::leaveUntouched")
+}
+
+Bool cFileManager::isFoundDamaged(const String& path) const
+{
+    return foundDamaged.count(creatingKey(path)) != 0;
 }
 
 Bool cFileManager::isLeftUntouched(const String& path) const

@@ -180,6 +180,10 @@ void cXML::load(const String& _path)
         // mendable by hand), or left untouched when it can't be moved, and the
         // copy that ships with the data is read.
         files->setDamagedUserCopyAside(_path, error.empty() ? String("the file is empty") : error);
+        // That line says there is no data copy: the open would log a second,
+        // misleading one.
+        if (!files->isExist(_path))
+            throw String("File \"" + key + "\" not found.");
         inUserFolder = false;
         deleteChildren();
         clearAttributes();

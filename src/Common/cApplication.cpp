@@ -192,7 +192,10 @@ void cApplication::postProcess(void* _v)
             achievements->preparePopup();
             achievements->checkAchievements();
         }
-        cSaveFailureNotice::followWrites();
+        // The frame has drawn already: the next one shows the line's change
+        // at once, not after the loop's rest.
+        if (cSaveFailureNotice::followWrites())
+            logic->restWithin(0.0f);
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->process();
         // Last: the reading ahead takes only the time the frame leaves.

@@ -3,6 +3,9 @@
 #include "engine/config/PlayerProfileName.h"
 #include "engine/config/cProfile.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
+
+#include <exception>
 
 using namespace Engine;
 
@@ -123,9 +126,25 @@ void cPlayer::reset()
 void cPlayer::save()
 {
     ENGINE_TRY
+        // Each file on its own: a profile that can't be written does not hold
+        // back the level's save. The first failure is thrown once both were
+        // tried; a second one goes to "syslog".
+        std::exception_ptr failed;
+        const auto attempt = [&failed](void (*_save)()) {
+            try {
+                _save();
+            } catch (const cString& _failure) {
+                if (failed)
+                    sysLog(_failure);
+                else
+                    failed = std::current_exception();
+            }
+        };
         if (cProfile::exists())
-            cProfile::getInstance()->save();
+            attempt([] { cProfile::getInstance()->save(); });
         if (saveGameHook)
-            saveGameHook();
+            attempt(saveGameHook);
+        if (failed)
+            std::rethrow_exception(failed);
     ENGINE_CATCH("void cPlayer::save()")
 }

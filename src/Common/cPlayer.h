@@ -105,8 +105,8 @@ public:
     // the levels completed, the longest combo and the shop character's clicks
     // are kept.
     void reset();
-    // Writes the profile and, while a level is played, its save game; a write
-    // that fails throws. The game saves through saveUserFiles (Common/UserFiles.h),
+    // Writes the profile and, while a level is played, its save game, each
+    // whatever becomes of the other; a write that fails throws. The game saves through saveUserFiles (Common/UserFiles.h),
     // which keeps such a failure from ending the session.
     static void save();
 

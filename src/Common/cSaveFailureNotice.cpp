@@ -13,6 +13,7 @@
 #include "engine/util/SysLog.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Engine;
 
@@ -73,6 +74,7 @@ cSaveFailureNotice::cSaveFailureNotice() : cBorder(nullptr)
         text->setLocalized(false);
         hide();
         disable();
+        absoluteEnable();
     ENGINE_CATCH("cSaveFailureNotice::cSaveFailureNotice()")
 }
 
@@ -87,6 +89,31 @@ void cSaveFailureNotice::loadXML(iXML* xml_doc)
     ENGINE_CATCH("void cSaveFailureNotice::loadXML(iXML* xml_doc)")
 }
 
+void cSaveFailureNotice::absoluteProcess()
+{
+    ENGINE_TRY
+        cBorder::absoluteProcess();
+        sinceRetry += frameDelta();
+    ENGINE_CATCH("void cSaveFailureNotice::absoluteProcess()")
+}
+
+Float cSaveFailureNotice::restFor() const
+{
+    if (!restsAs(typeid(cSaveFailureNotice)))
+        return 0.0f;
+    return std::min(pictureRest(), retryIn());
+}
+
+Float cSaveFailureNotice::retryIn() const
+{
+    const cFileManager* files = cFileManager::getInstance();
+    if (files)
+        for (const auto& failed : files->getFailedWrites())
+            if (failed.second.held)
+                return std::max(kRetryEvery - sinceRetry, 0.0f);
+    return std::numeric_limits<Float>::infinity();
+}
+
 WString cSaveFailureNotice::describeFailedWrites()
 {
     ENGINE_TRY
@@ -99,7 +126,7 @@ WString cSaveFailureNotice::describeFailedWrites()
         eWriteFailure reason = eWriteFailure::NONE;
         for (const auto& failed : files->getFailedWrites())
             if (keptIn(failed.first) == most)
-                reason = std::max(reason, failed.second);
+                reason = std::max(reason, failed.second.reason);
         return translated(keptText(most)) + L" " + translated(reasonText(reason));
     ENGINE_CATCH("WString cSaveFailureNotice::describeFailedWrites()")
 }
@@ -113,38 +140,57 @@ WString cSaveFailureNotice::describeFailedSave()
     ENGINE_CATCH("WString cSaveFailureNotice::describeFailedSave()")
 }
 
-void cSaveFailureNotice::followWrites()
+Bool cSaveFailureNotice::followWrites()
 {
     ENGINE_TRY
-        const WString now = describeFailedWrites();
+        cFileManager* files = cFileManager::getInstance();
+        if (!files)
+            return false;
         cSaveFailureNotice* notice = exists() ? getInstance() : nullptr;
-        if (now.empty()) {
-            if (notice && (notice->isVisible() || notice->dismissed))
-                sysLog("Saves work again: the notice that they failed goes.");
-            if (notice) {
-                notice->dismissed = false;
-                notice->hide();
-                notice->disable();
-            }
-            return;
-        }
+        if (!notice && files->getFailedWrites().empty())
+            return false;
         if (!notice)
             notice = new cSaveFailureNotice();
-        if (notice->dismissed)
-            return;
-        if (!notice->isVisible() || notice->text->getText() != now)
-            notice->tell(now);
-    ENGINE_CATCH("void cSaveFailureNotice::followWrites()")
+        // A file written only now and then (the settings) would otherwise be
+        // told failing long after the fault passed.
+        if (notice->retryIn() <= 0.0f) {
+            files->retryFailedWrites();
+            notice->sinceRetry = 0.0f;
+        }
+        const WString now = describeFailedWrites();
+        if (now.empty()) {
+            if (notice->isVisible() || notice->dismissed)
+                sysLog("Saves work again: the notice that they failed goes.");
+            notice->dismissed = false;
+            notice->sinceRetry = 0.0f;
+            return notice->tell(WString());
+        }
+        ULong latest = 0;
+        for (const auto& failed : files->getFailedWrites())
+            latest = std::max(latest, failed.second.since);
+        if (latest > notice->dismissedUpTo)
+            notice->dismissed = false;
+        return notice->tell(notice->dismissed ? WString() : now);
+    ENGINE_CATCH("Bool cSaveFailureNotice::followWrites()")
 }
 
-void cSaveFailureNotice::tell(const WString& _text)
+Bool cSaveFailureNotice::tell(const WString& _text)
 {
     ENGINE_TRY
+        if (_text.empty()) {
+            const Bool shown = isVisible();
+            hide();
+            disable();
+            return shown;
+        }
+        if (isVisible() && text->getText() == _text)
+            return false;
         text->setText(_text, true);
         show();
         enable();
         sysLog("The player is told: " + wideToNarrow(_text));
-    ENGINE_CATCH("void cSaveFailureNotice::tell(const WString& _text)")
+        return true;
+    ENGINE_CATCH("Bool cSaveFailureNotice::tell(const WString& _text)")
 }
 
 void cSaveFailureNotice::onOk(cView*)
@@ -152,6 +198,9 @@ void cSaveFailureNotice::onOk(cView*)
     ENGINE_TRY
         if (cSaveFailureNotice* notice = getInstance()) {
             notice->dismissed = true;
+            if (const cFileManager* files = cFileManager::getInstance())
+                for (const auto& failed : files->getFailedWrites())
+                    notice->dismissedUpTo = std::max(notice->dismissedUpTo, failed.second.since);
             notice->hide();
             notice->disable();
         }

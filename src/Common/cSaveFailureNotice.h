@@ -2,12 +2,14 @@
 // One line at the top of the screen that tells the player which of the files
 // the game keeps can't be saved, and why (a full disk, a read-only folder, a
 // folder where a file goes). It follows the file manager every frame: it shows
-// at the first failed save after saves worked, its text changes with what is
-// failing, and it goes once every failed file was saved since. OK dismisses it
-// until saves have worked again. Play goes on under it: it takes no input but
-// its own OK. It has no parent, so its depth in "UI/SaveFailed.xml" puts it
-// above every screen; its place there leaves the menu's player name, the
-// level's moves ring and the shop's counters clear.
+// at a failed save, its text changes with what is failing, and it goes once
+// every failed file was saved since. Those files are tried again now and then,
+// so the line goes soon after the fault does, though nothing else is saved.
+// OK dismisses it until a save fails anew: a file that fails after it was
+// written, or that had not failed before. Play goes on under it: it takes no
+// input but its own OK. It has no parent, so its depth in "UI/SaveFailed.xml"
+// puts it above every screen; its place there leaves the menu's player name,
+// the level's moves ring and the shop's counters clear.
 
 #include "engine/Ui/cBorder.h"
 #include "engine/util/cSingleton.h"
@@ -23,9 +25,15 @@ public:
     ~cSaveFailureNotice() noexcept override;
 
     void loadXML(Engine::iXML* xml_doc) override;
-    // Brings the notice in line with the file manager's failed writes: made
-    // the first time one fails, shown again by a failure after saves worked.
-    static void followWrites();
+    // Counts the time toward the next try of the failed writes, hidden or not.
+    void absoluteProcess() override;
+    Engine::Float restFor() const override;
+    // Brings the notice in line with the file manager's failed writes, made
+    // the first time one fails, and tries them again when it is time. True
+    // when what it shows changed: the frame drawn before does not show it.
+    static Engine::Bool followWrites();
+    // How often the failed writes are tried again, in game seconds.
+    static constexpr Engine::Float kRetryEvery = 5.0f;
     // What the player is told about the failed writes now ("Progress can't be
     // saved: the disk is full."), translated; empty while none fails.
     static Engine::WString describeFailedWrites();
@@ -38,11 +46,21 @@ public:
     Engine::cTextAnimButton* getOkButton() const { return okButton; }
 
 private:
-    // Shows the text and says so in "syslog".
-    void tell(const Engine::WString& _text);
+    // Shows the text and says so in "syslog", or hides the line when the
+    // text is empty; true when what shows changed.
+    Engine::Bool tell(const Engine::WString& _text);
+    // Game seconds until the failed writes are tried again; infinity while
+    // none can be.
+    Engine::Float retryIn() const;
 
     Engine::cMultilineText* text = nullptr;
     Engine::cTextAnimButton* okButton = nullptr;
-    // OK was pressed and no save has worked since.
+
+    // OK was pressed and no save has failed anew since.
     Engine::Bool dismissed = false;
+    // The latest failure the player had seen when OK was pressed: one that
+    // began later is new.
+    Engine::ULong dismissedUpTo = 0;
+    // Game seconds since the failed writes were last tried (or first failed).
+    Engine::Float sinceRetry = 0.0f;
 };

@@ -101,8 +101,9 @@ void cGame::saveGame()
         cByteSink record;
         save(&record);
         // Written beside the old file and renamed over it: a failed write keeps
-        // the previous save, and the player's save that called us goes on.
-        sysLogFailuresOf([&] { files->writeWholeFile(name, record.bytes.data(), ULong(record.bytes.size())); });
+        // the previous save and throws, so that the player's save that called
+        // us knows the level is not saved.
+        files->writeWholeFile(name, record.bytes.data(), ULong(record.bytes.size()));
     ENGINE_CATCH("void cGame::saveGame()")
 }
 

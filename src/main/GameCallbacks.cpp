@@ -28,6 +28,7 @@
 #include "engine/xml/iXML.h"
 #include "engine/runtime/iEngine.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 
 using namespace Engine;
 
@@ -136,7 +137,8 @@ Bool releaseAll(void*)
         cGame* game = cGame::getInstance();
         if (game && game->isVisible()) {
             step("saveGame");
-            game->saveGame();
+            // The game ends as asked whatever becomes of the save.
+            sysLogFailuresOf([game] { game->saveGame(); });
         }
         if (cPlayer* player = cPlayer::getInstance()) {
             step("savePlayer");

@@ -32,6 +32,8 @@ for damage in cut random; do
   [ "$(grep -c '<Profile ' <<<"$list")" -eq 1 ] || fail "$damage: a player was made unasked: $list"
   [ ! -e "$profiles/00000002.xml" ] || fail "$damage: a new player's file was written"
   [ "$(cat "$profiles/00000001.save")" = "a level in progress" ] || fail "$damage: the level in progress changed"
-  grep -q "rebuilt from the players' files" syslog.log || fail "$damage: the rebuilt list is not logged"
+  grep -q "profiles.xml\" can't be read: it is rebuilt from the players' files: 1 players" syslog.log ||
+    fail "$damage: the rebuilt list and why are not logged: $(cat syslog.log)"
+  ! grep -q "not found\|cProfile::" syslog.log || fail "$damage: the list is logged as not found, or with a call stack: $(cat syslog.log)"
 done
 echo "a damaged list of players is rebuilt and the played player plays on"

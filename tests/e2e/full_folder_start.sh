@@ -20,7 +20,7 @@ head -c 2000 /dev/urandom >"$profiles/00000001.save"
 
 # The folder moved onto a 2 MB tmpfs, then filled to the last byte.
 folder_on_small_tmpfs "$folder"
-dd if=/dev/zero of="$folder/filler" bs=64k 2>/dev/null || true
+fill_small_tmpfs
 [ "$(df --output=avail "$folder" | tail -n1)" -eq 0 ] || fail "the tmpfs is not full"
 snapshot() { (cd "$folder" && find . -type f ! -name filler -exec md5sum {} + | sort); }
 before=$(snapshot)

@@ -18,7 +18,6 @@ new_player Ada
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
 told() { grep -c "The player is told: Progress can't be saved: the disk is full." syslog.log || true; }
-fill() { dd if=/dev/zero of="$folder/filler" bs=64k 2>/dev/null || true; }
 # A lost focus saves the player, and the notice follows once play goes on;
 # $1 is what syslog.log must then hold, $2 how often.
 logged_times() { [ "$(grep -c "$1" syslog.log || true)" -ge "$2" ]; }
@@ -28,7 +27,7 @@ save_on_focus_loss() {
   wait_for 30 logged_times "$1" "$2" || fail "no '$1' (x$2) in syslog.log after a save"
 }
 
-fill
+fill_small_tmpfs
 save_on_focus_loss "The player is told: Progress can't be saved: the disk is full." 1
 wait_for "$draw_limit" save_notice_shown first || fail "no line tells that progress can't be saved"
 click_at 652 30
@@ -38,7 +37,7 @@ wait_for "$draw_limit" save_notice_gone dismissed || fail "the line's OK does no
 rm "$folder/filler"
 save_on_focus_loss "Saves work again" 1
 # Then full for good: the player must be told again.
-fill
+fill_small_tmpfs
 save_on_focus_loss "The player is told: Progress" 2
 wait_for "$draw_limit" save_notice_shown again ||
   fail "a failure after saves worked again is not told (told $(told) times)"

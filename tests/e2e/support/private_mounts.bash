@@ -20,6 +20,10 @@ folder_on_small_tmpfs() {
   cp -a kept/. "$small_tmpfs/"
 }
 
+# Fills the tmpfs of folder_on_small_tmpfs to its last byte with its file
+# "filler"; removing that file frees it.
+fill_small_tmpfs() { dd if=/dev/zero of="$small_tmpfs/filler" bs=64k 2>/dev/null || true; }
+
 # Whether the save notice shows in a screenshot taken now under the name $1:
 # its OK button (ui/savefailed.xml, at 652,30) is teal while the line shows.
 save_notice_shown() { shot_named "$1" && is_teal "$(colour_in "$work/$1.png" 632 30)"; }

@@ -1,6 +1,8 @@
 // The line that tells the player what can't be saved: nothing while writes
 // succeed, the real reason and only what really fails, play's input left
-// alone, gone once saves work again, and back at a later failure after OK.
+// alone, gone once saves work again (the failed files tried again meanwhile),
+// back at a later failure after OK, and shown or gone in the frame after the
+// change rather than after the loop's rest.
 
 #include "unit/Ui/DialogFixture.h"
 
@@ -12,6 +14,7 @@
 #include "engine/config/cStringManager.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +24,7 @@ using namespace DialogTest;
 namespace {
 
 const char* const kPlayer = "profiles/00000001.xml";
+const char* const kSettings = "sys/settings.xml";
 
 class SaveFailureNoticeTest : public DialogFixture {
 protected:
@@ -148,7 +152,10 @@ TEST_F(SaveFailureNoticeTest, TheNoticeNamesOnlyWhatFails)
     EXPECT_EQ(shown(), L"Progress can't be saved: the disk is full.");
 
     write(kPlayer, Platform::eFolderFault::NONE);
-    write("sys/settings.xml", Platform::eFolderFault::READ_ONLY);
+    // The settings' folder alone read-only: the settings are tried again, in
+    // vain, at each write that works elsewhere.
+    TestSupport::FailingFolder readOnly(user / "sys", Platform::eFolderFault::READ_ONLY);
+    EXPECT_THROW(files->writeWholeFile(kSettings, "b", 1), cString);
     follow();
     EXPECT_EQ(shown(), L"The list of players can't be saved: a folder stands where the file goes.");
 
@@ -156,4 +163,97 @@ TEST_F(SaveFailureNoticeTest, TheNoticeNamesOnlyWhatFails)
     write("profiles/profiles.xml", Platform::eFolderFault::NONE);
     follow();
     EXPECT_EQ(shown(), L"Settings can't be saved: the folder is read-only.");
+}
+
+TEST_F(SaveFailureNoticeTest, AfterOkAFailureOfAFileWrittenOrNotFailingBeforeIsTold)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const std::vector<Case> cases = {
+        {"the player's file fails after the settings", [this] { write(kPlayer, Platform::eFolderFault::FULL); }},
+        // The game writes the settings only now and then: the player's files
+        // and the list are what is written while the disk is free.
+        {"the disk freed for the player's file, then full again",
+         [this] {
+             write(kPlayer, Platform::eFolderFault::NONE);
+             follow();
+             write(kPlayer, Platform::eFolderFault::FULL);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(kSettings, Platform::eFolderFault::FULL);
+        follow();
+        ASSERT_TRUE(visible());
+        EXPECT_EQ(shown(), L"Settings can't be saved: the disk is full.");
+        pressOk();
+        ASSERT_FALSE(visible());
+        c.fail();
+        follow();
+        EXPECT_TRUE(visible()) << "a new failure after OK";
+        EXPECT_EQ(shown(), L"Progress can't be saved: the disk is full.");
+        write(kPlayer, Platform::eFolderFault::NONE);
+        write(kSettings, Platform::eFolderFault::NONE);
+        follow();
+        ASSERT_FALSE(visible());
+    }
+}
+
+TEST_F(SaveFailureNoticeTest, AFailedFileIsTriedAgainNowAndThenSoTheLineGoesWithTheFault)
+{
+    const auto settingsOnDisk = [this] { return TestSupport::readFile(user / kSettings); };
+    write(kSettings, Platform::eFolderFault::NONE);
+    {
+        TestSupport::FailingFolder full(user, Platform::eFolderFault::FULL);
+        EXPECT_THROW(files->writeWholeFile(kSettings, "new settings", 12), cString);
+        // Tried again and again while the disk stays full: the line stays as it is.
+        for (int second = 0; second < 12; ++second) {
+            cSaveFailureNotice::followWrites();
+            frame(1.0f);
+            ASSERT_TRUE(visible());
+            EXPECT_EQ(shown(), L"Settings can't be saved: the disk is full.");
+        }
+    }
+    EXPECT_EQ(settingsOnDisk(), "a");
+    // The disk freed, and the game writes nothing: the line must not stay
+    // with a cause that is gone.
+    int seconds = 0;
+    for (; seconds < 30 && visible(); ++seconds) {
+        cSaveFailureNotice::followWrites();
+        frame(1.0f);
+    }
+    EXPECT_FALSE(visible());
+    EXPECT_LE(seconds, int(cSaveFailureNotice::kRetryEvery) + 1);
+    EXPECT_EQ(settingsOnDisk(), "new settings") << "what failed is what is written";
+}
+
+TEST_F(SaveFailureNoticeTest, AChangeOfTheLineIsToldToTheLoopAndTheShownLineLetsItRest)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        bool changes;
+        bool shows;
+    };
+    const std::vector<Step> steps = {
+        {"a save fails", [this] { write(kPlayer, Platform::eFolderFault::FULL); }, true, true},
+        {"the same file fails again", [this] { write(kPlayer, Platform::eFolderFault::FULL); }, false, true},
+        {"another file fails, less telling", [this] { write(kSettings, Platform::eFolderFault::FULL); }, false, true},
+        // The settings are written with it: nothing fails any more.
+        {"saves work again", [this] { write(kPlayer, Platform::eFolderFault::NONE); }, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        // Followed after the frame drew: a change must not wait out the loop's rest.
+        EXPECT_EQ(cSaveFailureNotice::followWrites(), step.changes);
+        EXPECT_EQ(visible(), step.shows);
+        const cFrameRest rest = UiTest::runRestingFrame(timer, 0.02f);
+        EXPECT_FALSE(rest.isMoving()) << "a line at rest keeps no frames running: " << UiTest::movingViews();
+        if (step.shows)
+            EXPECT_LE(rest.getSeconds(), cSaveFailureNotice::kRetryEvery) << "woken for the next try";
+        EXPECT_FALSE(cSaveFailureNotice::followWrites()) << "nothing changed since";
+    }
 }

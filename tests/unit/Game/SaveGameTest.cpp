@@ -9,6 +9,10 @@
 #include "Game/cProgressBar.h"
 #include "Game/cTimeBar.h"
 
+#include "Common/cSaveFailureNotice.h"
+
+#include "engine/Ui/MultilineTextBox.h"
+#include "engine/config/Translation.h"
 #include "engine/files/cFileManager.h"
 
 #include <cmath>
@@ -51,6 +55,11 @@ std::string record(unsigned _opened, unsigned _waiting, float _progress, float _
 
 class SaveGameTest : public LevelFixture {
 protected:
+    void SetUp() override
+    {
+        LevelFixture::SetUp();
+        putData("ui/yesnoexit.xml", TextTest::shipped("ui/yesnoexit.xml"));
+    }
     // A level in play with one crystal opened, progress 150, 42.5 seconds left
     // and, with the fresh level's queued plan dropped, one free level-0 item of
     // colour 2 at rest in the bottom row, column 1.
@@ -247,3 +256,35 @@ TEST_F(SaveGameTest, NothingIsWrittenUnlessTheBoardPlaysOnAShownLevel)
 }
 
 } // namespace
+
+TEST_F(SaveGameTest, AQuitWhoseLevelOrProfileCantBeSavedAsksAgainAndWritesWhatItCan)
+{
+    begin();
+    levelInPlay();
+    cPlayer::saveGameHook = [] { cGame::getInstance()->saveGame(); };
+    const std::filesystem::path profileFile = user / ("profiles/" + cProfile::getInstance()->getProfileID() + ".xml");
+    const struct {
+        const char* what;
+        std::filesystem::path blocked;
+        std::filesystem::path written;
+    } cases[] = {
+        {"the level's save", saveFile(), profileFile},
+        {"the profile's file", profileFile, saveFile()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A folder stands where the file goes: no write can replace it.
+        std::filesystem::remove_all(c.blocked);
+        std::filesystem::remove_all(c.written);
+        std::filesystem::create_directories(c.blocked / "kept");
+
+        cApplication::onExitOk(nullptr);
+        const std::vector<cYesNo*> asked = questions();
+        ASSERT_EQ(asked.size(), 1u) << "the quit went on as if all were saved";
+        EXPECT_NE(asked.front()->getText()->getText().find(translated(L"SaveFailedFolderInPlace")), WString::npos);
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.written)) << "the other file is written all the same";
+        EXPECT_TRUE(std::filesystem::is_directory(c.blocked / "kept"));
+        delete asked.front();
+        std::filesystem::remove_all(c.blocked);
+    }
+}

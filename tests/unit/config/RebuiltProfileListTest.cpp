@@ -285,4 +285,38 @@ TEST_F(RebuiltListTest, ThePlayerSavedLastPlaysOnAndTheRebuildIsOneLineInSyslog)
     EXPECT_NE(log.find("rebuilt from the players' files: 4 players"), std::string::npos) << log;
 }
 
+TEST_F(RebuiltListTest, ADamagedListIsRebuiltAndTheLogSaysWhyInPlainLines)
+{
+    const struct {
+        const char* what;
+        std::string list;
+    } cases[] = {
+        {"cut short", "<Profiles NextID=\"2\" CurrentUser=\"Ann\" NowPlaying=\"1\"><Profile Name=\"An"},
+        {"no XML", std::string("\x01\x02garbage\xFF", 11)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putPlayer("00000001.xml", "Ann", 7);
+        putUser("profiles/profiles.xml", c.list);
+        const std::size_t logged = syslog().size();
+        start();
+        EXPECT_EQ(cProfile::getCurrentUserName(), L"Ann");
+        cProfile& ann = open(L"Ann");
+        EXPECT_TRUE(ann.isLoaded());
+        EXPECT_EQ(score(), 7);
+        close();
+        const std::string log = syslog().substr(logged);
+        EXPECT_EQ(log.find("not found"), std::string::npos) << "the list was there: " << log;
+        EXPECT_EQ(log.find("cProfile::"), std::string::npos) << "no call stack: " << log;
+        EXPECT_NE(log.find("The profile list \"profiles/profiles.xml\" can't be read: it is rebuilt from the players' "
+                           "files: 1 players."),
+                  std::string::npos)
+            << log;
+        constants.reset();
+        resources.reset();
+        files.reset();
+        fs::remove_all(user);
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/files/cFileManager.h"
 
+#include "unit/support/FailingFolder.h"
 #include "unit/support/FileManagerScratch.h"
 #include "unit/support/HonouredModes.h"
 
@@ -406,6 +407,52 @@ TEST_F(FileManagerTest, WholeFilesAreReplacedThroughATemporaryFile)
     EXPECT_FALSE(fs::exists(user / "sys/settings.xml.tmp"));
     EXPECT_TRUE(files->isCommonExist("sys/settings.xml"));
     EXPECT_EQ(read("sys/settings.xml"), bytes);
+}
+
+TEST_F(FileManagerTest, AFailedWholeFileIsWrittenOnceWritesWorkUnlessItWasDeletedMeanwhile)
+{
+    start();
+    putUser("sys/settings.xml", "old settings");
+    {
+        TestSupport::FailingFolder full(user, Platform::eFolderFault::FULL);
+        EXPECT_THROW(files->writeWholeFile("Sys/Settings.xml", "settings", 8), cString);
+        EXPECT_THROW(files->writeWholeFile("profiles/00000002.xml", "player", 6), cString);
+        EXPECT_THROW(files->writeWholeFile("profiles/00000001.save", "level", 5), cString);
+        EXPECT_FALSE(files->retryFailedWrites()) << "the disk is still full";
+    }
+    EXPECT_EQ(userFile("sys/settings.xml"), "old settings") << "a failed write keeps the old file";
+    ASSERT_EQ(files->getFailedWrites().size(), 3u);
+    // The level ended while its save could not be written: nothing is on disk to delete.
+    EXPECT_FALSE(files->deleteFile("profiles/00000001.save"));
+
+    files->writeWholeFile("profiles/00000001.xml", "another player", 14);
+    EXPECT_EQ(userFile("sys/settings.xml"), "settings") << "written with the write that worked";
+    EXPECT_EQ(read("profiles/00000002.xml"), "player");
+    EXPECT_FALSE(userHas("profiles/00000001.save")) << "a deleted file came back";
+    EXPECT_TRUE(files->getFailedWrites().empty());
+}
+
+TEST_F(FileManagerTest, AFailureIsNewOnlyForAFileWrittenOrNotFailingBefore)
+{
+    start();
+    const auto since = [this](const char* _key) { return files->getFailedWrites().at(_key).since; };
+    TestSupport::FailingFolder full(user, Platform::eFolderFault::FULL);
+    EXPECT_THROW(files->writeWholeFile("sys/settings.xml", "a", 1), cString);
+    const ULong first = since("sys/settings.xml");
+    EXPECT_THROW(files->writeWholeFile("sys/settings.xml", "b", 1), cString);
+    EXPECT_EQ(since("sys/settings.xml"), first) << "the same failure goes on";
+    EXPECT_EQ(files->getFailedWrites().at("sys/settings.xml").reason, eWriteFailure::DISK_FULL);
+    EXPECT_THROW(files->writeWholeFile("profiles/00000001.xml", "p", 1), cString);
+    const ULong second = since("profiles/00000001.xml");
+    EXPECT_GT(second, first);
+
+    Platform::setFolderFault(user.string(), Platform::eFolderFault::NONE);
+    files->writeWholeFile("sys/settings.xml", "c", 1);
+    EXPECT_TRUE(files->getFailedWrites().empty()) << "the player's file was written with the settings";
+    Platform::setFolderFault(user.string(), Platform::eFolderFault::READ_ONLY);
+    EXPECT_THROW(files->writeWholeFile("sys/settings.xml", "d", 1), cString);
+    EXPECT_GT(since("sys/settings.xml"), second) << "written in between: a new failure";
+    EXPECT_EQ(files->getFailedWrites().at("sys/settings.xml").reason, eWriteFailure::READ_ONLY);
 }
 
 TEST_F(FileManagerTest, PlantedTemporaryNamesAreNeitherFollowedNorReused)
