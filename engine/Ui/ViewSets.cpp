@@ -117,20 +117,17 @@ VIEW_SET& getTransparenty()
     return set;
 }
 
-void absoluteProcessPass(cFrameRest* _rest)
+void absoluteProcessPass()
 {
     beginAbsoluteProcess();
     const VIEW_SET& removed = getAbsoluteProcessRemoved();
     for (cView* view : absoluteProcessSet().walkOrder())
-        if (removed.empty() || !removed.count(view)) {
+        if (removed.empty() || !removed.count(view))
             view->absoluteProcess();
-            if (_rest && !_rest->isMoving())
-                _rest->within(view->restFor());
-        }
     applyAbsoluteProcessChanges();
 }
 
-void processPass(cFrameRest* _rest)
+void processPass()
 {
     beginProcess();
     // Most frames nothing leaves the set and nothing fades: no look-up then.
@@ -138,13 +135,25 @@ void processPass(cFrameRest* _rest)
     const VIEW_SET& fading = getTransparenty();
     // A fading view waits in the transparent set until its fade ends.
     for (cView* view : processSet().walkOrder())
-        if ((removed.empty() || !removed.count(view)) && (fading.empty() || !fading.count(view))) {
+        if ((removed.empty() || !removed.count(view)) && (fading.empty() || !fading.count(view)))
             view->process();
-            // Asked after the step: what the view is left waiting for.
-            if (_rest && !_rest->isMoving())
-                _rest->within(view->restFor());
-        }
     applyProcessChanges();
+}
+
+void askViewRests(cFrameRest& _rest)
+{
+    // Asked once every view has taken its step: a view's step may start
+    // another's motion, whichever of the two the walk met first.
+    for (DeferredSet* set : {&absoluteProcessSet(), &processSet()})
+        for (cView* view : set->walkOrder()) {
+            if (_rest.isMoving())
+                return;
+            // A fading view waits for its fade, whose pass tells of it.
+            const VIEW_SET& fading = getTransparenty();
+            if (set == &processSet() && !fading.empty() && fading.count(view))
+                continue;
+            _rest.within(view->restFor());
+        }
 }
 
 void transparencyPass(cFrameRest* _rest)

@@ -38,10 +38,14 @@ VIEW_SET& getTransparenty();
 // The passes of one frame, in this order: absoluteProcess of every
 // absolute-enabled view, process of every enabled view that is not fading, and
 // one step of every running fade (a view whose fade ended leaves the set).
-// Each pass tells _rest when the views it ran change next (null: nobody asks).
-void absoluteProcessPass(cFrameRest* _rest = nullptr);
-void processPass(cFrameRest* _rest = nullptr);
+// The fade pass tells _rest that the frames move while a fade runs (null:
+// nobody asks).
+void absoluteProcessPass();
+void processPass();
 void transparencyPass(cFrameRest* _rest = nullptr);
+// After the frame's steps: when the views in both process sets (fading ones
+// aside) change next, each as its own step left it.
+void askViewRests(cFrameRest& _rest);
 
 // The draw pass over the controls' draw list.
 void drawControls();

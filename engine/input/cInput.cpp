@@ -188,7 +188,7 @@ ENGINE_TRY
             if (record.offset >= 256)
                 continue;
             const Bool pressed = (record.data & kInputPressedBit) != 0;
-            if (switchesFullscreen(record.offset, pressed))
+            if (switchesFullscreen(record))
                 continue;
             appendCalls(calls, record.offset + (pressed ? CONTROL_KEY_PRESSED : CONTROL_KEY_RELEASED));
             appendCalls(calls, CONTROL_ANY);
@@ -253,22 +253,22 @@ ENGINE_TRY
 ENGINE_CATCH("void cInput::process()")
 }
 
-Bool cInput::switchesFullscreen(UInt _key, Bool _pressed)
+Bool cInput::switchesFullscreen(const sInputRecord& _record)
 {
-    if (_key == KEY_LMENU || _key == KEY_RMENU) {
-        const UInt bit = _key == KEY_LMENU ? 1u : 2u;
-        m_alt_held = _pressed ? (m_alt_held | bit) : (m_alt_held & ~bit);
+    const UInt key = _record.offset;
+    if (key != KEY_RETURN && key != KEY_NUMPADENTER)
         return false;
-    }
-    if (_key != KEY_RETURN && _key != KEY_NUMPADENTER)
-        return false;
-    // The release is the switch's too, though Alt may be let go first.
-    const UInt bit = _key == KEY_RETURN ? 1u : 2u;
-    if (_pressed && m_alt_held) {
+    // Whether Alt is down is the window system's word, the one the switch
+    // itself went by; the release is the switch's too, though Alt may be let
+    // go first.
+    const UInt bit = key == KEY_RETURN ? 1u : 2u;
+    if (_record.data & kInputPressedBit) {
+        if (!(_record.data & kInputSwitchBit))
+            return false;
         m_switch_keys |= bit;
         return true;
     }
-    if (!_pressed && (m_switch_keys & bit)) {
+    if (m_switch_keys & bit) {
         m_switch_keys &= ~bit;
         return true;
     }
@@ -315,7 +315,6 @@ void cInput::updateJoystick()
 Bool cInput::acquireDevices()
 {
     // Keys let go while the window had no input tell nothing here.
-    m_alt_held = 0;
     m_switch_keys = 0;
     Bool ok = m_keyboard->acquire() == INPUT_OK;
     ok = (m_mouse->acquire() == INPUT_OK) && ok;
@@ -326,7 +325,6 @@ Bool cInput::acquireDevices()
 
 Bool cInput::unacquireDevices()
 {
-    m_alt_held = 0;
     m_switch_keys = 0;
     m_release_pending |= m_mouse_held;
     m_mouse_held = 0;

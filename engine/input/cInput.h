@@ -74,7 +74,7 @@ private:
     void appendCalls(std::vector<ControlHandler>& calls, UInt control) const;
     // Whether the keyboard's record belongs to Alt+Enter, which switches full
     // screen: that Enter, pressed and released, answers nothing else.
-    Bool switchesFullscreen(UInt key, Bool pressed);
+    Bool switchesFullscreen(const sInputRecord& record);
     void updateMouse();
     void updateJoystick();
 
@@ -112,8 +112,6 @@ private:
     // Bit b: mouse button b is down / owes its handlers a release.
     UInt m_mouse_held = 0;
     UInt m_release_pending = 0;
-    // Bit 0 left, bit 1 right: the Alt keys down, as the keyboard's records tell.
-    UInt m_alt_held = 0;
     // Bit 0 Enter, bit 1 the keypad's: pressed with Alt, their release still to come.
     UInt m_switch_keys = 0;
 };

@@ -12,6 +12,9 @@ namespace Engine {
 
 constexpr UInt kInputBufferSize = 1024;
 constexpr Byte kInputPressedBit = 0x80;
+// On a keyboard's key-down record: this key switches full screen (the Enter of
+// Alt+Enter, as the window system judged it when it switched).
+constexpr Byte kInputSwitchBit = 0x40;
 
 // Record offsets: the keyboard's is the scan code; the mouse's and the joystick's are
 // the first button's offset plus the button number.
@@ -25,7 +28,7 @@ constexpr UInt kJoystickPovCentred = 0xFFFFFFFFu;
 
 struct sInputRecord {
     UInt offset = 0;
-    UInt data = 0; // kInputPressedBit set: pressed
+    UInt data = 0; // kInputPressedBit set: pressed; kInputSwitchBit: see there
 };
 
 enum eInputResult : Int {

@@ -140,5 +140,11 @@ UInt virtualKeyFromSdl(SDL_Keycode key)
     return found == table.end() ? 0 : found->second;
 }
 
+Bool switchesFullscreen(const SDL_KeyboardEvent& event)
+{
+    const SDL_Keycode key = event.keysym.sym;
+    return event.type == SDL_KEYDOWN && (event.keysym.mod & KMOD_ALT) && (key == SDLK_RETURN || key == SDLK_KP_ENTER);
+}
+
 } // namespace Platform
 } // namespace Engine

@@ -45,7 +45,10 @@ void cSdlKeyboard::handleEvent(const SDL_Event& event)
     const Byte code = scanCodeFromSdl(event.key.keysym.scancode);
     if (code == 0)
         return;
-    m_queue.push(sInputRecord{code, event.type == SDL_KEYDOWN ? UInt(kInputPressedBit) : 0u});
+    UInt data = 0;
+    if (event.type == SDL_KEYDOWN)
+        data = kInputPressedBit | (switchesFullscreen(event.key) ? kInputSwitchBit : 0u);
+    m_queue.push(sInputRecord{code, data});
 }
 
 } // namespace Platform

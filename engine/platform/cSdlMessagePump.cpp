@@ -3,6 +3,7 @@
 #include "engine/platform/DesktopWatch.h"
 #include "engine/platform/LostWindow.h"
 #include "engine/platform/SdlInput.h"
+#include "engine/platform/SdlKeyCodes.h"
 #include "engine/platform/WindowManagerFullscreen.h"
 
 #include <SDL.h>
@@ -174,8 +175,7 @@ void cSdlMessagePump::translate(const SDL_Event& _event)
         }
         break;
     case SDL_KEYDOWN: {
-        const SDL_Keycode key = _event.key.keysym.sym;
-        if ((_event.key.keysym.mod & KMOD_ALT) && (key == SDLK_RETURN || key == SDLK_KP_ENTER))
+        if (switchesFullscreen(_event.key))
             queue(eWindowMessage::SYSKEYDOWN, kVirtualKeyReturn);
         if (inputCallback)
             inputCallback(_event);

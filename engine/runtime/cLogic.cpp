@@ -116,14 +116,35 @@ Bool cLogic::windowMinimized() const
     return window && window->isMinimized();
 }
 
+// How a frame decides to rest
+//
+// The loop (`cEngine::process`) runs a frame, the frame hook, then
+// `waitWhileResting`: with nothing moving it waits for input, or until the
+// earliest change is due, instead of pacing the next frame. The pieces:
+// - `cFrameRest` (cFrameRest.h) gathers what one frame heard: "moving" or the
+//   game seconds until the first change.
+// - `process` asks once every step of the frame is done (`askRests`): each
+//   view's `restFor` (cView.h; walked by `UI::askViewRests` in ViewSets.cpp)
+//   and each sleeping task's time left. A running fade (`UI::transparencyPass`),
+//   the end-of-frame callback, a transport and a pending redraw count as
+//   moving. A view whose picture slides may ask the device when it next
+//   changes a pixel (`iGraphics::restWhileShifted`, cGraphicsBatch.cpp: the
+//   tip's arrows).
+// - `lookAfterDrawing` adds the picture: a frame not yet on the screen moves;
+//   one that drew something new is looked at again soon.
+// - The frame hook adds its own through `restWithin` (cApplication::postProcess).
+//   The loop rests only after the hook the game named `restingFrameHook`
+//   (src/main/GameCallbacks.cpp); any other hook gets every frame (cEngine.cpp).
+// - `waitWhileResting` turns game seconds into real ones, caps the wait, and
+//   lets the timer's next step cover it (`cTimer::allowStep`). The frame after
+//   a wait steps through the waited time first (`stepThroughRest`,
+//   `cTimer::beginRestStep`), so only the frame's own step is asked.
+// - A minimised window waits in cEngine.cpp instead.
 void cLogic::process()
 {
     ENGINE_TRY
         rest.begin();
-        if (cSockTransition* transport = cSockTransition::getInstance()) {
-            transport->update();
-            rest.moving();
-        }
+        updateTransport();
         if (minimized) {
             cScavenger::freeAll();
             if (!keepRunning && !redrawPending)
@@ -137,27 +158,10 @@ void cLogic::process()
         const Bool keptRunning = paused && keepRunning;
         const Bool passesRan = !paused || keepRunning;
         frameDrawn = false;
-        // What waited through the loop's rest takes the wait's time first.
-        cTimer* timer = cTimer::getInstance();
-        // What the views say after it is said again after the frame's own
-        // step, which moves them on: only that answer holds.
-        if (passesRan && timer && timer->beginRestStep()) {
-            cFrameRest passed;
-            runPasses(passed);
-            runSleepingTasks(passed);
-            timer->endRestStep();
-        }
         if (passesRan) {
-            if (cInput* input = cInput::getInstance())
-                input->process();
-            ++frameCount;
-            cButtonPrototype::Process();
-            runPasses(rest);
-            runSleepingTasks(rest);
-            if (endFrameCallback) {
-                endFrameCallback();
-                rest.moving();
-            }
+            stepThroughRest();
+            stepFrame();
+            askRests();
         }
         // A paused game that stops running here (a board's slide-out that ended)
         // still shows where this frame left it, not where the frame before did.
@@ -167,50 +171,113 @@ void cLogic::process()
             rest.moving();
 
         renewFps();
-        if (cGestureManager* gestures = cGestureManager::getInstance())
-            gestures->update();
-        cSoundManager* sound = cSoundManager::getInstance();
-        if (sound && sound->isEnabled())
-            sound->process();
-
-        ENGINE_TRY
-            // With nothing due within a paced frame, what this frame draws is
-            // shown as it ends: no frame runs only to show it.
-            showAtOnce = restsBeyondFrame();
-            // A paused game still shows its last picture when the window system asks;
-            // a minimised one has nothing to show it on.
-            if (!windowMinimized() && (!paused || keepRunning || (redrawPending && !minimized)))
-                drawProcess();
-            showAtOnce = false;
-            // A frame whose passes ran and that was not drawn may have left
-            // its last change undrawn.
-            const iGraphics* graphics = iGraphics::getInstance();
-            if (!graphics || (passesRan && !frameDrawn) || !graphics->isFrameShown())
-                rest.moving();
-            // Until a frame drew nothing new, the pictures may still be on
-            // their way: the frame that looks comes with the next change due,
-            // or soon after. A frame that neither stepped nor drew (a paused
-            // game's) changed nothing to look at.
-            else if (frameDrawn && !graphics->isFrameStill())
-                rest.within(kLookAfterDrawn);
-        ENGINE_CATCH("cLogic::process() >> draw")
-
-        ENGINE_TRY
-            cScavenger::freeAll();
-            if (cResourceManager* resources = cResourceManager::getInstance())
-                resources->clearResources();
-        ENGINE_CATCH("cLogic::process() >> clear resources")
+        updateGesturesAndSound();
+        drawFrame(passesRan);
+        freeDiscarded();
     ENGINE_CATCH("void cLogic::process()")
 }
 
-void cLogic::runPasses(cFrameRest& _rest)
+void cLogic::updateTransport()
 {
-    UI::absoluteProcessPass(&_rest);
-    UI::processPass(&_rest);
-    UI::transparencyPass(&_rest);
+    if (cSockTransition* transport = cSockTransition::getInstance()) {
+        transport->update();
+        rest.moving();
+    }
 }
 
-void cLogic::runSleepingTasks(cFrameRest& _rest)
+void cLogic::stepThroughRest()
+{
+    // What waited through the loop's rest takes the wait's time first. What
+    // the views would say after it is not asked: the frame's own step, which
+    // moves them on, comes next.
+    cTimer* timer = cTimer::getInstance();
+    if (timer && timer->beginRestStep()) {
+        runPasses(nullptr);
+        runSleepingTasks();
+        timer->endRestStep();
+    }
+}
+
+void cLogic::stepFrame()
+{
+    if (cInput* input = cInput::getInstance())
+        input->process();
+    ++frameCount;
+    cButtonPrototype::Process();
+    runPasses(&rest);
+    runSleepingTasks();
+    if (endFrameCallback) {
+        endFrameCallback();
+        rest.moving();
+    }
+}
+
+void cLogic::askRests()
+{
+    UI::askViewRests(rest);
+    for (const cSleepingTask* task : cSleepingTask::getRegistry()) {
+        if (rest.isMoving())
+            return;
+        rest.within(task->delay - task->elapsed);
+    }
+}
+
+void cLogic::updateGesturesAndSound()
+{
+    if (cGestureManager* gestures = cGestureManager::getInstance())
+        gestures->update();
+    cSoundManager* sound = cSoundManager::getInstance();
+    if (sound && sound->isEnabled())
+        sound->process();
+}
+
+void cLogic::drawFrame(Bool _passesRan)
+{
+    ENGINE_TRY
+        // With nothing due within a paced frame, what this frame draws is
+        // shown as it ends: no frame runs only to show it.
+        showAtOnce = restsBeyondFrame();
+        // A paused game still shows its last picture when the window system asks;
+        // a minimised one has nothing to show it on.
+        if (!windowMinimized() && (!paused || keepRunning || (redrawPending && !minimized)))
+            drawProcess();
+        showAtOnce = false;
+        lookAfterDrawing(_passesRan);
+    ENGINE_CATCH("cLogic::process() >> draw")
+}
+
+void cLogic::lookAfterDrawing(Bool _passesRan)
+{
+    // A frame whose passes ran and that was not drawn may have left
+    // its last change undrawn.
+    const iGraphics* graphics = iGraphics::getInstance();
+    if (!graphics || (_passesRan && !frameDrawn) || !graphics->isFrameShown())
+        rest.moving();
+    // Until a frame drew nothing new, the pictures may still be on
+    // their way: the frame that looks comes with the next change due,
+    // or soon after. A frame that neither stepped nor drew (a paused
+    // game's) changed nothing to look at.
+    else if (frameDrawn && !graphics->isFrameStill())
+        rest.within(kLookAfterDrawn);
+}
+
+void cLogic::freeDiscarded()
+{
+    ENGINE_TRY
+        cScavenger::freeAll();
+        if (cResourceManager* resources = cResourceManager::getInstance())
+            resources->clearResources();
+    ENGINE_CATCH("cLogic::process() >> clear resources")
+}
+
+void cLogic::runPasses(cFrameRest* _rest)
+{
+    UI::absoluteProcessPass();
+    UI::processPass();
+    UI::transparencyPass(_rest);
+}
+
+void cLogic::runSleepingTasks()
 {
     cSleepingTask::SLEEPING_TASKS& registry = cSleepingTask::getRegistry();
     // A callback may add or remove tasks: walk a copy, skip what has left meanwhile.
@@ -221,8 +288,6 @@ void cLogic::runSleepingTasks(cFrameRest& _rest)
             continue;
         if (task->process())
             completed.push_back(task);
-        else
-            _rest.within(task->delay - task->elapsed);
     }
     for (cSleepingTask* task : completed) {
         if (registry.erase(task))

@@ -73,9 +73,23 @@ public:
 private:
     static void onPrintScreen(cView* _view);
 
-    // Each view and task tells `_rest` what it waits for.
-    void runPasses(cFrameRest& _rest);
-    void runSleepingTasks(cFrameRest& _rest);
+    // The steps of `process`, in their order; how they decide the frame's
+    // rest is told at the head of `process` (cLogic.cpp).
+    void updateTransport();
+    // The first frame after a rest steps through the time it waited.
+    void stepThroughRest();
+    // Input, buttons, the view passes, sleeping tasks, the end-of-frame callback.
+    void stepFrame();
+    // Once every step is done: what each view and task now waits for.
+    void askRests();
+    void updateGesturesAndSound();
+    void drawFrame(Bool _passesRan);
+    // What the picture adds to the rest once the frame drew or did not.
+    void lookAfterDrawing(Bool _passesRan);
+    void freeDiscarded();
+    // The fade pass tells `_rest`, when given, that a fade moves the frames.
+    void runPasses(cFrameRest* _rest);
+    void runSleepingTasks();
     void renewFps();
     Bool windowMinimized() const;
     // The real seconds the frames may rest, as the frame's views, tasks and

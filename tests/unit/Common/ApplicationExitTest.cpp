@@ -19,6 +19,7 @@
 #include "MainMenu/cMenuModule.h"
 
 #include "engine/Ui/ViewSets.h"
+#include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cYesNo.h"
 #include "engine/config/cProfile.h"
 #include "engine/config/cSettings.h"

@@ -190,7 +190,7 @@ TEST_F(DraggingItemTest, AHeldPieceIsDrawnAboveUntilItsNextMoveEnds)
     cItem::lastFreedItem = at(0, 1);
     pressAt(1, 0);
     EXPECT_TRUE(piece->isDragging());
-    EXPECT_EQ(cItem::lastFreedItem, nullptr) << "a press begins a new move";
+    EXPECT_EQ(cItem::lastFreedItem.get(), nullptr) << "a press begins a new move";
     EXPECT_FALSE(piece->isIdle()) << "a held piece is busy wherever idleness counts";
     EXPECT_TRUE(piece->isSelected());
     EXPECT_TRUE(piece->isRollByFrames());

@@ -3,12 +3,16 @@
 
 #include "unit/Game/BlockerFixture.h"
 
+#include "Common/cPlayer.h"
 #include "Common/cResizeSinusTask.h"
 #include "Effects/cMaskedFlareEffect.h"
 #include "Game/Board/Items/iItemRegistry.h"
 #include "unit/support/LiveViews.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
 
 using namespace ItemTest;
 
@@ -80,7 +84,7 @@ TEST_F(LockedItemTest, UnlockOpensOnceAndLeavesAFreePieceWithThePrize)
     EXPECT_EQ(cell(1, 2)->getItem(), freed);
     EXPECT_EQ(freed->getPrize(), cBasicItem::PRIZE_CRYSTAL);
     EXPECT_EQ(freed->getBlock(), cBasicItem::BLOCK_FREE);
-    EXPECT_EQ(cItem::lastFreedItem, freed);
+    EXPECT_EQ(cItem::lastFreedItem.get(), freed);
     EXPECT_FALSE(item->isCageLocked());
     EXPECT_EQ(heard(), (std::vector<std::string>{"CageUnlock"}));
 
@@ -88,6 +92,31 @@ TEST_F(LockedItemTest, UnlockOpensOnceAndLeavesAFreePieceWithThePrize)
     item->unlock();
     EXPECT_TRUE(host->log.empty()) << "a second unlock does nothing";
     EXPECT_EQ(cell(1, 2)->getItem(), freed);
+}
+
+TEST_F(LockedItemTest, OnlyThePieceFreedItselfCountsAsCaughtInTheMoveNotOneBornAtItsAddress)
+{
+    auto player = std::make_unique<cPlayer>(L"Tester");
+    struct Case {
+        const char* what;
+        bool reborn;
+        bool caught;
+    };
+    for (const Case& c : {Case{"the freed piece matched", false, true},
+                          Case{"a piece made where the freed one was deleted", true, false}}) {
+        player->setFreeCatchedWithOneMove(false);
+        // One block of memory, so that the second piece surely takes the first one's address.
+        void* storage = ::operator new(sizeof(cRollingItem));
+        cRollingItem* piece = new (storage) cRollingItem(root);
+        cItem::lastFreedItem = piece;
+        if (c.reborn) {
+            piece->~cRollingItem();
+            piece = new (storage) cRollingItem(root);
+        }
+        piece->match();
+        EXPECT_EQ(player->isFreeCatchedWithOneMove(), c.caught) << c.what;
+        delete piece;
+    }
 }
 
 TEST_F(LockedItemTest, BombScoresWithTheMultiplierAndAReleasedPieceIsNotUnlocked)

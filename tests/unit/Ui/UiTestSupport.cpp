@@ -26,9 +26,10 @@ cFrameRest runRestingFrame(StepTimer& _timer, Float _delta)
     _timer.step(_delta);
     cFrameRest rest;
     rest.begin();
-    UI::absoluteProcessPass(&rest);
-    UI::processPass(&rest);
+    UI::absoluteProcessPass();
+    UI::processPass();
     UI::transparencyPass(&rest);
+    UI::askViewRests(rest);
     cScavenger::freeAll();
     return rest;
 }

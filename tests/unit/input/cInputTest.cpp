@@ -190,10 +190,13 @@ TEST_F(InputTest, TheEnterOfAltEnterSwitchesFullScreenAndAnswersNothingElse)
 {
     // A question's Yes, a tip's OK and the logo's skip listen for Enter: the
     // Enter that switches full screen must not answer them too.
+    // Whether Alt is down is the window system's word, as it was when it
+    // switched (`switching`): the records of the Alt keys play no part.
     const UInt alt = KEY_LMENU, altGr = KEY_RMENU, enter = KEY_RETURN, keypad = KEY_NUMPADENTER;
     struct sStep {
         bool press;
         UInt key;
+        bool switching = false; // a press that switched full screen
         bool newFrame = false; // process before this step
         bool focusLost = false; // and the input lost and found again
     };
@@ -203,16 +206,22 @@ TEST_F(InputTest, TheEnterOfAltEnterSwitchesFullScreenAndAnswersNothingElse)
         std::vector<std::string> expected;
     };
     const std::vector<sCase> cases = {
-        {"Alt+Enter", {{true, alt}, {true, enter}, {false, enter}, {false, alt}}, {"any-", "any-"}},
-        {"Alt let go before Enter", {{true, alt}, {true, enter}, {false, alt}, {false, enter}}, {"any-", "any-"}},
-        {"over two frames", {{true, alt}, {true, enter, true}, {false, enter, true}, {false, alt}}, {"any-", "any-"}},
-        {"right Alt and the keypad's Enter", {{true, altGr}, {true, keypad}, {false, keypad}, {false, altGr}},
+        {"Alt+Enter", {{true, alt}, {true, enter, true}, {false, enter}, {false, alt}}, {"any-", "any-"}},
+        {"Alt let go before Enter", {{true, alt}, {true, enter, true}, {false, alt}, {false, enter}}, {"any-", "any-"}},
+        {"over two frames", {{true, alt}, {true, enter, true, true}, {false, enter, false, true}, {false, alt}},
+         {"any-", "any-"}},
+        {"right Alt and the keypad's Enter", {{true, altGr}, {true, keypad, true}, {false, keypad}, {false, altGr}},
          {"any-", "any-"}},
         {"Enter alone", {{true, enter}, {false, enter}}, {"second-", "any-", "first-", "any-"}},
         {"Enter after Alt+Enter",
-         {{true, alt}, {true, enter}, {false, enter}, {false, alt}, {true, enter}, {false, enter}},
+         {{true, alt}, {true, enter, true}, {false, enter}, {false, alt}, {true, enter}, {false, enter}},
          {"any-", "any-", "second-", "any-", "first-", "any-"}},
-        {"Alt left down when the input was lost", {{true, alt}, {true, enter, true, true}, {false, enter}},
+        {"Alt let go while the input was lost", {{true, alt}, {true, enter, false, true, true}, {false, enter}},
+         {"any-", "second-", "any-", "first-", "any-"}},
+        {"Alt held down while the input was lost", {{true, alt}, {true, enter, true, true, true}, {false, enter}},
+         {"any-"}},
+        {"Alt pressed while another window had the input", {{true, enter, true}, {false, enter}}, {}},
+        {"Alt's press seen, the switch not", {{true, alt}, {true, enter}, {false, enter}},
          {"any-", "second-", "any-", "first-", "any-"}},
     };
     for (const sCase& c : cases) {
@@ -230,7 +239,9 @@ TEST_F(InputTest, TheEnterOfAltEnterSwitchesFullScreenAndAnswersNothingElse)
                 input->unacquireDevices();
                 input->acquireDevices();
             }
-            if (step.press)
+            if (step.switching)
+                system->keyboard->records.push_back({step.key, kInputPressedBit | kInputSwitchBit});
+            else if (step.press)
                 system->keyboard->press(step.key);
             else
                 system->keyboard->release(step.key);

@@ -3,6 +3,7 @@
 
 #include "engine/input/cInput.h"
 #include "engine/platform/SdlInput.h"
+#include "engine/platform/cSdlMessagePump.h"
 #include "unit/support/LogScratch.h"
 
 #include <SDL.h>
@@ -125,6 +126,70 @@ TEST_F(SdlInputTest, KeysArriveAsScanCodeControls)
         key(sdl, false);
         input->process();
         EXPECT_EQ(controls, (std::vector<UInt>{256 + code, code}));
+    }
+}
+
+TEST_F(SdlInputTest, TheFullScreenSwitchAndTheGameNeverDisagreeWhetherAltIsDown)
+{
+    // Whatever the game saw of the Alt keys, an Enter switches full screen
+    // exactly when no handler hears it. The pump takes SDL's queue as the
+    // engine's loop does.
+    struct sCase {
+        const char* what;
+        bool altSeen;   // the game got Alt's press before the window lost the input
+        Uint16 mod;     // SDL's modifiers at Enter's press
+        bool switched;
+    };
+    const sCase cases[] = {
+        {"Alt+Enter", true, KMOD_LALT, true},
+        {"Alt pressed while another window had the input", false, KMOD_LALT, true},
+        {"Alt released while the window had no input", true, KMOD_NONE, false},
+        {"Enter alone", false, KMOD_NONE, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Platform::cSdlMessagePump messagePump;
+        start();
+        controls.clear();
+        const auto keyEvent = [](SDL_Scancode _code, bool _down, Uint16 _mod) {
+            SDL_Event event{};
+            event.type = _down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = _down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = _code;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(_code);
+            event.key.keysym.mod = _mod;
+            return event;
+        };
+        int switches = 0;
+        const auto drain = [&] {
+            sWindowMessage message;
+            while (messagePump.peekMessage(message))
+                if (message.message == eWindowMessage::SYSKEYDOWN)
+                    ++switches;
+        };
+        const auto send = [&](SDL_Event _event) {
+            ASSERT_EQ(SDL_PushEvent(&_event), 1) << SDL_GetError();
+            drain();
+        };
+        if (c.altSeen)
+            send(keyEvent(SDL_SCANCODE_LALT, true, KMOD_LALT));
+        // The window loses the input and gets it back, as the window procedure acquires it.
+        SDL_Event lost{};
+        lost.type = SDL_WINDOWEVENT;
+        lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        send(lost);
+        input->unacquireDevices();
+        SDL_Event gained = lost;
+        gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        send(gained);
+        ASSERT_TRUE(input->acquireDevices());
+        send(keyEvent(SDL_SCANCODE_RETURN, true, c.mod));
+        send(keyEvent(SDL_SCANCODE_RETURN, false, c.mod));
+        input->process();
+        const bool heard = std::count(controls.begin(), controls.end(), CONTROL_KEY_PRESSED + KEY_RETURN) > 0;
+        EXPECT_EQ(switches, c.switched ? 1 : 0);
+        EXPECT_NE(heard, c.switched) << "the game heard the Enter";
+        input.reset();
     }
 }
 

@@ -90,6 +90,36 @@ public:
     int steps = 0;
 };
 
+// A view that stands still until started, then moves every frame.
+class StartedView : public cView {
+public:
+    StartedView() : cView(nullptr) {}
+    Float restFor() const override
+    {
+        return restsAs(typeid(StartedView)) && !started ? cFrameRest::kUntilInput : 0.0f;
+    }
+    Bool started = false;
+};
+
+// A view whose step starts another's motion, as a board starts its pieces'.
+class StarterView : public cView {
+public:
+    explicit StarterView(StartedView& _target) : cView(nullptr), target(_target) {}
+    void process() override { target.started = true; }
+    Float restFor() const override { return restsAs(typeid(StarterView)) ? cFrameRest::kUntilInput : 0.0f; }
+    StartedView& target;
+};
+
+// The process set is walked in address order: members lie in declaration order.
+struct StartedFirst {
+    StartedView started;
+    StarterView starter{started};
+};
+struct StarterFirst {
+    StarterView starter{target};
+    StartedView target;
+};
+
 int fired = 0;
 UInt firedAt = 0;
 ScriptedClock* taskClock = nullptr;
@@ -195,6 +225,16 @@ TEST_F(RestingLoopTest, WhatMovesOrCannotSayKeepsTheFramesRunning)
     auto fadingView = std::make_unique<cView>(nullptr);
     SilentView& silent = *silentView;
     cView& fading = *fadingView;
+    auto startedFirst = std::make_unique<StartedFirst>();
+    auto starterFirst = std::make_unique<StarterFirst>();
+    ASSERT_LT(static_cast<cView*>(&startedFirst->started), static_cast<cView*>(&startedFirst->starter));
+    ASSERT_GT(static_cast<cView*>(&starterFirst->target), static_cast<cView*>(&starterFirst->starter));
+    std::vector<cView*> shown{&silent, &fading, &startedFirst->started, &startedFirst->starter,
+                              &starterFirst->target, &starterFirst->starter};
+    const auto showStill = [](cView& _view) {
+        _view.show();
+        _view.enable();
+    };
     const sCase cases[] = {
         {"a view whose class says nothing of its rest",
          [&] {
@@ -213,25 +253,36 @@ TEST_F(RestingLoopTest, WhatMovesOrCannotSayKeepsTheFramesRunning)
          }},
         {"a sleeping task due within a paced frame", [this] { addTask(0.03f); }},
         {"an end-of-frame callback, which cannot say", [this] { logic->setEndFrameCallback([] {}); }},
+        {"a view started by the step of one the walk meets after it",
+         [&] {
+             showStill(startedFirst->started);
+             showStill(startedFirst->starter);
+         }},
+        {"a view started by the step of one the walk meets before it",
+         [&] {
+             showStill(starterFirst->target);
+             showStill(starterFirst->starter);
+         }},
+    };
+    const auto hideAll = [&] {
+        for (cView* view : shown) {
+            view->disable();
+            view->hide();
+        }
+        startedFirst->started.started = false;
+        starterFirst->target.started = false;
+        UI::getTransparenty().clear();
     };
     for (const sCase& c : cases) {
         TearDown();
-        silent.disable();
-        silent.hide();
-        fading.disable();
-        fading.hide();
-        UI::getTransparenty().clear();
+        hideAll();
         pump.waits.clear();
         SetUp();
         c.arrange();
         EXPECT_EQ(pass(), 0u) << c.what;
         EXPECT_TRUE(pump.waits.empty()) << c.what;
     }
-    silent.disable();
-    silent.hide();
-    fading.disable();
-    fading.hide();
-    UI::getTransparenty().clear();
+    hideAll();
 }
 
 TEST_F(RestingLoopTest, ATimerFiresOnTimeWhileTheLoopSleeps)

@@ -2,6 +2,7 @@
 
 #include "engine/Ui/FrameRect.h"
 #include "engine/Ui/cScavenger.h"
+#include "engine/Ui/cViewRef.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cTexture.h"
 #include "engine/util/MathUtils.h"

@@ -366,7 +366,7 @@ void cItem::release()
         deselect();
         if (iItemHost::current)
             iItemHost::current->removeItem(this);
-        if (lastFreedItem == this)
+        if (lastFreedItem.holds(this))
             lastFreedItem = nullptr;
         if (cTutorials* tutorials = cTutorials::getInstance())
             tutorials->forgetItem(this);
@@ -414,7 +414,7 @@ void cItem::match()
     ENGINE_TRY
         setMatched(true);
         setMatching(true);
-        if (lastFreedItem == this)
+        if (lastFreedItem.holds(this))
             if (cPlayer* player = cPlayer::getInstance())
                 if (!player->isFreeCatchedWithOneMove())
                     player->setFreeCatchedWithOneMove(true);

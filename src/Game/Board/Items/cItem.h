@@ -19,6 +19,7 @@
 
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cPersonage.h"
+#include "engine/Ui/cViewRef.h"
 
 class cPrize;
 class cHelpCloud;
@@ -176,8 +177,9 @@ public:
     static void playMoveSound(cGameSounds* _sounds);
     static void playFalldownSound(cGameSounds* _sounds);
 
-    // The item last freed from a lock during the current move.
-    static inline cItem* lastFreedItem = nullptr;
+    // The item last freed from a lock during the current move. Held with its
+    // serial: a piece made later at a freed one's address is not taken for it.
+    static inline Engine::cViewRef<cItem> lastFreedItem;
 
     // Read-only views for the board, the effects and the tests.
     Engine::cPicture* getShadow() const { return shadow; }
