@@ -71,6 +71,7 @@ void writeToWave(const TestSupport::TempFolder& folder, const std::string& mix,
 
 void playIntoTheMix();
 void reopenWithEveryVoice();
+void playAfterAPausedOutput();
 
 // OpenAL reads its configuration once per process: the wave output a test
 // listens to is set up in a process of its own, whatever ran before it.
@@ -247,6 +248,80 @@ void reopenWithEveryVoice()
     music.reset();
     effect.reset();
     device->close();
+}
+
+// A still screen pauses the output's mixing; the first sound after it is mixed
+// whole once the output is resumed, as loud as the one before the pause.
+TEST(ALSound, ASoundAfterAPausedOutputIsMixedWhole)
+{
+    inItsOwnProcess(&playAfterAPausedOutput);
+}
+
+// Waits, with a generous limit, for the voice to end.
+void playToTheEnd(iSoundSource& _source)
+{
+    _source.play();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (_source.isPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(_source.isPlaying());
+}
+
+// The runs of samples louder than `_floor`, merged across the tone's own
+// quiet crossings: [first, last] of each.
+std::vector<std::pair<std::size_t, std::size_t>> loudRuns(const std::vector<short>& _samples, short _floor)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < _samples.size(); ++i) {
+        if (std::abs(_samples[i]) < _floor)
+            continue;
+        if (!runs.empty() && i - runs.back().second <= 16)
+            runs.back().second = i;
+        else
+            runs.emplace_back(i, i);
+    }
+    return runs;
+}
+
+void playAfterAPausedOutput()
+{
+    TestSupport::TempFolder folder;
+    const std::string mix = (folder.path() / "mix.wav").string();
+    TestSupport::ScopedEnvironment environment;
+    writeToWave(folder, mix, environment);
+
+    auto device = Platform::createSoundOutput();
+    if (!device->open())
+        return; // OpenAL has no output here
+    auto buffer = device->createBuffer();
+    const std::vector<short> samples = tone(2205);
+    ASSERT_TRUE(buffer->create(22050, 16, 1));
+    ASSERT_TRUE(buffer->setData(samples.data(), UInt(samples.size() * sizeof(short))));
+    auto source = device->createSource();
+    source->attach(buffer.get());
+    source->setGain(0.5f);
+
+    playToTheEnd(*source);
+    device->pauseOutput();
+    device->pauseOutput();
+    device->resumeOutput();
+    playToTheEnd(*source);
+    device->resumeOutput();
+    source.reset();
+    buffer.reset();
+    device->close();
+
+    const std::vector<short> written = mixedSamples(mix);
+    const auto runs = loudRuns(written, 1000);
+    ASSERT_EQ(runs.size(), 2u) << "the sound before the pause and the one after it";
+    for (const auto& run : runs) {
+        // The tone's first and last loud samples lie a few samples inside it.
+        EXPECT_NEAR(double(run.second - run.first), 2205.0, 16.0);
+        short loudest = 0;
+        for (std::size_t i = run.first; i <= run.second; ++i)
+            loudest = std::max<short>(loudest, short(std::abs(written[i])));
+        EXPECT_NEAR(loudest, 6000, 600);
+    }
 }
 
 } // namespace
