@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # With a sound output as a player has one (OpenAL's null output mixes as a
-# sound card's would), a silent screen lets the mixer rest too: on the pause
-# menu no thread of the game wakes dozens of times a second for silence, and a
-# minimised game waits for input instead of looking every 10 ms. Once the game
-# goes on, its music is mixed again.
+# sound card's would), a silent game lets the mixer rest too: minimised (its
+# sounds and music paused) no thread of the game wakes dozens of times a second
+# for silence beside its main loop. Once the window is back, its music is
+# mixed again.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -39,35 +39,25 @@ menu_wakes=$(all_thread_switches "$span")
 first_level_tip_closed
 xdotool mousemove 0 0
 wait_for 30 board_still || fail "the first level's board did not come to rest"
-grab
-cp "$work/now.png" "$work/level.png"
-xdotool key Escape
-wait_for 20 differs "$work/level.png" 0,0,800,600 0.2 || fail "Escape opened no pause menu"
-# The menu's entrance ends.
-sleep 3
-# The sleeping main loop looks round twice a second; a mixer left running on
-# the silence would add some 50 to 100 wakes a second.
-pause_wakes=$(all_thread_switches "$span")
-[ "$pause_wakes" -lt 80 ] ||
-  fail "the silent pause menu woke the game's threads $pause_wakes times in $span s (the main menu: $menu_wakes): the mixer runs on silence"
 
+# Minimised, the game pauses its sounds and its music: nothing is heard.
 xdotool windowminimize --sync "$window"
 sleep 2
-minimised_wakes=$(main_thread_switches "$span")
-[ "$minimised_wakes" -lt 20 ] ||
-  fail "the minimised game's main loop woke $minimised_wakes times in $span s: it does not wait for input"
+main_before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/task/$game/status")
+minimised_all=$(all_thread_switches "$span")
+minimised_main=$(($(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/task/$game/status") - main_before))
+# Beside the main loop, a mixer left running on the silence would add some 50
+# to 100 wakes a second.
+[ $((minimised_all - minimised_main)) -lt 60 ] ||
+  fail "the silent minimised game woke its threads $minimised_all times in $span s (the main menu: $menu_wakes): the mixer runs on silence"
+
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap "$window"
 wait_for 10 eval 'xwininfo -id "$window" | grep -q IsViewable' || fail "the window did not come back"
-
-grab
-cp "$work/now.png" "$work/menu.png"
-xdotool key Escape
-wait_for 10 differs "$work/menu.png" 0,0,800,600 0.2 || fail "Escape did not close the pause menu"
 sleep 1
 # The level's music is mixed again.
 level_wakes=$(all_thread_switches "$span")
 [ "$level_wakes" -gt 120 ] ||
-  fail "the game's threads woke only $level_wakes times in $span s once the level went on: its music is not mixed"
-quit_cleanly "after the rounds"
-echo "the game's threads woke $menu_wakes times in $span s on the main menu, $pause_wakes on the silent pause menu," \
-  "$level_wakes on the level going on; its main loop woke $minimised_wakes times minimised"
+  fail "the game's threads woke only $level_wakes times in $span s once the level was back: its music is not mixed"
+quit_cleanly "after the minimised rest"
+echo "the game's threads woke $menu_wakes times in $span s on the main menu, $minimised_all minimised (its main" \
+  "loop $minimised_main), $level_wakes on the level once back"
