@@ -169,8 +169,15 @@ Bool cEngine::process()
             if (frameHook)
                 frameHook(frameHookData);
             // A minimised frame only frees discarded objects and does not pace.
-            if (logic->isMinimized() && !logic->keepRunning && !logic->isRedrawPending())
-                pump->waitMessage(cEngine::minimizedWait(logic->getRest()));
+            // A redraw asked for cannot be drawn while the window really is
+            // minimised: it waits for the window to come back, and the frame
+            // that kept it does not count as one that moves.
+            const Bool hidden = windowHandle && windowHandle->isMinimized();
+            if (logic->isMinimized() && !logic->keepRunning && (!logic->isRedrawPending() || hidden)) {
+                cFrameRest untilInput;
+                untilInput.begin();
+                pump->waitMessage(minimizedWait(logic->isRedrawPending() ? untilInput : logic->getRest()));
+            }
             // A hook that says nothing of its own rest (a test's driver) gets every frame.
             else if (!frameHook || frameHook == restingFrameHook)
                 logic->waitWhileResting();

@@ -2,8 +2,8 @@
 # With a sound output as a player has one (OpenAL's null output mixes as a
 # sound card's would), a silent game lets the mixer rest too: minimised (its
 # sounds and music paused) no thread of the game wakes dozens of times a second
-# for silence beside its main loop. Once the window is back, its music is
-# mixed again.
+# for silence, and its main loop waits for input. Once the window is back,
+# its music is mixed again.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -46,6 +46,10 @@ sleep 2
 main_before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/task/$game/status")
 minimised_all=$(all_thread_switches "$span")
 minimised_main=$(($(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/task/$game/status") - main_before))
+# A loop that waits for input looks round now and then; one that looks every
+# 10 ms, or runs frames for a redraw it cannot draw, wakes hundreds of times.
+[ "$minimised_main" -lt 20 ] ||
+  fail "the minimised game's main loop woke $minimised_main times in $span s: it does not wait for input"
 # Beside the main loop, a mixer left running on the silence would add some 50
 # to 100 wakes a second.
 [ $((minimised_all - minimised_main)) -lt 60 ] ||
