@@ -8,8 +8,11 @@
 // OpenGL program clears and presents 60 times a second: its CPU time over each
 // screen's span is that screen's reference, so that both meet the same load;
 // it runs with the game's count of rasterizer threads.
-// The game runs on its own clock, paced as a player would see it. Needs a
-// display (xvfb-run works).
+// The game runs on its own clock, paced as a player would see it, with a sound
+// output as a player has one: OpenAL's null output, which mixes as a sound
+// card's would and throws the samples away (ALSOFT_DRIVERS picks another). Its
+// music plays on the menu and in the level; the pause menu silences it. Needs
+// a display (xvfb-run works).
 //
 // BENCH_IDLE_SECONDS sets the span (default 30); BENCH_IDLE_FULL=1 draws every
 // frame whole, as the renderer did before it kept its picture;
@@ -22,6 +25,8 @@
 // for the elements not yet had, "glows" hides every other particle effect on
 // the shop (e.g. "bob,shadows"). BENCH_IDLE_ONLY=shop measures only the shop
 // in a window; BENCH_IDLE_ONLY=level only the level's first two cases.
+// BENCH_IDLE_SILENT=1 switches music and sounds off, as the options let a
+// player do: every screen is then silent, and its output's mixing pauses.
 
 #include "BenchTools.h"
 #include "GameRun.h"
@@ -49,6 +54,7 @@
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/runtime/cTimer.h"
+#include "engine/sound/cSoundManager.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <SDL.h>
@@ -122,6 +128,10 @@ void holdShopEffects(bool _settling)
     if (_settling)
         hidePyros(shop, *shop);
 }
+
+// The game had a sound output; music and sounds were switched off.
+bool soundOpened = false;
+bool silent = false;
 
 // The minimal program, running beside the game for the whole run.
 pid_t minimal = -1;
@@ -208,18 +218,24 @@ struct sIdle {
     double pixelsPerDraw = 0.0;
 };
 
-// Where nothing moves the loop sleeps (0.05); the tips' arrows move (0.5). The
+// Where nothing moves the loop sleeps: with nothing heard the output's mixing
+// pauses too (0.05), while the music plays it is mixed (0.3; the pause menu
+// leaves the level's music playing); the tips' arrows move (0.5). The
 // full-screen shop has no ratio of its own: it may cost what the window's shop
 // does plus a scaled copy of the pixels it changes (present_bench times that
 // copy), so its line shows what it adds to the window's figure.
 constexpr double kAgainstWindow = -1.0;
+// A still screen's goal: it depends on whether its music plays.
+constexpr double kStill = -2.0;
+constexpr double kStillSilent = 0.05;
+constexpr double kStillWithMusic = 0.3;
 sIdle screens[] = {{"main menu", 1.0},
                    {"level, tip open", 0.5},
                    {"level, move hint up", 0.5},
-                   {"pause menu", 0.05},
+                   {"pause menu", kStill},
                    {"shop", 1.0},
-                   {"full screen: level at rest", 0.05},
-                   {"full screen: pause menu", 0.05},
+                   {"full screen: level at rest", kStill},
+                   {"full screen: pause menu", kStill},
                    {"full screen: shop", kAgainstWindow}};
 constexpr int kScreens = int(sizeof(screens) / sizeof(screens[0]));
 
@@ -416,6 +432,11 @@ Bool start(void* _data)
     if (!initializeAll(_data))
         return false;
     ownTarget = Bench::keptInOwnTarget();
+    soundOpened = cSoundManager::exists() && cSoundManager::getInstance()->isEnabled();
+    if (soundOpened && silent) {
+        cSoundManager::getInstance()->setMusicVolume(0.0f);
+        cSoundManager::getInstance()->soundVolume = 0.0f;
+    }
     if (cGraphics* graphics = dynamic_cast<cGraphics*>(iGraphics::getInstance()))
         graphics->setPictureKept(!fullFrames);
     // Xvfb starts with the pointer at the screen's centre, over a piece: whether
@@ -465,8 +486,11 @@ void print()
                 span,
                 fullFrames ? " (every frame drawn whole)"
                            : (ownTarget ? " (picture kept in the renderer's own target)" : ""));
-    std::printf("idle: screen %dx%d; both with %d rasterizer threads\n", screenSize.w, screenSize.h,
-                referenceThreads());
+    std::printf("idle: screen %dx%d; both with %d rasterizer threads; the game's sound output: %s\n", screenSize.w,
+                screenSize.h, referenceThreads(),
+                !soundOpened ? "none (it ran silent)"
+                             : (std::string(std::getenv("ALSOFT_DRIVERS")) + (silent ? ", music and sounds off" : ""))
+                                   .c_str());
     for (const sIdle& s : screens) {
         if (s.cpu < 0.0 || s.reference <= 0.0) {
             std::printf("  %-28s not reached\n", s.screen);
@@ -499,12 +523,19 @@ int main()
     }
     if (const char* seconds = std::getenv("BENCH_IDLE_SECONDS"))
         span = std::max(1.0, std::atof(seconds));
+    silent = std::getenv("BENCH_IDLE_SILENT") && std::string(std::getenv("BENCH_IDLE_SILENT")) == "1";
     fullFrames = std::getenv("BENCH_IDLE_FULL") && std::string(std::getenv("BENCH_IDLE_FULL")) == "1";
     if (const char* hold = std::getenv("BENCH_SHOP_HOLD"))
         shopHold = hold;
     if (const char* screensOnly = std::getenv("BENCH_IDLE_ONLY"))
         only = screensOnly;
+    for (sIdle& screen : screens)
+        if (screen.goal == kStill)
+            screen.goal = silent ? kStillSilent : kStillWithMusic;
     fullOnly = std::getenv("BENCH_IDLE_FULL_SCREEN_ONLY") && std::string(std::getenv("BENCH_IDLE_FULL_SCREEN_ONLY")) == "1";
+    // The game's sound output; the user folder's scratch runtime folder would
+    // hide a sound server from it.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     minimal = startMinimal();
     if (minimal < 0) {
         std::printf("idle: the minimal program could not start\n");

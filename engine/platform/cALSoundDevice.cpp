@@ -44,7 +44,24 @@ Bool cALSoundDevice::openOn(ALCdevice* _device)
     alGetError();
     alcProcessContext(m_context);
     alcGetError(m_device);
+    findPause();
     return true;
+}
+
+void cALSoundDevice::findPause()
+{
+    m_outputPaused = false;
+    m_pause = nullptr;
+    m_resume = nullptr;
+    if (!alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device"))
+        return;
+    m_pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_device, "alcDevicePauseSOFT"));
+    m_resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_device, "alcDeviceResumeSOFT"));
+    alcGetError(m_device);
+    if (!m_pause || !m_resume) {
+        m_pause = nullptr;
+        m_resume = nullptr;
+    }
 }
 
 void cALSoundDevice::closeContext()
@@ -57,6 +74,9 @@ void cALSoundDevice::closeContext()
     alcGetError(nullptr);
     m_context = nullptr;
     m_device = nullptr;
+    m_pause = nullptr;
+    m_resume = nullptr;
+    m_outputPaused = false;
 }
 
 void cALSoundDevice::close()
@@ -143,6 +163,23 @@ void cALSoundDevice::resume()
     alcGetError(m_device);
     alcProcessContext(m_context);
     alcGetError(m_device);
+}
+
+void cALSoundDevice::pauseOutput()
+{
+    if (!m_device || !m_pause || m_outputPaused)
+        return;
+    m_pause(m_device);
+    m_outputPaused = alcGetError(m_device) == ALC_NO_ERROR;
+}
+
+void cALSoundDevice::resumeOutput()
+{
+    if (!m_device || !m_outputPaused)
+        return;
+    m_resume(m_device);
+    alcGetError(m_device);
+    m_outputPaused = false;
 }
 
 std::unique_ptr<iSoundDevice> createSoundOutput()

@@ -2,6 +2,7 @@
 // The default OpenAL output with one context, without distance attenuation.
 // An output that goes away (a sound server that stops) is watched for at a low
 // rate and opened again once it is back, with every buffer and voice made anew.
+// Its mixing is paused while nothing is heard where the library can pause it.
 
 #include "engine/sound/cOutputWatch.h"
 #include "engine/sound/iSoundDevice.h"
@@ -27,6 +28,8 @@ public:
     std::unique_ptr<iSoundBuffer> createBuffer() override;
     void suspend() override;
     void resume() override;
+    void pauseOutput() override;
+    void resumeOutput() override;
     eOutputChange watchOutput() override;
 
     // False once the system tells that the output went away.
@@ -40,12 +43,18 @@ public:
 private:
     Bool openOn(ALCdevice* _device);
     void closeContext();
+    // Asks the library for the pause of the output just opened.
+    void findPause();
 
     std::shared_ptr<cALObjectList> m_objects;
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
     // Opened and not closed, even while the output is lost and not reopened.
     Bool m_opened = false;
+    // Null when the output cannot pause its mixing.
+    void (*m_pause)(ALCdevice*) = nullptr;
+    void (*m_resume)(ALCdevice*) = nullptr;
+    Bool m_outputPaused = false;
     cOutputWatch m_watch;
 };
 

@@ -30,6 +30,8 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Engine {
@@ -39,8 +41,11 @@ namespace {
 // The graphics part sizes the window when it sets the display mode.
 constexpr Int kInitialWidth = 800;
 constexpr Int kInitialHeight = 600;
-// How long a loop with nothing to do (minimised) waits for a message.
+// How long a minimised loop waits for a message while something moves (a
+// transport that is being served), and at most while nothing does: it looks
+// now and then at what no message tells of, as a resting loop does.
 constexpr UInt kIdleWaitMilliseconds = 10;
+constexpr Float kLongestMinimizedWait = 2.0f;
 // The picture the window manager shows for the window in its taskbar and title.
 const char* const kIconPath = "textures/icon.png";
 
@@ -164,13 +169,29 @@ Bool cEngine::process()
             if (frameHook)
                 frameHook(frameHookData);
             // A minimised frame only frees discarded objects and does not pace.
-            if (logic->isMinimized() && !logic->keepRunning && !logic->isRedrawPending())
-                pump->waitMessage(kIdleWaitMilliseconds);
+            // A redraw asked for cannot be drawn while the window really is
+            // minimised: it waits for the window to come back, and the frame
+            // that kept it does not count as one that moves.
+            const Bool hidden = windowHandle && windowHandle->isMinimized();
+            if (logic->isMinimized() && !logic->keepRunning && (!logic->isRedrawPending() || hidden)) {
+                cFrameRest untilInput;
+                untilInput.begin();
+                pump->waitMessage(minimizedWait(logic->isRedrawPending() ? untilInput : logic->getRest()));
+            }
             // A hook that says nothing of its own rest (a test's driver) gets every frame.
             else if (!frameHook || frameHook == restingFrameHook)
                 logic->waitWhileResting();
         }
     ENGINE_CATCH("void cEngine::process()")
+}
+
+// Until input or the next thing due; a minimised frame moves no clock, so a
+// deadline counts in real time.
+UInt cEngine::minimizedWait(const cFrameRest& _rest)
+{
+    if (_rest.isMoving())
+        return kIdleWaitMilliseconds;
+    return UInt(std::ceil(std::min(_rest.getSeconds(), kLongestMinimizedWait) * 1000.0f));
 }
 
 void cEngine::handleRaiseRequest()

@@ -5,6 +5,7 @@
 // The singletons are reached through their own instance pointers, never
 // through the engine.
 
+#include "engine/runtime/cFrameRest.h"
 #include "engine/runtime/iEngine.h"
 #include "engine/runtime/iMessagePump.h"
 
@@ -50,6 +51,9 @@ public:
     // The full-screen switch on the settings: with graphics/only_windowed set it
     // only leaves full screen. Applied by the renderer at its next frame.
     static void switchFullscreenSetting();
+    // How long a minimised loop waits for a message after a frame that found
+    // `_rest`, in milliseconds.
+    static UInt minimizedWait(const cFrameRest& _rest);
 
 private:
     iWindow* createWindow();

@@ -150,7 +150,7 @@ Bool cSoundManager::play(sSound* sound)
     if (!sound)
         return false;
     if (sChannel* bound = findChannel(sound)) {
-        bound->source->play();
+        playVoice(*bound->source);
         return true;
     }
     iSoundBuffer* buffer = bufferOf(sound);
@@ -163,7 +163,7 @@ Bool cSoundManager::play(sSound* sound)
     channel->source->setLooping(sound->loop != 0);
     channel->source->setGain(sound->volume * soundVolume);
     channel->source->setPitch(sound->pitch);
-    channel->source->play();
+    playVoice(*channel->source);
     channel->sound = sound;
     return true;
 }
@@ -175,6 +175,7 @@ void cSoundManager::stop(sSound* sound)
     if (sChannel* channel = findChannel(sound)) {
         channel->source->stop();
         freeChannel(*channel);
+        fitOutputToVoices();
     }
 }
 
@@ -234,9 +235,11 @@ void cSoundManager::pauseAll(Bool pause)
         if (pause)
             channel.source->pause();
         else if (channel.source->isPaused())
-            channel.source->play();
+            playVoice(*channel.source);
     }
     allPaused = wanted;
+    if (pause)
+        fitOutputToVoices();
 }
 
 void cSoundManager::stopLooped()
@@ -249,6 +252,7 @@ void cSoundManager::stopLooped()
             channel.source->detach();
         }
     }
+    fitOutputToVoices();
 }
 
 void cSoundManager::process()
@@ -256,8 +260,13 @@ void cSoundManager::process()
     if (!enabled)
         return;
     watchOutput();
-    if (allPaused)
-        return;
+    if (!allPaused)
+        freeFinished();
+    fitOutputToVoices();
+}
+
+void cSoundManager::freeFinished()
+{
     for (sChannel& channel : channels) {
         if (!channel.sound)
             continue;
@@ -276,6 +285,41 @@ void cSoundManager::process()
         temporarySounds[i] = std::move(temporarySounds.back());
         temporarySounds.pop_back();
     }
+}
+
+void cSoundManager::playVoice(iSoundSource& source)
+{
+    if (iSoundDevice* device = getSoundDevice())
+        device->resumeOutput();
+    source.play();
+}
+
+Bool cSoundManager::anyHeard()
+{
+    auto heard = [](iSoundSource& source) { return source.isPlaying() && source.getGain() > 0.0f; };
+    if (musicSource && heard(*musicSource))
+        return true;
+    for (sChannel& channel : channels)
+        if (channel.sound && heard(*channel.source))
+            return true;
+    return false;
+}
+
+void cSoundManager::fitOutputToVoices()
+{
+    iSoundDevice* device = getSoundDevice();
+    if (!device)
+        return;
+    if (anyHeard()) {
+        device->resumeOutput();
+        return;
+    }
+    for (sChannel& channel : channels)
+        if (channel.sound && !channel.sound->loop && channel.source->isPlaying()) {
+            channel.source->stop();
+            freeChannel(channel);
+        }
+    device->pauseOutput();
 }
 
 void cSoundManager::watchOutput()
@@ -305,7 +349,7 @@ void cSoundManager::playMusic(const String& path)
             || !musicBuffer->setData(samples.data.get(), samples.size))
             return;
         musicSource->attach(musicBuffer.get());
-        musicSource->play();
+        playVoice(*musicSource);
     ENGINE_CATCH("void cSoundManager::playMusic(const String& path)")
 }
 
@@ -314,6 +358,7 @@ void cSoundManager::stopMusic()
     if (musicSource && musicSource->hasBuffer()) {
         musicSource->stop();
         musicSource->detach();
+        fitOutputToVoices();
     }
 }
 
@@ -321,10 +366,11 @@ void cSoundManager::pauseMusic(Bool pause)
 {
     if (!musicSource || !musicSource->hasBuffer())
         return;
-    if (pause && musicSource->isPlaying())
+    if (pause && musicSource->isPlaying()) {
         musicSource->pause();
-    else if (!pause && musicSource->isPaused())
-        musicSource->play();
+        fitOutputToVoices();
+    } else if (!pause && musicSource->isPaused())
+        playVoice(*musicSource);
 }
 
 Float cSoundManager::getMusicVolume() const

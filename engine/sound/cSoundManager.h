@@ -1,7 +1,9 @@
 #pragma once
 // Short sounds on a fixed pool of voices, and one piece of looping music on a
 // voice of its own. Without audio output the manager stays disabled for its
-// whole life: nothing plays, no volume is read and none is saved.
+// whole life: nothing plays, no volume is read and none is saved. While no
+// voice is heard (everything paused or stopped, or playing at no volume) the
+// output's mixing is paused; it is resumed before a voice plays.
 
 #include "engine/sound/iSoundDevice.h"
 #include "engine/sound/iSoundSettings.h"
@@ -48,7 +50,8 @@ public:
     // Silences every looping sound; each keeps its voice until the next `process`.
     void stopLooped();
     // Frees the voices of finished sounds and applies volume and pitch changes;
-    // watches the output (which may go away and come back).
+    // watches the output (which may go away and come back), and pauses or
+    // resumes its mixing as the voices are heard or not.
     virtual void process();
 
     void playMusic(const String& path);
@@ -72,6 +75,14 @@ private:
     void start();
     // Tells the log when the output goes away and when it is back.
     void watchOutput();
+    void freeFinished();
+    // Resumes the output first: a voice does not advance on a paused one.
+    void playVoice(iSoundSource& source);
+    Bool anyHeard();
+    // Pauses the output's mixing while no voice is heard, resumes it once one
+    // is (a volume raised). A sound playing unheard would never end on a
+    // paused output: it ends now, as it would have unheard.
+    void fitOutputToVoices();
     sChannel* findChannel(const sSound* sound);
     const sChannel* findChannel(const sSound* sound) const;
     void freeChannel(sChannel& channel);

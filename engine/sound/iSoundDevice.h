@@ -22,6 +22,13 @@ public:
     virtual std::unique_ptr<iSoundBuffer> createBuffer() = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
+    // While no voice is heard the output's mixing may stop: a mixer that runs
+    // on silence wakes dozens of times a second for nothing. A voice that plays
+    // while it is paused does not advance, so the output is resumed before any
+    // voice plays. Each does nothing when the output already is so; an output
+    // that cannot pause keeps mixing.
+    virtual void pauseOutput() {}
+    virtual void resumeOutput() {}
     // Called every frame; looks at the output only now and then. LOST once when
     // the output went away (every voice falls silent), BACK once when it was
     // opened again with its buffers, its voices' volumes and its looping voices

@@ -200,3 +200,30 @@ TEST_F(EngineTest, TheRasterizersCountStandsFromTheEnginesStartToItsEnd)
         EXPECT_EQ(TestSupport::ScopedEnvironment::valueOf(variable), c.user ? c.user : "(not set)");
     }
 }
+
+// A minimised game waits for input or for what is next due, as a resting one
+// does, instead of waking a hundred times a second: only something that moves
+// (a transport being served) keeps it to short waits.
+TEST(EngineMinimizedWait, WaitsForInputOrTheNextDeadline)
+{
+    auto rest = [](Float _seconds) {
+        cFrameRest found;
+        found.begin();
+        if (_seconds >= 0.0f)
+            found.within(_seconds);
+        return found;
+    };
+    const struct {
+        const char* what;
+        cFrameRest rest;
+        UInt milliseconds;
+    } cases[] = {
+        {"nothing due: until input, looked at now and then", rest(-1.0f), 2000},
+        {"something due soon", rest(0.25f), 250},
+        {"a part of a millisecond, rounded up", rest(0.0004f), 1},
+        {"something due later than the longest wait", rest(30.0f), 2000},
+        {"something moves", rest(0.0f), 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cEngine::minimizedWait(c.rest), c.milliseconds) << c.what;
+}

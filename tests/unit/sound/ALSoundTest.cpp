@@ -71,6 +71,7 @@ void writeToWave(const TestSupport::TempFolder& folder, const std::string& mix,
 
 void playIntoTheMix();
 void reopenWithEveryVoice();
+void playAfterAPausedOutput();
 
 // OpenAL reads its configuration once per process: the wave output a test
 // listens to is set up in a process of its own, whatever ran before it.
@@ -247,6 +248,86 @@ void reopenWithEveryVoice()
     music.reset();
     effect.reset();
     device->close();
+}
+
+// A still screen pauses the output's mixing; the first sound after it is mixed
+// whole once the output is resumed.
+TEST(ALSound, ASoundAfterAPausedOutputIsMixedWhole)
+{
+    inItsOwnProcess(&playAfterAPausedOutput);
+}
+
+// The runs of samples louder than `_floor`, merged across the tone's own
+// quiet crossings: [first, last] of each.
+std::vector<std::pair<std::size_t, std::size_t>> loudRuns(const std::vector<short>& _samples, short _floor)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < _samples.size(); ++i) {
+        if (std::abs(_samples[i]) < _floor)
+            continue;
+        if (!runs.empty() && i - runs.back().second <= 16)
+            runs.back().second = i;
+        else
+            runs.emplace_back(i, i);
+    }
+    return runs;
+}
+
+// Every 16-bit sample of the file past its RIFF tag: the wave writer goes on
+// writing there after a pause, over its own header.
+std::vector<short> samplesPastTheTag(const std::string& _path)
+{
+    std::ifstream in(_path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<short> samples;
+    for (std::size_t i = 8; i + 1 < bytes.size(); i += 2)
+        samples.push_back(short((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8)));
+    return samples;
+}
+
+void playAfterAPausedOutput()
+{
+    TestSupport::TempFolder folder;
+    const std::string mix = (folder.path() / "mix.wav").string();
+    TestSupport::ScopedEnvironment environment;
+    writeToWave(folder, mix, environment);
+
+    auto device = Platform::createSoundOutput();
+    if (!device->open())
+        return; // OpenAL has no output here
+    auto buffer = device->createBuffer();
+    const std::vector<short> samples = tone(2205);
+    ASSERT_TRUE(buffer->create(22050, 16, 1));
+    ASSERT_TRUE(buffer->setData(samples.data(), UInt(samples.size() * sizeof(short))));
+    auto source = device->createSource();
+    source->attach(buffer.get());
+    source->setGain(0.5f);
+
+    device->pauseOutput();
+    device->pauseOutput();
+    device->resumeOutput();
+    source->play();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source->isPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(source->isPlaying()) << "a voice on a resumed output plays to its end";
+    source.reset();
+    buffer.reset();
+    device->close();
+
+    const std::vector<short> written = samplesPastTheTag(mix);
+    std::vector<std::pair<std::size_t, std::size_t>> tones;
+    // A header left in place reads as a few loud samples, not as a tone.
+    for (const auto& run : loudRuns(written, 1000))
+        if (run.second - run.first > 100)
+            tones.push_back(run);
+    ASSERT_EQ(tones.size(), 1u);
+    // The tone's first and last loud samples lie a few samples inside it.
+    EXPECT_NEAR(double(tones[0].second - tones[0].first), 2205.0, 16.0);
+    short loudest = 0;
+    for (std::size_t i = tones[0].first; i <= tones[0].second; ++i)
+        loudest = std::max<short>(loudest, short(std::abs(written[i])));
+    EXPECT_NEAR(loudest, 6000, 600);
 }
 
 } // namespace

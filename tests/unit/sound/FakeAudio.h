@@ -40,7 +40,14 @@ struct FakeSource : iSoundSource {
     Int attach(iSoundBuffer* buffer_) override { buffer = buffer_; return 0; }
     Int detach() override { buffer = nullptr; return 0; }
     Bool hasBuffer() override { return buffer != nullptr; }
-    Int play() override { ++plays; state = PLAYING; return 0; }
+    Int play() override
+    {
+        ++plays;
+        if (outputPaused && *outputPaused)
+            ++playsOnPausedOutput;
+        state = PLAYING;
+        return 0;
+    }
     Int pause() override
     {
         ++pauses;
@@ -66,6 +73,10 @@ struct FakeSource : iSoundSource {
     bool looping = false;
     Float gain = 1.0f, pitch = 1.0f;
     int plays = 0, pauses = 0;
+    // The output's pause, as its device tells; a voice played while it holds
+    // would not advance.
+    const bool* outputPaused = nullptr;
+    int playsOnPausedOutput = 0;
 };
 
 struct FakeAudio {
@@ -82,6 +93,9 @@ struct FakeAudio {
     // What the output's watches find, one a watch; nothing changes after them.
     std::vector<iSoundDevice::eOutputChange> outputChanges;
     int watches = 0;
+    // The output's mixing, paused and resumed.
+    bool outputPaused = false;
+    int outputPauses = 0;
 };
 
 // What the engine holds and deletes: a proxy, so the fake itself stays.
@@ -133,6 +147,7 @@ public:
             return nullptr;
         --audio.sourcesLeft;
         audio.sources.emplace_back(new FakeSource);
+        audio.sources.back()->outputPaused = &audio.outputPaused;
         return std::make_unique<HeldSource>(*audio.sources.back(), audio.liveSources);
     }
     eOutputChange watchOutput() override
@@ -148,6 +163,12 @@ public:
     }
     void suspend() override {}
     void resume() override {}
+    void pauseOutput() override
+    {
+        audio.outputPauses += audio.outputPaused ? 0 : 1;
+        audio.outputPaused = true;
+    }
+    void resumeOutput() override { audio.outputPaused = false; }
 
 private:
     FakeAudio& audio;

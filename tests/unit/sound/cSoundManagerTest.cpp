@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Engine;
 using namespace SoundTest;
 
@@ -40,6 +42,8 @@ protected:
         audio.buffers.clear();
         audio.opens = output.opens;
         audio.sourcesLeft = output.sourcesLeft;
+        audio.outputPaused = false;
+        audio.outputPauses = 0;
         manager = std::make_unique<cSoundManager>(std::make_unique<FakeDevice>(audio),
                                                   std::make_unique<FakeSettings>(stored));
         click.reset(new cSound("sounds/click.wav"));
@@ -367,6 +371,79 @@ TEST_F(SoundManagerTest, MusicLoopsOnItsOwnVoiceAtItsOwnVolume)
     manager->stopMusic();
     EXPECT_FALSE(music().hasBuffer());
     EXPECT_EQ(music().state, FakeSource::STOPPED);
+}
+
+// A still screen mixes nothing: the output's mixing pauses while no voice is
+// heard, also when the loop then rests without a frame (the pause menu), and
+// it is resumed before any voice plays again, whichever way it plays.
+TEST_F(SoundManagerTest, TheOutputPausesWhileNothingIsHeardAndResumesBeforeAnyVoicePlays)
+{
+    startManager();
+    sSound* looped = make(true);
+    sSound* once = make();
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool paused;
+    } steps[] = {
+        {"nothing played yet", [&] { manager->process(); }, true},
+        {"the music starts", [&] { manager->setMusic("music/theme.wav"); }, false},
+        {"the music plays on", [&] { manager->process(); }, false},
+        {"a sound plays beside it", [&] { manager->play(once); }, false},
+        {"the pause menu, no frame after it", [&] { manager->pauseAll(true); manager->pauseMusic(true); }, true},
+        {"a paused frame", [&] { manager->process(); }, true},
+        {"the game goes on", [&] { manager->pauseAll(false); manager->pauseMusic(false); }, false},
+        {"the music stops while the sound plays", [&] { manager->stopMusic(); }, false},
+        {"the sound ends", [&] { voice(0).finish(); manager->process(); }, true},
+        {"a fire-and-forget sound", [&] { manager->playSound(click.get()); }, false},
+        {"it is stopped", [&] { voice(0).finish(); manager->process(); }, true},
+        {"a looping sound", [&] { manager->play(looped); }, false},
+        {"paused by itself", [&] { manager->pause(looped); }, false},
+        {"and the next frame", [&] { manager->process(); }, true},
+        {"resumed by itself", [&] { manager->resume(looped); }, false},
+        {"the looping sounds stop", [&] { manager->stopLooped(); }, true},
+        {"the music again", [&] { manager->playMusic("music/calm.wav"); }, false},
+        {"and it is stopped", [&] { manager->stopMusic(); }, true},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(audio.outputPaused, step.paused) << step.step;
+    }
+    for (const auto& source : audio.sources)
+        EXPECT_EQ(source->playsOnPausedOutput, 0);
+    EXPECT_EQ(audio.outputPauses, 7) << "each silence pauses the output once";
+}
+
+// Music and sounds switched off (their volumes at zero) are not heard: the
+// output pauses; a volume raised again resumes it. A sound started unheard
+// ends at once, as it would have unheard, instead of waiting on a paused output.
+TEST_F(SoundManagerTest, VoicesAtNoVolumeLetTheOutputPause)
+{
+    startManager();
+    manager->setMusicVolume(0.0f);
+    manager->setMusic("music/theme.wav");
+    manager->process();
+    EXPECT_TRUE(audio.outputPaused) << "music switched off";
+    manager->setMusicVolume(0.5f);
+    manager->process();
+    EXPECT_FALSE(audio.outputPaused) << "music switched on";
+    manager->setMusicVolume(0.0f);
+
+    manager->soundVolume = 0.0f;
+    sSound* looped = make(true);
+    sSound* once = make();
+    manager->play(looped);
+    manager->play(once);
+    manager->process();
+    EXPECT_TRUE(audio.outputPaused) << "sounds switched off";
+    EXPECT_TRUE(manager->isPlaying(looped));
+    EXPECT_FALSE(manager->isPlaying(once));
+    manager->soundVolume = 1.0f;
+    manager->process();
+    EXPECT_FALSE(audio.outputPaused) << "sounds switched on";
+    EXPECT_EQ(voice(1).plays, 1) << "the ended sound does not come back";
+    for (const auto& source : audio.sources)
+        EXPECT_EQ(source->playsOnPausedOutput, 0);
 }
 
 TEST_F(SoundManagerTest, AMissingFileIsLoggedAndSilentAndTheGameGoesOn)
