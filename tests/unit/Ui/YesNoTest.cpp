@@ -252,8 +252,9 @@ TEST_F(YesNo, AClickOnYesInTheFrameTheQuestionShowsIsHeld)
         answers.clear();
         clickYes();
         EXPECT_TRUE(answers.empty()) << "Yes answered before the hold began";
-        frame(2.0f);
-        frame(0.02f);
+        // The fade-in and the hold run out.
+        for (int i = 0; i < 100; ++i)
+            frame(0.05f);
         clickYes();
         EXPECT_EQ(answers, (std::vector<std::string>{"yes"})) << "Yes stayed held after the pause";
 
