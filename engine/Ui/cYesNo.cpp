@@ -60,9 +60,11 @@ void cYesNo::showed()
     ENGINE_TRY
         cBorder::showed();
         pauseLeft = pauseYes;
-        // Keys that wait out the hold find Yes held from the showing on,
-        // through a fade-in that runs no frames of the hold.
-        if (keysHeedYes && pauseYes > 0.0f)
+        // Held from the showing on: the frame's input comes before the
+        // dialog's first process, and a click or a key that waits out the
+        // hold must not find Yes open in that frame, nor through a fade-in
+        // that runs no frames of the hold.
+        if (pauseYes > 0.0f)
             yesButton->disable();
     ENGINE_CATCH("Engine::cYesNo::showed")
 }

@@ -62,6 +62,7 @@ void cTimer::tick()
 void cTimer::update()
 {
     const Double start = time;
+    restedRaw = 0.0f;
     tick();
 
     ++fpsFrames;
@@ -130,6 +131,7 @@ void cTimer::endRestStep()
 {
     std::swap(rawDelta, restRaw);
     delta = timeScale * rawDelta;
+    restedRaw = restRaw;
     restRaw = 0.0f;
     inRestStep = false;
 }

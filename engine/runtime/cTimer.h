@@ -45,6 +45,10 @@ public:
     // Between those two: the passes run now are the wait's, and another
     // runs them for the frame's own step.
     Bool isRestStep() const { return inRestStep; }
+    // The wait's part of this frame's step, scaled, once its passes have run;
+    // 0 when the frame followed no wait. What counts time outside the passes
+    // (after the frame) adds it to `getDelta`, or loses the time slept.
+    Float getRestDelta() const { return timeScale * restedRaw; }
     // Real seconds since construction: neither scaled nor paused.
     virtual Float getTime() const;
     // The clock's millisecond counter as the frame last read it: a seed drawn
@@ -93,6 +97,7 @@ protected:
     Bool paced = true;
     Float restAllowance = 0.0f;
     Float restRaw = 0.0f;
+    Float restedRaw = 0.0f;
     Bool inRestStep = false;
 
 private:

@@ -141,6 +141,7 @@ void cTimeBar::setChangeTimeSpeed(const Float& _value) { changeSpeed = _value; }
 void cTimeBar::setTime(const Float& _time)
 {
     ENGINE_TRY
+        budgetGiven = true;
         targetTime = _time;
         changing = false;
         setDisplayTime(targetTime);
@@ -156,6 +157,7 @@ void cTimeBar::appendTime(const Float& _amount, const Bool& _immediate)
             setTime(targetTime + _amount);
             return;
         }
+        budgetGiven = true;
         targetTime += _amount;
         changing = true;
         if (flare && targetTime > 0.0f)
@@ -252,6 +254,12 @@ void cTimeBar::showLabel()
 {
     if (movesLeftWords.empty())
         return;
+    // The screen shows before the level gives the bar its budget: a 0 then
+    // is no budget yet, not moves run out.
+    if (!budgetGiven) {
+        movesLabel->setText(WString());
+        return;
+    }
     // In the time mode a budget at 0 still stands in the last zone: only
     // moves run out.
     const Int suns = std::max(sunsFor(displayedTime), countMode == kStepMode ? 0 : 1);

@@ -98,6 +98,8 @@ private:
     Engine::WString movesAddedWords;
     Engine::WString moveAddedWords;
     Engine::Bool scoring = false;
+    // Until the level sets a budget the label says nothing.
+    Engine::Bool budgetGiven = false;
     Engine::Float displayedTime = 0.0f;
     Engine::Float targetTime = 0.0f;
     Engine::Float changeSpeed = 10.0f;

@@ -394,7 +394,10 @@ void cTutorials::process()
         // A frame has shown: the views are made now rather than before the
         // first frame, or when the first tip opens.
         prepareViews();
-        pauseTimer -= cTimer::getInstance() ? cTimer::getInstance()->getDelta() : 0.0f;
+        // The pause runs on while the loop sleeps through it: the frame after
+        // a wait brings the wait's time too.
+        if (const cTimer* timer = cTimer::getInstance())
+            pauseTimer -= timer->getDelta() + timer->getRestDelta();
         if (openTip && !openTip->isVisible())
             clear();
     ENGINE_CATCH("void cTutorials::process()")

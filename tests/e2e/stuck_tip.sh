@@ -12,7 +12,8 @@
 # and nowhere outside the board's frame (the heart under the Menu button and the
 # twinkling stars change too, but in other colours; the moves ring and the
 # frame are gold, but stay as they were). The tip's panel is found on screen
-# as the other tips' panels are.
+# as the other tips' panels are. Last, a new player closes the level's
+# round-start tip, and the possible-move tip still follows.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -121,3 +122,27 @@ check_tip() {
 
 check_tip window
 check_tip "full screen"
+
+# A new player's first level: the round-start tip comes first, and once its OK
+# has closed it the possible-move tip follows after the tips' pause and the
+# board's quiet while, also when the game sleeps through both (nothing moves).
+rm -rf "$XDG_DATA_HOME"
+sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="10"/' data/game/board/board.xml
+start_probe level_probe -layout "$layout"
+xdotool windowactivate "$window" 2>/dev/null || true
+xdotool windowfocus --sync "$window"
+xdotool mousemove 0 0
+wait_for "$draw_limit" grep -qx counted "$work/events" || fail "new player: the start count did not end: $(probe_events)"
+wait_for "$draw_limit" tip_shows || fail "new player: no round-start tip"
+! grep -q '^stuck ' "$work/events" || fail "new player: the possible-move tip came before the round-start tip"
+read -r tx ok_y < <(tip_ok)
+close_tip_at "$tx" "$ok_y"
+closed_at=$SECONDS
+# Ten quiet seconds after the three of the tips' pause, with room for a loaded machine.
+wait_for 45 grep -q '^stuck ' "$work/events" ||
+  fail "new player: no possible-move tip $((SECONDS - closed_at)) s after the round-start tip closed: $(probe_events)"
+grep '^stuck ' "$work/events" | grep -qx 'stuck 0 0' || fail "new player: the tip points elsewhere: $(probe_events)"
+echo "new player: the possible-move tip came $((SECONDS - closed_at)) s after the round-start tip's OK"
+close_and_confirm "$window" "$probe_pid"
+wait_exit "$probe_pid" 10
+[ "$status" -eq 0 ] || fail "new player: exit code $status: $(cat "$work/probe.err")"

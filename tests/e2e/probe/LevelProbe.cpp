@@ -10,7 +10,8 @@
 // "scoring" when a won level's moves start turning into score and "panel" when
 // the finish panel opens. "clicked" follows each release of the left mouse
 // button once the board has had two frames to take it. With "-back N" the level screen changes to background N once it
-// runs and prints "back N".
+// runs and prints "back N". "label WORDS" tells each change of the words over
+// the moves box, from the level screen's making on.
 // With "-layout CELLS" (a colour digit per cell, row by row, as "board" prints
 // them; "." keeps a cell's piece) the first full and still board is laid out
 // so: every other piece becomes a plain one of the given colour, then "laid"
@@ -34,6 +35,7 @@
 #include "Tutorial/iTip.h"
 #include "main/GameCallbacks.h"
 
+#include "engine/Ui/cTextLine.h"
 #include "engine/input/cInput.h"
 #include "engine/util/Conversions.h"
 
@@ -105,6 +107,14 @@ public:
         cView::process();
         cGameModule* module = cGameModule::getInstance();
         cGame* game = cGame::getInstance();
+        // The screen shows while its module starts, before the level does.
+        if (game) {
+            const WString& words = game->getTimeBar()->getMovesLabel()->getText();
+            if (words != lastLabel) {
+                lastLabel = words;
+                say(("label " + std::string(words.begin(), words.end())).c_str());
+            }
+        }
         if (!module || !game || module->getStatus() != MODULE_RUNNING)
             return;
         if (!ready) {
@@ -191,6 +201,7 @@ private:
     }
 
     Bool ready = false;
+    WString lastLabel;
     Bool laid = false;
     Bool stuckShown = false;
     Bool counting = false;

@@ -63,6 +63,8 @@ TEST_F(ExitQuestionLayout, AsksAWordedQuestionAndTakesBothAnswers)
     EXPECT_NE(question, L"ExitQuestion") << "the key has no wording in the string table";
     EXPECT_EQ(question, strings->getString(L"ExitQuestion"));
 
+    // The fade-in, then the hold of Yes, which runs from the question's first pass.
+    frame(1.0f);
     frame(1.0f);
     for (cView* node : std::vector<cView*>{dialog, dialog->getText(), dialog->getYesButton(),
                                            dialog->getYesButton()->getCaption(), dialog->getNoButton(),

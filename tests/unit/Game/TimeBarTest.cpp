@@ -12,6 +12,7 @@
 #include "engine/Ui/cTextLine.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -246,6 +247,32 @@ TEST_F(TimeBarTest, TheLabelSaysWhenTheMovesAreOutAndTheLevelGoesOn)
     EXPECT_EQ(label(b), "Moves to score");
     b->setScoring(false);
     EXPECT_EQ(label(b), "No moves left");
+}
+
+TEST_F(TimeBarTest, BeforeTheLevelGivesTheBudgetTheLabelSaysNothing)
+{
+    // The level's screen shows before its start sets the bar: a bar that has
+    // no budget yet is not out of moves, whatever the level does first.
+    cTimeBar* b = bar();
+    EXPECT_EQ(label(b), "");
+    b->setRunning(true);
+    b->setScoring(false);
+    EXPECT_EQ(label(b), "");
+    b->setTime(20);
+    EXPECT_EQ(label(b), "Moves for 3 suns");
+
+    // A budget that is 0 from the start, or a saved level with none left, says so.
+    const std::pair<const char*, std::function<void(cTimeBar*)>> givers[] = {
+        {"set", [](cTimeBar* _bar) { _bar->setTime(0); }},
+        {"loaded", [](cTimeBar* _bar) { RecordFile none(std::string("\x00\x00\x00\x00", 4)); _bar->load(&none); }},
+        {"added", [](cTimeBar* _bar) { _bar->appendTime(-1, true); }},
+    };
+    for (const auto& giver : givers) {
+        SCOPED_TRACE(giver.first);
+        cTimeBar* fresh = bar();
+        giver.second(fresh);
+        EXPECT_EQ(label(fresh), "No moves left");
+    }
 }
 
 TEST_F(TimeBarTest, MovesAddedAreAnnouncedAtTheRingWithTheZoneTheyReachAndMovesTakenAreNot)

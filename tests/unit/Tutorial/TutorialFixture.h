@@ -117,6 +117,13 @@ protected:
         frame(_delta);
         tutorials->process();
     }
+    // The frame after the loop slept `_wait` seconds, then the manager's work,
+    // which runs after the frame as the game's end-of-frame work does.
+    void stepAfterWait(Float _wait, Float _delta = 0.02f)
+    {
+        UiTest::runFrameAfterWait(timer, _wait, _delta);
+        tutorials->process();
+    }
     // Until the pause after the start has run out (the timer starts at 0).
     void letPauseRunOut() { step(0.02f); }
 

@@ -205,6 +205,28 @@ TEST_F(TutorialsTest, ClearClosesTheTipMakesItDoneAndRestartsThePauseUnlessNoAut
     EXPECT_FLOAT_EQ(tutorials->getPauseTimer(), pause) << "nothing open: no effect";
 }
 
+TEST_F(TutorialsTest, ThePauseRunsOnWhileTheLoopSleepsThroughIt)
+{
+    // With nothing moving the loop sleeps until the pause is due to end; the
+    // frame after the wait brings the time slept, and a tip asked then shows.
+    start();
+    letPauseRunOut();
+    ASSERT_TRUE(show(Tip_TIME_BAR));
+    tutorials->clear();
+    ASSERT_FLOAT_EQ(tutorials->getPauseTimer(), 3.0f);
+    step();
+    EXPECT_FALSE(show(Tip_SHOP, false, 1)) << "within the pause";
+    stepAfterWait(2.98f);
+    EXPECT_LT(tutorials->getPauseTimer(), 0.0f) << "the time slept did not count";
+    EXPECT_TRUE(show(Tip_SHOP, false, 1));
+
+    // A frame's own step counts once: the next frame follows no wait.
+    tutorials->clear();
+    stepAfterWait(1.0f);
+    step(0.5f);
+    EXPECT_NEAR(tutorials->getPauseTimer(), 3.0f - 1.02f - 0.5f, 1e-4);
+}
+
 TEST_F(TutorialsTest, OffMarksATipDoneUntilThePlayersFlagsAreRead)
 {
     start(tutorialXml({{Tip_TIME_BAR, "Off=\"1\""}, {Tip_SHOP, "Off=\"0\""}}));

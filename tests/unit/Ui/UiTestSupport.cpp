@@ -12,13 +12,32 @@ namespace UiTest {
 
 using namespace Engine;
 
-void runFrame(StepTimer& _timer, Float _delta)
+namespace {
+
+void passesOfOneStep()
 {
-    _timer.step(_delta);
     UI::absoluteProcessPass();
     UI::processPass();
     UI::transparencyPass();
     cScavenger::freeAll();
+}
+
+} // namespace
+
+void runFrame(StepTimer& _timer, Float _delta)
+{
+    _timer.step(_delta);
+    passesOfOneStep();
+}
+
+void runFrameAfterWait(StepTimer& _timer, Float _wait, Float _delta)
+{
+    _timer.stepAfterWait(_wait, _delta);
+    if (_timer.beginRestStep()) {
+        passesOfOneStep();
+        _timer.endRestStep();
+    }
+    passesOfOneStep();
 }
 
 cFrameRest runRestingFrame(StepTimer& _timer, Float _delta)

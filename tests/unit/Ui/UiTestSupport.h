@@ -26,11 +26,21 @@ public:
     {
         rawDelta = _raw;
         delta = timeScale * _raw;
+        restedRaw = 0.0f;
+    }
+    // A frame's step of `_raw` after the loop slept `_wait` seconds beyond it.
+    void stepAfterWait(Float _wait, Float _raw)
+    {
+        step(_raw);
+        restRaw = _wait;
     }
 };
 
 // The view passes of one frame, then the deferred deletion.
 void runFrame(StepTimer& _timer, Float _delta);
+// A frame after the loop slept `_wait` seconds, as the loop runs it: the
+// passes for the wait first, then those of the frame's own step.
+void runFrameAfterWait(StepTimer& _timer, Float _wait, Float _delta);
 // The same frame, and what its views told the loop of the frames after it:
 // moving, or the game seconds until something is due.
 Engine::cFrameRest runRestingFrame(StepTimer& _timer, Float _delta);

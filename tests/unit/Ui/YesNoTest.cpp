@@ -223,6 +223,51 @@ TEST_F(YesNo, YesIsHeldAfterEveryShowingForThePause)
     EXPECT_FALSE(plain->getYesButton()->isEnabled());
 }
 
+TEST_F(YesNo, AClickOnYesInTheFrameTheQuestionShowsIsHeld)
+{
+    // A frame takes its input before the views' process: the click of the
+    // frame in which the question shows comes before the dialog's first pass.
+    auto clickYes = [&] {
+        pointAt(Vector2(300, 300));
+        cButtonPrototype::Process();
+        cButtonPrototype::click(nullptr);
+        cButtonPrototype::unclick(nullptr);
+    };
+    struct Case {
+        const char* how;
+        void (*show)(cYesNo*);
+    };
+    const Case cases[] = {
+        {"shown", [](cYesNo* _dialog) { _dialog->show(); }},
+        {"faded in", [](cYesNo* _dialog) { _dialog->showTransparently(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        cYesNo* dialog = make(owner, "ui/q15.xml");
+        dialog->setOnYes(&onAnswerYes);
+        dialog->setOnNo(&onAnswerNo);
+        dialog->hide();
+        dialog->enable();
+        c.show(dialog);
+        answers.clear();
+        clickYes();
+        EXPECT_TRUE(answers.empty()) << "Yes answered before the hold began";
+        // The fade-in and the hold run out.
+        for (int i = 0; i < 100; ++i)
+            frame(0.05f);
+        clickYes();
+        EXPECT_EQ(answers, (std::vector<std::string>{"yes"})) << "Yes stayed held after the pause";
+
+        // Shown again after the hold ran out: held again from that frame.
+        dialog->hide();
+        c.show(dialog);
+        answers.clear();
+        clickYes();
+        EXPECT_TRUE(answers.empty()) << "Yes answered in the frame the question showed again";
+        delete dialog;
+    }
+}
+
 TEST_F(YesNo, WithoutHandlersEitherAnswerDeletesTheDialogAtTheEndOfTheFrame)
 {
     for (UInt answer : {KEY_ESCAPE, KEY_SPACE}) {

@@ -415,4 +415,26 @@ TEST_F(RestingLoopTest, AViewIsAskedItsRestAfterTheFramesOwnStepNotTheWaitsAlone
     blink.hide();
 }
 
+TEST_F(RestingLoopTest, WorkAfterTheFrameReadsTheTimeTheLoopSleptBesideTheFramesStep)
+{
+    // What counts time after the frame, outside the passes, gets the wait's
+    // part beside the frame's own step: together they are the time gone by.
+    for (const Float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        timer->setTimeScale(scale);
+        pass();
+        logic->process();
+        const UInt from = clock.now;
+        const UInt waited = logic->waitWhileResting();
+        ASSERT_GT(waited, 100u);
+        logic->process();
+        const Float gone = Float(clock.now - from) * 0.001f;
+        EXPECT_GT(timer->getRestDelta(), 0.0f);
+        EXPECT_NEAR(timer->getDelta() + timer->getRestDelta(), gone * scale, 0.021f * scale);
+        // A frame that follows no wait has no such part.
+        logic->process();
+        EXPECT_EQ(timer->getRestDelta(), 0.0f);
+    }
+}
+
 } // namespace
