@@ -48,7 +48,7 @@ public:
     // The wait's part of this frame's step, scaled, once its passes have run;
     // 0 when the frame followed no wait. What counts time outside the passes
     // (after the frame) adds it to `getDelta`, or loses the time slept.
-    Float getRestDelta() const { return timeScale * restedRaw; }
+    virtual Float getRestDelta() const { return timeScale * restedRaw; }
     // Real seconds since construction: neither scaled nor paused.
     virtual Float getTime() const;
     // The clock's millisecond counter as the frame last read it: a seed drawn

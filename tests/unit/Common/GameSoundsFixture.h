@@ -101,7 +101,10 @@ class StepTimer : public cTimer {
 public:
     explicit StepTimer(iClock* _clock) : cTimer(15.0f, 200.0f, _clock) {}
     Float getDelta() const override { return step; }
+    Float getRestDelta() const override { return rest; }
     Float step = 0.0f;
+    // The part of the frame's time the loop slept through before it.
+    Float rest = 0.0f;
 };
 
 // The files of the test's data folder: path below "sounds/" → label (the file's
@@ -200,9 +203,10 @@ protected:
     }
 
     // One frame of the game's hook after `dt` seconds.
-    void frame(Float dt)
+    void frame(Float dt, Float slept = 0.0f)
     {
         timer->step = dt;
+        timer->rest = slept;
         game->process();
     }
     // Every voice runs out of samples, and the manager frees them.

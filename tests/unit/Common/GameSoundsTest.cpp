@@ -173,6 +173,20 @@ TEST_F(GameSounds, HalfASecondAtSixtyFramesASecond)
     EXPECT_LE(frames, 31);
 }
 
+// A screen at rest sleeps until the next delayed sound is due: the frame that
+// wakes for it brings the time slept beside its own step, and the sound plays
+// then, not a frame's step later again and again.
+TEST_F(GameSounds, TheTimeTheLoopSleptCountsTowardsADelay)
+{
+    startWith();
+    game->playDelayed("A", 0.5f, 0);
+    frame(1.0f / 60.0f);
+    EXPECT_EQ(heard(), Journal{});
+    EXPECT_NEAR(game->nextDue(), 0.5f - 1.0f / 60.0f, 1e-4f);
+    frame(1.0f / 60.0f, game->nextDue() - 1.0f / 60.0f);
+    EXPECT_EQ(heard(), Journal{"a"});
+}
+
 TEST_F(GameSounds, ComboCountsBecomeComboSounds)
 {
     struct Case {

@@ -252,8 +252,9 @@ TEST_F(SaveFailureNoticeTest, AChangeOfTheLineIsToldToTheLoopAndTheShownLineLets
         EXPECT_EQ(visible(), step.shows);
         const cFrameRest rest = UiTest::runRestingFrame(timer, 0.02f);
         EXPECT_FALSE(rest.isMoving()) << "a line at rest keeps no frames running: " << UiTest::movingViews();
-        if (step.shows)
+        if (step.shows) {
             EXPECT_LE(rest.getSeconds(), cSaveFailureNotice::kRetryEvery) << "woken for the next try";
+        }
         EXPECT_FALSE(cSaveFailureNotice::followWrites()) << "nothing changed since";
     }
 }
