@@ -183,7 +183,9 @@ void cGameSounds::process()
         if (delayedQueue.empty())
             return;
         cTimer* timer = cTimer::getInstance();
-        const Float dt = timer ? timer->getDelta() : 0.0f;
+        // The hook runs after the frame: the time the loop slept until a sound
+        // fell due comes beside the frame's own step.
+        const Float dt = timer ? timer->getDelta() + timer->getRestDelta() : 0.0f;
         for (std::size_t index = 0; index < delayedQueue.size();) {
             delayedQueue[index].delay -= dt;
             if (delayedQueue[index].delay > 0.0f) {
