@@ -1,5 +1,6 @@
 #include "Common/cModule.h"
 
+
 #include "Common/cApplication.h"
 #include "Common/cPreloader.h"
 #include "Effects/cEffectsManager.h"
@@ -182,6 +183,9 @@ void cModule::buildAtOnce()
 {
     ENGINE_TRY
         if (status != MODULE_LOADING || needPreload || needContinuousCtor)
+            return;
+        // Otherwise it is built in the next frame, still in one go.
+        if (!canBuildNow())
             return;
         setStatus(MODULE_CREATING);
         createAllSteps();

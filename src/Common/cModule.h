@@ -37,6 +37,9 @@ public:
     void loadXML(Engine::iXML* xml_doc) override;
 
     virtual Engine::UInt getCreationSteps() const;
+    // Whether its screens can be made now: a screen of a single instance that
+    // an earlier run discarded in this frame is deleted only after it.
+    virtual Engine::Bool canBuildNow() const { return true; }
     virtual void discardUnions();
     virtual void collectResources();
     virtual void startCreating();

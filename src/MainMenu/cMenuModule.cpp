@@ -35,6 +35,14 @@ cMenuModule::~cMenuModule() noexcept {}
 
 UInt cMenuModule::getCreationSteps() const { return STEP_COUNT; }
 
+Bool cMenuModule::canBuildNow() const
+{
+    // The options dialog is also the pause menu's, and a run of the menu left
+    // in this frame discards its screens only after it.
+    return !cMainMenu::exists() && !cOptions::exists() && !cCredits::exists() && !cMoreGames::exists() &&
+           !cAchivements::exists();
+}
+
 void cMenuModule::onCreating()
 {
     ENGINE_TRY

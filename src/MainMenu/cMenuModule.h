@@ -18,6 +18,7 @@ public:
 
     Engine::Float restFor() const override { return restsAs(typeid(cMenuModule)) ? moduleRest() : 0.0f; }
     Engine::UInt getCreationSteps() const override;
+    Engine::Bool canBuildNow() const override;
     void discardUnions() override;
     void onCreating() override;
     void startRunning() override;

@@ -8,7 +8,8 @@ e2e_setup "$@"
 cp -r "$src/data" data
 sed -i 's/back_color="[0-9A-Fa-f]*"/back_color="FF336699"/' data/sys/constants.xml
 grep -q 'back_color="FF336699"' data/sys/constants.xml || fail "no back_color in the constants"
-# The game's screens cover the whole window; without their pictures the cleared frame shows.
+# The game's screens cover the whole window; without their pictures the cleared frame shows
+# round the logo.
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<Application/>\n' > data/application.xml
 
 title=$(window_title)
@@ -17,8 +18,9 @@ game=$!
 wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "no visible window titled '$title'"
 window=$(visible_window "$title" "$game")
 
-drawn() { [ "$(centre_colour)" = "#336699" ]; }
-wait_for "$draw_limit" drawn || fail "the window's centre is $(centre_colour), not the background colour #336699"
+# A corner: the logo, drawn from its own document, stands in the middle.
+drawn() { [ "$(colour_in_window 20 20)" = "#336699" ]; }
+wait_for "$draw_limit" drawn || fail "the window's corner is $(colour_in_window 20 20), not the background colour #336699"
 
 close_and_confirm "$window" "$game"
 wait_exit "$game" 10

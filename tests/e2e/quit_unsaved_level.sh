@@ -23,10 +23,13 @@ mkdir -p "$save/kept"
 # the first question is held back a moment after it shows.
 asked_again() { grep -q "The save at the quit failed: the player is asked again." syslog.log 2>/dev/null; }
 python3 "$src/tests/e2e/support/xclose.py" "$window"
+# A Return goes only while the first question stands: the line comes before the
+# second question shows, and a Return once its hold is over would rightly answer it.
+quit_or_asked() { asked_again || process_ended "$game"; }
 deadline=$((SECONDS + draw_limit))
-until asked_again || process_ended "$game" || [ $SECONDS -ge $deadline ]; do
-  sleep 1
+until quit_or_asked || [ $SECONDS -ge $deadline ]; do
   xdotool windowfocus --sync "$window" key Return 2>/dev/null || true
+  wait_for 2 quit_or_asked || true
 done
 process_ended "$game" && fail "the game ended on Yes although the level could not be saved, and nobody was told"
 asked_again || fail "the quit whose level save failed asked nothing"

@@ -437,10 +437,12 @@ void cDriver::frame()
     cUnlockUpgradePanel* unlock = cUnlockUpgradePanel::getInstance();
     if (!unlock)
         answered.clear();
+    // A shown Yes is waited for through the question's hold, as a player's
+    // click would be; without one, No answers.
     if (unlock && unlock->isVisible() && unlock->isEnabled() && !answered.count(unlock)) {
-        answered.insert(unlock);
-        if (!press(unlock->getYesButton()))
-            press(unlock->getNoButton());
+        cButtonPrototype* yes = unlock->getYesButton();
+        if (yes && yes->isVisible() ? press(yes) : press(unlock->getNoButton()))
+            answered.insert(unlock);
     }
     cGame* game = cGame::getInstance();
     // A new player's Play leads through the opening comics; after the closing
