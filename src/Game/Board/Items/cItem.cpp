@@ -580,6 +580,13 @@ Bool cItem::isStill() const
 void cItem::disabled()
 {
     stirBoard();
+    // A piece out of play (its board sliding away under the pause menu) lets
+    // go of the pointer: it is hovered again only if the pointer is on it when
+    // it comes back, and its cloud, open or counting down, closes meanwhile.
+    if (getState() == BS_HOVER)
+        unhovered();
+    else if (helpCloud && (helpCloud->getRemainingDelay() > 0.0f || helpCloud->isVisible()))
+        hideHelp();
     cButtonPrototype::disabled();
 }
 
