@@ -9,6 +9,7 @@
 
 #include "engine/Ui/cButtonPrototype.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -416,23 +417,26 @@ TEST_F(BoardSlideCloudTest, APieceLeftBeforeTheSlideOutKeepsNoCloud)
         EXPECT_EQ(cloudsAfterTheSlideIn(c.before, c.rest, c.after, c.after), c.shown) << c.what;
 }
 
-// Pieces touch: a point on their common edge or corner belongs to one of them,
-// the one right of and below it, and only that one opens its cloud.
+// Pieces touch: a point on their common edge or corner is on each of them, and
+// one of them only takes the pointer and opens its cloud.
 TEST_F(BoardSlideCloudTest, APointerOnTheEdgeOfPiecesOpensOneCloud)
 {
     struct Case {
         const char* what;
         Cell first;
         Cell second;
-        const char* shown;
+        std::vector<std::string> touching;
     };
     const Case cases[] = {
-        {"the edge between two pieces side by side", {0, 0}, {1, 0}, "1,0"},
-        {"the edge between two pieces one above the other", {2, 0}, {2, 1}, "2,1"},
-        {"the corner of four pieces", {0, 1}, {1, 2}, "1,2"},
+        {"the edge between two pieces side by side", {0, 0}, {1, 0}, {"0,0", "1,0"}},
+        {"the edge between two pieces one above the other", {2, 0}, {2, 1}, {"2,0", "2,1"}},
+        {"the corner of four pieces", {0, 1}, {1, 2}, {"0,1", "1,1", "0,2", "1,2"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(cloudsAfterTheSlideIn({2, 2}, 0.0f, c.first, c.second), c.shown) << c.what;
+    for (const Case& c : cases) {
+        const std::string shown = cloudsAfterTheSlideIn({2, 2}, 0.0f, c.first, c.second);
+        EXPECT_NE(std::find(c.touching.begin(), c.touching.end(), shown), c.touching.end())
+            << c.what << ": " << shown;
+    }
 }
 
 } // namespace

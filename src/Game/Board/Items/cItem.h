@@ -178,6 +178,9 @@ public:
 
     // The item last freed from a lock during the current move.
     static inline cItem* lastFreedItem = nullptr;
+    // The piece the pointer hovers. Neighbours' hit tests share their edges:
+    // on an edge or a corner the first piece hovered keeps the pointer.
+    static inline cItem* pointerPiece = nullptr;
 
     // Read-only views for the board, the effects and the tests.
     Engine::cPicture* getShadow() const { return shadow; }

@@ -222,10 +222,8 @@ Bool cItem::pointInRect(const Vector2& _point)
         y = d.x * std::sin(a) + d.y * std::cos(a);
     }
     const Vector2 cellSize = iItemHost::current ? iItemHost::current->getCellSize() : getSize();
-    // Pieces touch: a point on their common edge or corner belongs to the one
-    // right of and below it, so that one pointer never hovers two pieces.
     const Vector2 h = cellSize * 0.5f;
-    return -h.x <= x && x < h.x && -h.y <= y && y < h.y;
+    return -h.x <= x && x <= h.x && -h.y <= y && y <= h.y;
 }
 
 Bool cItem::checkMatch(cMatchGraph* _graph)
