@@ -1,10 +1,15 @@
 // The board sliding between its home and one screen height above it, the
-// guards and callbacks of its two kinds of slide, and the darkening of cells.
+// guards and callbacks of its two kinds of slide, the hint clouds of the pieces
+// it brings under a resting pointer, and the darkening of cells.
 
 #include "unit/Game/BoardSelectFixture.h"
 
 #include "Common/cSlideTask.h"
+#include "Game/Board/cHelpCloud.h"
 
+#include "engine/Ui/cButtonPrototype.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -312,6 +317,126 @@ TEST_F(BoardSlideTest, DarkCellsAreToldAtOnce)
         for (UInt row = 0; row < 3; ++row)
             board->lightCell(cell(col, row));
     EXPECT_FALSE(board->isDarkCells()) << "every cell lit one by one";
+}
+
+// The pointer where the test puts it.
+class SlidePointerLogic : public cLogic {
+public:
+    const Vector2& getCursorPos() const override { return pointer; }
+    Vector2 pointer{-1000.0f, -1000.0f};
+};
+
+// A filled board at home under a pointer the test moves, run as the game runs
+// its frames: the hover walk first, then the passes.
+class BoardSlideCloudTest : public BoardSlideTest {
+protected:
+    using Cell = std::pair<UInt, UInt>;
+
+    void SetUp() override
+    {
+        BoardSlideTest::SetUp();
+        logic.reset();
+        pointer = new SlidePointerLogic();
+        logic.reset(pointer);
+        arrive();
+        fillWithoutMoves();
+        ASSERT_NEAR(item(2, 1)->getPosition().x, at({2, 1}).x, 0.01f);
+        ASSERT_NEAR(item(2, 1)->getPosition().y, at({2, 1}).y, 0.01f);
+        // As the game's pieces have them: clouds that run their closing too.
+        for (UInt row = 0; row < 3; ++row)
+            for (UInt col = 0; col < 3; ++col)
+                item(col, row)->getHelpCloud()->enable();
+    }
+    void frames(Float _seconds)
+    {
+        constexpr Float dt = 0.05f;
+        for (Float t = 0.0f; t < _seconds; t += dt) {
+            cButtonPrototype::Process();
+            frame(dt);
+            // The draw pass's clamp of the clouds' animations.
+            for (UInt row = 0; row < 3; ++row)
+                for (UInt col = 0; col < 3; ++col)
+                    item(col, row)->getHelpCloud()->makeTransform();
+        }
+    }
+    // "col,row" of each piece whose cloud shows.
+    std::string shownClouds()
+    {
+        std::string shown;
+        for (UInt row = 0; row < 3; ++row)
+            for (UInt col = 0; col < 3; ++col)
+                if (item(col, row)->getHelpCloud()->isVisible())
+                    shown += (shown.empty() ? "" : " ") + std::to_string(col) + "," + std::to_string(row);
+        return shown;
+    }
+    // A piece's home, as the pointer's whole units reach it.
+    static Vector2 at(Cell _cell) { return Vector2(140.0f + 60.0f * _cell.first, 240.0f + 60.0f * _cell.second); }
+    // The pointer rests on the piece `_before` for `_rest` seconds; the pause
+    // menu takes the board away; meanwhile the pointer goes to the midpoint of
+    // the two pieces (their common edge or corner, or one piece's centre) and
+    // rests there while the board comes back and long after. The clouds shown then.
+    std::string cloudsAfterTheSlideIn(Cell _before, Float _rest, Cell _after, Cell _afterToo)
+    {
+        pointer->pointer = Vector2(-1000.0f, -1000.0f);
+        frames(1.0f);
+        EXPECT_EQ(shownClouds(), "") << "every cloud closed to begin with";
+        const Vector2 after = (at(_after) + at(_afterToo)) * 0.5f;
+        pointer->pointer = at(_before);
+        frames(_rest);
+
+        board->slideBoard(false);
+        frames(1.0f);
+        EXPECT_FALSE(board->isVisible());
+        pointer->pointer = after;
+        board->slideBoard(true);
+        frames(2.0f);
+        EXPECT_TRUE(board->isEnabled());
+        return shownClouds();
+    }
+
+    SlidePointerLogic* pointer = nullptr;
+};
+
+// The pause menu takes the board away and brings it back under a pointer that
+// rests meanwhile on another piece; only that piece then opens its cloud.
+TEST_F(BoardSlideCloudTest, APieceLeftBeforeTheSlideOutKeepsNoCloud)
+{
+    struct Case {
+        const char* what;
+        Cell before;
+        Float rest;
+        Cell after;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"open over one piece, then resting on another", {0, 0}, 1.0f, {1, 1}, "1,1"},
+        {"counting down as the board went", {0, 0}, 0.2f, {2, 1}, "2,1"},
+        {"resting on the same piece", {1, 0}, 1.0f, {1, 0}, "1,0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cloudsAfterTheSlideIn(c.before, c.rest, c.after, c.after), c.shown) << c.what;
+}
+
+// Pieces touch: a point on their common edge or corner is on each of them, and
+// one of them only takes the pointer and opens its cloud.
+TEST_F(BoardSlideCloudTest, APointerOnTheEdgeOfPiecesOpensOneCloud)
+{
+    struct Case {
+        const char* what;
+        Cell first;
+        Cell second;
+        std::vector<std::string> touching;
+    };
+    const Case cases[] = {
+        {"the edge between two pieces side by side", {0, 0}, {1, 0}, {"0,0", "1,0"}},
+        {"the edge between two pieces one above the other", {2, 0}, {2, 1}, {"2,0", "2,1"}},
+        {"the corner of four pieces", {0, 1}, {1, 2}, {"0,1", "1,1", "0,2", "1,2"}},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = cloudsAfterTheSlideIn({2, 2}, 0.0f, c.first, c.second);
+        EXPECT_NE(std::find(c.touching.begin(), c.touching.end(), shown), c.touching.end())
+            << c.what << ": " << shown;
+    }
 }
 
 } // namespace

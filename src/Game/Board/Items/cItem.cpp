@@ -128,6 +128,8 @@ cItem::cItem(const cItem& _item)
 
 cItem::~cItem() noexcept
 {
+    if (pointerPiece == this)
+        pointerPiece = nullptr;
     cBasicCell* own = cBasicItem::getCell();
     if (own && own->getItem() == this)
         own->setItem(nullptr);
@@ -580,6 +582,13 @@ Bool cItem::isStill() const
 void cItem::disabled()
 {
     stirBoard();
+    // A piece out of play (its board sliding away under the pause menu) lets
+    // go of the pointer: it is hovered again only if the pointer is on it when
+    // it comes back, and its cloud, open or counting down, closes meanwhile.
+    if (getState() == BS_HOVER)
+        unhovered();
+    else if (helpCloud && (helpCloud->getRemainingDelay() > 0.0f || helpCloud->isVisible()))
+        hideHelp();
     cButtonPrototype::disabled();
 }
 

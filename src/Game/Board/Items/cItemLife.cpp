@@ -249,7 +249,13 @@ void cItem::hovered()
         // that closes the tip does not select it as well.
         if (underTip())
             return;
+        // One pointer hovers one piece, so that one cloud at most counts down.
+        if (pointerPiece && pointerPiece != this && pointerPiece->getState() == BS_HOVER
+            && pointerPiece->isVisible() && pointerPiece->pointInRect(cursorPos()))
+            return;
         cButtonPrototype::hovered();
+        if (getState() == BS_HOVER)
+            pointerPiece = this;
         eyesByHover = getState() == BS_HOVER;
         if (!eyesState && !eyesTarget)
             openEyes();
@@ -265,5 +271,7 @@ void cItem::unhovered()
             delayCloseEyes(0.0f);
         hideHelp();
         cButtonPrototype::unhovered();
+        if (pointerPiece == this && getState() != BS_HOVER)
+            pointerPiece = nullptr;
     ENGINE_CATCH("void cItem::unhovered()")
 }
