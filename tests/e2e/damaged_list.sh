@@ -8,7 +8,6 @@ e2e_setup "$@"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
 profiles="$XDG_DATA_HOME/Vesperquarry/profiles"
-list_text() { iconv -f UTF-16 -t UTF-8 "$profiles/profiles.xml"; }
 
 start_game_window
 new_player LongRun

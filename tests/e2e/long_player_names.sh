@@ -9,7 +9,6 @@ e2e_setup "$@"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
 profiles="$XDG_DATA_HOME/Vesperquarry/profiles"
-list_text() { iconv -f UTF-16 -t UTF-8 "$profiles/profiles.xml"; }
 listed_name() { list_text | sed -n 's/.*<Profile Name="\([^"]*\)".*/\1/p' | head -n1; }
 # A list of the one player $1 under ID 1, written as a list of another build would be.
 list_of() {

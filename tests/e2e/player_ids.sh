@@ -9,7 +9,6 @@ e2e_setup "$@"
 command -v xdotool >/dev/null || fail "xdotool is missing"
 
 profiles="$XDG_DATA_HOME/Vesperquarry/profiles"
-list_text() { iconv -f UTF-16 -t UTF-8 "$profiles/profiles.xml"; }
 player_file() { printf '<?xml version="1.0"?>\n<Props Player="%s"><prop Name="pl_Title" Val="%s" Type="WString"/></Props>\n' "$1" "$2"; }
 
 mkdir -p "$profiles"

@@ -307,6 +307,9 @@ close_and_confirm() {
   done
 }
 
+# The user folder's list of players as text.
+list_text() { iconv -f UTF-16 -t UTF-8 "$XDG_DATA_HOME/Vesperquarry/profiles/profiles.xml"; }
+
 # Makes the player $1 the only and current one in the user folder, so the game
 # starts on the main menu without asking for a name.
 make_player() {
