@@ -144,12 +144,12 @@ void askViewRests(cFrameRest& _rest)
 {
     // Asked once every view has taken its step: a view's step may start
     // another's motion, whichever of the two the walk met first.
+    // A fading view waits for its fade, whose pass tells of it.
+    const VIEW_SET& fading = getTransparenty();
     for (DeferredSet* set : {&absoluteProcessSet(), &processSet()})
         for (cView* view : set->walkOrder()) {
             if (_rest.isMoving())
                 return;
-            // A fading view waits for its fade, whose pass tells of it.
-            const VIEW_SET& fading = getTransparenty();
             if (set == &processSet() && !fading.empty() && fading.count(view))
                 continue;
             _rest.within(view->restFor());
