@@ -1,6 +1,6 @@
 #pragma once
 // The environment variables the start sets for the libraries it loads (the
-// software rasterizer's thread count, the audio libraries' quiet), all set
+// software rasterizer's thread count, the audio libraries' quiet and mixing pace), all set
 // before any thread starts: libraries loading on other threads read the
 // environment as they go, and setting a variable can move the array they walk.
 // What starts a thread during the start takes one, so that it cannot be made

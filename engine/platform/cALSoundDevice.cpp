@@ -1,6 +1,7 @@
 #include "engine/platform/cALSoundDevice.h"
 
 #include "engine/platform/AudioLibraryLog.h"
+#include "engine/platform/AudioMixingPace.h"
 #include "engine/platform/SoundOutput.h"
 #include "engine/platform/cALObjectList.h"
 #include "engine/platform/cALSoundBuffer.h"
@@ -185,6 +186,7 @@ void cALSoundDevice::resumeOutput()
 std::unique_ptr<iSoundDevice> createSoundOutput()
 {
     quietAudioLibraries();
+    paceAudioMixing();
     return std::make_unique<cALSoundDevice>();
 }
 

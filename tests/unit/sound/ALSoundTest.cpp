@@ -7,6 +7,7 @@
 
 #include "unit/support/LogScratch.h"
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,8 @@ void writeToWave(const TestSupport::TempFolder& folder, const std::string& mix,
 }
 
 void playIntoTheMix();
+void mixInLongPeriods();
+void keepTheUsersPace();
 void reopenWithEveryVoice();
 void playAfterAPausedOutput();
 
@@ -158,6 +161,53 @@ void playIntoTheMix()
 
 // An output opened again after a loss (a sound server that stopped and came
 // back) holds every buffer and voice as they were: the looping ones go on.
+// The mixing thread wakes once a period: the output's refresh rate is how
+// often. The game halves the library's default (43 a second at 44.1 kHz), but
+// a settings file the user named is theirs.
+TEST(ALSound, TheOutputMixesInLongPeriodsUnlessTheUserSetsItsPace)
+{
+    inItsOwnProcess(&mixInLongPeriods);
+    inItsOwnProcess(&keepTheUsersPace);
+}
+
+// The refresh rate of an output opened the game's way, 0 when there is none.
+ALCint openedRefresh()
+{
+    auto device = Platform::createSoundOutput();
+    if (!device->open())
+        return 0;
+    ALCint refresh = 0;
+    alcGetIntegerv(alcGetContextsDevice(alcGetCurrentContext()), ALC_REFRESH, 1, &refresh);
+    device->close();
+    return refresh;
+}
+
+void mixInLongPeriods()
+{
+    TestSupport::ScopedEnvironment environment;
+    environment.set("ALSOFT_CONF", nullptr);
+    environment.set("ALSOFT_DRIVERS", "null");
+    const ALCint refresh = openedRefresh();
+    if (refresh == 0)
+        return; // OpenAL has no output here
+    EXPECT_GE(refresh, 15);
+    EXPECT_LE(refresh, 25);
+}
+
+void keepTheUsersPace()
+{
+    TestSupport::TempFolder folder;
+    const std::string config = (folder.path() / "alsoft.conf").string();
+    std::ofstream(config) << "[general]\nperiod_size = 512\n";
+    TestSupport::ScopedEnvironment environment;
+    environment.set("ALSOFT_CONF", config.c_str());
+    environment.set("ALSOFT_DRIVERS", "null");
+    const ALCint refresh = openedRefresh();
+    if (refresh == 0)
+        return;
+    EXPECT_GE(refresh, 80);
+}
+
 TEST(ALSound, AReopenedOutputKeepsBuffersVoicesAndLoopingSounds)
 {
     inItsOwnProcess(&reopenWithEveryVoice);

@@ -170,8 +170,8 @@ LeftoverCheck::State LeftoverCheck::take()
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string text = *entry;
         const auto equals = text.find('=');
-        // The audio libraries' quiet is set once for the process, as OpenAL reads it once.
-        if (text.rfind("ALSOFT_LOGLEVEL=", 0) == 0)
+        // The audio libraries' quiet and pace are set once for the process, as OpenAL reads them once.
+        if (text.rfind("ALSOFT_LOGLEVEL=", 0) == 0 || text.rfind("ALSOFT_CONF=/proc/self/fd/", 0) == 0)
             continue;
         state.environment[text.substr(0, equals)] = equals == std::string::npos ? "" : text.substr(equals + 1);
     }
