@@ -8,9 +8,15 @@ set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 
+# The euro sign gets a key of its own for the whole run. Left to itself xdotool
+# maps a spare key for the character and takes it back at once, and a busy
+# program may look the key up after it went back: the character is lost.
+spare=$(xmodmap -pke | awk 'NF == 3 {key = $2} END {print key}')
+[ -n "$spare" ] || fail "no spare key code for the euro sign"
+xmodmap -e "keycode $spare = EuroSign"
+
 start_probe select_profile_probe
 xdotool windowfocus --sync "$window"
-sleep 0.5
 xdotool type --delay 80 "Zoe-7€"
 xdotool key Return
 # The probe prints the name narrow: the euro sign as "?".
