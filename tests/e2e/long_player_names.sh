@@ -29,6 +29,12 @@ for length in 55 1048576; do
   rm -rf "$profiles" error.log
   list_of "$(ws "$length")"
   start_to_usable_menu "$length Ws"
+  # The longest name the box takes shows whole at the menu's top left: white
+  # letters in its row, none in the window's first columns where a cut one starts.
+  brightest() { convert "$work/$length Ws.png" -crop "$1" -format '%[fx:maxima.intensity]' info:; }
+  awk -v edge="$(brightest 4x24+0+16)" -v name="$(brightest 400x24+0+16)" \
+    'BEGIN { exit !(edge < 0.7 && name > 0.9) }' ||
+    fail "$length Ws: the name is cut at the window's left edge (brightest $(brightest 4x24+0+16) there)"
   quit_cleanly "$length Ws"
   got=$(listed_name)
   [ "$got" = "$typed" ] || fail "$length Ws are listed as ${#got} characters, typed ones as ${#typed}"
