@@ -125,6 +125,8 @@ Bool cALSoundDevice::reopen()
     return true;
 }
 
+Bool cALSoundDevice::needsWatch() const { return m_opened && (!m_device || !m_outputPaused); }
+
 iSoundDevice::eOutputChange cALSoundDevice::watchOutput()
 {
     if (!m_opened)

@@ -31,6 +31,7 @@ public:
     void pauseOutput() override;
     void resumeOutput() override;
     eOutputChange watchOutput() override;
+    Bool needsWatch() const override;
 
     // False once the system tells that the output went away.
     Bool isConnected() const;

@@ -42,10 +42,9 @@ namespace {
 constexpr Int kInitialWidth = 800;
 constexpr Int kInitialHeight = 600;
 // How long a minimised loop waits for a message while something moves (a
-// transport that is being served), and at most while nothing does: it looks
-// now and then at what no message tells of, as a resting loop does.
+// transport that is being served). While nothing does, it looks now and then
+// at what no message tells of, as a resting loop does.
 constexpr UInt kIdleWaitMilliseconds = 10;
-constexpr Float kLongestMinimizedWait = 2.0f;
 // The picture the window manager shows for the window in its taskbar and title.
 const char* const kIconPath = "textures/icon.png";
 
@@ -191,7 +190,7 @@ UInt cEngine::minimizedWait(const cFrameRest& _rest)
 {
     if (_rest.isMoving())
         return kIdleWaitMilliseconds;
-    return UInt(std::ceil(std::min(_rest.getSeconds(), kLongestMinimizedWait) * 1000.0f));
+    return UInt(std::ceil(std::min(_rest.getSeconds(), cLogic::longestRest()) * 1000.0f));
 }
 
 void cEngine::handleRaiseRequest()

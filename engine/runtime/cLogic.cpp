@@ -37,9 +37,12 @@ const eControl kLeftAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_LMENU);
 const eControl kRightAltReleased = eControl(CONTROL_KEY_RELEASED + KEY_RMENU);
 const eControl kPrintScreenReleased = eControl(CONTROL_KEY_RELEASED + KEY_SYSRQ);
 
-// The longest a resting loop waits without a look round: whether the audio
-// output went away is asked only from the frames.
+// The longest a resting loop waits without a look round. Whether the audio
+// output went away is asked only from the frames, so while it mixes they come
+// every 2 s; a paused output is asked when a sound resumes it, and a silent
+// loop looks round only for what might have told no rest.
 constexpr Float kLongestRest = 2.0f;
+constexpr Float kLongestSilentRest = 10.0f;
 // The longest a frame that drew something new and showed it at once goes
 // unlooked at again: a change that nothing told of shows at most this late.
 constexpr Float kLookAfterDrawn = 0.1f;
@@ -305,6 +308,12 @@ Float cLogic::realRest() const
     return scale > 0.0f ? rest.getSeconds() / scale : cFrameRest::kUntilInput;
 }
 
+Float cLogic::longestRest()
+{
+    const cSoundManager* sound = cSoundManager::getInstance();
+    return sound && sound->watchesOutput() ? kLongestRest : kLongestSilentRest;
+}
+
 Bool cLogic::restsBeyondFrame() const
 {
     const cTimer* timer = cTimer::getInstance();
@@ -317,8 +326,7 @@ UInt cLogic::waitWhileResting()
         cTimer* timer = cTimer::getInstance();
         if (!pump || !timer || rest.isMoving() || minimized)
             return 0;
-        // What no frame learns of (a lost audio output) is looked at now and then.
-        const Float seconds = std::min(realRest(), kLongestRest);
+        const Float seconds = std::min(realRest(), longestRest());
         // Rounded up: a wake a part of a millisecond early finds its deadline
         // not yet come and leaves it to the next paced frame, a frame late.
         const UInt milliseconds = UInt(std::ceil(seconds * 1000.0f));

@@ -65,6 +65,9 @@ public:
     // applied), and lets the timer's next step cover the wait. Returns the
     // milliseconds it allowed.
     UInt waitWhileResting();
+    // The longest wait, in real seconds, before a loop with nothing due looks
+    // round: short while the audio output needs watching, long when it is silent.
+    static Float longestRest();
 
     // Set by the game: the frame runs (passes and drawing) although the logic
     // is paused, and a minimised window still gets its frame.

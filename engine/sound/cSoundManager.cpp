@@ -265,6 +265,12 @@ void cSoundManager::process()
     fitOutputToVoices();
 }
 
+Bool cSoundManager::watchesOutput() const
+{
+    const iSoundDevice* device = enabled ? getSoundDevice() : nullptr;
+    return device && device->needsWatch();
+}
+
 void cSoundManager::freeFinished()
 {
     for (sChannel& channel : channels) {

@@ -53,6 +53,8 @@ public:
     // watches the output (which may go away and come back), and pauses or
     // resumes its mixing as the voices are heard or not.
     virtual void process();
+    // Whether the audio output needs a look now and then from the frames.
+    Bool watchesOutput() const;
 
     void playMusic(const String& path);
     void stopMusic();

@@ -34,6 +34,10 @@ public:
     // opened again with its buffers, its voices' volumes and its looping voices
     // going on.
     virtual eOutputChange watchOutput() { return eOutputChange::NONE; }
+    // Whether a look now and then can find something: the output mixes, or it
+    // went away and is not back. A paused output is looked at when a sound
+    // resumes it, so a loop that rests need not wake for it.
+    virtual Bool needsWatch() const { return true; }
 };
 
 } // namespace Engine

@@ -218,10 +218,10 @@ TEST(EngineMinimizedWait, WaitsForInputOrTheNextDeadline)
         cFrameRest rest;
         UInt milliseconds;
     } cases[] = {
-        {"nothing due: until input, looked at now and then", rest(-1.0f), 2000},
+        {"nothing due: until input, looked at now and then", rest(-1.0f), 10000},
         {"something due soon", rest(0.25f), 250},
         {"a part of a millisecond, rounded up", rest(0.0004f), 1},
-        {"something due later than the longest wait", rest(30.0f), 2000},
+        {"something due later than the longest wait", rest(30.0f), 10000},
         {"something moves", rest(0.0f), 10},
     };
     for (const auto& c : cases)

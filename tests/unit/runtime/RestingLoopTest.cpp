@@ -6,13 +6,16 @@
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/input/cInput.h"
+#include "engine/runtime/cEngine.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/runtime/cSleepingTask.h"
 #include "engine/runtime/cTimer.h"
+#include "engine/sound/cSoundManager.h"
 
 #include "unit/Ui/UiTestSupport.h"
 #include "unit/input/FakeInputSystem.h"
 #include "unit/runtime/RuntimeFakes.h"
+#include "unit/sound/FakeAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,9 @@
 using namespace RuntimeTest;
 
 namespace {
+
+// How long a still loop waits with no audio output to watch.
+constexpr UInt kSilentLook = 10000;
 
 class ScriptedClock : public iClock {
 public:
@@ -209,9 +215,9 @@ protected:
 
 TEST_F(RestingLoopTest, AStillFrameWaitsForInputAndLooksRoundNowAndThen)
 {
-    EXPECT_EQ(pass(), 2000u);
-    EXPECT_EQ(pass(), 2000u);
-    EXPECT_EQ(pump.waits, (std::vector<UInt>{2000, 2000}));
+    EXPECT_EQ(pass(), kSilentLook);
+    EXPECT_EQ(pass(), kSilentLook);
+    EXPECT_EQ(pump.waits, (std::vector<UInt>{kSilentLook, kSilentLook}));
     EXPECT_FALSE(logic->getRest().isMoving());
 }
 
@@ -326,7 +332,7 @@ TEST_F(RestingLoopTest, InputThatEndsAWaitIsHandledByTheVeryNextFrame)
     const UInt pressedAt = clock.now + 200;
     pump.inputAt = pressedAt;
     pump.input = [this] { system->mouse->records.push_back({kMouseButtonOffset + 0, kInputPressedBit}); };
-    EXPECT_EQ(pass(), 2000u) << "the game was at rest";
+    EXPECT_EQ(pass(), kSilentLook) << "the game was at rest";
     EXPECT_EQ(clicks, 0);
     logic->process();
     EXPECT_EQ(clicks, 1) << "the frame that follows the wait handles the click";
@@ -352,6 +358,30 @@ TEST_F(RestingLoopTest, AMovingViewIsSteppedAndDrawnEveryFrame)
     EXPECT_TRUE(pump.waits.empty());
     moving.disable();
     moving.hide();
+}
+
+// Whether the audio output went away is asked only from the frames: while it
+// mixes a still loop looks every 2 s, so a lost output is found (and one that
+// came back reopened) soon; a paused one waits for the sound that resumes it.
+TEST_F(RestingLoopTest, AStillLoopLooksRoundOftenOnlyWhileTheSoundOutputNeedsWatching)
+{
+    SoundTest::FakeAudio audio;
+    SoundTest::StoredVolumes volumes;
+    cSoundManager sound(std::make_unique<SoundTest::FakeDevice>(audio),
+                        std::make_unique<SoundTest::FakeSettings>(volumes));
+    const struct {
+        const char* what;
+        bool watchNeeded;
+        UInt wait;
+    } cases[] = {
+        {"the output mixes", true, 2000},
+        {"the output is paused", false, kSilentLook},
+    };
+    for (const auto& c : cases) {
+        audio.watchNeeded = c.watchNeeded;
+        EXPECT_EQ(pass(), c.wait) << c.what;
+        EXPECT_EQ(cEngine::minimizedWait(logic->getRest()), c.wait) << c.what << ", minimised";
+    }
 }
 
 TEST_F(RestingLoopTest, AFrameThatDrewWithNothingDueSoonIsShownAtOnceAndTheLoopRests)
@@ -395,7 +425,7 @@ TEST_F(RestingLoopTest, APausedGameWhoseLastPictureIsShownRests)
     // Its last frame drew something new (a slide-out's last step) and showed it.
     graphics->still = false;
     logic->pause(true);
-    EXPECT_EQ(pass(), 2000u);
+    EXPECT_EQ(pass(), kSilentLook);
     graphics->shown = false;
     EXPECT_EQ(pass(), 0u) << "a picture still to show keeps the frames running";
     logic->pause(false);

@@ -353,9 +353,12 @@ void playAfterAPausedOutput()
     source->attach(buffer.get());
     source->setGain(0.5f);
 
+    EXPECT_TRUE(device->needsWatch()) << "a mixing output is looked at now and then";
     device->pauseOutput();
     device->pauseOutput();
+    EXPECT_FALSE(device->needsWatch()) << "a paused output waits for the sound that resumes it";
     device->resumeOutput();
+    EXPECT_TRUE(device->needsWatch());
     source->play();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (source->isPlaying() && std::chrono::steady_clock::now() < deadline)

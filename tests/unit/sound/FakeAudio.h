@@ -96,6 +96,8 @@ struct FakeAudio {
     // The output's mixing, paused and resumed.
     bool outputPaused = false;
     int outputPauses = 0;
+    // Whether the output asks for looks now and then.
+    bool watchNeeded = true;
 };
 
 // What the engine holds and deletes: a proxy, so the fake itself stays.
@@ -169,6 +171,7 @@ public:
         audio.outputPaused = true;
     }
     void resumeOutput() override { audio.outputPaused = false; }
+    Bool needsWatch() const override { return audio.watchNeeded; }
 
 private:
     FakeAudio& audio;
