@@ -6,6 +6,7 @@
 #include "engine/platform/cALSoundDevice.h"
 
 #include "unit/support/LogScratch.h"
+#include "unit/support/OwnProcess.h"
 
 #include <AL/alc.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace Engine;
+using TestSupport::inItsOwnProcess;
 
 namespace {
 
@@ -75,21 +77,6 @@ void mixInLongPeriods();
 void keepTheUsersPace();
 void reopenWithEveryVoice();
 void playAfterAPausedOutput();
-
-// OpenAL reads its configuration once per process: the wave output a test
-// listens to is set up in a process of its own, whatever ran before it.
-void inItsOwnProcess(void (*body)())
-{
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            body();
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
-}
 
 TEST(ALSound, DeviceBufferAndSourcePlayIntoTheMix)
 {

@@ -1,0 +1,47 @@
+#pragma once
+// A test body run in a process of its own: libraries that read their
+// configuration once per process (OpenAL's output) meet the test's, whatever
+// ran before it, and what the body starts ends with that process. The body's
+// failures, or a sanitizer's report that ends the process, fail the test;
+// either is shown with the test, as the process printed it.
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace TestSupport {
+
+// The body's failures on the standard error, which the test shows (GoogleTest
+// prints nothing of its own in such a process); false when it had any.
+inline bool passesTelling(void (*body)())
+{
+    ::testing::TestPartResultArray results;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter collect(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+        body();
+    }
+    bool passed = true;
+    for (int i = 0; i < results.size(); ++i) {
+        const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+        if (!result.failed())
+            continue;
+        passed = false;
+        std::cerr << (result.file_name() ? result.file_name() : "?") << ":" << result.line_number()
+                  << ": Failure\n" << result.message() << std::endl;
+    }
+    return passed;
+}
+
+inline void inItsOwnProcess(void (*body)())
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(passesTelling(body) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+} // namespace TestSupport
