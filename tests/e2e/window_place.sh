@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Where the window stands on the desktop, read against the frame the window
 # manager tells for it (_NET_FRAME_EXTENTS: left, right, top, bottom): on a
-# 1024x768 screen under openbox, and under icewm with its taskbar, the client
-# area lies centred in the work area with its whole frame on the screen, at
-# the start and after Alt+Enter into full screen and back, twice. A frame read
-# in the wrong order, or a window placed without its frame, puts the window a
-# title bar lower or its title bar off the screen. Well after the round trips
-# a window the player drags aside stays there. The window carries the game's
-# own icon for the taskbars, in its colours.
+# 1024x768 screen under openbox, icewm with its taskbar and fluxbox with its
+# toolbar, the client area lies centred in the work area with its whole frame
+# on the screen, at the start and after Alt+Enter into full screen and back,
+# twice. A frame read in the wrong order, or a window placed without its
+# frame, puts the window a title bar lower or its title bar off the screen.
+# Well after the round trips the window moved aside stays there, moved by
+# another program and dragged by its title bar: the game puts its window back
+# for a moment only. The window carries the game's own icon for the taskbars,
+# in its colours.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -39,8 +41,31 @@ still_at() {
     sleep 0.1
   done
 }
+# Moves the window up and to the left the way $1 says: "program", as another
+# program (or the manager's keyboard move) asks the manager to; "drag", as the
+# player drags its title bar with the mouse.
+move_window() {
+  local x y t step
+  read -r x y _ < <(client)
+  case $1 in
+    program) xdotool windowmove "$window" $((x - 80)) $((y - 50)) ;;
+    drag)
+      read -r _ _ t _ < <(extents)
+      # In the title bar, clear of its buttons at either end.
+      xdotool mousemove $((x + 300)) $((y - t / 2))
+      sleep 0.2
+      xdotool mousedown 1
+      # In steps, past the distance a manager waits for before it moves.
+      for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((x + 300 - step * 10)) $((y - t / 2 - step * 6))
+        sleep 0.05
+      done
+      xdotool mouseup 1
+      ;;
+  esac
+}
 
-for manager in openbox icewm; do
+for manager in openbox icewm fluxbox; do
   new_screen 1024x768
   start_window_manager "$manager"
   rm -rf "$XDG_DATA_HOME"
@@ -60,18 +85,26 @@ for manager in openbox icewm; do
     xdotool windowfocus --sync "$window" key alt+Return
     expect_placed "$manager, Alt+Enter back $round"
   done
-  # The game puts the window back just after a full screen, while the manager
-  # may still put back a place of its own, for 3 s at most: then the player
-  # drags it aside, and it stays there.
-  sleep 3.5
-  read -r x y _ < <(client)
-  xdotool windowmove "$window" $((x - 80)) $((y - 50))
-  wait_for 10 eval '[ "$(client)" != "$x $y 800 600" ]' || fail "$manager: the window could not be dragged"
-  dragged=$(client)
-  still_at "$dragged" || fail "$manager: the window dragged to $dragged went back to $(client)"
+  # Back from full screen the game puts its window back in place for 3 s at
+  # most, counted from its move that expect_placed saw, as a manager may still
+  # put back a place of its own meanwhile. Nothing on screen tells when that
+  # time is over: this wait is a fixed one, well past it. A watch that never
+  # ran out of time would put the moved window back within a frame or two.
+  sleep 5
+  # The program's move first: icewm tells the game of every step of a drag
+  # and ignores the game's moves until the drag ends, so a drag would spend
+  # the game's few corrections unseen and a move after it would show nothing.
+  for way in program drag; do
+    read -r x y _ < <(client)
+    move_window "$way"
+    wait_for 10 eval '[ "$(client)" != "$x $y 800 600" ]' ||
+      fail "$manager: the window moved aside ($way) is at $x $y still, or back there"
+    moved=$(client)
+    still_at "$moved" || fail "$manager: the window moved aside ($way) to $moved went back to $(client)"
+  done
   kill -TERM "$game"
   wait_exit "$game" 15
   [ "$status" -eq 0 ] || fail "$manager: exit code $status"
 done
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "under openbox and icewm the window stands centred with its frame on the screen, at the start and back from full screen; it has its icon"
+echo "under openbox, icewm and fluxbox the window stands centred with its frame on the screen, at the start and back from full screen, and stays where it is moved later; it has its icon"
