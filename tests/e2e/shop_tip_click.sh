@@ -4,9 +4,11 @@
 # from the menu (under openbox, on a 1280 x 1024 screen): the welcome tip
 # shows first; its OK closes it, and the player presses the white element's
 # medal at once and holds the button past the tips' pause. The hint about what
-# the stars buy used to open under the held press and lock the shop's
-# buttons, so the release was lost; now it waits, the release opens the
-# element's scroll, and the hint comes once the scroll has rolled up again.
+# the stars buy could open while the press was underway (at the latest with
+# the release, before the release reached the medal) and lock the shop's
+# buttons, so the release was lost; now it waits for the click to end, the
+# release opens the element's scroll, and the hint comes once the scroll has
+# rolled up again.
 # The welcome, the scroll and the hint are kept in shop_tip_click/ beside the
 # test.
 set -euo pipefail
@@ -62,7 +64,10 @@ if wait_for 8 tip_shows; then
   fail "the upgrade hint opened while the press on the white medal was held"
 fi
 xdotool mouseup 1
-wait_for "$draw_limit" is_parchment || fail "the release on the white medal did not open its scroll"
+if ! wait_for "$draw_limit" is_parchment; then
+  cp "$work/now.png" "$out/after-release.png"
+  fail "the release on the white medal did not open its scroll"
+fi
 cp "$work/now.png" "$out/scroll.png"
 
 # Back rolls the scroll up; the hint about the stars comes now, its arrow on
