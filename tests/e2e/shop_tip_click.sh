@@ -8,9 +8,8 @@
 # the release, before the release reached the medal) and lock the shop's
 # buttons, so the release was lost; now it waits for the click to end, the
 # release opens the element's scroll, and the hint comes once the scroll has
-# rolled up again.
-# The welcome, the scroll and the hint are kept in shop_tip_click/ beside the
-# test.
+# rolled up again. The welcome, the scroll and the hint (also on the whole
+# screen) are kept in shop_tip_click/ beside the test.
 set -euo pipefail
 out="$(pwd)/shop_tip_click"
 source "$(dirname "$0")/support/common.bash"
@@ -40,16 +39,20 @@ props() {
 props >"$XDG_DATA_HOME/Vesperquarry/profiles/00000001.xml"
 chmod 600 "$XDG_DATA_HOME/Vesperquarry/profiles/00000001.xml"
 
+# The tip shown now closed by its OK button.
+close_shop_tip() {
+  local tx ok_y
+  read -r tx ok_y < <(tip_ok "$src/data/tutorial/selecttipshop.xml")
+  close_tip_at "$tx" "$ok_y"
+}
+
 xdotool mousemove 1 1
 start_to_main_menu
 read -r px py < <("$python" "$play" at data/mainmenu/mainmenu.xml PlayButton)
 click_at "$px" "$py"
 wait_for "$draw_limit" tip_shows || fail "no welcome tip in the shop"
 cp "$work/now.png" "$out/welcome.png"
-read -r tx tbottom < <(tip_now)
-# The OK sits 23 pixels above the panel's lower edge (tutorial/selecttipshop.xml).
-click_at "$tx" "$((tbottom - 23))"
-wait_for 10 tip_gone || fail "the welcome's OK at $tx,$((tbottom - 23)) did not close it"
+close_shop_tip
 
 # The scroll's parchment over a good part of the window.
 is_parchment() { grab && awk -v a="$("$python" "$play" ink "$work/now.png" 0,0,800,600 "#F3E2B8")" 'BEGIN {exit !(a >= 0.15)}'; }
@@ -76,9 +79,8 @@ read -r bx by < <("$python" "$play" at data/shop/scroll.xml BackButton)
 click_at "$bx" "$by"
 wait_for "$draw_limit" tip_shows || fail "no upgrade hint after the scroll rolled up"
 cp "$work/now.png" "$out/hint.png"
-read -r tx tbottom < <(tip_now)
-click_at "$tx" "$((tbottom - 23))"
-wait_for 10 tip_gone || fail "the hint's OK at $tx,$((tbottom - 23)) did not close it"
+import -window root "$out/hint-screen.png" 2>/dev/null || true
+close_shop_tip
 
 close_and_confirm "$window" "$game"
 wait_exit "$game" 10
