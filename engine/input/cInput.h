@@ -51,6 +51,9 @@ public:
     // Empty for a code without a name.
     virtual const String& getKeyName(eControl key);
 
+    // A mouse button is down: a click the player began is still to end.
+    Bool isMouseHeld() const { return m_mouse_held != 0; }
+
     virtual Bool isMouseExclusive();
     virtual void exclusiveMouse(Bool _val);
     virtual Bool isJoystickPresent();

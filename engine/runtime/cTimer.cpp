@@ -63,6 +63,7 @@ void cTimer::update()
 {
     const Double start = time;
     restedRaw = 0.0f;
+    ++frameNumber;
     tick();
 
     ++fpsFrames;

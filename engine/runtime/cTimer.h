@@ -69,6 +69,9 @@ public:
     void setPaced(Bool _paced);
     Bool isPaced() const { return paced; }
 
+    // Counts the frames' steps: what happened in the same frame reads the same number.
+    UInt getFrameNumber() const { return frameNumber; }
+
     // Whether this frame is to be drawn; asking clears the flag.
     virtual Bool takeDrawFrame();
     // Returns the previous value.
@@ -99,6 +102,7 @@ protected:
     Float restRaw = 0.0f;
     Float restedRaw = 0.0f;
     Bool inRestStep = false;
+    UInt frameNumber = 0;
 
 private:
     void tick();

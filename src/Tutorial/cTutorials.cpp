@@ -8,6 +8,7 @@
 #include "engine/Ui/cScavenger.h"
 #include "engine/config/cSettings.h"
 #include "engine/config/cStringManager.h"
+#include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
@@ -82,6 +83,14 @@ void showCrystalSlotTip(const Vector2& _position)
 {
     if (cTutorials* tutorials = cTutorials::getInstance())
         tutorials->tryShowTip(Tip_CRYSTAL_SLOT, nullptr, false, 0, nullptr, _position, cRect());
+}
+
+// A press whose release is still to come was aimed at what was on screen
+// before the tip: a tip showing now would take its release or lock its target.
+Bool clickUnderway()
+{
+    const cInput* input = cInput::getInstance();
+    return input && input->isMouseHeld();
 }
 
 void playerChanged()
@@ -233,7 +242,7 @@ Bool cTutorials::tryShowTip(const eTip _tip, cView* _parent, const Bool _force, 
         cBlockingTip* view = getTipView(_view);
         if (_tip >= TIP_COUNT || !view)
             return false;
-        if (!_force && (openTip || pauseTimer > 0.0f || cTipLinks::achievementPopupVisible()))
+        if (!_force && (openTip || pauseTimer > 0.0f || cTipLinks::achievementPopupVisible() || clickUnderway()))
             return false;
         if (cTipLinks::darkCells())
             return false;
@@ -328,6 +337,10 @@ void cTutorials::clear()
         if (openTip->isVisible())
             openTip->close();
         pauseTimer = showDelay;
+        if (const cTimer* timer = cTimer::getInstance()) {
+            pauseRestarted = true;
+            pauseRestartFrame = timer->getFrameNumber();
+        }
         openId = TIP_COUNT;
         openTip = nullptr;
     ENGINE_CATCH("void cTutorials::clear()")
@@ -395,10 +408,20 @@ void cTutorials::process()
         // first frame, or when the first tip opens.
         prepareViews();
         // The pause runs on while the loop sleeps through it: the frame after
-        // a wait brings the wait's time too.
-        if (const cTimer* timer = cTimer::getInstance())
-            pauseTimer -= timer->getDelta() + timer->getRestDelta();
-        if (openTip && !openTip->isVisible())
+        // a wait brings the wait's time too. A pause that a panel restarted
+        // in this frame begins now: the frame's step and the wait before it
+        // went by before the restart (a click after a long rest would
+        // otherwise end it at once).
+        if (const cTimer* timer = cTimer::getInstance()) {
+            const Bool restartedNow = pauseRestarted && pauseRestartFrame == timer->getFrameNumber();
+            if (!restartedNow)
+                pauseTimer -= timer->getDelta() + timer->getRestDelta();
+        }
+        pauseRestarted = false;
+        if (openTip && !openTip->isVisible()) {
             clear();
+            // Counted from the next frame on.
+            pauseRestarted = false;
+        }
     ENGINE_CATCH("void cTutorials::process()")
 }

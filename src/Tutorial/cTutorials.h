@@ -3,7 +3,8 @@
 // a done flag per tip mirrored in the player's profile, and the two tip views
 // (0 over the board, 1 over the shop) through which every tip is shown. At most
 // one tip is open; without force a tip waits for the open one, for the pause
-// after the last one and for the achievement popup. Showing never looks at the
+// after the last one, for the achievement popup and for a click the player
+// began before it showed. Showing never looks at the
 // done flag: callers that show a tip once ask `isPossible` first.
 
 #include "Common/Callback.h"
@@ -111,4 +112,8 @@ private:
     Engine::Bool moveTipDeclined = false;
     // Set while `hideTip` closes the open tip: that close is not the player's.
     Engine::Bool hidingTip = false;
+    // The frame in which `clear` restarted the pause: that frame's time (and
+    // the loop's rest before it) went by before the restart.
+    Engine::Bool pauseRestarted = false;
+    Engine::UInt pauseRestartFrame = 0;
 };

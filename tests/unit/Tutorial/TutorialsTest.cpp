@@ -227,6 +227,74 @@ TEST_F(TutorialsTest, ThePauseRunsOnWhileTheLoopSleepsThroughIt)
     EXPECT_NEAR(tutorials->getPauseTimer(), 3.0f - 1.02f - 0.5f, 1e-4);
 }
 
+TEST_F(TutorialsTest, APauseAPanelRestartsInTheFrameAfterTheLoopSleptBeginsWithThatFrame)
+{
+    // The player reads a tip while nothing moves and the loop sleeps, then a
+    // click closes it through a panel (the shop's element, a finish panel):
+    // the sleep came before the close and does not count towards the pause.
+    start();
+    letPauseRunOut();
+    ASSERT_TRUE(show(Tip_TIME_BAR));
+    for (Float wait : {5.0f, 2.5f, 0.5f}) {
+        UiTest::runFrameAfterWait(timer, wait, 0.02f);
+        tutorials->clear();
+        tutorials->process();
+        EXPECT_FLOAT_EQ(tutorials->getPauseTimer(), 3.0f) << "after a wait of " << wait << " s";
+        EXPECT_FALSE(show(Tip_SHOP, false, 1)) << "the next tip opened as the last one closed";
+        Float waited = 0.0f;
+        while (waited + 0.1f < 2.95f) {
+            step(0.1f);
+            waited += 0.1f;
+        }
+        EXPECT_FALSE(show(Tip_SHOP, false, 1)) << "within the pause";
+        stepAfterWait(0.2f);
+        ASSERT_TRUE(show(Tip_SHOP, false, 1)) << "the pause did not end";
+    }
+
+    // The frame that ends the closed tip's fade-out restarts the pause after
+    // its own time; the frames after it count in full.
+    ASSERT_TRUE(show(Tip_TIME_BAR, true));
+    cBlockingTip::onButtonClick(view(0)->getOkButton());
+    while (tutorials->getOpenTip())
+        step();
+    const Float restarted = tutorials->getPauseTimer();
+    EXPECT_FLOAT_EQ(restarted, 3.0f);
+    stepAfterWait(1.0f);
+    EXPECT_NEAR(tutorials->getPauseTimer(), restarted - 1.02f, 1e-4);
+}
+
+TEST_F(TutorialsTest, AClickBegunBeforeATipShowsIsNotTakenByItForcedTipsAside)
+{
+    // A press whose release is still to come was aimed at the screen under
+    // where the tip would show: the tip waits for the release, so the click
+    // ends where it began; a forced tip (the answer to a click) does not wait.
+    start();
+    letPauseRunOut();
+    const auto mouse = [this](Bool _down) {
+        system->mouse->records.push_back({kMouseButtonOffset, _down ? UInt(kInputPressedBit) : 0u});
+        step();
+    };
+    mouse(true);
+    EXPECT_FALSE(show(Tip_SHOP, false, 1)) << "opened under a click underway";
+    EXPECT_EQ(tutorials->getOpenTip(), nullptr);
+    mouse(false);
+    ASSERT_TRUE(show(Tip_SHOP, false, 1)) << "still held back after the release";
+    tutorials->clear();
+    for (int i = 0; i < 200; ++i)
+        step();
+    mouse(true);
+    EXPECT_TRUE(show(Tip_CLICK_NIBIRU, true, 1));
+    mouse(false);
+    tutorials->clear();
+    for (int i = 0; i < 200; ++i)
+        step();
+    // A press and its release within one frame have ended before the views run.
+    system->mouse->records.push_back({kMouseButtonOffset, UInt(kInputPressedBit)});
+    system->mouse->records.push_back({kMouseButtonOffset, 0});
+    step();
+    EXPECT_TRUE(show(Tip_SHOP, false, 1));
+}
+
 TEST_F(TutorialsTest, OffMarksATipDoneUntilThePlayersFlagsAreRead)
 {
     start(tutorialXml({{Tip_TIME_BAR, "Off=\"1\""}, {Tip_SHOP, "Off=\"0\""}}));

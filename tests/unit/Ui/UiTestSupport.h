@@ -27,6 +27,7 @@ public:
         rawDelta = _raw;
         delta = timeScale * _raw;
         restedRaw = 0.0f;
+        ++frameNumber;
     }
     // A frame's step of `_raw` after the loop slept `_wait` seconds beyond it.
     void stepAfterWait(Float _wait, Float _raw)

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A click the player begins in the shop is not taken by a tip that opens while
+# it is underway. A new player with stars for an upgrade comes to the shop
+# from the menu (under openbox, on a 1280 x 1024 screen): the welcome tip
+# shows first; its OK closes it, and the player presses the white element's
+# medal at once and holds the button past the tips' pause. The hint about what
+# the stars buy could open while the press was underway (at the latest with
+# the release, before the release reached the medal) and lock the shop's
+# buttons, so the release was lost; now it waits for the click to end, the
+# release opens the element's scroll, and the hint comes once the scroll has
+# rolled up again. The welcome, the scroll and the hint (also on the whole
+# screen) are kept in shop_tip_click/ beside the test.
+set -euo pipefail
+out="$(pwd)/shop_tip_click"
+source "$(dirname "$0")/support/common.bash"
+e2e_setup "$@"
+command -v xdotool >/dev/null || fail "xdotool is missing"
+python=/usr/bin/python3
+"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
+play="$src/tests/e2e/support/play.py"
+rm -rf "$out"
+mkdir -p "$out"
+
+cp -r "$src/data" data
+start_window_manager
+make_player Ann
+# Past the opening story (Play leads to the shop), with stars for an upgrade
+# of each of the first elements, and no tip seen yet.
+props() {
+  printf '<?xml version="1.0"?>\n<Props Player="Ann">\n'
+  printf '<prop Name="gp_ComicsState" Val="1" Type="UInt" />\n'
+  printf '<prop Name="pi_Stars" Val="500" Type="ULong" />\n'
+  for colour in 1 2 4; do
+    printf '<prop Name="iu_ItemAvailable_%s_0" Val="1" Type="Bool" />\n' "$colour"
+    printf '<prop Name="iu_ItemUpgraded_%s_0" Val="1" Type="Bool" />\n' "$colour"
+  done
+  printf '</Props>\n'
+}
+props >"$XDG_DATA_HOME/Vesperquarry/profiles/00000001.xml"
+chmod 600 "$XDG_DATA_HOME/Vesperquarry/profiles/00000001.xml"
+
+# The tip shown now closed by its OK button.
+close_shop_tip() {
+  local tx ok_y
+  read -r tx ok_y < <(tip_ok "$src/data/tutorial/selecttipshop.xml")
+  close_tip_at "$tx" "$ok_y"
+}
+
+xdotool mousemove 1 1
+start_to_main_menu
+read -r px py < <("$python" "$play" at data/mainmenu/mainmenu.xml PlayButton)
+click_at "$px" "$py"
+wait_for "$draw_limit" tip_shows || fail "no welcome tip in the shop"
+cp "$work/now.png" "$out/welcome.png"
+close_shop_tip
+
+# The scroll's parchment over a good part of the window.
+is_parchment() { grab && awk -v a="$("$python" "$play" ink "$work/now.png" 0,0,800,600 "#F3E2B8")" 'BEGIN {exit !(a >= 0.15)}'; }
+is_parchment && fail "a parchment shows before any click on an element"
+read -r mx my < <("$python" "$play" at data/shop/shop.xml Element2Button)
+xdotool mousemove --window "$window" "$mx" "$my"
+xdotool mousedown 1
+# Held well past the tips' pause (3 s of the game's time).
+if wait_for 8 tip_shows; then
+  cp "$work/now.png" "$out/tip-under-press.png"
+  xdotool mouseup 1
+  fail "the upgrade hint opened while the press on the white medal was held"
+fi
+xdotool mouseup 1
+if ! wait_for "$draw_limit" is_parchment; then
+  cp "$work/now.png" "$out/after-release.png"
+  fail "the release on the white medal did not open its scroll"
+fi
+cp "$work/now.png" "$out/scroll.png"
+
+# Back rolls the scroll up; the hint about the stars comes now, its arrow on
+# the last element the stars upgrade.
+read -r bx by < <("$python" "$play" at data/shop/scroll.xml BackButton)
+click_at "$bx" "$by"
+wait_for "$draw_limit" tip_shows || fail "no upgrade hint after the scroll rolled up"
+cp "$work/now.png" "$out/hint.png"
+import -window root "$out/hint-screen.png" 2>/dev/null || true
+close_shop_tip
+
+close_and_confirm "$window" "$game"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing"
+[ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
+echo "a press held on a medal through the tips' pause opened its scroll on release; the hint came after"
