@@ -54,6 +54,8 @@ public:
             if (file && m_graph.batched(file))
                 TraverseDecl(decl);
         }
+        // The system's macros are redefined from header to header alike (NULL,
+        // EOF): only the project's are checked.
         for (const IncludeGraph::MacroUse& use : m_graph.macroUses())
             if (!m_graph.reach(use.source).count(use.definedIn) && m_reported.insert({use.source, use.definedIn}).second)
                 m_diagnostics.Report(use.where, m_undefined) << use.name << use.definedIn->getName();
@@ -166,6 +168,12 @@ private:
     bool declaredWithin(const Decl* _used, const std::set<const FileEntry*>& _reach)
     {
         if (isa<NamespaceDecl>(_used) || isa<TranslationUnitDecl>(_used))
+            return true;
+        // The C library's names are declared in several of its headers, each
+        // under a guard that lets only the first one met declare it; which one
+        // did in a batch says nothing of a source alone.
+        if (_used->getDeclContext()->getRedeclContext()->isTranslationUnit() &&
+            m_sources.isInSystemHeader(m_sources.getExpansionLoc(_used->getLocation())))
             return true;
         for (const Decl* declaration : _used->redecls()) {
             const FileEntry* file = m_graph.fileOf(m_sources.getExpansionLoc(declaration->getLocation()));

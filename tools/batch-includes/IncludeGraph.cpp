@@ -32,7 +32,7 @@ void IncludeGraph::MacroExpands(const Token& _name, const MacroDefinition& _defi
     if (!source || !info || !batched(source))
         return;
     const FileEntry* definedIn = fileOf(info->getDefinitionLoc());
-    if (definedIn)
+    if (definedIn && !m_sources.isInSystemHeader(info->getDefinitionLoc()))
         m_macroUses.push_back({source, m_sources.getSpellingLoc(_name.getLocation()), definedIn,
                                _name.getIdentifierInfo()->getName().str()});
 }
