@@ -47,8 +47,8 @@ public:
     {
         if (m_diagnostics.hasErrorOccurred())
             return;
-        // Only the batched sources' own code: what a header writes is checked
-        // by the header compiled alone.
+        // Only the batched sources' own code: each header is compiled alone
+        // already.
         for (Decl* decl : _context.getTranslationUnitDecl()->decls()) {
             const FileEntry* file = m_graph.fileOf(m_sources.getExpansionLoc(decl->getLocation()));
             if (file && m_graph.batched(file))
@@ -56,9 +56,12 @@ public:
         }
         // The system's macros are redefined from header to header alike (NULL,
         // EOF): only the project's are checked.
-        for (const IncludeGraph::MacroUse& use : m_graph.macroUses())
-            if (!m_graph.reach(use.source).count(use.definedIn) && m_reported.insert({use.source, use.definedIn}).second)
+        for (const IncludeGraph::MacroUse& use : m_graph.macroUses()) {
+            if (m_graph.reach(use.source).count(use.definedIn))
+                continue;
+            if (m_reported.insert({use.source, use.definedIn}).second)
                 m_diagnostics.Report(use.where, m_undefined) << use.name << use.definedIn->getName();
+        }
     }
 
     bool VisitDeclRefExpr(DeclRefExpr* _use)
