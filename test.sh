@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and runs every test (unit and end-to-end).
 #   ./test.sh --sanitize   builds the unit tests into build-sanitize/ with clang,
 #                          AddressSanitizer and UndefinedBehaviorSanitizer
-#                          (scripts/build-checked.sh) and runs them there:
+#                          (scripts/build-checked.sh, which also checks that
+#                          each batched source includes what it uses) and
+#                          runs them there:
 #                          without a display and leaks checked, then the
 #                          tests that skipped for want of a display on Xvfb.
 #   ./test.sh --threads    builds the tests of the parts that run threads of

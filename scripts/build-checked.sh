@@ -5,6 +5,8 @@
 # (fuzz/run.sh). -O1 with line tables only compiles fast and still gives the
 # sanitizers' reports their file and line. Assertions stay on, the standard
 # library's own among them (bounds of containers, iterators, null smart pointers).
+# Its batches are also checked to compile alone, each source including what it
+# uses (BATCH_INCLUDE_CHECK, tools/batch-includes).
 # With --threads it builds into build-threads/ with ThreadSanitizer instead
 # (./test.sh --threads), which cannot share a build with the others.
 #   scripts/build-checked.sh [--threads] [target ...]    (no target: everything)
@@ -17,7 +19,7 @@ if [ "${1:-}" = "--threads" ]; then
   checks=(-DTHREAD_SANITIZE=ON)
 else
   folder=build-sanitize
-  checks=(-DSANITIZE=ON -DBUILD_FUZZERS=ON)
+  checks=(-DSANITIZE=ON -DBUILD_FUZZERS=ON -DBATCH_INCLUDE_CHECK=ON)
 fi
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \

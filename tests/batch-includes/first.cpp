@@ -1,0 +1,2 @@
+#include "Widget.h"
+int first() { return Widget().size() * WIDGET_COUNT; }

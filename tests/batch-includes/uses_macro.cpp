@@ -1,0 +1,1 @@
+int usesMacro() { return WIDGET_COUNT; }

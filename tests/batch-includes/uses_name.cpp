@@ -1,0 +1,1 @@
+int usesName(const Widget* _widget) { return _widget != nullptr; }

@@ -1,0 +1,2 @@
+#include "WidgetAhead.h"
+int usesWholeClass() { return widget()->size(); }
