@@ -15,12 +15,7 @@ set -euo pipefail
 PATH="/usr/bin:$PATH"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
-python=/usr/bin/python3
-"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
-play="$src/tests/e2e/support/play.py"
-
-cp -r "$src/data" data
+play_setup
 # The possible-move hint would follow the round-start tip after ten quiet
 # seconds; here it waits ten minutes (the longest the board takes), longer than
 # the check, so that only one tip is on the board.

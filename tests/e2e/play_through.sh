@@ -24,14 +24,9 @@ set -euo pipefail
 out="$(pwd)/play_through"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
-python=/usr/bin/python3
-"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
-play="$src/tests/e2e/support/play.py"
 rm -rf "$out"
 mkdir -p "$out"
-
-cp -r "$src/data" data
+play_setup
 sed -i 's/winScores="[0-9]*"/winScores="60"/g' data/balance.xml
 # Every upgrade step costs more than a few levels earn:
 # the upgrade scroll then shows a price the player cannot pay.

@@ -14,14 +14,9 @@ set -euo pipefail
 out="$(pwd)/shop_tip_click"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
-python=/usr/bin/python3
-"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
-play="$src/tests/e2e/support/play.py"
 rm -rf "$out"
 mkdir -p "$out"
-
-cp -r "$src/data" data
+play_setup
 start_window_manager
 make_player Ann
 # Past the opening story (Play leads to the shop), with stars for an upgrade

@@ -528,6 +528,17 @@ close_tip_at() {
   fail "the tip's OK button at $1,$2 did not close it"
 }
 
+# For a check that plays the game through the screen helpers of support/play.py:
+# needs xdotool and Pillow, sets python and play, and copies the default data
+# into the work folder as data/, which the check may change.
+play_setup() {
+  command -v xdotool >/dev/null || fail "xdotool is missing"
+  python=/usr/bin/python3
+  "$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
+  play="$src/tests/e2e/support/play.py"
+  cp -r "$src/data" data
+}
+
 # A screenshot of $window in $work/$1.png.
 shot_named() { import -window "$window" "$work/$1.png" 2>/dev/null; }
 
