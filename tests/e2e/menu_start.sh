@@ -68,7 +68,7 @@ if [ -f "$work/logo.png" ]; then
 fi
 # The name is drawn where the empty line was: near-white letters in its line.
 letters() {
-  convert "$work/$1.png" -crop 100x24+80+16 +repage -channel RGB -threshold 78% -separate \
+  convert "$work/$1.png" -crop 100x24+30+16 +repage -channel RGB -threshold 78% -separate \
     -evaluate-sequence min -format '%[fx:round(mean*w*h)]' info:
 }
 [ "$(letters menu)" -gt $(($(letters asked) + 20)) ] ||
