@@ -9,11 +9,7 @@ set -euo pipefail
 PATH="/usr/bin:$PATH"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-python=/usr/bin/python3
-"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
-play="$src/tests/e2e/support/play.py"
-
-cp -r "$src/data" data
+play_setup
 # No possible-move hint during the check: only the clouds come and go.
 quiet_board
 make_player Ada

@@ -11,11 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
-/usr/bin/python3 -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
-play="$src/tests/e2e/support/play.py"
-
-cp -r "$src/data" data
+play_setup
 sed -i 's/winScores="[0-9]*"/winScores="1"/g' data/balance.xml
 sed -i 's/ShowingTime="[0-9.]*"/ShowingTime="3"/' data/game/board/board.xml
 grep -q 'ShowingTime="3"' data/game/board/board.xml || fail "no ShowingTime in the board's layout"

@@ -17,13 +17,10 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
-/usr/bin/python3 -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
+play_setup
 start_window_manager
-play="$src/tests/e2e/support/play.py"
 # The tip comes after twenty quiet seconds instead of ten: the quiet board is
 # taken long before it, however slowly a loaded machine goes full screen.
-cp -r "$src/data" data
 sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="20"/' data/game/board/board.xml
 grep -q 'MoveHintPeriod="20"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
 

@@ -7,11 +7,7 @@ set -euo pipefail
 PATH="/usr/bin:$PATH"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-python=/usr/bin/python3
-"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
-play="$src/tests/e2e/support/play.py"
-
-cp -r "$src/data" data
+play_setup
 # No possible-move hint during the check: only the round-start tip shows.
 quiet_board
 make_player Ada
