@@ -10,6 +10,10 @@
 # release opens the element's scroll, and the hint comes once the scroll has
 # rolled up again. The welcome, the scroll and the hint (also on the whole
 # screen) are kept in shop_tip_click/ beside the test.
+#
+# The tips' pause is made the longest the game takes (10 s, not its 3 s): on
+# a busy machine the screenshots that find the welcome gone may take 3 s, and
+# a hint that opened before the press would rightly take it.
 set -euo pipefail
 out="$(pwd)/shop_tip_click"
 source "$(dirname "$0")/support/common.bash"
@@ -19,6 +23,9 @@ mkdir -p "$out"
 play_setup
 start_window_manager
 make_player Ann
+pause=10
+sed -i "s/ShowDelay=\"[0-9.]*\"/ShowDelay=\"$pause\"/" data/tutorial/tutorial.xml
+grep -q "ShowDelay=\"$pause\"" data/tutorial/tutorial.xml || fail "no ShowDelay in the tutorial's document"
 # Past the opening story (Play leads to the shop), with stars for an upgrade
 # of each of the first elements, and no tip seen yet.
 props() {
@@ -47,16 +54,18 @@ read -r px py < <("$python" "$play" at data/mainmenu/mainmenu.xml PlayButton)
 click_at "$px" "$py"
 wait_for "$draw_limit" tip_shows || fail "no welcome tip in the shop"
 cp "$work/now.png" "$out/welcome.png"
-close_shop_tip
 
-# The scroll's parchment over a good part of the window.
-is_parchment() { grab && awk -v a="$("$python" "$play" ink "$work/now.png" 0,0,800,600 "#F3E2B8")" 'BEGIN {exit !(a >= 0.15)}'; }
-is_parchment && fail "a parchment shows before any click on an element"
+# The scroll's parchment over a good part of the window (in the last grab).
+parchment_now() { awk -v a="$("$python" "$play" ink "$work/now.png" 0,0,800,600 "#F3E2B8")" 'BEGIN {exit !(a >= 0.15)}'; }
+is_parchment() { grab && parchment_now; }
 read -r mx my < <("$python" "$play" at data/shop/shop.xml Element2Button)
+close_shop_tip
+# The grab that found the welcome gone.
+parchment_now && fail "a parchment shows before any click on an element"
 xdotool mousemove --window "$window" "$mx" "$my"
 xdotool mousedown 1
-# Held well past the tips' pause (3 s of the game's time).
-if wait_for 8 tip_shows; then
+# Held well past the tips' pause.
+if wait_for $((pause + 6)) tip_shows; then
   cp "$work/now.png" "$out/tip-under-press.png"
   xdotool mouseup 1
   fail "the upgrade hint opened while the press on the white medal was held"
