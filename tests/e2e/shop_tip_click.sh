@@ -24,8 +24,8 @@ play_setup
 start_window_manager
 make_player Ann
 pause=10
-sed -i "s/ShowDelay=\"[0-9.]*\"/ShowDelay=\"$pause\"/" data/tutorial/tutorial.xml
-grep -q "ShowDelay=\"$pause\"" data/tutorial/tutorial.xml || fail "no ShowDelay in the tutorial's document"
+sed -i "s/ ShowDelay=\"[0-9.]*\"/ ShowDelay=\"$pause\"/" data/tutorial/tutorial.xml
+grep -q " ShowDelay=\"$pause\"" data/tutorial/tutorial.xml || fail "no ShowDelay in the tutorial's document"
 # Past the opening story (Play leads to the shop), with stars for an upgrade
 # of each of the first elements, and no tip seen yet.
 props() {
