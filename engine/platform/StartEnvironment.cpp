@@ -6,12 +6,16 @@
 namespace Engine {
 namespace Platform {
 
+void setAudioEnvironment()
+{
+    quietAudioLibraries();
+    paceAudioMixing();
+}
+
 StartEnvironment::StartEnvironment(bool _sound)
 {
-    if (_sound) {
-        quietAudioLibraries();
-        paceAudioMixing();
-    }
+    if (_sound)
+        setAudioEnvironment();
 }
 
 } // namespace Platform

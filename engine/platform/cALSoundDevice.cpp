@@ -1,8 +1,7 @@
 #include "engine/platform/cALSoundDevice.h"
 
-#include "engine/platform/AudioLibraryLog.h"
-#include "engine/platform/AudioMixingPace.h"
 #include "engine/platform/SoundOutput.h"
+#include "engine/platform/StartEnvironment.h"
 #include "engine/platform/cALObjectList.h"
 #include "engine/platform/cALSoundBuffer.h"
 #include "engine/platform/cALSoundSource.h"
@@ -187,8 +186,7 @@ void cALSoundDevice::resumeOutput()
 
 std::unique_ptr<iSoundDevice> createSoundOutput()
 {
-    quietAudioLibraries();
-    paceAudioMixing();
+    setAudioEnvironment();
     return std::make_unique<cALSoundDevice>();
 }
 

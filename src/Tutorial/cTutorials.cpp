@@ -337,10 +337,8 @@ void cTutorials::clear()
         if (openTip->isVisible())
             openTip->close();
         pauseTimer = showDelay;
-        if (const cTimer* timer = cTimer::getInstance()) {
-            pauseRestarted = true;
+        if (const cTimer* timer = cTimer::getInstance())
             pauseRestartFrame = timer->getFrameNumber();
-        }
         openId = TIP_COUNT;
         openTip = nullptr;
     ENGINE_CATCH("void cTutorials::clear()")
@@ -412,16 +410,11 @@ void cTutorials::process()
         // in this frame begins now: the frame's step and the wait before it
         // went by before the restart (a click after a long rest would
         // otherwise end it at once).
-        if (const cTimer* timer = cTimer::getInstance()) {
-            const Bool restartedNow = pauseRestarted && pauseRestartFrame == timer->getFrameNumber();
-            if (!restartedNow)
+        if (const cTimer* timer = cTimer::getInstance())
+            if (pauseRestartFrame != timer->getFrameNumber())
                 pauseTimer -= timer->getDelta() + timer->getRestDelta();
-        }
-        pauseRestarted = false;
-        if (openTip && !openTip->isVisible()) {
+        // Counted from the next frame on: this frame's time is taken already.
+        if (openTip && !openTip->isVisible())
             clear();
-            // Counted from the next frame on.
-            pauseRestarted = false;
-        }
     ENGINE_CATCH("void cTutorials::process()")
 }

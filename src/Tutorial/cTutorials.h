@@ -13,6 +13,7 @@
 #include "engine/util/cRect.h"
 #include "engine/util/cSingleton.h"
 
+#include <limits>
 #include <map>
 
 namespace Engine {
@@ -112,8 +113,8 @@ private:
     Engine::Bool moveTipDeclined = false;
     // Set while `hideTip` closes the open tip: that close is not the player's.
     Engine::Bool hidingTip = false;
-    // The frame in which `clear` restarted the pause: that frame's time (and
-    // the loop's rest before it) went by before the restart.
-    Engine::Bool pauseRestarted = false;
-    Engine::UInt pauseRestartFrame = 0;
+    // The frame in which `clear` last restarted the pause (none yet: no frame
+    // has that number): that frame's time, and the loop's rest before it, went
+    // by before the restart.
+    Engine::UInt pauseRestartFrame = std::numeric_limits<Engine::UInt>::max();
 };

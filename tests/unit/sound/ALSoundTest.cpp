@@ -146,8 +146,6 @@ void playIntoTheMix()
     EXPECT_NEAR(loudest, 6000, 600);
 }
 
-// An output opened again after a loss (a sound server that stopped and came
-// back) holds every buffer and voice as they were: the looping ones go on.
 // The mixing thread wakes once a period: the output's refresh rate is how
 // often. The game halves the library's default (43 a second at 44.1 kHz), but
 // a settings file the user named is theirs.
@@ -195,6 +193,8 @@ void keepTheUsersPace()
     EXPECT_GE(refresh, 80);
 }
 
+// An output opened again after a loss (a sound server that stopped and came
+// back) holds every buffer and voice as they were: the looping ones go on.
 TEST(ALSound, AReopenedOutputKeepsBuffersVoicesAndLoopingSounds)
 {
     inItsOwnProcess(&reopenWithEveryVoice);
