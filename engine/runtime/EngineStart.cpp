@@ -1,5 +1,7 @@
 #include "engine/runtime/EngineStart.h"
 
+#include "engine/Ui/cNewProfile.h"
+#include "engine/config/ProfileNameRules.h"
 #include "engine/config/cConstants.h"
 #include "engine/config/cSettings.h"
 #include "engine/config/cStringManager.h"
@@ -198,6 +200,9 @@ void cGraphicsMade::makeTheRest() &&
     new cLogic(parts.windowHandle, parts.pump.get());
     new cStringManager();
     new cSocialNetworkList();
+    // Names read from files are held to the width of the engine's own name
+    // box, as typed names are, in every program on the engine.
+    setProfileNamesFit(&cNewProfile::fitNames);
 }
 
 } // namespace EngineStart

@@ -177,7 +177,8 @@ private:
 class cGraphicsMade : public cStep {
 public:
     // Input, gestures, timer, the sound manager (which takes the audio output
-    // opened meanwhile), logic, strings and the social networks.
+    // opened meanwhile), logic, strings and the social networks; then the
+    // name box's width becomes the rule for names read from files.
     void makeTheRest() &&;
 
 private:

@@ -2,6 +2,7 @@
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/EngineStart.h"
 
+#include "engine/config/ProfileNameRules.h"
 #include "engine/config/cConstants.h"
 #include "engine/config/cSettings.h"
 #include "engine/config/cStringManager.h"
@@ -137,6 +138,7 @@ cEngine::~cEngine()
     deleteSingleton<cResourceRecorder>();
     deleteSingleton<cFileManager>();
     deleteSingleton<cSocialNetworkList>();
+    setProfileNamesFit(nullptr);
     PictureDecodeAhead::forget();
     ownWindow.reset();
     if (fatalErrorQuitHook == &cEngine::quitAfterFatalError)

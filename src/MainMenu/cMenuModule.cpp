@@ -18,14 +18,28 @@ using namespace Engine;
 
 namespace {
 
-enum eCreationStep : UInt {
-    STEP_MAIN_MENU = 0,
-    STEP_OPTIONS = 1,
-    STEP_CREDITS = 2,
-    STEP_MORE_GAMES = 3,
-    STEP_ACHIEVEMENTS = 4,
-    STEP_COUNT = 5,
+// The menu's screens, one built per creation step in this order. Each is a
+// single instance: the same list says what a build makes and what must be gone
+// before the next build may begin.
+struct sMenuScreen {
+    Bool (*exists)();
+    void (*make)(cMenuModule* _module);
 };
+
+const sMenuScreen kScreens[] = {
+    {&cMainMenu::exists,
+     [](cMenuModule* _module) {
+         cMainMenu* menu = new cMainMenu(_module, "MainMenu/MainMenu.xml");
+         menu->hide();
+         menu->disable();
+     }},
+    {&cOptions::exists, [](cMenuModule* _module) { (new cOptions(_module, "MainMenu/Options.xml"))->hide(); }},
+    {&cCredits::exists, [](cMenuModule* _module) { (new cCredits(_module))->hide(); }},
+    {&cMoreGames::exists, [](cMenuModule* _module) { (new cMoreGames(_module))->hide(); }},
+    {&cAchivements::exists, [](cMenuModule* _module) { (new cAchivements(_module))->hide(); }},
+};
+
+constexpr UInt kScreenCount = UInt(sizeof(kScreens) / sizeof(kScreens[0]));
 
 } // namespace
 
@@ -33,34 +47,23 @@ cMenuModule::cMenuModule() : cModule("Modules/MenuModule.xml") {}
 
 cMenuModule::~cMenuModule() noexcept {}
 
-UInt cMenuModule::getCreationSteps() const { return STEP_COUNT; }
+UInt cMenuModule::getCreationSteps() const { return kScreenCount; }
 
 Bool cMenuModule::canBuildNow() const
 {
     // The options dialog is also the pause menu's, and a run of the menu left
     // in this frame discards its screens only after it.
-    return !cMainMenu::exists() && !cOptions::exists() && !cCredits::exists() && !cMoreGames::exists() &&
-           !cAchivements::exists();
+    for (const sMenuScreen& screen : kScreens)
+        if (screen.exists())
+            return false;
+    return true;
 }
 
 void cMenuModule::onCreating()
 {
     ENGINE_TRY
-        if (getStatus() == MODULE_CREATING) {
-            switch (getCounter()) {
-            case STEP_MAIN_MENU: {
-                cMainMenu* menu = new cMainMenu(this, "MainMenu/MainMenu.xml");
-                menu->hide();
-                menu->disable();
-                break;
-            }
-            case STEP_OPTIONS: (new cOptions(this, "MainMenu/Options.xml"))->hide(); break;
-            case STEP_CREDITS: (new cCredits(this))->hide(); break;
-            case STEP_MORE_GAMES: (new cMoreGames(this))->hide(); break;
-            case STEP_ACHIEVEMENTS: (new cAchivements(this))->hide(); break;
-            default: break;
-            }
-        }
+        if (getStatus() == MODULE_CREATING && getCounter() < kScreenCount)
+            kScreens[getCounter()].make(this);
         cModule::onCreating();
     ENGINE_CATCH("void cMenuModule::onCreating()")
 }

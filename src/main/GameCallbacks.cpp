@@ -20,7 +20,6 @@
 #include "Tutorial/cTutorials.h"
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
-#include "engine/config/ProfileNameRules.h"
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/iResource.h"
@@ -169,7 +168,6 @@ Bool releaseAll(void*)
         cScavenger::freeAll();
         // The particle files outlive the effects that loaded them; no effect is left now.
         cPyroEffect::freeFileCache();
-        setProfileNamesFit(nullptr);
         return true;
     ENGINE_CATCH("bool releaseAll(void*)")
 }

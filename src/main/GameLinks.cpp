@@ -17,8 +17,6 @@
 #include "Shop/cUnlockUpgradePanel.h"
 #include "Tutorial/cTipLinks.h"
 #include "Tutorial/cTutorials.h"
-#include "engine/Ui/cNewProfile.h"
-#include "engine/config/ProfileNameRules.h"
 
 using namespace Engine;
 
@@ -120,8 +118,6 @@ Bool boardState(Bool& _playing, Vector2& _exitPanelOffset)
 
 void linkGameParts()
 {
-    // Names from files are held to the name box's width as typed names are.
-    setProfileNamesFit(&cNewProfile::fitNames);
     cMenuLinks::isTipOpened = &isTipOpen;
     cMenuLinks::isComicsFound = &isComicsFound;
     cMenuLinks::fadeOutComics = &fadeOutComics;

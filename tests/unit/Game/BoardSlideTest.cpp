@@ -439,4 +439,27 @@ TEST_F(BoardSlideCloudTest, APointerOnTheEdgeOfPiecesOpensOneCloud)
     }
 }
 
+// The piece that holds the pointer on an edge may be freed under it (matched,
+// blown up): the neighbour on that edge takes the pointer and opens its cloud,
+// whatever piece is made later, at whatever address.
+TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTheEdgeTakesIt)
+{
+    const Cell left{0, 0};
+    const Cell right{1, 0};
+    pointer->pointer = (at(left) + at(right)) * 0.5f;
+    frames(2.0f);
+    const std::string shown = shownClouds();
+    ASSERT_TRUE(shown == "0,0" || shown == "1,0") << shown;
+    const Cell holding = shown == "0,0" ? left : right;
+    const Cell neighbour = shown == "0,0" ? right : left;
+
+    item(holding.first, holding.second)->release();
+    cScavenger::freeAll();
+    frames(2.0f);
+    cItem* taking = item(neighbour.first, neighbour.second);
+    ASSERT_NE(taking, nullptr);
+    EXPECT_EQ(taking->getState(), BS_HOVER);
+    EXPECT_TRUE(taking->getHelpCloud()->isVisible());
+}
+
 } // namespace

@@ -74,6 +74,50 @@ TEST_F(MenuModuleTest, TheShippedMenuIsWholeAndRunningWithinTheSwitchToIt)
     EXPECT_FLOAT_EQ(cApplication::getInstance()->getLoaderScreen()->getValue(), 0.0f);
 }
 
+// A screen of the menu discarded in this frame lives until the frame ends: a
+// menu entered meanwhile waits for the next frame to build, instead of making
+// a second copy of a single screen (which fails).
+TEST_F(MenuModuleTest, AMenuEnteredWhileAScreenOfItIsStillDiscardedBuildsInTheNextFrame)
+{
+    const struct {
+        const char* what;
+        void (*leaveBehind)();
+    } cases[] = {
+        {"the run of the menu left in this frame",
+         [] {
+             cApplication::getInstance()->startModule(cMenuModule::getInstance());
+             ASSERT_EQ(cMenuModule::getInstance()->getStatus(), MODULE_RUNNING);
+             cApplication::getInstance()->startModule(cShopModule::getInstance());
+         }},
+        {"an options dialog alone (the pause menu's is the same)",
+         [] { discard(new cOptions(nullptr, "MainMenu/Options.xml")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Built in one go, as the shipped menu is.
+        putData("modules/menumodule.xml", "<MenuModule NeedPreload=\"0\" NeedContinuousCtor=\"0\"/>");
+        begin();
+        makePlayer(L"Ann");
+        cMenuModule* module = cMenuModule::getInstance();
+        c.leaveBehind();
+        ASSERT_TRUE(cOptions::exists());
+        const cOptions* discarded = cOptions::getInstance();
+
+        EXPECT_EQ(TestSupport::failureOf([module] { cApplication::getInstance()->startModule(module); }), "");
+        EXPECT_NE(module->getStatus(), MODULE_RUNNING) << "built beside the screen that is going";
+        EXPECT_EQ(cOptions::getInstance(), discarded);
+
+        for (int i = 0; i < 4 && module->getStatus() != MODULE_RUNNING; ++i)
+            frame();
+        EXPECT_EQ(module->getStatus(), MODULE_RUNNING);
+        EXPECT_TRUE(cMainMenu::exists() && cOptions::exists() && cCredits::exists() && cMoreGames::exists()
+                    && cAchivements::exists());
+        EXPECT_NE(cOptions::getInstance(), discarded);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MenuModuleTest, AMissingLayoutFailsWithItsNameAndLeavesNoScreen)
 {
     std::filesystem::remove(data / "mainmenu/mainmenu.xml");

@@ -137,15 +137,30 @@ TEST_F(NewProfile, EveryTypedCharacterIsShownInTheNameOrRefusedOnTheCaret)
 TEST_F(NewProfile, ANameFromAFileIsHeldToWhatTypingItLeavesInTheBox)
 {
     cNewProfile* dialog = open();
-    // Each a run of one width, so typing and cutting agree on every key.
-    const std::vector<WString> names = {WString(55, L'W'), WString(120, L'i'), WString(40, L'm'),
-                                        L"Zo\u4E2De", L"Ann Bo"};
-    std::vector<WString> held = names;
+    // Each row a name and the keys whose typing leaves in the box what the
+    // name is cut to. Runs of one width: typing and cutting agree on every key.
+    // A cut name ends at the first letter that does not fit: narrower ones
+    // after it are not kept, though a player could still type them there.
+    const WString wide(30, L'W');
+    const struct {
+        WString name;
+        WString typed;
+    } rows[] = {
+        {WString(55, L'W'), WString(55, L'W')},
+        {WString(120, L'i'), WString(120, L'i')},
+        {WString(40, L'm'), WString(40, L'm')},
+        {L"Zo\u4E2De", L"Zo\u4E2De"},
+        {L"Ann Bo", L"Ann Bo"},
+        {wide + L"iii", wide},
+    };
+    std::vector<WString> held;
+    for (const auto& row : rows)
+        held.push_back(row.name);
     cNewProfile::fitNames(held);
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t i = 0; i < held.size(); ++i) {
         SCOPED_TRACE(i);
         type(std::wstring(130, L'\b'));
-        for (wchar_t c : names[i])
+        for (wchar_t c : rows[i].typed)
             type(std::wstring(1, c));
         EXPECT_EQ(held[i], dialog->getName());
     }

@@ -2,6 +2,7 @@
 // device records: which singletons it builds and in what order, the start
 // callback, the frames and the end callback, and what its end leaves behind.
 
+#include "engine/config/ProfileNameRules.h"
 #include "engine/config/cConstants.h"
 #include "engine/config/cSettings.h"
 #include "engine/config/cStringManager.h"
@@ -158,6 +159,20 @@ TEST_F(EngineTest, AFailedStepLeavesWhatWasBuiltBeforeIt)
     const std::vector<std::string> alive = {"files", "resources", "recorder", "constants", "settings"};
     EXPECT_EQ(existing(), alive);
     EXPECT_EQ(cSingleton<iEngine>::getInstance(), nullptr);
+}
+
+// A program on the engine without the game's links (a tool, a bench) holds a
+// name read from a file to the engine's name box as the game does, and to the
+// characters' rules alone once the engine, and its box, are gone.
+TEST_F(EngineTest, NamesFromFilesAreHeldToTheNameBoxWhileTheEngineLives)
+{
+    const WString wide(kMaxProfileNameLength, L'W');
+    auto* engine = new cEngine(context);
+    const WString held = heldProfileName(wide);
+    EXPECT_FALSE(held.empty());
+    EXPECT_LT(held.size(), 20u) << "a W is wide: the box takes far fewer than the characters' cap";
+    delete engine;
+    EXPECT_EQ(heldProfileName(wide), wide);
 }
 
 namespace {

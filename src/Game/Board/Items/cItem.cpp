@@ -128,8 +128,6 @@ cItem::cItem(const cItem& _item)
 
 cItem::~cItem() noexcept
 {
-    if (pointerPiece == this)
-        pointerPiece = nullptr;
     cBasicCell* own = cBasicItem::getCell();
     if (own && own->getItem() == this)
         own->setItem(nullptr);

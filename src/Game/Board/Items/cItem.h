@@ -180,10 +180,10 @@ public:
     // The item last freed from a lock during the current move. Held with its
     // serial: a piece made later at a freed one's address is not taken for it.
     static inline Engine::cViewRef<cItem> lastFreedItem;
-    // The piece the pointer hovers; cleared as it leaves or dies. Neighbours'
-    // hit tests share their edges: on an edge or a corner the first piece
-    // hovered keeps the pointer.
-    static inline cItem* pointerPiece = nullptr;
+    // The piece the pointer hovers; cleared as it leaves, and gone with it
+    // when it is freed. Neighbours' hit tests share their edges: on an edge or
+    // a corner the first piece hovered keeps the pointer.
+    static inline Engine::cViewRef<cItem> pointerPiece;
 
     // Read-only views for the board, the effects and the tests.
     Engine::cPicture* getShadow() const { return shadow; }

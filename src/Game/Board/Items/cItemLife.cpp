@@ -250,8 +250,9 @@ void cItem::hovered()
         if (underTip())
             return;
         // One pointer hovers one piece, so that one cloud at most counts down.
-        if (pointerPiece && pointerPiece != this && pointerPiece->getState() == BS_HOVER
-            && pointerPiece->isVisible() && pointerPiece->pointInRect(cursorPos()))
+        cItem* hovering = pointerPiece.get();
+        if (hovering && hovering != this && hovering->getState() == BS_HOVER && hovering->isVisible()
+            && hovering->pointInRect(cursorPos()))
             return;
         cButtonPrototype::hovered();
         if (getState() == BS_HOVER)
@@ -271,7 +272,7 @@ void cItem::unhovered()
             delayCloseEyes(0.0f);
         hideHelp();
         cButtonPrototype::unhovered();
-        if (pointerPiece == this && getState() != BS_HOVER)
+        if (pointerPiece.holds(this) && getState() != BS_HOVER)
             pointerPiece = nullptr;
     ENGINE_CATCH("void cItem::unhovered()")
 }
