@@ -356,7 +356,8 @@ protected:
             // The draw pass's clamp of the clouds' animations.
             for (UInt row = 0; row < 3; ++row)
                 for (UInt col = 0; col < 3; ++col)
-                    item(col, row)->getHelpCloud()->makeTransform();
+                    if (cItem* piece = item(col, row))
+                        piece->getHelpCloud()->makeTransform();
         }
     }
     // "col,row" of each piece whose cloud shows.
@@ -365,7 +366,7 @@ protected:
         std::string shown;
         for (UInt row = 0; row < 3; ++row)
             for (UInt col = 0; col < 3; ++col)
-                if (item(col, row)->getHelpCloud()->isVisible())
+                if (item(col, row) && item(col, row)->getHelpCloud()->isVisible())
                     shown += (shown.empty() ? "" : " ") + std::to_string(col) + "," + std::to_string(row);
         return shown;
     }
@@ -440,8 +441,7 @@ TEST_F(BoardSlideCloudTest, APointerOnTheEdgeOfPiecesOpensOneCloud)
 }
 
 // The piece that holds the pointer on an edge may be freed under it (matched,
-// blown up): the neighbour on that edge takes the pointer and opens its cloud,
-// whatever piece is made later, at whatever address.
+// blown up): the neighbour on that edge takes the pointer and opens its cloud.
 TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTheEdgeTakesIt)
 {
     const Cell left{0, 0};
@@ -456,10 +456,9 @@ TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTh
     item(holding.first, holding.second)->release();
     cScavenger::freeAll();
     frames(2.0f);
-    cItem* taking = item(neighbour.first, neighbour.second);
-    ASSERT_NE(taking, nullptr);
-    EXPECT_EQ(taking->getState(), BS_HOVER);
-    EXPECT_TRUE(taking->getHelpCloud()->isVisible());
+    ASSERT_EQ(item(holding.first, holding.second), nullptr) << "no piece fell in its place";
+    EXPECT_EQ(item(neighbour.first, neighbour.second)->getState(), BS_HOVER);
+    EXPECT_EQ(shownClouds(), std::to_string(neighbour.first) + ",0");
 }
 
 } // namespace

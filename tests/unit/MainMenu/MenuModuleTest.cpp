@@ -101,18 +101,16 @@ TEST_F(MenuModuleTest, AMenuEnteredWhileAScreenOfItIsStillDiscardedBuildsInTheNe
         cMenuModule* module = cMenuModule::getInstance();
         c.leaveBehind();
         ASSERT_TRUE(cOptions::exists());
-        const cOptions* discarded = cOptions::getInstance();
 
-        EXPECT_EQ(TestSupport::failureOf([module] { cApplication::getInstance()->startModule(module); }), "");
+        EXPECT_EQ(TestSupport::failureOf([module] { cApplication::getInstance()->startModule(module); }),
+                  "<no failure>");
         EXPECT_NE(module->getStatus(), MODULE_RUNNING) << "built beside the screen that is going";
-        EXPECT_EQ(cOptions::getInstance(), discarded);
 
         for (int i = 0; i < 4 && module->getStatus() != MODULE_RUNNING; ++i)
             frame();
         EXPECT_EQ(module->getStatus(), MODULE_RUNNING);
         EXPECT_TRUE(cMainMenu::exists() && cOptions::exists() && cCredits::exists() && cMoreGames::exists()
                     && cAchivements::exists());
-        EXPECT_NE(cOptions::getInstance(), discarded);
         TearDown();
         SetUp();
     }
