@@ -14,6 +14,8 @@
 #include "engine/config/cProfile.h"
 #include "engine/util/ErrorCallStack.h"
 
+#include <iterator>
+
 using namespace Engine;
 
 namespace {
@@ -39,7 +41,7 @@ const sMenuScreen kScreens[] = {
     {&cAchivements::exists, [](cMenuModule* _module) { (new cAchivements(_module))->hide(); }},
 };
 
-constexpr UInt kScreenCount = UInt(sizeof(kScreens) / sizeof(kScreens[0]));
+constexpr UInt kScreenCount = UInt(std::size(kScreens));
 
 } // namespace
 
