@@ -440,8 +440,8 @@ TEST_F(BoardSlideCloudTest, APointerOnTheEdgeOfPiecesOpensOneCloud)
     }
 }
 
-// The piece that holds the pointer on an edge may be freed under it (matched,
-// blown up): the neighbour on that edge takes the pointer and opens its cloud.
+// The piece that holds the pointer on an edge may be freed under it: the
+// neighbour on that edge takes the pointer and opens its cloud.
 TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTheEdgeTakesIt)
 {
     const Cell left{0, 0};
@@ -453,8 +453,9 @@ TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTh
     const Cell holding = shown == "0,0" ? left : right;
     const Cell neighbour = shown == "0,0" ? right : left;
 
-    item(holding.first, holding.second)->release();
-    cScavenger::freeAll();
+    // Deleted outright, as the pieces of a board that goes are: no release
+    // lets it go of the pointer first.
+    delete item(holding.first, holding.second);
     frames(2.0f);
     ASSERT_EQ(item(holding.first, holding.second), nullptr) << "no piece fell in its place";
     EXPECT_EQ(item(neighbour.first, neighbour.second)->getState(), BS_HOVER);
