@@ -46,7 +46,7 @@ public:
     static void callUserOk();
     // Holds each name to what the dialog's name box takes typed key by key
     // (cTextBox::fittingText), so a name read from a file is one a player could
-    // have typed; the profile list is given it through setProfileNamesFit.
+    // have typed; the engine gives it to the profile list at its start.
     // Without the dialog's layout the names stay as they are.
     static void fitNames(std::vector<WString>& _names);
 

@@ -25,8 +25,9 @@ Bool isRefusedInProfileName(wchar_t _c);
 Bool isBlankProfileName(const WString& _name);
 
 // How wide a name may be is a matter of the name box's font, which only the UI
-// knows: the hook cuts each name where the box would stop taking keys. Unset
-// (no UI), names are held to the characters and the length cap alone.
+// knows: the hook cuts each name where the box would stop taking keys. The
+// engine sets it to its new-profile dialog's box for its whole life; unset (no
+// engine), names are held to the characters and the length cap alone.
 using fProfileNamesFit = void (*)(std::vector<WString>& _names);
 void setProfileNamesFit(fProfileNamesFit _fit);
 
