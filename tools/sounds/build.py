@@ -18,6 +18,8 @@ import sys
 import tempfile
 import wave
 
+sys.dont_write_bytecode = True
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from effects import EFFECTS, effect_score  # noqa: E402
