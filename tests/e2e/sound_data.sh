@@ -92,12 +92,15 @@ for name in present:
     elif seconds > 8.0:
         fail("%s: %.1f s, long for an effect" % (name, seconds))
     if name in LOOPS:
-        # The jump from the last sample to the first is one the sound makes anyway.
-        steps = sorted(abs(values[i + 1] - values[i]) for i in range(len(values) - 1))
-        usual = steps[int(len(steps) * 0.99)]
-        seam = abs(values[0] - values[-1])
+        # The seam bends the wave no more than the sound does nearly everywhere: the first
+        # sample against the line through the last two, and the second against the line
+        # through the last and the first (a loop cut off its beat breaks the line).
+        bends = sorted(abs(values[i + 2] - 2 * values[i + 1] + values[i]) for i in range(len(values) - 2))
+        usual = bends[int(len(bends) * 0.95)]
+        seam = max(abs(values[0] - 2 * values[-1] + values[-2]), abs(values[1] - 2 * values[0] + values[-1]))
         if seam > usual:
-            fail("%s: the loop's seam jumps by %d, more than 99 %% of its steps (%d)" % (name, seam, usual))
+            fail("%s: the loop's seam bends the wave by %d, more than 95 %% of its samples do (%d)"
+                 % (name, seam, usual))
         window = rate // 2
         end, start = db(rms(values[-window:])), db(rms(values[:window]))
         if abs(end - start) > 4.0:
