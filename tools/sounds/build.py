@@ -9,8 +9,8 @@ to its level here, and written as 16-bit PCM WAV with the plain 44-byte header.
     build.py [--out data/sounds] [--font /usr/share/sounds/sf2/FluidR3_GM.sf2] [NAME ...]
 """
 import argparse
-import concurrent.futures
 import array
+import concurrent.futures
 import math
 import os
 import subprocess
@@ -82,13 +82,16 @@ def crossfaded_loop(samples, start, length):
     return loop
 
 
+def audible(samples):
+    """The first and one past the last index of a sample above a hundredth of the peak."""
+    peak = max(abs(v) for v in samples) or 1.0
+    loud = [i for i, v in enumerate(samples) if abs(v) > peak * 0.01] or [0]
+    return loud[0], loud[-1] + 1
+
+
 def from_onset(samples):
     """Drops the silence before the first audible sample, so the sound is heard at its event."""
-    peak = max(abs(v) for v in samples) or 1.0
-    for i, v in enumerate(samples):
-        if abs(v) > peak * 0.01:
-            return samples[max(0, i - 16):]
-    return samples
+    return samples[max(0, audible(samples)[0] - 16):]
 
 
 def write(path, samples):
@@ -113,7 +116,8 @@ def make_piece(name, work):
         assert len(samples) == length, name
     else:
         tail = 3.0 * score.bpm / 60.0
-        samples = fade_out(render(score, tail, work, name), 2.5)
+        samples = render(score, tail, work, name)
+        samples = fade_out(samples[:audible(samples)[1]], 2.5)
     return at_level(samples, MUSIC_RMS, MUSIC_PEAK)
 
 
