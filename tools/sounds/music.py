@@ -88,8 +88,8 @@ def main_theme():
             at = round_start + 4 * index
             # The middle part hands the tune to the vibraphone, an octave up.
             if 16 <= index < 24:
-                score.notes(bells, at, line, 78, shift=12)
-                score.notes(melody, at, line, 58)
+                score.notes(bells, at, line, 84, shift=12)
+                score.notes(melody, at, line, 80)
             else:
                 score.notes(melody, at, line, 86)
                 if index >= 24:
