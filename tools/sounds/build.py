@@ -26,10 +26,11 @@ from effects import EFFECTS, effect_score  # noqa: E402
 from music import PIECES  # noqa: E402
 
 RATE = 22050
-# Levels in dB of full scale. The music sits under the effects, whose loudness (RMS) is even
-# unless an effect asks for less; no peak comes near clipping.
+FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+# Levels in dB of full scale. The music sits under the effects, whose loudness (RMS) each row
+# of effects.py gives; no peak comes near clipping.
 MUSIC_RMS, MUSIC_PEAK = -24.0, -8.0
-EFFECT_RMS, EFFECT_PEAK = -18.0, -1.0
+EFFECT_PEAK = -1.0
 # Seconds over which a looped effect's end is blended into its start.
 CROSSFADE = 0.4
 
@@ -41,10 +42,12 @@ def render(score, tail, work, name, sox_effects=()):
     shaped = os.path.join(work, name + ".s32")
     with open(mid, "wb") as out:
         out.write(score.midi(tail))
-    subprocess.run(["fluidsynth", "-n", "-i", "-q", "-g", "0.5", "-r", "44100", "-F", raw, FONT, mid],
+    # Float samples: however many voices sound at once, nothing clips before the levels are set.
+    subprocess.run(["fluidsynth", "-n", "-i", "-q", "-g", "0.5", "-r", "44100", "-o", "audio.file.format=float",
+                    "-F", raw, FONT, mid],
                    check=True, stdout=subprocess.DEVNULL)
     # Raw 32-bit samples: room for the steps below before the final 16 bits.
-    subprocess.run(["sox", "-D", raw, "-t", "raw", "-b", "32", "-e", "signed-integer", "-L", shaped,
+    subprocess.run(["sox", "-V1", "-D", raw, "-t", "raw", "-b", "32", "-e", "signed-integer", "-L", shaped,
                     "remix", "-", "rate", "-v", str(RATE), "gain", "-n", "-6", *sox_effects], check=True)
     data = array.array("i")
     with open(shaped, "rb") as raw_in:
@@ -136,7 +139,7 @@ def main(argv):
     global FONT
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(HERE, "..", "..", "data", "sounds"))
-    parser.add_argument("--font", default="/usr/share/sounds/sf2/FluidR3_GM.sf2")
+    parser.add_argument("--font", default=FONT)
     parser.add_argument("names", nargs="*", help="only these (file names without .wav)")
     args = parser.parse_args(argv)
     FONT = args.font
