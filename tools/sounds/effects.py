@@ -99,7 +99,7 @@ EFFECTS = [
        [*[("drum", SNARE, t, v) for t, v in [(0, 120), (0.03, 90), (0.05, 110), (0.09, 80), (0.12, 100),
                                             (0.17, 70), (0.21, 90), (0.28, 60), (0.34, 50)]],
         ("notes", GUNSHOT, "C6:0.1 r:0.04 G5:0.1 r:0.05 C6:0.1", 110), ("drum", CRASH, 0, 60)],
-       ["highpass", "900", "overdrive", "12", "reverb", "30"]),
+       ["highpass", "900", "overdrive", "12"]),
     fx("hum", "the electro snake's buzz while dragged (looped)", 1.5, -28,
        [("notes", SEASHORE, "C5:6", 110)],
        ["bandpass", "120", "60", "tremolo", "50", "60", "overdrive", "8"], loop=True),
