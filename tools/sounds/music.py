@@ -74,12 +74,9 @@ def main_theme():
     """F major, 100 beats a minute, 32 bars of 4/4 (76.8 s a round): flute and vibraphone over
     nylon guitar, strings and bass, with shaker, soft kick and side stick."""
     score = Score(100)
-    melody, bells, guitar, pad, bass = 0, 1, 2, 3, 4
-    score.program(melody, 73, volume=100, pan=60, reverb=50)     # flute
-    score.program(bells, 11, volume=70, pan=76, reverb=60)       # vibraphone
-    score.program(guitar, 24, volume=92, pan=44, reverb=40)      # nylon guitar
-    score.program(pad, 48, volume=64, pan=84, reverb=70)         # strings
-    score.program(bass, 32, volume=100, pan=64, reverb=20)       # acoustic bass
+    # Program, volume, pan, reverb: flute, vibraphone, nylon guitar, strings, acoustic bass.
+    melody, bells, guitar, pad, bass = score.programs(
+        (73, 100, 60, 50), (11, 70, 76, 60), (24, 92, 44, 40), (48, 64, 84, 70), (32, 100, 64, 20))
     score.program(DRUMS, 0, volume=80, pan=64, reverb=30)
     loop = 4 * len(THEME_CHORDS)
     for round_start in (0, loop):
@@ -117,14 +114,11 @@ OPENING_TUNE = [
 
 def opening_story():
     """D minor turning to D major at its close, 80 beats a minute, 12 bars and a held chord
-    (about 40 s): oboe over harp, strings, cello and soft timpani."""
+    (42 s): oboe over harp, strings, cello and soft timpani."""
     score = Score(80)
-    melody, harp, pad, cello, timpani = 0, 1, 2, 3, 4
-    score.program(melody, 68, volume=96, pan=58, reverb=60)      # oboe
-    score.program(harp, 46, volume=96, pan=80, reverb=60)        # harp
-    score.program(pad, 49, volume=76, pan=48, reverb=80)         # slow strings
-    score.program(cello, 42, volume=90, pan=64, reverb=40)       # cello
-    score.program(timpani, 47, volume=80, pan=64, reverb=50)     # timpani
+    # Oboe, harp, slow strings, cello, timpani.
+    melody, harp, pad, cello, timpani = score.programs(
+        (68, 96, 58, 60), (46, 96, 80, 60), (49, 76, 48, 80), (42, 90, 64, 40), (47, 80, 64, 50))
     harmony(score, OPENING_CHORDS, 4, 0, arp=harp, pad=pad, velocity=1.1)
     for index, bar in enumerate(OPENING_CHORDS):
         score.note(cello, 4 * index, 4, triad(bar[0], 2)[0], 70)
@@ -151,17 +145,13 @@ CLOSING_TUNE = [
 
 
 def closing_story():
-    """B flat major waltz, 96 beats a minute, 18 bars of 3/4 and a held chord (about 40 s):
+    """B flat major waltz, 96 beats a minute, 18 bars of 3/4 and a held chord (38 s):
     French horn, then flute and glockenspiel, over pizzicato strings, strings and timpani."""
     score = Score(96)
-    horn, flute, pizz, pad, bass, bells, timpani = 0, 1, 2, 3, 4, 5, 6
-    score.program(horn, 60, volume=100, pan=56, reverb=60)       # French horn
-    score.program(flute, 73, volume=92, pan=72, reverb=60)       # flute
-    score.program(pizz, 45, volume=92, pan=84, reverb=50)        # pizzicato strings
-    score.program(pad, 48, volume=70, pan=44, reverb=80)         # strings
-    score.program(bass, 43, volume=96, pan=64, reverb=30)        # contrabass
-    score.program(bells, 9, volume=64, pan=76, reverb=70)        # glockenspiel
-    score.program(timpani, 47, volume=84, pan=64, reverb=50)
+    # French horn, flute, pizzicato strings, strings, contrabass, glockenspiel, timpani.
+    horn, flute, pizz, pad, bass, bells, timpani = score.programs(
+        (60, 100, 56, 60), (73, 92, 72, 60), (45, 92, 84, 50), (48, 70, 44, 80), (43, 96, 64, 30),
+        (9, 64, 76, 70), (47, 84, 64, 50))
     harmony(score, CLOSING_CHORDS, 3, 0, arp=pizz, pad=pad, bass=bass)
     for index, line in enumerate(CLOSING_TUNE):
         at = 3 * index

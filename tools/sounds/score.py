@@ -50,6 +50,13 @@ class Score:
         self._add(0, 0, [0xB0 | channel, 10, pan])
         self._add(0, 0, [0xB0 | channel, 91, reverb])
 
+    def programs(self, *rows):
+        """One channel per row of (program, volume, pan, reverb), numbered from 0 past the drums."""
+        channels = [c for c in range(16) if c != DRUMS][:len(rows)]
+        for channel, (number, volume, pan, reverb) in zip(channels, rows):
+            self.program(channel, number, volume, pan, reverb)
+        return channels
+
     def note(self, channel, start, length, note, velocity=90):
         key = pitch(note)
         self._add(start, 2, [0x90 | channel, key, velocity])
