@@ -414,8 +414,9 @@ TEST_F(GameSounds, TheShippedTableNamesEverySoundOfTheGame)
     ASSERT_TRUE(musicVoice().hasBuffer());
     const SoundTest::FakeBuffer& theme = *audio->buffers.front();
     const Float seconds = Float(theme.uploaded) / Float(theme.rate * theme.channels * theme.bits / 8);
-    EXPECT_GE(seconds, 2.0f);
-    EXPECT_LE(seconds, 10.0f);
+    // A composed piece of at least a minute, small enough to be held whole.
+    EXPECT_GE(seconds, 60.0f);
+    EXPECT_LE(seconds, 180.0f);
     EXPECT_EQ(syslog().find("not found"), std::string::npos) << syslog();
 }
 

@@ -37,7 +37,8 @@ protected:
              {"game/buystepspanel.xml", "game/game.xml", "game/buytimedialog.xml", "shop/heartsbutton.xml",
               "textures/shop/heart.png", "textures/shop/heart_plate.png", "textures/game/sun_bronze.png",
               "textures/game/sun_silver.png", "textures/game/sun_gold.png", "textures/game/sun_unlit.png", "ui/captions/play.png", "textures/preloader/bar_back.png",
-              "fonts/title.fnt", "fonts/title.png", "ui/arrow_up.png", "ui/arrow_down.png", "sys/strings.xml"}) {
+              "fonts/title.fnt", "fonts/title.png", "ui/arrow_up.png", "ui/arrow_down.png", "sys/strings.xml",
+              "sounds/uiclick.wav", "sounds/uihover.wav"}) {
             fs::create_directories((data / file).parent_path());
             fs::copy_file(shipped / file, data / file, fs::copy_options::overwrite_existing);
         }

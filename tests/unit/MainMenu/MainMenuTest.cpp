@@ -1,8 +1,8 @@
 // The main menu over the shipped layout: where Play leads (a saved level, a
 // player who has seen the opening comics, a new player with and without comics
 // scenes) and the continue question's answers; the exit question over the menu,
-// which never quits while it is open; the profiles button; and the ambient
-// sound, started once and stopped with the menu.
+// which never quits while it is open; the profiles button; the ambient
+// sound, started once and stopped with the menu; and the buttons' own sounds.
 
 #include "unit/MainMenu/MenuFixture.h"
 
@@ -320,6 +320,33 @@ TEST_F(MainMenuTest, TheAmbientSoundStartsOnceWithTheMenuAndStopsWhenTheMenuIsLe
     frame();
     cScavenger::freeAll();
     EXPECT_EQ(playingVoices(), 0);
+}
+
+TEST_F(MainMenuTest, AButtonTicksUnderThePointerAndClicksWhenPressedWithTheShippedSounds)
+{
+    const std::string hover = TextTest::shipped("sounds/uihover.wav");
+    const std::string click = TextTest::shipped("sounds/uiclick.wav");
+    putData("sounds/uihover.wav", hover);
+    putData("sounds/uiclick.wav", click);
+    cMainMenu* menu = menuFor(1);
+    // Voices playing a file of the data: one with that file's samples.
+    auto playing = [&](const std::string& _file) {
+        int found = 0;
+        for (const auto& source : audio.sources) {
+            const SoundTest::FakeBuffer* buffer = SoundTest::fakeOf(source->buffer);
+            found += source->isPlaying() && buffer && buffer->uploaded == _file.size() - 44 ? 1 : 0;
+        }
+        return found;
+    };
+    ASSERT_EQ(playing(hover), 0);
+    const Vector2 options = menu->getOptionsButton()->getPosition();
+    pointAt(options);
+    frame();
+    EXPECT_EQ(playing(hover), 1) << "the pointer came over Options";
+    EXPECT_EQ(playing(click), 0);
+    mouse(true, options);
+    EXPECT_EQ(playing(click), 1) << "Options was pressed";
+    mouse(false, options);
 }
 
 } // namespace

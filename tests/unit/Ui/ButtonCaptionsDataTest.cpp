@@ -3,7 +3,8 @@
 // which shows its frames and nothing else, takes a picture with the caption
 // drawn in (ui/captions/), and the few buttons that are pictures by nature are
 // listed below with the reason. The hover wave of a caption stays small enough
-// to keep the word readable.
+// to keep the word readable. And every button a player presses clicks, and
+// ticks under the pointer, with a sound the data holds.
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,42 @@ TEST(ButtonCaptionsDataTest, HoverWaveKeepsCaptionsReadable)
         ASSERT_TRUE(text->has("Offset")) << b.key << ": the caption's wave has no Offset";
         EXPECT_LE(std::fabs(std::atof(text->attribute("Offset").c_str())), readable) << b.key;
     }
+}
+
+// Buttons that make no sound of their own, and why.
+const std::map<std::string, std::string> kSilent = {
+    {"game/options.xml:Options/SoundVolume/Slider", "a slider's knob is dragged, not pressed"},
+    {"game/options.xml:Options/MusicVolume/Slider", "a slider's knob is dragged, not pressed"},
+    {"mainmenu/options.xml:Options/SoundVolume/Slider", "a slider's knob is dragged, not pressed"},
+    {"mainmenu/options.xml:Options/MusicVolume/Slider", "a slider's knob is dragged, not pressed"},
+    {"mainmenu/achivements.xml:Achivements/List/VerticalScroll/Slider", "a scroll bar's knob"},
+    {"ui/selectuser.xml:SelectUser/List/VerticalScroll/Slider", "a scroll bar's knob"},
+    {"shop/scroll.xml:Scroll/BuyButton", "the purchase sounds its outcome (bought or refused)"},
+    {"shop/scroll.xml:Scroll/BuyButtonNormal", "a look of the buy button, not a button"},
+};
+
+TEST(ButtonCaptionsDataTest, EveryShippedButtonClicksAndTicksUnderThePointer)
+{
+    std::vector<std::unique_ptr<Element>> documents;
+    const std::vector<Finding> buttons = shippedButtons(documents);
+    std::set<std::string> seenSilent;
+    for (const Finding& b : buttons) {
+        const Element* sounds = b.element->child("Sounds");
+        if (kSilent.count(b.key)) {
+            seenSilent.insert(b.key);
+            EXPECT_EQ(sounds, nullptr) << b.key << " is listed as silent: " << kSilent.at(b.key);
+            continue;
+        }
+        ASSERT_NE(sounds, nullptr) << b.key << " makes no sound when pressed";
+        for (const char* which : {"Click", "Hover"}) {
+            const std::string path = sounds->attribute(which);
+            EXPECT_FALSE(path.empty()) << b.key << " has no " << which << " sound";
+            EXPECT_TRUE(path.empty() || fs::is_regular_file(fs::path(SHIPPED_DATA_DIR) / path))
+                << b.key << ": " << which << " sound " << path << " is not in the data";
+        }
+    }
+    for (const auto& [key, reason] : kSilent)
+        EXPECT_TRUE(seenSilent.count(key)) << key << " is listed as silent but is not in the data";
 }
 
 } // namespace

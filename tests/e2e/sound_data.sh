@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The shipped sounds (made by tools/sounds/make, committed) are what the game reads and what a
+# finished game plays: every file the data names is there and nothing else lies beside them;
+# each is plain 16-bit PCM WAV of at least 22,050 Hz; no sample clips; the music is as long as
+# it should be and sits under the effects; the looped ones run into their own start without a
+# jump; and together they stay small. Needs only Python, not the tools that made them.
+set -euo pipefail
+source_dir=$2
+# Debian's interpreter: a version manager's shim in front of python3 costs seconds a call.
+/usr/bin/python3 - "$source_dir/data" <<'PY'
+import array, math, os, re, struct, sys, wave
+
+data = sys.argv[1]
+sounds = os.path.join(data, "sounds")
+failures = []
+
+def fail(text):
+    failures.append(text)
+
+# Every sound path the data names: the game's sound table and the buttons' "Sounds".
+named = {}
+for folder, _, files in os.walk(data):
+    for name in files:
+        if not name.endswith(".xml"):
+            continue
+        path = os.path.join(folder, name)
+        text = open(path, encoding="utf-8").read()
+        where = os.path.relpath(path, data)
+        for found in re.findall(r'[>"]\s*(sounds[/\\][^<"]+\.wav)\s*[<"]', text, re.IGNORECASE):
+            named.setdefault(found.replace("\\", "/").lower()[len("sounds/"):], where)
+        for attrs in re.findall(r"<Sounds\b([^>]*)>", text):
+            for key, value in re.findall(r'(\w+)="([^"]*)"', attrs):
+                if key not in ("Click", "Hover"):
+                    fail("%s: a button's Sounds has no %s" % (where, key))
+                elif not value.lower().startswith("sounds/"):
+                    fail("%s: %s=%s is not in sounds/" % (where, key, value))
+present = sorted(n for n in os.listdir(sounds) if n.endswith(".wav"))
+for name in sorted(set(named) - set(present)):
+    fail("%s names sounds/%s, which is missing" % (named[name], name))
+for name in sorted(set(present) - set(named)):
+    fail("sounds/%s is named by no data file" % name)
+if not any("<Sounds" in open(os.path.join(f, n), encoding="utf-8").read()
+           for f, _, ns in os.walk(os.path.join(data, "mainmenu")) for n in ns if n.endswith(".xml")):
+    fail("no button of the main menu's screens has a sound")
+
+LOOPS = {"maintheme.wav", "waterfall.wav", "hum.wav"}
+# Seconds: the main theme at least a minute, each story's music at least half a minute.
+MUSIC = {"maintheme.wav": 60.0, "comics1.wav": 30.0, "comics2.wav": 30.0}
+
+def samples(name):
+    path = os.path.join(sounds, name)
+    raw = open(path, "rb").read()
+    # The engine's reader wants the samples right after a plain PCM format.
+    if raw[0:4] != b"RIFF" or raw[8:16] != b"WAVEfmt " or struct.unpack("<IH", raw[16:22]) != (16, 1) \
+            or raw[36:40] != b"data" or struct.unpack("<I", raw[40:44])[0] != len(raw) - 44:
+        fail("%s: not a plain 44-byte-header PCM WAV" % name)
+        return None, 0
+    with wave.open(path) as w:
+        channels, width, rate = w.getnchannels(), w.getsampwidth(), w.getframerate()
+        frames = w.readframes(w.getnframes())
+    if width != 2 or rate < 22050 or channels not in (1, 2):
+        fail("%s: %d bits, %d Hz, %d channels (16 bits and at least 22050 Hz wanted)"
+             % (name, width * 8, rate, channels))
+        return None, 0
+    values = array.array("h", frames)
+    if sys.byteorder != "little":
+        values.byteswap()
+    # One value a frame: the channels' mean.
+    return [sum(values[i:i + channels]) / channels for i in range(0, len(values), channels)], rate
+
+def db(value):
+    return 20 * math.log10(max(value, 1e-9) / 32768.0)
+
+def rms(values):
+    return math.sqrt(sum(v * v for v in values) / max(1, len(values)))
+
+levels = {}
+for name in present:
+    values, rate = samples(name)
+    if values is None:
+        continue
+    seconds = len(values) / rate
+    peak = max(abs(v) for v in values)
+    levels[name] = db(rms(values))
+    if peak >= 32767 * 0.97:
+        fail("%s: peak %.1f dB, clipped or about to" % (name, db(peak)))
+    if peak < 32768 * 0.01:
+        fail("%s: peak %.1f dB, hardly heard" % (name, db(peak)))
+    if name in MUSIC:
+        if seconds < MUSIC[name]:
+            fail("%s: %.1f s, at least %.0f s wanted" % (name, seconds, MUSIC[name]))
+    elif seconds > 8.0:
+        fail("%s: %.1f s, long for an effect" % (name, seconds))
+    if name in LOOPS:
+        # The seam bends the wave no more than the sound does nearly everywhere: the first
+        # sample against the line through the last two, and the second against the line
+        # through the last and the first (a loop cut off its beat breaks the line).
+        bends = sorted(abs(values[i + 2] - 2 * values[i + 1] + values[i]) for i in range(len(values) - 2))
+        usual = bends[int(len(bends) * 0.95)]
+        seam = max(abs(values[0] - 2 * values[-1] + values[-2]), abs(values[1] - 2 * values[0] + values[-1]))
+        if seam > usual:
+            fail("%s: the loop's seam bends the wave by %d, more than 95 %% of its samples do (%d)"
+                 % (name, seam, usual))
+        window = rate // 2
+        end, start = db(rms(values[-window:])), db(rms(values[:window]))
+        if abs(end - start) > 4.0:
+            fail("%s: the loop ends at %.1f dB and starts at %.1f dB" % (name, end, start))
+    elif name not in MUSIC:
+        # Effects start at once: a sound late on its event sounds like another event's.
+        onset = next((i for i, v in enumerate(values) if abs(v) >= peak * 0.05), 0)
+        if onset > rate * 0.05:
+            fail("%s: silent for its first %.0f ms" % (name, 1000.0 * onset / rate))
+        if abs(values[-1]) > peak * 0.05:
+            fail("%s: cut off while still sounding" % name)
+
+effects = sorted(v for n, v in levels.items() if n not in MUSIC and n not in LOOPS)
+if effects and "maintheme.wav" in levels:
+    middle = effects[len(effects) // 2]
+    if levels["maintheme.wav"] > middle - 3.0:
+        fail("the theme (%.1f dB RMS) is not under the effects (median %.1f dB)"
+             % (levels["maintheme.wav"], middle))
+total = sum(os.path.getsize(os.path.join(sounds, n)) for n in present)
+if total > 12 * 1024 * 1024:
+    fail("data/sounds holds %.1f MB, at most 12 MB wanted" % (total / 1048576.0))
+
+for text in failures:
+    print(text)
+sys.exit(1 if failures else 0)
+PY
