@@ -94,7 +94,9 @@ TEST_F(LevelPanelDataTest, TheShippedPanelSellsStepsThatArriveBeforeTheirEffectE
     EXPECT_FALSE(panel->isVisible());
     EXPECT_GT(panel->getCost(), 0u);
     EXPECT_GT(panel->getStepsCount(), 0u);
-    EXPECT_EQ(text(panel->getCaptionText()).find('%'), std::string::npos) << text(panel->getCaptionText());
+    // The level's budget is moves in every other word of the game.
+    EXPECT_EQ(text(panel->getCaptionText()), "Buy " + std::to_string(panel->getStepsCount()) + " moves for " +
+                                                 std::to_string(panel->getCost()) + " stars?");
     EXPECT_EQ(text(panel->getCountText()), "Stars: 0");
     EXPECT_FALSE(panel->getYesButton()->isEnabled());
     EXPECT_GT(panel->getYesButton()->getSize().x, 0.0f);
