@@ -3,9 +3,9 @@
 # on its yes button charges the stars at once, and once the effect has flown to
 # the time bar the bar's number rises (read back from the screen); as the
 # steps arrive, a fly text ("+5 moves: 1 sun in reach") in the colour of the
-# zone the moves lift the budget to (bronze here) says so on the line of the
-# ring's label, above the board, clear of the ring's number: every letter of it
-# reads there, within the strip between the label and the board's right edge.
+# zone the moves lift the budget to (bronze here) says so above the board,
+# clear of the ring's number and apart from the ring's label: every letter of
+# it reads there, in the strip between the label and the board's right edge.
 # The probe's clock moves 4 ms a frame however long a
 # frame takes, and holds while the script reads a frame: the check reads the
 # same frames of the fly text's life, every fiftieth, on a loaded machine as on

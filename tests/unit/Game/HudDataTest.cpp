@@ -35,6 +35,13 @@ protected:
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
     }
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        // Texts measured as the screen draws them.
+        textures.reset();
+        textures = std::make_unique<FakeDeviceResources>(true);
+    }
     void TearDown() override
     {
         // The fly text's prototype holds the font's resources: it goes while they are there.
@@ -148,9 +155,13 @@ TEST_F(HudDataTest, MovesAddedAreSaidWholeOnTheScreenClearOfTheRingTheLabelAndTh
     bar->setBronzeTime(5);
     bar->setSilverTime(10);
     bar->setGoldTime(20);
-    auto apart = [](const cRect& _a, const cRect& _b) {
-        return _a.right <= _b.left || _b.right <= _a.left || _a.bottom <= _b.top || _b.bottom <= _a.top;
+    // At least the gap between the two boxes, across or down.
+    auto apart = [](const cRect& _a, const cRect& _b, Float _gap) {
+        return _a.right + _gap <= _b.left || _b.right + _gap <= _a.left || _a.bottom + _gap <= _b.top ||
+               _b.bottom + _gap <= _a.top;
     };
+    // Words on the label's line closer than this to it read as the label's own.
+    const Float wordsApart = 40.0f;
     auto shown = [&] {
         std::vector<cFlyTextEffect*> found;
         for (cView* child : bar->getChildren())
@@ -182,11 +193,11 @@ TEST_F(HudDataTest, MovesAddedAreSaidWholeOnTheScreenClearOfTheRingTheLabelAndTh
             EXPECT_GE(text.top, 0);
             EXPECT_LE(text.right, 800);
             EXPECT_LE(text.bottom, 600);
-            EXPECT_TRUE(apart(text, bar->getRect())) << "over the ring and its number";
-            EXPECT_TRUE(apart(text, label)) << "over the ring's label";
-            EXPECT_TRUE(apart(text, board)) << "over the board";
+            EXPECT_TRUE(apart(text, bar->getRect(), 0)) << "over the ring and its number";
+            EXPECT_TRUE(apart(text, label, wordsApart)) << "over the ring's label or run on from it";
+            EXPECT_TRUE(apart(text, board, 0)) << "over the board";
             if (HasFailure())
-                break;
+                return;
             frame(0.05f);
         }
         EXPECT_TRUE(shown().empty()) << "it ends";
