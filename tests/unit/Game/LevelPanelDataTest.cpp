@@ -184,6 +184,9 @@ TEST_F(LevelPanelDataTest, TheShippedFinishPanelHoldsItsPlayButtonAndHeart)
     ASSERT_TRUE(resources->getXML("Game/Game.xml")->get("FinishLevelPanel", node));
     cFinishLevelPanel* panel = new cFinishLevelPanel(root.get());
     panel->loadXML(node);
+    // Escape and a click outside skip the count (the panel itself stays until Play).
+    EXPECT_TRUE(panel->isCloseByEscape());
+    EXPECT_TRUE(panel->isCloseByMouse());
     ASSERT_TRUE(cHeartsButton::exists());
     cHeartsButton* button = cHeartsButton::getInstance();
     std::vector<cControl*> parts{button};
