@@ -85,6 +85,8 @@ void cTimeBar::loadXML(iXML* xml_doc)
                 sunsWords[zone] = cTextLine::translate((*label)[L"SunsWords" + toWString(zone + 1)]);
             }
         }
+        addedPosition = getPosition();
+        fromString(xml[L"AddedPosition"], addedPosition);
         movesAddedWords = cTextLine::translate(xml[L"AddedString"]);
         moveAddedWords = cTextLine::translate(xml[L"AddedOneString"]);
         if (moveAddedWords.empty())
@@ -170,7 +172,7 @@ void cTimeBar::announceAdded(Float _amount)
     cEffectsManager* registry = cEffectsManager::getInstance();
     if (movesAddedWords.empty() || !registry)
         return;
-    cFlyTextEffect* effect = registry->createEffect<cFlyTextEffect>("FlyTextEffect");
+    cFlyTextEffect* effect = registry->createEffect<cFlyTextEffect>("MovesAddedText");
     if (!effect)
         return;
     const Long added = HudNumbers::truncated(_amount);
@@ -180,7 +182,7 @@ void cTimeBar::announceAdded(Float _amount)
     effect->setParent(this);
     if (suns > 0)
         effect->setColor(zoneColors[suns - 1]);
-    effect->startEffect(getPosition(), text);
+    effect->startEffect(addedPosition, text);
 }
 
 void cTimeBar::setScoring(Bool _scoring)
@@ -228,7 +230,9 @@ void cTimeBar::setDisplayTime(const Float& _time)
         }
         if (current)
             updateFlare(current->getValue() * 360.0f - 90.0f);
-        timeText->setText(toWString(HudNumbers::truncated(shownValue)));
+        // Like the label, the number waits for the level's budget: a 0 before
+        // it would read as a level with no moves.
+        timeText->setText(budgetGiven ? toWString(HudNumbers::truncated(shownValue)) : WString());
         showLabel();
     ENGINE_CATCH("void cTimeBar::setDisplayTime( const Float& _time )")
 }

@@ -4,8 +4,8 @@
 // in the middle, a flare that travels along the rim while the budget changes,
 // a label over the ring that says what the number counts (the moves that keep
 // the current zone's suns, in the ring's colour), when the moves are out and
-// when they go to the score, and a fly text at the ring that says how many
-// moves were added and which zone they lifted the budget to.
+// when they go to the score, and a fly text that says how many moves were
+// added and which zone they lifted the budget to.
 
 #include "engine/Ui/cBorder.h"
 
@@ -47,7 +47,7 @@ public:
     Engine::Bool areMovesOut() const;
     // A jump with no animation and no flare.
     void setTime(const Engine::Float& _time);
-    // Moves added are announced by a fly text over the ring.
+    // Moves added are announced by a fly text where the layout sets it.
     void appendTime(const Engine::Float& _amount, const Engine::Bool& _immediate);
     // While the won level's moves turn into score, the label says so.
     void setScoring(Engine::Bool _scoring);
@@ -97,6 +97,10 @@ private:
     // the suns of the zone they lift the budget to; "AddedOneString" for one.
     Engine::WString movesAddedWords;
     Engine::WString moveAddedWords;
+    // "AddedPosition": where the fly text stands, clear of the ring's number
+    // and of the board (the effect "MovesAddedText" gives its look); the
+    // bar's own position when the layout gives none.
+    Engine::Vector2 addedPosition;
     Engine::Bool scoring = false;
     // Until the level sets a budget the label says nothing.
     Engine::Bool budgetGiven = false;

@@ -2,10 +2,11 @@
 # The buy-steps panel over the level's time bar, driven by the pointer: a click
 # on its yes button charges the stars at once, and once the effect has flown to
 # the time bar the bar's number rises (read back from the screen); as the
-# steps arrive, a fly text ("+5 moves") in the colour of the zone the moves
-# lift the budget to (bronze here) says so across the ring, beyond
-# its frame, whole inside the window (no frame of it has its colour at the
-# window's left edge). The probe's clock moves 4 ms a frame however long a
+# steps arrive, a fly text ("+5 moves: 1 sun in reach") in the colour of the
+# zone the moves lift the budget to (bronze here) says so above the board,
+# clear of the ring's number and apart from the ring's label: every letter of
+# it reads there, in the strip between the label and the board's right edge.
+# The probe's clock moves 4 ms a frame however long a
 # frame takes, and holds while the script reads a frame: the check reads the
 # same frames of the fly text's life, every fiftieth, on a loaded machine as on
 # a calm one.
@@ -41,18 +42,19 @@ wait_for "$draw_limit" grep -qx 'stars 10' "$work/events" || fail "no purchase: 
 # moves lie in the bronze zone.
 zone=$(sed -n 's/.* BronzeColor="\([0-9A-Fa-f]\{6\}\)".*/#\1/p' data/game/game.xml | head -n1)
 [ -n "$zone" ] || fail "no BronzeColor in the game's layout"
-# The fly text's colour right of the ring's frame (which ends at x 164), where
-# nothing else is drawn.
+# The strip above the board (whose frame starts at y 50) right of the ring's
+# label (which ends before x 176) to the board's right edge (x 690): nothing
+# else of the zone's colour is drawn there.
+strip=176,0,514,48
+words="+5 moves: 1 sun in reach"
 fly_text() {
-  grab && gold=$(python3 "$src/tests/e2e/support/play.py" ink "$work/now.png" 164,70,30,40 "$zone") &&
-    awk -v a="$gold" 'BEGIN {exit !(a >= 0.05)}'
+  grab && gold=$(python3 "$src/tests/e2e/support/play.py" ink "$work/now.png" "$strip" "$zone") &&
+    awk -v a="$gold" 'BEGIN {exit !(a >= 0.01)}'
 }
-# The whole text shows inside the window as it swells and rises: no frame of
-# its life has its colour at the window's left edge, where a cut "+" would end.
-# Left of the ring's frame only the label over the ring shares that colour,
-# and it starts well inside the window (x 15).
-band=0,0,260,200
+# Each letter's top as found in the strip ("-" for one not found).
+read_letters() { python3 "$src/tests/e2e/support/play.py" letters "$work/now.png" "$strip" "$words" data/fonts/body.fnt; }
 edges=""
+read=""
 frames=0
 for chunk in $(seq 60); do
   run_frames
@@ -60,19 +62,20 @@ for chunk in $(seq 60); do
   if ! grep -qx 'steps 8' "$work/events"; then
     continue
   elif fly_text; then
-    edges="$edges$(python3 "$src/tests/e2e/support/play.py" span "$work/now.png" "$band" "$zone" | cut -d' ' -f1) "
+    edges="$edges$(python3 "$src/tests/e2e/support/play.py" span "$work/now.png" "$strip" "$zone" | tr ' ' -) "
+    [ -n "$read" ] || read=$(read_letters)
     frames=$((frames + 1))
     cp "$work/now.png" "$work/fly.png"
   elif [ "$frames" -gt 0 ]; then
     break
   fi
 done
-[ "$frames" -gt 0 ] || fail "no fly text at the ring as the steps arrived ($gold of its box is in $zone)"
-# The text lives 1.2 s, 300 frames, and stays at the ring for most of them:
-# reads fifty frames apart see it there four times.
+[ "$frames" -gt 0 ] || fail "no fly text above the board as the steps arrived ($gold of the strip is in $zone)"
+# The text lives 2.5 s, 625 frames, and stands clear in its colour for the
+# first part of them: reads fifty frames apart see it there three times.
 [ "$frames" -ge 3 ] || fail "the fly text showed in only $frames frames read fifty frames apart"
-for left in $edges; do
-  [ "$left" -gt 1 ] || fail "the fly text is cut by the window's left edge (its leftmost coloured columns, frame by frame: $edges)"
+for letter in $read; do
+  [ "$letter" != "-" ] || fail "the fly text does not read '$words' above the board (letters' tops: $read; spans: $edges)"
 done
 # The clock runs again.
 kill -USR1 "$probe_pid"
@@ -91,4 +94,4 @@ import -window "$window" "$work/panel.png"
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 wait_exit "$probe_pid" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing: $(cat "$work/probe.err")"
-echo "a click on yes took 10 stars, the added moves flew across the ring ($frames frames of it read), and the time bar's number rose from 3 to 8 after the flight"
+echo "a click on yes took 10 stars, the added moves were said above the board, clear of the ring ($frames frames of it read, letters at $read), and the time bar's number rose from 3 to 8 after the flight"

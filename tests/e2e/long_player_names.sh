@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Player names from the list that no one could type: 55 "W"s, wider than the
 # name box, and a name of a million "W"s. Each start reaches a menu that takes
-# input, the player plays on under the name the box would have taken typed,
-# and the quit ends the game and writes that name back.
+# input, the player plays on under the name the box would have taken typed, the
+# name shows whole on the menu and on its button in the list of players, and the
+# quit ends the game and writes that name back.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -35,6 +36,20 @@ for length in 55 1048576; do
   awk -v edge="$(brightest 4x24+0+16)" -v name="$(brightest 400x24+0+16)" \
     'BEGIN { exit !(edge < 0.7 && name > 0.9) }' ||
     fail "$length Ws: the name is cut at the window's left edge (brightest $(brightest 4x24+0+16) there)"
+  # Change player: the name's button in the list (its middle row at y 157) holds
+  # the name whole, its teal face showing beyond the first and the last letter.
+  click_at 130 66
+  first=0 last=0
+  name_on_button() {
+    local shot="$work/$length list.png"
+    shot_named "$length list" || return 1
+    read -r first last < <(convert "$shot" -crop 500x1+150+157 +repage -depth 8 txt:- |
+      awk -F'[(,)]' 'NR > 1 && $3 + $4 + $5 > 600 { x = $1 + 150; if (!f) f = x; l = x } END { print f + 0, l + 0 }')
+    [ "$first" -gt 0 ] && is_teal "$(colour_in "$shot" $((first - 8)) 157)" &&
+      is_teal "$(colour_in "$shot" $((last + 8)) 157)"
+  }
+  wait_for "$draw_limit" name_on_button ||
+    fail "$length Ws: the name (x $first to $last) runs past its button in the list: $(colour_in "$work/$length list.png" $((first - 8)) 157) left of it, $(colour_in "$work/$length list.png" $((last + 8)) 157) right of it"
   quit_cleanly "$length Ws"
   got=$(listed_name)
   [ "$got" = "$typed" ] || fail "$length Ws are listed as ${#got} characters, typed ones as ${#typed}"

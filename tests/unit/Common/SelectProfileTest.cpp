@@ -380,3 +380,33 @@ TEST_F(SelectProfileTest, AChosenNameSwitchesThePlayerAndEscapeThenWaitsForOk)
     cScrollableSelectProfile::onOk(nullptr);
     EXPECT_EQ(oks, 1);
 }
+
+TEST_F(SelectProfileTest, TheWidestNameTheBoxTakesShowsWholeOnItsButtonInTheList)
+{
+    // The widest name a player can type: as many of the widest letter as the box takes.
+    open({}, L"");
+    erase();
+    for (int typed = 0; typed < 80; ++typed)
+        type(L"W");
+    const std::wstring widest = screen->getNameEdit()->getText();
+    ASSERT_GT(widest.size(), 10u);
+    ASSERT_LT(widest.size(), 80u) << "the box refuses what is wider than it takes";
+    closeScreen();
+    if (cPlayer::exists())
+        delete cPlayer::getInstance();
+
+    open({L"Ann"}, widest);
+    ASSERT_EQ(listed(), (std::vector<std::wstring>{L"Ann", widest}));
+    const cRect list = screen->getList()->getRect();
+    auto* button = static_cast<cTextAnimButton*>(screen->getList()->getItem(1));
+    const cRect face = button->getRect();
+    cTextLine* caption = button->getCaption();
+    // The letters keep clear of the button's rounded ends.
+    const Float room = 10.0f;
+    const Float left = caption->getPosition().x - caption->getWidth() / 2;
+    const Float right = caption->getPosition().x + caption->getWidth() / 2;
+    EXPECT_GE(left, face.left + room) << "the name runs over the button's left end";
+    EXPECT_LE(right, face.right - room) << "the name runs over the button's right end";
+    EXPECT_GE(face.left, list.left) << "the list cuts the button";
+    EXPECT_LE(face.right, list.right) << "the list cuts the button";
+}

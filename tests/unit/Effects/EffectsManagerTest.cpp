@@ -250,7 +250,7 @@ TEST_F(ShippedEffects, EveryEntryBuildsItsEffectWithReadableFiles)
                                      "SimpleMatch3", "SimpleMatch4", "SimpleMatch5"};
     const std::set<String> movingParticles = {"ElectroSnakeCursor", "UltraComete"};
     const std::set<String> blasts = {"BombEffect"};
-    const std::set<String> texts = {"FlyTextEffect"};
+    const std::set<String> texts = {"FlyTextEffect", "MovesAddedText"};
     // The lightning piece's bolt: a picture as well, loaded by its own class.
     const std::set<String> bolts = {"Lightning"};
     cEffectsManager shipped;

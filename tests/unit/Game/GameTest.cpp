@@ -16,6 +16,7 @@
 
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextLine.h"
 #include "engine/files/cFileManager.h"
 
 #include <algorithm>
@@ -216,6 +217,18 @@ TEST_F(GameTest, AReplayedLevelsMovesLabelReadsAsAtTheStart)
     for (int f = 0; f < 100; ++f)
         frame(0.02f);
     EXPECT_EQ(label(), atStart);
+}
+
+TEST_F(GameTest, TheMovesBoxShowsNoNumberUntilTheLevelGivesItsBudget)
+{
+    // The screen is built (its finish panel hidden, which stops any scoring)
+    // before the level's start sets the budget: a 0 meanwhile reads as no moves.
+    begin();
+    cGame* game = level();
+    const cTextLine* number = game->getTimeBar()->getTimeText();
+    EXPECT_EQ(number->getText(), L"");
+    game->startGame(false);
+    EXPECT_FALSE(number->getText().empty()) << "the budget, once given, shows";
 }
 
 TEST_F(GameTest, StepsCountOnlyInStepMode)

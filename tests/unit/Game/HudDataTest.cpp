@@ -4,6 +4,7 @@
 
 #include "unit/Game/HudFixture.h"
 
+#include "Game/Board/Effects/cFlyTextEffect.h"
 #include "Game/cStartLevelCounter.h"
 #include "Game/cTimeBar.h"
 
@@ -34,6 +35,41 @@ protected:
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
     }
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        // Texts measured as the screen draws them.
+        textures.reset();
+        textures = std::make_unique<FakeDeviceResources>(true);
+    }
+    void TearDown() override
+    {
+        // The fly text's prototype holds the font's resources: it goes while they are there.
+        registry.reset();
+        cScavenger::freeAll();
+        HudFixture::TearDown();
+    }
+    // The board's frame, from the shipped board document.
+    static cRect boardFrame()
+    {
+        std::ifstream boardDoc(std::filesystem::path(SHIPPED_DATA_DIR) / "game/board/board.xml");
+        const std::string board((std::istreambuf_iterator<char>(boardDoc)), std::istreambuf_iterator<char>());
+        std::smatch place;
+        if (!std::regex_search(board, place,
+                               std::regex("<Board[^>]*?position=\"(\\d+),(\\d+)\"\\s+size=\"(\\d+),(\\d+)\"")))
+            return {};
+        const Float x = std::stof(place[1]), y = std::stof(place[2]);
+        const Float w = std::stof(place[3]), h = std::stof(place[4]);
+        return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+    }
+    // Where a text line's letters lie, by its alignment: 0 centred, 1 from the left, 2 to the right.
+    static cRect textBox(cTextLine* _text)
+    {
+        const Float width = _text->getWidth();
+        const Float shift = _text->getAlign() == 0 ? -width / 2 : _text->getAlign() == 2 ? -width : 0.0f;
+        const Vector2 at = _text->getPosition();
+        return {at.x + shift, at.y - _text->getHeight() / 2, at.x + shift + width, at.y + _text->getHeight() / 2};
+    }
 };
 
 TEST_F(HudDataTest, ThePanelsLoadFromTheShippedLayout)
@@ -63,12 +99,8 @@ TEST_F(HudDataTest, ThePanelsLoadFromTheShippedLayout)
 
 TEST_F(HudDataTest, TheGoalIsWrittenAtRestClearOfTheBoardFrame)
 {
-    // The board's frame: its right edge from the shipped board document.
-    std::ifstream boardDoc(std::filesystem::path(SHIPPED_DATA_DIR) / "game/board/board.xml");
-    const std::string board((std::istreambuf_iterator<char>(boardDoc)), std::istreambuf_iterator<char>());
-    std::smatch place;
-    ASSERT_TRUE(std::regex_search(board, place, std::regex("<Board[^>]*?position=\"(\\d+),\\d+\"\\s+size=\"(\\d+),")));
-    const Float frameRight = std::stof(place[1]) + std::stof(place[2]) / 2;
+    const Float frameRight = boardFrame().right;
+    ASSERT_GT(frameRight, 0) << "no board frame in the shipped board document";
 
     cProgressBar* bar = build<cProgressBar>("ProgressBar");
     bar->setProgress(0);
@@ -85,11 +117,8 @@ TEST_F(HudDataTest, TheGoalIsWrittenAtRestClearOfTheBoardFrame)
 
 TEST_F(HudDataTest, TheMovesLabelSaysEachOfItsWordsWholeOnTheScreenAboveTheBoard)
 {
-    std::ifstream boardDoc(std::filesystem::path(SHIPPED_DATA_DIR) / "game/board/board.xml");
-    const std::string board((std::istreambuf_iterator<char>(boardDoc)), std::istreambuf_iterator<char>());
-    std::smatch place;
-    ASSERT_TRUE(std::regex_search(board, place, std::regex("<Board[^>]*?position=\"\\d+,(\\d+)\"\\s+size=\"\\d+,(\\d+)\"")));
-    const Float frameTop = std::stof(place[1]) - std::stof(place[2]) / 2;
+    const Float frameTop = boardFrame().top;
+    ASSERT_GT(frameTop, 0) << "no board frame in the shipped board document";
 
     cStringManager strings;
     cTimeBar* bar = build<cTimeBar>("TimeBar");
@@ -108,13 +137,70 @@ TEST_F(HudDataTest, TheMovesLabelSaysEachOfItsWordsWholeOnTheScreenAboveTheBoard
         bar->setScoring(c.scoring);
         bar->setTime(c.time);
         EXPECT_EQ(label->getText(), c.words);
-        const Float width = label->getWidth();
-        const Float shift = label->getAlign() == 0 ? -width / 2 : label->getAlign() == 2 ? -width : 0.0f;
-        const Float left = label->getPosition().x + shift;
-        EXPECT_GT(width, 0) << "drawn in a font of the data";
-        EXPECT_GE(left, 0) << "its first letter is off the screen";
-        EXPECT_LE(left + width, 800);
-        EXPECT_LT(label->getPosition().y + label->getHeight() / 2, frameTop) << "it runs into the board's frame";
+        const cRect letters = textBox(label);
+        EXPECT_GT(letters.right - letters.left, 0) << "drawn in a font of the data";
+        EXPECT_GE(letters.left, 0) << "its first letter is off the screen";
+        EXPECT_LE(letters.right, 800);
+        EXPECT_LT(letters.bottom, frameTop) << "it runs into the board's frame";
+    }
+}
+
+TEST_F(HudDataTest, MovesAddedAreSaidWholeOnTheScreenClearOfTheRingTheLabelAndTheBoard)
+{
+    const cRect board = boardFrame();
+    ASSERT_GT(board.right, 0) << "no board frame in the shipped board document";
+
+    cStringManager strings;
+    cTimeBar* bar = build<cTimeBar>("TimeBar");
+    bar->setBronzeTime(5);
+    bar->setSilverTime(10);
+    bar->setGoldTime(20);
+    // At least the gap between the two boxes, across or down.
+    auto apart = [](const cRect& _a, const cRect& _b, Float _gap) {
+        return _a.right + _gap <= _b.left || _b.right + _gap <= _a.left || _a.bottom + _gap <= _b.top ||
+               _b.bottom + _gap <= _a.top;
+    };
+    // Words on the label's line closer than this to it read as the label's own.
+    const Float wordsApart = 40.0f;
+    auto shown = [&] {
+        std::vector<cFlyTextEffect*> found;
+        for (cView* child : bar->getChildren())
+            if (auto* text = dynamic_cast<cFlyTextEffect*>(child); text && text->isVisible())
+                found.push_back(text);
+        return found;
+    };
+    const struct {
+        Float before, amount;
+        bool immediate;
+        const wchar_t* words;
+    } cases[] = {{3, 5, true, L"+5 moves: 2 suns in reach"},
+                 {1, 20, false, L"+20 moves: 3 suns in reach"},
+                 {0, 1, true, L"+1 move: 1 sun in reach"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.words, c.words + std::char_traits<wchar_t>::length(c.words)));
+        bar->setTime(c.before);
+        bar->appendTime(c.amount, c.immediate);
+        ASSERT_EQ(shown().size(), 1u);
+        EXPECT_EQ(shown()[0]->getText(), c.words);
+        // Every frame of its life, as it moves, swells or fades.
+        for (int step = 0; step < 200 && !shown().empty(); ++step) {
+            const cRect text = textBox(shown()[0]);
+            const cRect label = textBox(bar->getMovesLabel());
+            SCOPED_TRACE(testing::Message() << "frame " << step << ": the text from " << text.left << "," << text.top
+                                            << " to " << text.right << "," << text.bottom);
+            EXPECT_GT(text.right - text.left, 0) << "drawn in a font of the data";
+            EXPECT_GE(text.left, 0);
+            EXPECT_GE(text.top, 0);
+            EXPECT_LE(text.right, 800);
+            EXPECT_LE(text.bottom, 600);
+            EXPECT_TRUE(apart(text, bar->getRect(), 0)) << "over the ring and its number";
+            EXPECT_TRUE(apart(text, label, wordsApart)) << "over the ring's label or run on from it";
+            EXPECT_TRUE(apart(text, board, 0)) << "over the board";
+            if (HasFailure())
+                return;
+            frame(0.05f);
+        }
+        EXPECT_TRUE(shown().empty()) << "it ends";
     }
 }
 

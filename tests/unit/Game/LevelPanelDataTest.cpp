@@ -95,7 +95,9 @@ TEST_F(LevelPanelDataTest, TheShippedPanelSellsStepsThatArriveBeforeTheirEffectE
     EXPECT_FALSE(panel->isVisible());
     EXPECT_GT(panel->getCost(), 0u);
     EXPECT_GT(panel->getStepsCount(), 0u);
-    EXPECT_EQ(text(panel->getCaptionText()).find('%'), std::string::npos) << text(panel->getCaptionText());
+    // The level's budget is moves in every other word of the game.
+    EXPECT_EQ(text(panel->getCaptionText()), "Buy " + std::to_string(panel->getStepsCount()) + " moves for " +
+                                                 std::to_string(panel->getCost()) + " stars?");
     EXPECT_EQ(text(panel->getCountText()), "Stars: 0");
     EXPECT_FALSE(panel->getYesButton()->isEnabled());
     EXPECT_GT(panel->getYesButton()->getSize().x, 0.0f);
@@ -183,6 +185,9 @@ TEST_F(LevelPanelDataTest, TheShippedFinishPanelHoldsItsPlayButtonAndHeart)
     ASSERT_TRUE(resources->getXML("Game/Game.xml")->get("FinishLevelPanel", node));
     cFinishLevelPanel* panel = new cFinishLevelPanel(root.get());
     panel->loadXML(node);
+    // Escape and a click outside skip the count (the panel itself stays until Play).
+    EXPECT_TRUE(panel->isCloseByEscape());
+    EXPECT_TRUE(panel->isCloseByMouse());
     ASSERT_TRUE(cHeartsButton::exists());
     cHeartsButton* button = cHeartsButton::getInstance();
     std::vector<cControl*> parts{button};

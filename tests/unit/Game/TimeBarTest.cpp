@@ -26,7 +26,8 @@ protected:
     TimeBarTest()
     {
         layout = "<TimeBar position=\"400,300\" size=\"140,140\" FlareRadius=\"50\" ChangeTimeSpeed=\"10\" "
-                 "AddedString=\"+XXX moves: YYY in reach\" AddedOneString=\"+XXX move: YYY in reach\">\n"
+                 "AddedString=\"+XXX moves: YYY in reach\" AddedOneString=\"+XXX move: YYY in reach\" "
+                 "AddedPosition=\"520,215\">\n"
                  "  <GoldBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <SilverBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
                  "  <BronzeBar position=\"400,300\" size=\"120,120\" Visible=\"1\" Enable=\"1\"/>\n"
@@ -37,8 +38,8 @@ protected:
                  "SunsWords1=\"1 sun\" SunsWords2=\"2 suns\" SunsWords3=\"3 suns\" color=\"D8C8FF\" "
                  "GoldColor=\"FFE49A\" SilverColor=\"E4E8F2\" BronzeColor=\"F4B680\" Visible=\"1\" Enable=\"1\"/>\n"
                  "</TimeBar>\n";
-        document += "<FlyTextEffect Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Localized=\"0\" "
-                    "Delay=\"1\" Range=\"60\"/>\n";
+        document += "<MovesAddedText Texture=\"fonts/body.png\" Font=\"fonts/body.fnt\" Localized=\"0\" "
+                    "Delay=\"1\" Range=\"60\" Jitter=\"0\"/>\n";
     }
     void TearDown() override
     {
@@ -249,17 +250,21 @@ TEST_F(TimeBarTest, TheLabelSaysWhenTheMovesAreOutAndTheLevelGoesOn)
     EXPECT_EQ(label(b), "No moves left");
 }
 
-TEST_F(TimeBarTest, BeforeTheLevelGivesTheBudgetTheLabelSaysNothing)
+TEST_F(TimeBarTest, BeforeTheLevelGivesTheBudgetTheLabelAndTheNumberSayNothing)
 {
-    // The level's screen shows before its start sets the bar: a bar that has
-    // no budget yet is not out of moves, whatever the level does first.
+    // The level's screen shows before its start sets the bar (and hiding the
+    // finish panel as the screen loads stops the scoring): a bar that has no
+    // budget yet is not out of moves, whatever the level does first.
     cTimeBar* b = bar();
     EXPECT_EQ(label(b), "");
+    EXPECT_EQ(text(b), "");
     b->setRunning(true);
     b->setScoring(false);
     EXPECT_EQ(label(b), "");
+    EXPECT_EQ(text(b), "") << "no 0 in the box before the budget";
     b->setTime(20);
     EXPECT_EQ(label(b), "Moves for 3 suns");
+    EXPECT_EQ(text(b), "10");
 
     // A budget that is 0 from the start, or a saved level with none left, says so.
     const std::pair<const char*, std::function<void(cTimeBar*)>> givers[] = {
@@ -272,10 +277,11 @@ TEST_F(TimeBarTest, BeforeTheLevelGivesTheBudgetTheLabelSaysNothing)
         cTimeBar* fresh = bar();
         giver.second(fresh);
         EXPECT_EQ(label(fresh), "No moves left");
+        EXPECT_EQ(text(fresh), "0");
     }
 }
 
-TEST_F(TimeBarTest, MovesAddedAreAnnouncedAtTheRingWithTheZoneTheyReachAndMovesTakenAreNot)
+TEST_F(TimeBarTest, MovesAddedAreAnnouncedWhereTheLayoutSaysWithTheZoneTheyReachAndMovesTakenAreNot)
 {
     const ULong gold = 0xFFE49A, silver = 0xE4E8F2, bronze = 0xF4B680;
     const struct {
@@ -299,7 +305,7 @@ TEST_F(TimeBarTest, MovesAddedAreAnnouncedAtTheRingWithTheZoneTheyReachAndMovesT
         EXPECT_EQ(flyTexts(b), c.texts);
         for (cView* child : b->getChildren())
             if (auto* text = dynamic_cast<cFlyTextEffect*>(child); text && text->isVisible()) {
-                EXPECT_LT((text->getPosition() - b->getPosition()).length(), 30.0f) << "at the ring";
+                EXPECT_EQ(text->getStartPosition(), Vector2(520, 215)) << "at the layout's place, not the ring's";
                 EXPECT_EQ(rgb(text), c.color) << "in the colour of the ring it reached";
             }
         frames(100, 0.02f);

@@ -13,7 +13,6 @@ using namespace Engine;
 
 namespace {
 
-constexpr Float kJitter = 20.0f;
 // A cascade rarely starts more texts at once than this.
 constexpr int kMostLifts = 8;
 // Room kept between a text and the picture's edges, so that no letter touches one.
@@ -27,6 +26,7 @@ cFlyTextEffect::cFlyTextEffect(const cFlyTextEffect& _prototype)
     : cTextLine(_prototype),
       lifetime(_prototype.lifetime),
       rise(_prototype.rise),
+      jitter(_prototype.jitter),
       baseMultiplier(_prototype.baseMultiplier),
       swellTime(_prototype.swellTime),
       fadeThreshold(_prototype.fadeThreshold),
@@ -43,6 +43,7 @@ void cFlyTextEffect::loadXML(iXML* xml_doc)
         const iXML& xml = *xml_doc;
         fromString(xml[L"Delay"], lifetime);
         fromString(xml[L"Range"], rise);
+        fromString(xml[L"Jitter"], jitter);
         fromString(xml[L"SizeblerDelay"], swellTime);
         fromString(xml[L"Sizebler"], swell);
         fromString(xml[L"FadeDelay"], fadeThreshold);
@@ -57,8 +58,8 @@ void cFlyTextEffect::startEffect(Vector2 pos, WString text)
 {
     ENGINE_TRY
         setText(text);
-        pos.x += randomRange(-kJitter, kJitter);
-        pos.y += randomRange(-kJitter, kJitter);
+        pos.x += randomRange(-jitter, jitter);
+        pos.y += randomRange(-jitter, jitter);
         setPosition(pos);
         startPosition = pos;
         baseMultiplier = getMultiplier();

@@ -1,5 +1,6 @@
 #pragma once
-// The short-lived score text over the board: it appears near a point, rises by
+// The short-lived score text over the board: it appears near a point (within
+// "Jitter" of it on each axis; 0 puts it exactly there), rises by
 // "Range" over its lifetime "Delay", may swell at the start ("Sizebler" more of
 // its size over the share "SizeblerDelay" of the lifetime) and fade at the end
 // (once the square of the lifetime share passes "FadeDelay"), then hides and
@@ -19,7 +20,7 @@ public:
 
     virtual Engine::Float& getDelay();
     virtual void setDelay(const Engine::Float& _value);
-    // Shows the text within 20 units of the point on each axis, moved sideways
+    // Shows the text within the jitter of the point on each axis, moved sideways
     // as far as needed to keep it whole inside the logical picture; the
     // multiplier the caller set before is the base the swell grows from.
     virtual void startEffect(Engine::Vector2 pos, Engine::WString text);
@@ -42,6 +43,7 @@ private:
     Engine::Float lifetime = 0.0f;
     Engine::Float elapsed = 0.0f;
     Engine::Float rise = 1.0f;
+    Engine::Float jitter = 20.0f;
     Engine::Vector2 startPosition;
     Engine::Float baseMultiplier = 1.0f;
     Engine::Float swellTime = 0.0f;
