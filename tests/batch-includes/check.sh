@@ -2,7 +2,8 @@
 # The check that each batched source includes what it uses, on batches of two:
 # a source that includes what it needs after one that brings it in, and one
 # that does not (a name, a macro, a class used whole where the source sees only
-# its declaration) after the same, failing with the source and header named.
+# its declaration: a member, its size, a cast down to it, a parameter taken by
+# value) after the same, failing with the source and header named.
 #   check.sh <clang++> <plugin>
 set -uo pipefail
 compiler=$1 plugin=$2
@@ -10,8 +11,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
+ran=0
 # batch <second source> <expected pattern, empty for a clean compile>
 batch() {
+  ran=$((ran + 1))
   printf '#include "%s/first.cpp"\n#include "%s/%s"\n' "$here" "$here" "$1" >"$scratch/batch.cxx"
   if output=$("$compiler" -std=c++17 -fsyntax-only -fplugin="$plugin" "$scratch/batch.cxx" 2>&1); then
     [ -z "$2" ] && return
@@ -27,6 +30,9 @@ batch() {
 batch includes_what_it_uses.cpp ""
 batch uses_name.cpp "uses_name.cpp:1:.*error: 'Widget' is declared in .*/Widget.h, which this file does not include"
 batch uses_macro.cpp "uses_macro.cpp:1:.*error: macro 'WIDGET_COUNT' is defined in .*/Widget.h, which this file does not include"
-batch uses_whole_class.cpp "uses_whole_class.cpp:2:.*error: 'Widget' is defined in .*/Widget.h, which this file does not include, and used as a whole class"
-echo "$((4 - failed)) passed, $failed failed"
+whole="error: 'Widget' is defined in .*/Widget.h, which this file does not include, and used as a whole class"
+for source in uses_whole_class sizes_whole_class casts_down takes_by_value; do
+  batch $source.cpp "$source.cpp:2:.*$whole"
+done
+echo "$((ran - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -6,8 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-python=/usr/bin/python3
-"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
+needs_pillow
 
 cp -r "$src/data" data
 mkdir -p data/probe

@@ -7,7 +7,6 @@ source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 
 # The pointer starts off the window, so the button is not hovered before the test moves it.
-command -v xdotool >/dev/null || fail "xdotool is missing"
 xdotool mousemove 1 1
 start_probe button_probe
 

@@ -14,7 +14,6 @@ set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 
-command -v xdotool >/dev/null || fail "xdotool is missing"
 xdotool mousemove 1 1
 start_probe buy_steps_probe -frame-step 4
 # The number in the middle of the time bar at (90, 100).

@@ -9,7 +9,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 
 cp -r "$src/data" data
 sed -i 's/TimePerNumber="[0-9.]*"/TimePerNumber="5"/' data/game/game.xml

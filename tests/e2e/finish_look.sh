@@ -6,7 +6,6 @@ set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 
-command -v xdotool >/dev/null || fail "xdotool is missing"
 xdotool mousemove 1 1
 start_probe finish_level_probe
 # The row of the three suns, from (254, 139) to (546, 231).

@@ -5,7 +5,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 
 for way in XDG_DATA_HOME HOME; do
   base="$work/$way"

@@ -5,8 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-python=/usr/bin/python3
-"$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
+needs_pillow
 
 start_probe item_probe
 wait_for "$draw_limit" grep -qx settled "$work/events" || fail "the pieces did not come to rest: $(cat "$work/probe.err")"

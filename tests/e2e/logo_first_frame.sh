@@ -7,7 +7,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 
 logo="#F0B429"
 # The first start's question for the player's name, over the menu: its white

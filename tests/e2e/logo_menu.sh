@@ -6,7 +6,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 
 logo="#F0B429"
 # The menu background's colours around the centre, as the picture has them.

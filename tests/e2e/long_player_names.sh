@@ -7,7 +7,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 
 profiles="$XDG_DATA_HOME/Vesperquarry/profiles"
 listed_name() { list_text | sed -n 's/.*<Profile Name="\([^"]*\)".*/\1/p' | head -n1; }

@@ -8,7 +8,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 
 new_screen 800x600
 mkdir -p "$work/wm"

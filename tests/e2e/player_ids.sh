@@ -6,7 +6,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 
 profiles="$XDG_DATA_HOME/Vesperquarry/profiles"
 player_file() { printf '<?xml version="1.0"?>\n<Props Player="%s"><prop Name="pl_Title" Val="%s" Type="WString"/></Props>\n' "$1" "$2"; }

@@ -8,7 +8,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 
 python3 "$src/tests/e2e/support/late_frame_wm.py" 1 >"$work/wm.out" 2>&1 &
 pids+=($!)

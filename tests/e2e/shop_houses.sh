@@ -13,7 +13,6 @@ e2e_setup "$@"
 rm -rf "$out"
 mkdir -p "$out"
 
-command -v xdotool >/dev/null || fail "xdotool is missing"
 pixel() {
   import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
 }

@@ -7,7 +7,6 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 export ALSOFT_DRIVERS=null
 
 # The voluntary context switches of every thread of the game over $1 seconds:

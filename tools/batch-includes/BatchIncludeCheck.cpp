@@ -76,13 +76,39 @@ public:
         checkComplete(_use->getMemberLoc(), _use->isArrow() ? object->getPointeeType() : object);
         return true;
     }
-    // A class only declared where the source can see it has no bases to convert to.
-    bool VisitImplicitCastExpr(ImplicitCastExpr* _use)
+    // A class only declared where the source can see it has no bases to
+    // convert to or from, whether the cast is written or not.
+    bool VisitCastExpr(CastExpr* _use)
     {
-        if (_use->getCastKind() == CK_DerivedToBase || _use->getCastKind() == CK_UncheckedDerivedToBase) {
-            QualType from = _use->getSubExpr()->getType();
-            checkComplete(_use->getExprLoc(), from->isPointerType() ? from->getPointeeType() : from);
+        switch (_use->getCastKind()) {
+        case CK_DerivedToBase:
+        case CK_UncheckedDerivedToBase:
+            checkComplete(_use->getExprLoc(), pointee(_use->getSubExpr()->getType()));
+            break;
+        case CK_BaseToDerived:
+            checkComplete(_use->getExprLoc(), pointee(_use->getType()));
+            break;
+        default:
+            break;
         }
+        return true;
+    }
+    // Nor a size or an alignment.
+    bool VisitUnaryExprOrTypeTraitExpr(UnaryExprOrTypeTraitExpr* _use)
+    {
+        const UnaryExprOrTypeTrait kind = _use->getKind();
+        if (kind == UETT_SizeOf || kind == UETT_AlignOf || kind == UETT_PreferredAlignOf)
+            checkComplete(_use->getOperatorLoc(), _use->getTypeOfArgument());
+        return true;
+    }
+    // A function's body holds its parameters and its result by value.
+    bool VisitFunctionDecl(FunctionDecl* _function)
+    {
+        if (!_function->doesThisDeclarationHaveABody())
+            return true;
+        for (const ParmVarDecl* parameter : _function->parameters())
+            checkComplete(parameter->getTypeSpecStartLoc(), parameter->getType());
+        checkComplete(_function->getReturnTypeSourceRange().getBegin(), _function->getReturnType());
         return true;
     }
     bool VisitCXXConstructExpr(CXXConstructExpr* _use)
@@ -139,8 +165,16 @@ private:
         report(_at, source, _used, m_undeclared);
     }
 
+    static QualType pointee(QualType _type)
+    {
+        return _type->isPointerType() ? _type->getPointeeType() : _type.getNonReferenceType();
+    }
+
+    // What holds the type whole: an array's elements too.
     void checkComplete(SourceLocation _at, QualType _type)
     {
+        if (!_type.isNull() && _type->isArrayType())
+            _type = QualType(_type->getBaseElementTypeUnsafe(), 0);
         const CXXRecordDecl* record = _type.isNull() ? nullptr : _type->getAsCXXRecordDecl();
         const FileEntry* source = userOf(_at);
         if (!record || !source)

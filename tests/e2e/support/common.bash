@@ -2,9 +2,11 @@
 # (where the logs go), a private application-data and runtime folder, a private
 # X display, and polling helpers that never wait longer than they must.
 
-# The system's interpreter: a python3 found first on PATH may be a slow wrapper
-# (or one without the modules the helpers use), and the waits count its start-up.
-python3() { /usr/bin/python3 "$@"; }
+# The system's interpreter, the one every helper and check runs: a python3
+# found first on PATH may be a slow wrapper (or one without the modules the
+# helpers use), and the waits count its start-up.
+python=/usr/bin/python3
+python3() { "$python" "$@"; }
 
 # How long a check waits for something to show on screen (a colour, a changed
 # region). Only a failing check waits that long, so it is generous: a fresh
@@ -24,8 +26,13 @@ e2e_setup() {
   cd "$work"
   pids=()
   xvfb_pid=
+  # Every check drives or reads the program's window with xdotool.
+  command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh)"
   own_display
 }
+
+# For a check that reads its screenshots with Pillow.
+needs_pillow() { "$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"; }
 
 # Windows of other tests on a shared display cover the program's window and take
 # its focus, and a program that lost the focus pauses and draws nothing: each
@@ -42,9 +49,7 @@ own_display() {
   export DISPLAY=":$(head -n1 "$work/display")"
   # Under load a server can name its display before it takes connections; the
   # program would then find no display at all.
-  if command -v xdotool >/dev/null; then
-    wait_for "$draw_limit" display_answers || fail "Xvfb on $DISPLAY does not answer"
-  fi
+  wait_for "$draw_limit" display_answers || fail "Xvfb on $DISPLAY does not answer"
 }
 
 display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
@@ -250,7 +255,6 @@ start_probe() {
   probe="$(dirname "$exe")/tests/$1"
   shift
   [ -x "$probe" ] || fail "no probe at $probe"
-  command -v xdotool >/dev/null || fail "xdotool is missing"
   [ -d "$work/data" ] || cp -r "$src/data" "$work/data"
   data=$(exe=$probe data_arg "$work/data")
   "$probe" -data "$data" "$@" >"$work/events" 2>"$work/probe.err" &
@@ -529,12 +533,10 @@ close_tip_at() {
 }
 
 # For a check that plays the game through the screen helpers of support/play.py:
-# needs xdotool and Pillow, sets python and play, and copies the default data
-# into the work folder as data/, which the check may change.
+# needs Pillow, sets play, and copies the default data into the work folder as
+# data/, which the check may change.
 play_setup() {
-  command -v xdotool >/dev/null || fail "xdotool is missing"
-  python=/usr/bin/python3
-  "$python" -c "import PIL" || fail "Pillow is missing (scripts/install-deps.sh)"
+  needs_pillow
   play="$src/tests/e2e/support/play.py"
   cp -r "$src/data" data
 }

@@ -57,14 +57,49 @@ sX11Window x11Of(SDL_Window* _window)
     return {info.info.x11.display, info.info.x11.window};
 }
 
-// Another client destroys the window, as a window manager's kill would.
-void destroyFromOutside(::Window _window)
+// Errors on a connection of the test's own are recorded while this lives:
+// Xlib's default handler would end the process, and every test after this one
+// with it. The handler is the process's; the scope syncs no other connection.
+class RecordedXErrors {
+public:
+    RecordedXErrors() : before(XSetErrorHandler(&record)) { count = 0; }
+    ~RecordedXErrors() { XSetErrorHandler(before); }
+    RecordedXErrors(const RecordedXErrors&) = delete;
+    RecordedXErrors& operator=(const RecordedXErrors&) = delete;
+    static int count;
+
+private:
+    static int record(Display*, XErrorEvent*)
+    {
+        ++count;
+        return 0;
+    }
+    XErrorHandler before;
+};
+int RecordedXErrors::count = 0;
+
+// Another client destroys the window, as a window manager's kill would. The
+// window's own connection is synced first, so that the server has made the
+// window before another client names it. False, with the test failed, when
+// there was no X11 window or the server refused.
+bool destroyFromOutside(const sX11Window& _window)
 {
+    if (!_window.display || _window.window == 0) {
+        ADD_FAILURE() << "no X11 window to destroy: " << SDL_GetError();
+        return false;
+    }
+    XSync(_window.display, False);
     Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, _window);
+    if (!other) {
+        ADD_FAILURE() << "no second connection to the display";
+        return false;
+    }
+    RecordedXErrors errors;
+    XDestroyWindow(other, _window.window);
     XSync(other, False);
     XCloseDisplay(other);
+    EXPECT_EQ(RecordedXErrors::count, 0) << "the server refused to destroy window " << _window.window;
+    return RecordedXErrors::count == 0;
 }
 
 // A window id the server knows no more: made by another client and destroyed.
@@ -172,7 +207,7 @@ TEST_F(LostWindow, ADestroyedWindowIsSeenAndReportedOnceAndItsErrorsEndNothing)
     EXPECT_FALSE(windowGone(window));
     EXPECT_FALSE(takeLoss(SDL_Event{}));
 
-    destroyFromOutside(x.window);
+    ASSERT_TRUE(destroyFromOutside(x));
     EXPECT_TRUE(windowGone(window)) << "the server's answer about the window tells of the loss";
     EXPECT_TRUE(takeLoss(SDL_Event{}));
     EXPECT_FALSE(takeLoss(SDL_Event{})) << "reported once";
@@ -281,7 +316,7 @@ TEST_F(LostWindow, AnErrorAboutARequestOnTheLiveWindowIsNoLoss)
     }
     XCloseDisplay(other);
     // The window's real loss is still seen.
-    destroyFromOutside(x.window);
+    ASSERT_TRUE(destroyFromOutside(x));
     EXPECT_TRUE(windowGone(window));
     EXPECT_TRUE(takeLoss(SDL_Event{}));
 }
@@ -292,9 +327,13 @@ TEST_F(LostWindow, AVideoRestartedInOneProcessIsWatchedAsTheFirst)
     // SDL's video ends and starts again, putting back and setting handlers of its own.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // SDL falls back to another driver when it cannot reach the display
+    // again: there is no X11 window to watch then.
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11")
+        GTEST_SKIP() << "the video restarted on " << SDL_GetCurrentVideoDriver();
     SDL_Window* window = watchedWindow();
     ASSERT_NE(window, nullptr);
-    destroyFromOutside(x11Of(window).window);
+    ASSERT_TRUE(destroyFromOutside(x11Of(window)));
     EXPECT_TRUE(windowGone(window)) << "the error about the lost window came to the watch";
     EXPECT_TRUE(takeLoss(SDL_Event{}));
 }
@@ -312,7 +351,7 @@ TEST_F(LostWindow, TheDeviceOfALostWindowReleasesNothingThroughAnotherContext)
     device->clear(CLEAR_TARGET, 0xFF000000, 0.0f, 0);
     EXPECT_EQ(device->present(), DR_OK);
 
-    destroyFromOutside(x11Of(window).window);
+    ASSERT_TRUE(destroyFromOutside(x11Of(window)));
     EXPECT_EQ(device->present(), DR_OK) << "nothing drawn into a lost window";
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     // The loss is the game's quit: taken, as the message pump would, so that no
@@ -372,7 +411,7 @@ TEST_F(LostWindow, FramesShownByCopiesAskTheServerOnceAndStillSeeTheLoss)
         frame();
     EXPECT_LE(windowQuestions() - before, 1u) << "six frames";
 
-    destroyFromOutside(x11Of(window).window);
+    ASSERT_TRUE(destroyFromOutside(x11Of(window)));
     frame();
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "the context of the lost window was released";
     frame();

@@ -116,7 +116,7 @@ public:
     StartedView& target;
 };
 
-// The process set is walked in address order: members lie in declaration order.
+// The process set is walked in creation order: members are made in declaration order.
 struct StartedFirst {
     StartedView started;
     StarterView starter{started};
@@ -233,8 +233,8 @@ TEST_F(RestingLoopTest, WhatMovesOrCannotSayKeepsTheFramesRunning)
     cView& fading = *fadingView;
     auto startedFirst = std::make_unique<StartedFirst>();
     auto starterFirst = std::make_unique<StarterFirst>();
-    ASSERT_LT(static_cast<cView*>(&startedFirst->started), static_cast<cView*>(&startedFirst->starter));
-    ASSERT_GT(static_cast<cView*>(&starterFirst->target), static_cast<cView*>(&starterFirst->starter));
+    ASSERT_LT(startedFirst->started.getSerial(), startedFirst->starter.getSerial());
+    ASSERT_GT(starterFirst->target.getSerial(), starterFirst->starter.getSerial());
     std::vector<cView*> shown{&silent, &fading, &startedFirst->started, &startedFirst->starter,
                               &starterFirst->target, &starterFirst->starter};
     const auto showStill = [](cView& _view) {

@@ -1,0 +1,2 @@
+#include "WidgetAhead.h"
+unsigned long sizesWholeClass() { return sizeof(Widget); }

@@ -1,0 +1,2 @@
+#include "WidgetAhead.h"
+bool takesByValue(Widget) { return true; }
