@@ -2,6 +2,7 @@
 
 #include "engine/platform/DesktopWatch.h"
 #include "engine/platform/GlDevice.h"
+#include "engine/platform/PlayerMove.h"
 #include "engine/platform/WindowManagerFrame.h"
 #include "engine/platform/WindowManagerFullscreen.h"
 
@@ -22,6 +23,11 @@ constexpr int kPlaceChecks = 3;
 constexpr int kMostFullscreenRemaps = 3;
 // How long a watch of the window's place lasts after its start or its last map.
 constexpr Uint32 kPlaceCheckMs = 3000;
+// A size the player dragged the window to is asked back at this pace, a few
+// times at the most: a manager may ignore the game's asks until its own
+// resize ends (xfwm4), and tells nothing when it does.
+constexpr int kSizeAsks = 6;
+constexpr Uint32 kSizeAskMs = 400;
 
 void pushDesktopChanged()
 {
@@ -92,9 +98,55 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
             & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))
         || shownFullscreen(self->window))
         return 0;
-    if (event->window.data1 != self->placedWidth || event->window.data2 != self->placedHeight)
+    if (event->window.data1 != self->placedWidth || event->window.data2 != self->placedHeight) {
         SDL_SetWindowSize(self->window, self->placedWidth, self->placedHeight);
+        self->sizeWatch.start(kSizeAsks);
+        self->nextSizeAsk = SDL_GetTicks() + kSizeAskMs;
+    }
     return 0;
+}
+
+void SdlRenderWindow::frameBegins()
+{
+    keepSize();
+    // A manager may tell a drag of the frame only once it is over: a move
+    // seen while the player drags is the player's.
+    int x = 0, y = 0;
+    if (placeWatch.watching() && clientPlace(window, x, y) && (x != clientLeft || y != clientTop)
+        && playerMoved())
+        placeWatch = {};
+}
+
+void SdlRenderWindow::keepSize()
+{
+    if (!sizeWatch.watching() || !SDL_TICKS_PASSED(SDL_GetTicks(), nextSizeAsk))
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (placedFullscreen
+        || (SDL_GetWindowFlags(window)
+            & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))
+        || (width == placedWidth && height == placedHeight)) {
+        sizeWatch = {};
+        return;
+    }
+    --sizeWatch.left;
+    nextSizeAsk = SDL_GetTicks() + kSizeAskMs;
+    SDL_SetWindowSize(window, placedWidth, placedHeight);
+}
+
+bool SdlRenderWindow::playerMoved()
+{
+    sPointerNow pointer;
+    sFramedWindow framed;
+    if (!pointerNow(window, pointer.x, pointer.y, pointer.held) || !clientPlace(window, framed.x, framed.y))
+        return false;
+    SDL_GetWindowSize(window, &framed.width, &framed.height);
+    framed.frameLeft = frameLeft;
+    framed.frameTop = frameTop;
+    framed.frameRight = frameRight;
+    framed.frameBottom = frameBottom;
+    return movedByPlayer(pointer, framed);
 }
 
 void SdlRenderWindow::followWindowManager()
@@ -184,6 +236,11 @@ void SdlRenderWindow::keepPlace()
     int x = 0, y = 0;
     if (!clientPlace(window, x, y) || (x == clientLeft && y == clientTop))
         return;
+    // The player moved the window: it stays there, and so does a later move.
+    if (playerMoved()) {
+        placeWatch = {};
+        return;
+    }
     --placeWatch.left;
     moveClient();
 }
@@ -205,6 +262,10 @@ void SdlRenderWindow::keepFullscreenPlace()
     // The new map may come out wrong as well, and late on a busy machine: it
     // is watched as the first was, a few times at the most.
     fullscreenWatch.start(fullscreenWatch.left - 1);
+    // Mapped anew, the window would take the focus from the program the
+    // player uses (a screen made too small pushes the game into full screen).
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS))
+        mapWithoutFocus(window);
     SDL_HideWindow(window);
     SDL_ShowWindow(window);
 }
