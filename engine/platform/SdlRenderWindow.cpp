@@ -76,6 +76,9 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
         return 0;
     }
     if (windowConfigured(*event, self->window)) {
+        // The manager's word at the end of its own resize, which it may tell
+        // with the size it had already.
+        self->keepSize(false);
         self->keepPlace();
         self->keepFullscreenPlace();
         return 0;
@@ -108,7 +111,7 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
 
 void SdlRenderWindow::frameBegins()
 {
-    keepSize();
+    keepSize(true);
     // A manager may tell a drag of the frame only once it is over: a move
     // seen while the player drags is the player's.
     int x = 0, y = 0;
@@ -117,9 +120,9 @@ void SdlRenderWindow::frameBegins()
         placeWatch = {};
 }
 
-void SdlRenderWindow::keepSize()
+void SdlRenderWindow::keepSize(bool _paced)
 {
-    if (!sizeWatch.watching() || !SDL_TICKS_PASSED(SDL_GetTicks(), nextSizeAsk))
+    if (!sizeWatch.watching() || (_paced && !SDL_TICKS_PASSED(SDL_GetTicks(), nextSizeAsk)))
         return;
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
@@ -262,10 +265,6 @@ void SdlRenderWindow::keepFullscreenPlace()
     // The new map may come out wrong as well, and late on a busy machine: it
     // is watched as the first was, a few times at the most.
     fullscreenWatch.start(fullscreenWatch.left - 1);
-    // Mapped anew, the window would take the focus from the program the
-    // player uses (a screen made too small pushes the game into full screen).
-    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS))
-        mapWithoutFocus(window);
     SDL_HideWindow(window);
     SDL_ShowWindow(window);
 }

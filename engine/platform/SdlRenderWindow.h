@@ -67,8 +67,8 @@ private:
     // again, a few times at the most, the window is managed anew, in full screen.
     void keepFullscreenPlace();
     // A size the player dragged the window to, asked back again while the
-    // manager may have ignored the ask.
-    void keepSize();
+    // manager may have ignored the ask; at its pace, or at once.
+    void keepSize(bool _paced);
     // Whether the window's place, other than the game's, is the player's doing.
     bool playerMoved();
 

@@ -59,21 +59,5 @@ bool shownFullscreen(SDL_Window* _window)
 #endif
 }
 
-void mapWithoutFocus(SDL_Window* _window)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    ::Window id = 0;
-    if (!x11Window(_window, display, id))
-        return;
-    const long never = 0;
-    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
-    XFlush(display);
-#else
-    (void)_window;
-#endif
-}
-
 } // namespace Platform
 } // namespace Engine

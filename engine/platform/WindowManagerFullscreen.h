@@ -18,10 +18,6 @@ Uint32 windowManagerFullscreenEventType();
 bool windowStateChanged(const SDL_Event& _event, SDL_Window* _window);
 // Whether the window manager shows `_window` in its full-screen state now.
 bool shownFullscreen(SDL_Window* _window);
-// The next time `_window` is mapped, the window manager leaves the focus where
-// it is (a user time of 0 says the user asked for nothing); any click or key
-// of the player in the window sets a time of its own again.
-void mapWithoutFocus(SDL_Window* _window);
 
 } // namespace Platform
 } // namespace Engine
