@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Engine {
 namespace Platform {
@@ -28,6 +29,26 @@ constexpr Uint32 kPlaceCheckMs = 3000;
 // resize ends (xfwm4), and tells nothing when it does.
 constexpr int kSizeAsks = 6;
 constexpr Uint32 kSizeAskMs = 400;
+
+// The wakes left for the asks of a dragged size, and whether their timer runs.
+// The game rests between events, and a manager may tell nothing once its own
+// resize ends: a wake each time lets the ask come. Kept outside the window,
+// so a timer that outlives it touches nothing of it.
+std::atomic<int> sizeWakesLeft{0};
+std::atomic<bool> sizeWaking{false};
+
+Uint32 wakeForSize(Uint32 _interval, void*)
+{
+    if (sizeWakesLeft.fetch_sub(1) <= 0) {
+        sizeWaking = false;
+        return 0;
+    }
+    static const Uint32 type = SDL_RegisterEvents(1);
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+    return _interval;
+}
 
 void pushDesktopChanged()
 {
@@ -105,6 +126,9 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
         SDL_SetWindowSize(self->window, self->placedWidth, self->placedHeight);
         self->sizeWatch.start(kSizeAsks);
         self->nextSizeAsk = SDL_GetTicks() + kSizeAskMs;
+        sizeWakesLeft = kSizeAsks + 1;
+        if (!sizeWaking.exchange(true) && SDL_AddTimer(kSizeAskMs, &wakeForSize, nullptr) == 0)
+            sizeWaking = false;
     }
     return 0;
 }
