@@ -46,7 +46,8 @@ other_program() {
   wait_for 30 eval 'other=$(xdotool search --onlyvisible --classname another_program 2>/dev/null | head -n1); [ -n "$other" ]' ||
     fail "no window of the other program"
 }
-active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *//p'; }
+# The first id: xfwm4 adds a second.
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *\([0-9a-fx]*\).*/\1/p'; }
 other_active() { [ "$(( $(active_window) ))" = "$other" ]; }
 # Whether the window manager's stacking list (bottom to top) has the other
 # program's window above the game's.
