@@ -112,8 +112,10 @@ for manager in openbox openbox+picom icewm fluxbox xfwm4; do
     wait_for "$draw_limit" fullscreen_shown || fail "$manager, Alt+Enter $round: full screen at $(client)"
     wait_for "$draw_limit" menu_in_place || fail "$manager, Alt+Enter $round: the picture is not in place"
     xdotool windowfocus --sync "$window" key alt+Return
-    expect_placed "$manager, Alt+Enter back $round"
-    if [ "$round" = 1 ]; then way=drag; else sleep 5; way=program; fi
+    # The drag comes as soon as the window stands in place, the picture looked at after it.
+    wait_for "$draw_limit" placed_right ||
+      fail "$manager, Alt+Enter back $round: the client area is at $(client) with the frame $(extents) in the work area $(work_area)"
+    if [ "$round" = 1 ]; then way=drag; else expect_placed "$manager, Alt+Enter back $round"; sleep 5; way=program; fi
     read -r x y _ < <(client)
     move_window "$way"
     wait_for 10 eval '[ "$(client)" != "$x $y 800 600" ]' ||
@@ -121,6 +123,7 @@ for manager in openbox openbox+picom icewm fluxbox xfwm4; do
     moved=$(client)
     still_at "$moved" ||
       fail "$manager: the window moved aside ($way) after Alt+Enter back $round to $moved went back to $(client)"
+    wait_for "$draw_limit" menu_in_place || fail "$manager: moved aside ($way), the picture is not where the clicks go"
   done
   read -r x y _ < <(client)
   drag_corner
