@@ -102,6 +102,7 @@ void cGraphics::resizeBuffers(UInt _count)
 void cGraphics::beginRender()
 {
     ENGINE_TRY
+        context.window->frameBegins();
         if (!presented) {
             if (presentPicture() == DR_DEVICELOST) {
                 if (m_device->testCooperativeLevel() == DR_DEVICENOTRESET) {

@@ -2,12 +2,14 @@
 
 #include "engine/platform/DesktopWatch.h"
 #include "engine/platform/GlDevice.h"
+#include "engine/platform/PlayerMove.h"
 #include "engine/platform/WindowManagerFrame.h"
 #include "engine/platform/WindowManagerFullscreen.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Engine {
 namespace Platform {
@@ -22,6 +24,31 @@ constexpr int kPlaceChecks = 3;
 constexpr int kMostFullscreenRemaps = 3;
 // How long a watch of the window's place lasts after its start or its last map.
 constexpr Uint32 kPlaceCheckMs = 3000;
+// A size the player dragged the window to is asked back at this pace, a few
+// times at the most: a manager may ignore the game's asks until its own
+// resize ends (xfwm4), and tells nothing when it does.
+constexpr int kSizeAsks = 6;
+constexpr Uint32 kSizeAskMs = 400;
+
+// The wakes left for the asks of a dragged size, and whether their timer runs.
+// The game rests between events, and a manager may tell nothing once its own
+// resize ends: a wake each time lets the ask come. Kept outside the window,
+// so a timer that outlives it touches nothing of it.
+std::atomic<int> sizeWakesLeft{0};
+std::atomic<bool> sizeWaking{false};
+
+Uint32 wakeForSize(Uint32 _interval, void*)
+{
+    if (sizeWakesLeft.fetch_sub(1) <= 0) {
+        sizeWaking = false;
+        return 0;
+    }
+    static const Uint32 type = SDL_RegisterEvents(1);
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+    return _interval;
+}
 
 void pushDesktopChanged()
 {
@@ -70,6 +97,9 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
         return 0;
     }
     if (windowConfigured(*event, self->window)) {
+        // The manager's word at the end of its own resize, which it may tell
+        // with the size it had already.
+        self->keepSize(false);
         self->keepPlace();
         self->keepFullscreenPlace();
         return 0;
@@ -92,9 +122,58 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
             & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))
         || shownFullscreen(self->window))
         return 0;
-    if (event->window.data1 != self->placedWidth || event->window.data2 != self->placedHeight)
+    if (event->window.data1 != self->placedWidth || event->window.data2 != self->placedHeight) {
         SDL_SetWindowSize(self->window, self->placedWidth, self->placedHeight);
+        self->sizeWatch.start(kSizeAsks);
+        self->nextSizeAsk = SDL_GetTicks() + kSizeAskMs;
+        sizeWakesLeft = kSizeAsks + 1;
+        if (!sizeWaking.exchange(true) && SDL_AddTimer(kSizeAskMs, &wakeForSize, nullptr) == 0)
+            sizeWaking = false;
+    }
     return 0;
+}
+
+void SdlRenderWindow::frameBegins()
+{
+    keepSize(true);
+    // A manager may tell a drag of the frame only once it is over: a move
+    // seen while the player drags is the player's.
+    int x = 0, y = 0;
+    if (placeWatch.watching() && clientPlace(window, x, y) && (x != clientLeft || y != clientTop)
+        && playerMoved())
+        placeWatch = {};
+}
+
+void SdlRenderWindow::keepSize(bool _paced)
+{
+    if (!sizeWatch.watching() || (_paced && !SDL_TICKS_PASSED(SDL_GetTicks(), nextSizeAsk)))
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (placedFullscreen
+        || (SDL_GetWindowFlags(window)
+            & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))
+        || (width == placedWidth && height == placedHeight)) {
+        sizeWatch = {};
+        return;
+    }
+    --sizeWatch.left;
+    nextSizeAsk = SDL_GetTicks() + kSizeAskMs;
+    SDL_SetWindowSize(window, placedWidth, placedHeight);
+}
+
+bool SdlRenderWindow::playerMoved()
+{
+    sPointerNow pointer;
+    sFramedWindow framed;
+    if (!pointerNow(window, pointer.x, pointer.y, pointer.held) || !clientPlace(window, framed.x, framed.y))
+        return false;
+    SDL_GetWindowSize(window, &framed.width, &framed.height);
+    framed.frameLeft = frameLeft;
+    framed.frameTop = frameTop;
+    framed.frameRight = frameRight;
+    framed.frameBottom = frameBottom;
+    return movedByPlayer(pointer, framed);
 }
 
 void SdlRenderWindow::followWindowManager()
@@ -184,6 +263,11 @@ void SdlRenderWindow::keepPlace()
     int x = 0, y = 0;
     if (!clientPlace(window, x, y) || (x == clientLeft && y == clientTop))
         return;
+    // The player moved the window: it stays there, and so does a later move.
+    if (playerMoved()) {
+        placeWatch = {};
+        return;
+    }
     --placeWatch.left;
     moveClient();
 }

@@ -29,6 +29,7 @@ public:
     void show() override;
     void activate() override;
     void restore() override;
+    void frameBegins() override;
     std::unique_ptr<iGraphicsDevice> createDevice(const sPresentParameters& parameters) override;
 
 protected:
@@ -65,6 +66,11 @@ private:
     // once it shows; and when the screen shrank under the window). Unmapped and mapped
     // again, a few times at the most, the window is managed anew, in full screen.
     void keepFullscreenPlace();
+    // A size the player dragged the window to, asked back again while the
+    // manager may have ignored the ask; at its pace, or at once.
+    void keepSize(bool _paced);
+    // Whether the window's place, other than the game's, is the player's doing.
+    bool playerMoved();
 
     // A few corrections of the window's place, made while the watch lasts:
     // its time run out ends it.
@@ -91,6 +97,9 @@ private:
     // Full screen left and asked again to cover a screen of another size: the
     // window the manager shows meanwhile is no way out of full screen.
     sPlaceWatch refitWatch;
+    // A size dragged by the player: asked back until it holds.
+    sPlaceWatch sizeWatch;
+    unsigned nextSizeAsk = 0;
 
     // The decorated frame, measured while the window has one.
     bool frameKnown = false;

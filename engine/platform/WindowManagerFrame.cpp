@@ -189,5 +189,27 @@ bool clientPlace(SDL_Window* _window, int& _x, int& _y)
 #endif
 }
 
+bool pointerNow(SDL_Window* _window, int& _x, int& _y, bool& _held)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window id = 0;
+    ::Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    if (!x11Window(_window, display, id)
+        || !XQueryPointer(display, DefaultRootWindow(display), &root, &child, &_x, &_y, &windowX, &windowY, &mask))
+        return false;
+    _held = (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
+    return true;
+#else
+    (void)_window;
+    (void)_x;
+    (void)_y;
+    (void)_held;
+    return false;
+#endif
+}
+
 } // namespace Platform
 } // namespace Engine

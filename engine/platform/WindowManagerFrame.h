@@ -30,6 +30,9 @@ bool windowConfigured(const SDL_Event& _event, SDL_Window* _window, int& _width,
 // Where the window system has the client area of `_window` now, asked of it
 // (SDL tells the place it last heard of).
 bool clientPlace(SDL_Window* _window, int& _x, int& _y);
+// Where the pointer is on the screen now and whether one of its buttons is
+// held; false where the window system does not tell.
+bool pointerNow(SDL_Window* _window, int& _x, int& _y, bool& _held);
 
 } // namespace Platform
 } // namespace Engine

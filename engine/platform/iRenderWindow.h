@@ -42,6 +42,9 @@ public:
     // Restores the window from minimised or maximised (the system's restore command).
     virtual void restore() = 0;
 
+    // Called as each frame begins: what the window waits for of the window
+    // system is looked at again.
+    virtual void frameBegins() {}
     // The drawing device for this window; throws when there can be none.
     virtual std::unique_ptr<iGraphicsDevice> createDevice(const sPresentParameters& parameters) = 0;
 };

@@ -105,11 +105,16 @@ void repaint()
         logic->requestRedraw();
 }
 
-void onClose(iMessagePump* _pump)
+void onClose(iWindow* _window, iMessagePump* _pump)
 {
     ENGINE_TRY
-        if (cLogic* logic = cLogic::getInstance())
+        if (cLogic* logic = cLogic::getInstance()) {
+            // The game may answer with a question: a minimised window would
+            // ask it unseen, and wait.
+            if (_window && _window->isMinimized())
+                _window->restore();
             logic->close();
+        }
         else if (_pump)
             _pump->postQuitMessage(0);
     ENGINE_CATCH("0x0002")
@@ -171,7 +176,7 @@ void cEngine::WndProc(iWindow* _window, iMessagePump* _pump, const sWindowMessag
             onActivateApp(_window, _message.param);
             break;
         case eWindowMessage::CLOSE:
-            onClose(_pump);
+            onClose(_window, _pump);
             break;
         case eWindowMessage::SYSCOMMAND:
             onSysCommand(_window, _message.param);

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # A screen whose resolution changes under the game (RandR, as a display
-# settings tool does it) under openbox, icewm (with its taskbar) and fluxbox,
-# the main menu read on the screen each time: a window is put back centred
-# inside the work area of the new screen, and stays behind the window the
-# player uses, which keeps the focus; on a screen that cannot hold it, it goes
-# full screen at the screen's corner; full screen is fitted again to each new
-# size, larger or smaller, the picture where the clicks go. (icewm leaves a
-# full-screen window at the size it had; fluxbox showed a window pushed into
-# full screen under its title bar.)
+# settings tool does it) under openbox, icewm (with its taskbar), fluxbox and
+# xfwm4, the main menu read on the screen each time: a window is put back
+# centred inside the work area of the new screen, and stays behind the window
+# the player uses, which keeps the focus; on a screen that cannot hold it, it
+# goes full screen at the screen's corner; full screen is fitted again to each
+# new size, larger or smaller or of another height alone, the picture where
+# the clicks go. (icewm leaves a full-screen window at the size it had;
+# fluxbox showed a window pushed into full screen under its title bar.)
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -20,7 +20,7 @@ add_modes() {
   local mode
   output=$(xrandr | awk '/ connected/ {print $1; exit}')
   [ -n "$output" ] || fail "the screen tells no output: $(xrandr)"
-  for mode in 1024x768 800x600; do
+  for mode in 1024x768 1024x600 800x600; do
     xrandr --newmode "$mode" 0 "${mode%x*}" 0 0 0 "${mode#*x}" 0 0 0 2>/dev/null || true
     xrandr --addmode "$output" "$mode" || fail "no mode $mode: $(xrandr)"
   done
@@ -46,7 +46,8 @@ other_program() {
   wait_for 30 eval 'other=$(xdotool search --onlyvisible --classname another_program 2>/dev/null | head -n1); [ -n "$other" ]' ||
     fail "no window of the other program"
 }
-active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *//p'; }
+# The first id: xfwm4 adds a second.
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *\([0-9a-fx]*\).*/\1/p'; }
 other_active() { [ "$(( $(active_window) ))" = "$other" ]; }
 # Whether the window manager's stacking list (bottom to top) has the other
 # program's window above the game's.
@@ -55,7 +56,7 @@ other_above() {
     awk -v game="$window" -v other="$other" '$1 == game {g = NR} $1 == other {o = NR} END {exit !(g && o > g)}'
 }
 
-for manager in openbox icewm fluxbox; do
+for manager in openbox icewm fluxbox xfwm4; do
   new_screen 1280x1024
   add_modes
   start_window_manager "$manager"
@@ -84,10 +85,12 @@ for manager in openbox icewm fluxbox; do
   expect_fullscreen 1280x1024 "$manager: full screen, the screen changed to 1280x1024"
   screen_to 1024x768
   expect_fullscreen 1024x768 "$manager: full screen at 1280x1024, the screen changed to 1024x768"
+  screen_to 1024x600
+  expect_fullscreen 1024x600 "$manager: full screen at 1024x768, the screen's height alone changed to 1024x600"
 
   kill -TERM "$game"
   wait_exit "$game" 15
   [ "$status" -eq 0 ] || fail "$manager: exit code $status"
 done
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "under openbox, icewm and fluxbox the window follows the screen's resolution: centred in the work area behind the player's window, or full screen fitted to the new size"
+echo "under openbox, icewm, fluxbox and xfwm4 the window follows the screen's resolution: centred in the work area behind the player's window, or full screen fitted to the new size"

@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Where the window stands on the desktop, read against the frame the window
 # manager tells for it (_NET_FRAME_EXTENTS: left, right, top, bottom): on a
-# 1024x768 screen under openbox, icewm with its taskbar and fluxbox with its
-# toolbar, the client area lies centred in the work area with its whole frame
-# on the screen, at the start and after Alt+Enter into full screen and back,
-# twice. A frame read in the wrong order, or a window placed without its
-# frame, puts the window a title bar lower or its title bar off the screen.
-# Well after the round trips the window moved aside stays there, moved by
-# another program and dragged by its title bar: the game puts its window back
-# for a moment only. The window carries the game's own icon for the taskbars,
-# in its colours.
+# 1024x768 screen under openbox (also under the picom compositor), icewm with
+# its taskbar, fluxbox with its toolbar and xfwm4, the client area lies
+# centred in the work area with its whole frame on the screen, at the start
+# and after Alt+Enter into full screen and back, twice. A frame read in the
+# wrong order, or a window placed without its frame, puts the window a title
+# bar lower or its title bar off the screen. Dragged by its title bar right
+# after the first way back, while the game still puts back a manager's own
+# place, the window stays where the player put it; well after the second, it
+# stays where another program moved it: the game puts its window back for a
+# moment only. Its frame's corner dragged, the window comes back to its size
+# with the picture where the clicks go. The window carries the game's own
+# icon for the taskbars, in its colours. Closed while minimised (wmctrl -c),
+# it comes back to ask its exit question.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 menu_points
 
 fullscreen_shown() { [ "$(client)" = "0 0 1024 768" ]; }
+frame=$(question_frame_colour)
+asked() { xwininfo -id "$window" | grep -q IsViewable && [ "$(centre_colour)" = "$frame" ]; }
 # An opaque pixel of the icon's picture whose red and blue differ: "x y" and
 # its colour as the 32-bit ARGB number the window system keeps.
 read -r icon_x icon_y icon_argb < <(python3 -c '
@@ -65,7 +71,22 @@ move_window() {
   esac
 }
 
-for manager in openbox icewm fluxbox; do
+# Drags the window's lower right corner by +80,+64 the way a player does.
+drag_corner() {
+  local x y w h r b step
+  read -r x y w h < <(client)
+  read -r _ r _ b < <(extents)
+  xdotool mousemove $((x + w + r / 2)) $((y + h + b / 2))
+  sleep 0.2
+  xdotool mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((x + w + r / 2 + step * 10)) $((y + h + b / 2 + step * 8))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+}
+
+for manager in openbox openbox+picom icewm fluxbox xfwm4; do
   new_screen 1024x768
   start_window_manager "$manager"
   rm -rf "$XDG_DATA_HOME"
@@ -78,33 +99,46 @@ for manager in openbox icewm fluxbox; do
     fail "$manager: the window has no icon of its own: $(xprop -id "$window" _NET_WM_ICON | head -n2)"
   [ "$(icon_pixel)" = "$icon_argb" ] ||
     fail "$manager: the icon's pixel $icon_x,$icon_y is $(printf '%08X' "$(icon_pixel)"), not $(printf '%08X' "$icon_argb")"
+  # Back from full screen the game puts its window back in place for 3 s at
+  # most, counted from its move that expect_placed saw, as a manager may still
+  # put back a place of its own meanwhile: the first way back is followed at
+  # once by the player's drag, which the game tells from the manager's move.
+  # After the second, nothing on screen tells when that time is over: the
+  # wait is a fixed one, well past it. A watch that never ran out of time
+  # would put the window another program moved back within a frame or two.
   for round in 1 2; do
+    xdotool mousemove 0 0
     xdotool windowfocus --sync "$window" key alt+Return
     wait_for "$draw_limit" fullscreen_shown || fail "$manager, Alt+Enter $round: full screen at $(client)"
     wait_for "$draw_limit" menu_in_place || fail "$manager, Alt+Enter $round: the picture is not in place"
     xdotool windowfocus --sync "$window" key alt+Return
-    expect_placed "$manager, Alt+Enter back $round"
-  done
-  # Back from full screen the game puts its window back in place for 3 s at
-  # most, counted from its move that expect_placed saw, as a manager may still
-  # put back a place of its own meanwhile. Nothing on screen tells when that
-  # time is over: this wait is a fixed one, well past it. A watch that never
-  # ran out of time would put the moved window back within a frame or two.
-  sleep 5
-  # The program's move first: icewm tells the game of every step of a drag
-  # and ignores the game's moves until the drag ends, so a drag would spend
-  # the game's few corrections unseen and a move after it would show nothing.
-  for way in program drag; do
+    # The drag comes as soon as the window stands in place, the picture looked at after it.
+    wait_for "$draw_limit" placed_right ||
+      fail "$manager, Alt+Enter back $round: the client area is at $(client) with the frame $(extents) in the work area $(work_area)"
+    if [ "$round" = 1 ]; then way=drag; else expect_placed "$manager, Alt+Enter back $round"; sleep 5; way=program; fi
     read -r x y _ < <(client)
     move_window "$way"
     wait_for 10 eval '[ "$(client)" != "$x $y 800 600" ]' ||
-      fail "$manager: the window moved aside ($way) is at $x $y still, or back there"
+      fail "$manager: the window moved aside ($way) after Alt+Enter back $round is at $x $y still, or back there"
     moved=$(client)
-    still_at "$moved" || fail "$manager: the window moved aside ($way) to $moved went back to $(client)"
+    still_at "$moved" ||
+      fail "$manager: the window moved aside ($way) after Alt+Enter back $round to $moved went back to $(client)"
+    wait_for "$draw_limit" menu_in_place || fail "$manager: moved aside ($way), the picture is not where the clicks go"
   done
-  kill -TERM "$game"
+  read -r x y _ < <(client)
+  drag_corner
+  wait_for 10 eval '[ "$(client)" = "$x $y 800 600" ]' || fail "$manager: the corner dragged, the window is at $(client)"
+  still_at "$x $y 800 600" || fail "$manager: the corner dragged, the window went to $(client)"
+  wait_for "$draw_limit" menu_in_place || fail "$manager: the corner dragged, the picture is not in place"
+  # Closed from outside while minimised, the game shows its exit question.
+  xdotool windowminimize --sync "$window"
+  wmctrl -i -c "$window"
+  wait_for "$draw_limit" asked || fail "$manager: closed while minimised, no question shows: $(xwininfo -id "$window" | grep 'Map State')"
+  # Yes is held back a moment after the question shows: Return until it ends.
+  wait_for 30 eval 'xdotool windowfocus --sync "$window" key Return 2>/dev/null; sleep 1; process_ended "$game"' ||
+    fail "$manager: the exit question did not take Return"
   wait_exit "$game" 15
   [ "$status" -eq 0 ] || fail "$manager: exit code $status"
 done
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "under openbox, icewm and fluxbox the window stands centred with its frame on the screen, at the start and back from full screen, and stays where it is moved later; it has its icon"
+echo "under openbox, openbox with picom, icewm, fluxbox and xfwm4 the window stands centred with its frame on the screen, at the start and back from full screen, stays where it is dragged at once or moved later, and keeps its size when its corner is dragged; it has its icon"

@@ -69,13 +69,38 @@ new_screen() {
 }
 
 # Starts the window manager $1 (openbox unless given; icewm comes with its
-# taskbar; fluxbox with its toolbar) on the script's display and waits until it manages windows, and
-# for icewm until its taskbar holds its place.
+# taskbar; fluxbox with its toolbar; xfwm4, Xfce's, on a session bus of its
+# own; openbox+picom, openbox under a compositor) on the script's display and
+# waits until it manages windows, and for icewm until its taskbar holds its place.
 start_window_manager() {
   local manager=${1:-openbox}
-  command -v "$manager" >/dev/null || fail "$manager is not installed (scripts/install-deps.sh)"
+  command -v "${manager%+*}" >/dev/null || fail "${manager%+*} is not installed (scripts/install-deps.sh)"
   case $manager in
     openbox) XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox >/dev/null 2>&1 & ;;
+    openbox+picom)
+      command -v picom >/dev/null || fail "picom is not installed (scripts/install-deps.sh)"
+      XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox >/dev/null 2>&1 &
+      pids+=($!)
+      wait_for 10 window_manager_runs || fail "openbox did not start"
+      # Xvfb has no GL of its own worth compositing with: the X renderer.
+      picom --config /dev/null --backend xrender >/dev/null 2>&1 &
+      pids+=($!)
+      wait_for 10 compositor_runs || fail "picom did not start"
+      return 0
+      ;;
+    # xfwm4 asks its settings of a session bus (without one it manages no
+    # window); its own compositor stays off, picom covers compositing. Ended,
+    # xfwm4 takes its bus along: the pid kept is its own.
+    xfwm4)
+      mkdir -p "$work/wm"
+      HOME="$work/wm" XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" NO_AT_BRIDGE=1 \
+        dbus-run-session -- xfwm4 --compositor=off >/dev/null 2>&1 &
+      local bus=$! wm=
+      wait_for 10 eval 'wm=$(pgrep -P "$bus" xfwm4); [ -n "$wm" ]' || fail "xfwm4 did not start on its bus"
+      pids+=($wm)
+      wait_for 30 window_manager_runs || fail "xfwm4 did not start"
+      return 0
+      ;;
     icewm) ICEWM_PRIVCFG="$work/icewm" icewm >/dev/null 2>&1 & ;;
     # Without a background of its own, fluxbox sets none: its wallpaper tool
     # would show a message window over the game at each change of resolution.
@@ -94,6 +119,9 @@ start_window_manager() {
 window_manager_runs() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
 }
+
+# Whether a compositor holds the screen's selection.
+compositor_runs() { python3 "$src/tests/e2e/support/xcomposited.py"; }
 
 # Whether the work area is lower than the screen: a panel holds its place.
 panel_holds_place() {

@@ -229,6 +229,9 @@ TEST_F(WindowProcTest, ClosingIsARequestTheGameMayAnswer)
     EXPECT_EQ(send(message(eWindowMessage::CLOSE)), Log{"quit 0"}) << "no close callback: quit";
     logic->setCloseCallback(&logClose);
     EXPECT_EQ(send(message(eWindowMessage::CLOSE)), Log{"close callback"}) << "the game decides";
+    window.minimized = true;
+    EXPECT_EQ(send(message(eWindowMessage::CLOSE)), (Log{"window restored", "close callback"}))
+        << "the game's answer may be a question: a minimised window shows it";
     logic.reset();
     EXPECT_EQ(send(message(eWindowMessage::CLOSE)), Log{"quit 0"}) << "no logic: quit";
 }
