@@ -9,32 +9,16 @@ set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 
-skip() { echo "SKIP: $*"; exit 77; }
-command -v pulseaudio >/dev/null && command -v pactl >/dev/null && command -v parec >/dev/null \
-  || skip "pulseaudio is not installed"
+source "$(dirname "$0")/support/pulse.bash"
 command -v sox >/dev/null || skip "sox is not installed"
 
-# The server and its socket are the script's own; no client starts one of its own.
-export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-printf 'autospawn = no\n' >"$work/client.conf"
-export PULSE_CLIENTCONFIG="$work/client.conf"
-pulse_pid=
-start_pulse() {
-  HOME="$work" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-    -L module-null-sink -L "module-native-protocol-unix auth-anonymous=1" >>"$work/pulse.out" 2>&1 &
-  pulse_pid=$!
-  pids+=($pulse_pid)
-  wait_for 30 pactl info >/dev/null 2>&1
-}
-# The game's voices reach the server as one stream of its own.
-game_plays() { [ -n "$(pactl list short sink-inputs 2>/dev/null)" ]; }
 logged() { grep -q "$1" "$work/syslog.log" 2>/dev/null; }
 # The RMS amplitude (0 to 1) of what the server plays over two seconds, from
 # the null sink's monitor.
 recordings=0
 level() {
   local raw="$work/monitor-$((recordings += 1)).raw"
-  timeout 2 parec -d null.monitor --raw --format=s16le --rate=22050 --channels=1 >"$raw" 2>>"$work/parec.out" || true
+  record_monitor "$raw" 2
   [ -s "$raw" ] || { echo 0; return; }
   sox -t raw -r 22050 -e signed -b 16 -c 1 "$raw" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
 }
@@ -89,10 +73,6 @@ returns() {
 
 make_player Ann
 returns "the music on"
-# The player's settings with the music off; the sounds as loud as ever.
-settings="$XDG_DATA_HOME/Vesperquarry/sys/settings.xml"
-mkdir -p "$(dirname "$settings")"
-sed 's/Music="[0-9.]*"/Music="0"/' "$src/data/sys/settings.xml" >"$settings"
-grep -q 'Music="0"' "$settings" || fail "no Music volume in the shipped settings"
+music_off
 rm -f "$work/syslog.log"
 returns "the music off"
