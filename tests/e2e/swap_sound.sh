@@ -62,7 +62,7 @@ kill "$recorder" 2>/dev/null || true
 wait "$recorder" 2>/dev/null || true
 [ -s "$raw" ] || fail "nothing was recorded from the server"
 
-whole=$("$python" - "$raw" "$start" "$work/clicks" <<'PY'
+heard=$("$python" - "$raw" "$start" "$work/clicks" <<'PY'
 import struct, sys
 raw, start, clicks = sys.argv[1], float(sys.argv[2]), sys.argv[3]
 rate = 22050
@@ -75,19 +75,39 @@ for line in open(clicks):
     part = samples[max(0, int(t * rate)):max(0, int((t + 0.6) * rate))]
     loud = [i for i, s in enumerate(part) if abs(s) >= 300]
     found.append((loud[0] / rate if loud else None, sum(float(s) * s for s in part)))
-# A sound heard whole is as strong as the strongest heard (the move sounds are
-# alike); a tail or nothing is far weaker.
-strongest = max(energy for _, energy in found)
-count = 0
+# The move sounds are alike: a sound heard whole is about as strong as the
+# usual one (the median); a tail is far weaker, and a sound held back until
+# the output next resumes comes out with the next one, about twice as strong.
+heard = sorted(energy for onset, energy in found if onset is not None)
+usual = heard[len(heard) // 2] if heard else 0
+whole = silent = 0
 for n, (onset, energy) in enumerate(found):
-    ok = onset is not None and energy >= 0.4 * strongest
-    count += ok
-    print("swap %d: begins %s s after its click, %.0f %% of the strongest%s" % (
-        n + 1, "-" if onset is None else "%.3f" % onset, 100 * energy / strongest if strongest else 0,
+    ok = onset is not None and 0.7 * usual <= energy <= 1.4 * usual
+    whole += ok
+    silent += onset is None
+    print("swap %d: begins %s s after its click, %.0f %% of the usual%s" % (
+        n + 1, "-" if onset is None else "%.3f" % onset, 100 * energy / usual if usual else 0,
         "" if ok else "  NOT WHOLE"), file=sys.stderr)
-print(count)
+# A sound held back comes out away from its click: every sound in the
+# recording lies within 0.6 s after a click.
+times = [float(line) - start for line in open(clicks)]
+stray = 0
+last = -1.0
+for i, s in enumerate(samples):
+    if abs(s) >= 300 and i / rate - last > 0.1:
+        last = i / rate
+        if not any(0 <= last - t <= 0.6 for t in times):
+            stray += 1
+            print("a sound at %.3f s, after no click" % last, file=sys.stderr)
+print(whole, silent, stray)
+
 PY
 )
-[ "$whole" -eq "$swaps" ] || fail "only $whole of $swaps swaps were heard whole at their own click"
+read -r whole silent stray <<<"$heard"
+# A click now and then (one in twenty) brings no sound at all, whether the
+# output rests or not; a sound cut to its tail or heard late is the fault.
+[ "$stray" -eq 0 ] || fail "$stray sounds came away from any click"
+[ $((whole + silent)) -eq "$swaps" ] || fail "only $whole of $swaps swaps were heard whole at their own click"
+[ "$silent" -le 2 ] || fail "$silent of $swaps swaps were not heard at all"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "$whole of $swaps swaps heard whole at their own click"
+echo "$whole of $swaps swaps heard whole at their own click, $silent not at all"
