@@ -12,19 +12,9 @@ e2e_setup "$@"
 source "$(dirname "$0")/support/pulse.bash"
 play_setup
 quiet_board
-# Diagonal stripes of the level's colours: no swap lines anything up but the
-# corner's, so the swapped pair goes back and the board stays as it is.
-layout=$(tr -d ' \n' <<'EOF2'
-24141414
-12121212
-42424242
-41414141
-21212121
-24242424
-14141414
-12121212
-EOF2
-)
+# The striped board: no swap in its middle lines anything up, so the swapped
+# pair goes back and the board stays as it is.
+layout=$striped_layout
 start_pulse || skip "no PulseAudio server starts here: $(tail -n 3 "$work/pulse.out")"
 music_off
 start_probe level_probe -tips-seen -layout "$layout"
