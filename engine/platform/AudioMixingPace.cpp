@@ -1,5 +1,7 @@
 #include "engine/platform/AudioMixingPace.h"
 
+#include "engine/platform/AudioSettingsFiles.h"
+
 #include <stdlib.h>
 #include <string>
 #include <sys/mman.h>
@@ -10,22 +12,33 @@ namespace Platform {
 
 namespace {
 
-constexpr char kSettings[] = "[general]\nperiod_size = 2048\nperiods = 2\n";
+const std::pair<const char*, const char*> kPace[] = {{"period_size", "2048"}, {"periods", "2"}};
 
 // The settings live in a file in memory for the process's life: nothing is
 // written to disk, and the library opens it by its /proc name. Empty when no
 // such file can be made; the library then keeps its own pace.
-std::string settingsFile()
+std::string settingsFile(const std::string& _settings)
 {
     const int file = memfd_create("alsoft.conf", MFD_CLOEXEC);
     if (file < 0)
         return {};
-    const ssize_t size = sizeof kSettings - 1;
-    if (write(file, kSettings, size) != size) {
+    const ssize_t size = ssize_t(_settings.size());
+    if (write(file, _settings.data(), _settings.size()) != size) {
         close(file);
         return {};
     }
     return "/proc/self/fd/" + std::to_string(file);
+}
+
+// The settings file text that sets the game's pace where `_set` (the general
+// settings the system and the player gave) has none; empty when they set all.
+std::string missingPace(const std::map<std::string, std::string>& _set)
+{
+    std::string settings;
+    for (const auto& setting : kPace)
+        if (!_set.count(setting.first))
+            settings += std::string(setting.first) + " = " + setting.second + "\n";
+    return settings.empty() ? settings : "[general]\n" + settings;
 }
 
 } // namespace
@@ -34,7 +47,11 @@ void paceAudioMixing()
 {
     if (getenv("ALSOFT_CONF"))
         return;
-    static const std::string file = settingsFile();
+    // Made once: the library reads its settings once per process.
+    static const std::string file = [] {
+        const std::string settings = missingPace(installedGeneralAudioSettings());
+        return settings.empty() ? settings : settingsFile(settings);
+    }();
     if (!file.empty())
         setenv("ALSOFT_CONF", file.c_str(), 0);
 }

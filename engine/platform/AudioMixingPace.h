@@ -10,9 +10,10 @@ namespace Engine {
 namespace Platform {
 
 // Sets OpenAL Soft's period to 2048 frames in two periods (a 93 ms buffer at
-// 44.1 kHz against the default 70 ms, for half the wakes), unless the user
-// gave the library a settings file of their own with ALSOFT_CONF. Call before
-// the first OpenAL call, before any thread starts.
+// 44.1 kHz against the default 70 ms, for half the wakes). A period size or a
+// period count that the system's or the player's settings files give wins;
+// a settings file the user names with ALSOFT_CONF keeps the library's pace
+// whole. Call before the first OpenAL call, before any thread starts.
 void paceAudioMixing();
 
 } // namespace Platform

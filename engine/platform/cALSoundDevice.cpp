@@ -9,6 +9,8 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
+#include <algorithm>
+
 namespace Engine {
 namespace Platform {
 
@@ -53,6 +55,10 @@ void cALSoundDevice::findPause()
     m_outputPaused = false;
     m_pause = nullptr;
     m_resume = nullptr;
+    m_latency = nullptr;
+    if (alcIsExtensionPresent(m_device, "ALC_SOFT_device_clock"))
+        m_latency = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(m_device, "alcGetInteger64vSOFT"));
+    alcGetError(m_device);
     if (!alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device"))
         return;
     m_pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_device, "alcDevicePauseSOFT"));
@@ -76,6 +82,7 @@ void cALSoundDevice::closeContext()
     m_device = nullptr;
     m_pause = nullptr;
     m_resume = nullptr;
+    m_latency = nullptr;
     m_outputPaused = false;
 }
 
@@ -169,7 +176,9 @@ void cALSoundDevice::resume()
 
 void cALSoundDevice::pauseOutput()
 {
-    if (!m_device || !m_pause || m_outputPaused)
+    // An output that went away stays as it is: a paused one is not looked
+    // at, and the loss would be found only when a sound resumes it.
+    if (!m_device || !m_pause || m_outputPaused || !isConnected())
         return;
     m_pause(m_device);
     m_outputPaused = alcGetError(m_device) == ALC_NO_ERROR;
@@ -182,6 +191,25 @@ void cALSoundDevice::resumeOutput()
     m_resume(m_device);
     alcGetError(m_device);
     m_outputPaused = false;
+}
+
+std::chrono::nanoseconds cALSoundDevice::heldOutput()
+{
+    if (!m_device)
+        return std::chrono::nanoseconds(0);
+    // The library keeps two or three periods, a sound server some more: the
+    // latency a server tells moves, and tells little while the output is idle.
+    constexpr ALCint kHeldPeriods = 4;
+    ALCint refresh = 0;
+    alcGetIntegerv(m_device, ALC_REFRESH, 1, &refresh);
+    alcGetError(m_device);
+    ALCint64SOFT told = 0;
+    if (m_latency) {
+        m_latency(m_device, ALC_DEVICE_LATENCY_SOFT, 1, &told);
+        alcGetError(m_device);
+    }
+    const std::chrono::nanoseconds periods(refresh > 0 ? 1000000000LL * kHeldPeriods / refresh : 0);
+    return std::max(periods, std::chrono::nanoseconds(told));
 }
 
 std::unique_ptr<iSoundDevice> createSoundOutput()

@@ -8,6 +8,7 @@
 #include "engine/sound/iSoundDevice.h"
 
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <memory>
 
@@ -30,6 +31,7 @@ public:
     void resume() override;
     void pauseOutput() override;
     void resumeOutput() override;
+    std::chrono::nanoseconds heldOutput() override;
     eOutputChange watchOutput() override;
     Bool needsWatch() const override;
 
@@ -55,6 +57,8 @@ private:
     // Null when the output cannot pause its mixing.
     void (*m_pause)(ALCdevice*) = nullptr;
     void (*m_resume)(ALCdevice*) = nullptr;
+    // Null when the output does not tell its latency.
+    void (*m_latency)(ALCdevice*, ALCenum, ALCsizei, ALCint64SOFT*) = nullptr;
     Bool m_outputPaused = false;
     cOutputWatch m_watch;
 };

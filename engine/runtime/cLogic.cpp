@@ -150,8 +150,12 @@ void cLogic::process()
         updateTransport();
         if (minimized) {
             cScavenger::freeAll();
-            if (!keepRunning && !redrawPending)
+            if (!keepRunning && !redrawPending) {
+                // The sounds paused as the window went: the output pauses
+                // once what it holds was heard.
+                processSound();
                 return;
+            }
         }
 
         updateSysCursor();
@@ -229,6 +233,11 @@ void cLogic::updateGesturesAndSound()
 {
     if (cGestureManager* gestures = cGestureManager::getInstance())
         gestures->update();
+    processSound();
+}
+
+void cLogic::processSound()
+{
     cSoundManager* sound = cSoundManager::getInstance();
     if (sound && sound->isEnabled())
         sound->process();
@@ -311,7 +320,11 @@ Float cLogic::realRest() const
 Float cLogic::longestRest()
 {
     const cSoundManager* sound = cSoundManager::getInstance();
-    return sound && sound->watchesOutput() ? kLongestRest : kLongestSilentRest;
+    if (!sound || !sound->watchesOutput())
+        return kLongestSilentRest;
+    // The frame that pauses the output once what it holds was heard comes on time.
+    const Float untilPause = sound->untilOutputPause();
+    return untilPause >= 0.0f ? std::min(untilPause, kLongestRest) : kLongestRest;
 }
 
 Bool cLogic::restsBeyondFrame() const

@@ -66,7 +66,8 @@ public:
     // milliseconds it allowed.
     UInt waitWhileResting();
     // The longest wait, in real seconds, before a loop with nothing due looks
-    // round: short while the audio output needs watching, long when it is silent.
+    // round: short while the audio output needs watching, long when it is
+    // silent, and no later than the output's pause is due.
     static Float longestRest();
 
     // Set by the game: the frame runs (passes and drawing) although the logic
@@ -86,6 +87,7 @@ private:
     // Once every step is done: what each view and task now waits for.
     void askRests();
     void updateGesturesAndSound();
+    void processSound();
     void drawFrame(Bool _passesRan);
     // What the picture adds to the rest once the frame drew or did not.
     void lookAfterDrawing(Bool _passesRan);

@@ -53,14 +53,17 @@ void tellLog(const String& text)
 
 } // namespace
 
-cSoundManager::cSoundManager() : settings(new cStoredSoundSettings)
+constexpr std::chrono::milliseconds cSoundManager::kPauseMargin;
+
+cSoundManager::cSoundManager() : settings(new cStoredSoundSettings), now(Clock::now)
 {
     startIf(createSoundDevice());
 }
 
 cSoundManager::cSoundManager(std::unique_ptr<iSoundDevice> device,
-                             std::unique_ptr<iSoundSettings> settings_)
-    : settings(std::move(settings_))
+                             std::unique_ptr<iSoundSettings> settings_,
+                             std::function<Clock::time_point()> clock)
+    : settings(std::move(settings_)), now(std::move(clock))
 {
     startIf(createSoundDevice(std::move(device)));
 }
@@ -271,12 +274,24 @@ Bool cSoundManager::watchesOutput() const
     return device && device->needsWatch();
 }
 
+Float cSoundManager::untilOutputPause() const
+{
+    if (!enabled || !pauseWaits)
+        return -1.0f;
+    const Float left = std::chrono::duration<Float>(pauseAt - now()).count();
+    return left > 0.0f ? left : 0.0f;
+}
+
 void cSoundManager::freeFinished()
 {
     for (sChannel& channel : channels) {
         if (!channel.sound)
             continue;
-        if (!channel.source->isPlaying() && !channel.source->isPaused()) {
+        // A looping voice ends only when it is stopped (stopLooped lets go of
+        // its samples). One that stopped on its own lost its output: it keeps
+        // its voice, which the output plays again once it is back.
+        const Bool stopped = !channel.source->isPlaying() && !channel.source->isPaused();
+        if (stopped && (!channel.sound->loop || !channel.source->hasBuffer())) {
             freeChannel(channel);
             continue;
         }
@@ -298,6 +313,9 @@ void cSoundManager::playVoice(iSoundSource& source)
     if (iSoundDevice* device = getSoundDevice())
         device->resumeOutput();
     source.play();
+    // A short sound may be mixed whole before the next look at the voices.
+    outputFed = true;
+    pauseWaits = false;
 }
 
 Bool cSoundManager::anyHeard()
@@ -318,8 +336,23 @@ void cSoundManager::fitOutputToVoices()
         return;
     if (anyHeard()) {
         device->resumeOutput();
+        outputFed = true;
+        pauseWaits = false;
         return;
     }
+    // A voice counts as ended once it is mixed, not once it is heard: what
+    // the output holds of it would come out only at the next resume.
+    if (outputFed) {
+        const Clock::time_point at = now();
+        if (!pauseWaits) {
+            pauseWaits = true;
+            pauseAt = at + device->heldOutput() + kPauseMargin;
+        }
+        if (at < pauseAt)
+            return;
+    }
+    outputFed = false;
+    pauseWaits = false;
     for (sChannel& channel : channels)
         if (channel.sound && !channel.sound->loop && channel.source->isPlaying()) {
             channel.source->stop();

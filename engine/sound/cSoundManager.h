@@ -3,13 +3,16 @@
 // voice of its own. Without audio output the manager stays disabled for its
 // whole life: nothing plays, no volume is read and none is saved. While no
 // voice is heard (everything paused or stopped, or playing at no volume) the
-// output's mixing is paused; it is resumed before a voice plays.
+// output's mixing is paused, once what it holds has been heard; it is resumed
+// before a voice plays.
 
 #include "engine/sound/iSoundDevice.h"
 #include "engine/sound/iSoundSettings.h"
 #include "engine/sound/sSound.h"
 #include "engine/util/cSingleton.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,11 +23,17 @@ class iResource;
 class cSoundManager : public cSingleton<cSoundManager> {
 public:
     static const UInt kChannelCount = 32;
+    using Clock = std::chrono::steady_clock;
+    // How long the output mixes on, beyond what it holds, after the last voice
+    // was heard: what it holds is on its way to the speakers on a clock of
+    // its own, and a sound server's latency moves.
+    static constexpr std::chrono::milliseconds kPauseMargin{100};
 
     // Opens the system's audio output; the volumes live in the settings store.
     cSoundManager();
-    // The same over a closed device and a volume store of the caller's.
-    cSoundManager(std::unique_ptr<iSoundDevice> device, std::unique_ptr<iSoundSettings> settings);
+    // The same over a closed device, a volume store and a clock of the caller's.
+    cSoundManager(std::unique_ptr<iSoundDevice> device, std::unique_ptr<iSoundSettings> settings,
+                  std::function<Clock::time_point()> clock = Clock::now);
     // Saves both volumes when enabled, then closes the device.
     ~cSoundManager() override;
 
@@ -55,6 +64,9 @@ public:
     virtual void process();
     // Whether the audio output needs a look now and then from the frames.
     Bool watchesOutput() const;
+    // Seconds until a `process` pauses the output's mixing, which waits for
+    // what it holds to be heard; negative while no pause waits.
+    Float untilOutputPause() const;
 
     void playMusic(const String& path);
     void stopMusic();
@@ -81,9 +93,10 @@ private:
     // Resumes the output first: a voice does not advance on a paused one.
     void playVoice(iSoundSource& source);
     Bool anyHeard();
-    // Pauses the output's mixing while no voice is heard, resumes it once one
-    // is (a volume raised). A sound playing unheard would never end on a
-    // paused output: it ends now, as it would have unheard.
+    // Pauses the output's mixing while no voice is heard, once what it took
+    // from the voices has been heard; resumes it once one is (a volume
+    // raised). A sound playing unheard would never end on a paused output: it
+    // ends as the output pauses, as it would have unheard.
     void fitOutputToVoices();
     sChannel* findChannel(const sSound* sound);
     const sChannel* findChannel(const sSound* sound) const;
@@ -98,6 +111,13 @@ private:
     std::unique_ptr<iSoundSource> musicSource;
     std::unique_ptr<iSoundBuffer> musicBuffer;
     std::unique_ptr<iSoundSettings> settings;
+    std::function<Clock::time_point()> now;
+    // Whether the output mixed a voice since it was last paused: only then
+    // does it hold sound that is still to be heard.
+    Bool outputFed = false;
+    // When the output may pause, while nothing is heard and it holds sound.
+    Bool pauseWaits = false;
+    Clock::time_point pauseAt{};
 };
 
 } // namespace Engine

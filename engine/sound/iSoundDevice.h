@@ -4,6 +4,7 @@
 #include "engine/sound/iSoundBuffer.h"
 #include "engine/sound/iSoundSource.h"
 
+#include <chrono>
 #include <memory>
 
 namespace Engine {
@@ -29,6 +30,10 @@ public:
     // that cannot pause keeps mixing.
     virtual void pauseOutput() {}
     virtual void resumeOutput() {}
+    // How long what the output has taken from the voices takes to be heard
+    // (its own buffer and a sound server's). What it still holds when it
+    // pauses is heard only when it resumes, late, or not at all.
+    virtual std::chrono::nanoseconds heldOutput() { return std::chrono::nanoseconds(0); }
     // Called every frame; looks at the output only now and then. LOST once when
     // the output went away (every voice falls silent), BACK once when it was
     // opened again with its buffers, its voices' volumes and its looping voices

@@ -24,20 +24,8 @@ start_window_manager
 sed -i 's/MoveHintPeriod="[0-9.]*"/MoveHintPeriod="20"/' data/game/board/board.xml
 grep -q 'MoveHintPeriod="20"' data/game/board/board.xml || fail "no MoveHintPeriod in the board's layout"
 
-# Diagonal stripes of the level's three colours (1, 2 and 4) line nothing up and
-# leave no swap, but for the corner's: the 2 in the corner, swapped with the 4
-# beside it, lines up with the two 2s below that 4 (the 4 makes no line there).
-layout=$(tr -d ' \n' <<'EOF'
-24141414
-12121212
-42424242
-41414141
-21212121
-24242424
-14141414
-12121212
-EOF
-)
+# The striped board: no swap but the corner's lines anything up.
+layout=$striped_layout
 # The board's frame, the board's area that tips keep to: centred at 430,310 and
 # 520 pixels square (game/board/board.xml), as x,y,w,h of the game's picture.
 frame=170,50,520,520

@@ -634,3 +634,19 @@ expect_placed() {
     fail "$1: the client area is at $(client) with the frame $(extents) in the work area $(work_area)"
   wait_for "$draw_limit" menu_in_place || fail "$1: the picture is not where the clicks go"
 }
+
+# The first level's board laid out for level_probe's -layout: diagonal stripes
+# of the level's three colours (1, 2 and 4) line nothing up and leave no swap,
+# but for the corner's: the 2 in the corner, swapped with the 4 beside it,
+# lines up with the two 2s below that 4 (the 4 makes no line there).
+striped_layout=$(tr -d ' \n' <<'EOF'
+24141414
+12121212
+42424242
+41414141
+21212121
+24242424
+14141414
+12121212
+EOF
+)

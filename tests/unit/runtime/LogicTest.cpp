@@ -162,7 +162,8 @@ TEST_F(LogicTest, EachStateOfTheWindowAndTheGameRunsItsPartOfTheFrame)
         {"running", false, false, false, false, false, kRunning},
         {"paused", true, false, false, false, false, kPausedTicks},
         {"paused while a module loads", true, true, false, false, false, kRunning},
-        {"minimised", false, false, true, false, false, {"trash.deleted"}},
+        // The sounds paused as it went: the output pauses once what it holds was heard.
+        {"minimised", false, false, true, false, false, {"trash.deleted", "sound"}},
         {"minimised while a module loads", false, true, true, false, false, minimizedKeepRunning},
         {"deactivated, then minimised", true, false, true, true, false, deactivatedThenMinimized},
         {"minimised as the system sees it", false, false, false, false, true, systemMinimized},
@@ -259,7 +260,7 @@ TEST_F(LogicTest, ARedrawIsPendingUntilAFrameIsActuallyDrawn)
     EXPECT_FALSE(logic->isRedrawPending());
 
     logic->keepRunning = false;
-    EXPECT_EQ(frame(), Log{"trash.deleted"}) << "minimised and drawn: the frame stops early again";
+    EXPECT_EQ(frame(), (Log{"trash.deleted", "sound"})) << "minimised and drawn: the frame stops early again";
 }
 
 TEST_F(LogicTest, AFadingViewIsNotProcessedUntilItsFadeEnds)

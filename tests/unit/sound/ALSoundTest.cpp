@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -193,6 +194,71 @@ void keepTheUsersPace()
     EXPECT_GE(refresh, 80);
 }
 
+// A period the system or the player set in a settings file the library reads
+// wins over the game's pace; the game fills in only what nobody set. Each case
+// opens the library in a process of its own: it reads its settings once.
+struct sPaceCase {
+    const char* what;
+    // Settings files by their place: "home/…", "config/…" ($XDG_CONFIG_HOME),
+    // "dirs/1/…" and "dirs/2/…" (XDG_CONFIG_DIRS lists 1 then 2).
+    std::vector<std::pair<const char*, const char*>> files;
+    bool configHomeSet;
+    ALCint leastRefresh, mostRefresh;
+};
+const sPaceCase* paceCase = nullptr;
+
+void openUnderPaceCase();
+
+TEST(ALSound, APeriodTheSystemOrThePlayerSetsWinsOverTheGamesPace)
+{
+    // 44.1 kHz in periods of 512 frames is 86 a second; the game's 2048, 21.
+    const sPaceCase cases[] = {
+        {"the player's ~/.alsoftrc", {{"home/.alsoftrc", "[general]\nperiod_size = 512\nperiods = 3\n"}}, false, 80, 95},
+        {"the player's ~/.config, no section", {{"home/.config/alsoft.conf", "period_size=512\n"}}, false, 80, 95},
+        {"the player's $XDG_CONFIG_HOME, quoted, a comment",
+         {{"config/alsoft.conf", "[General]\n  period_size = \"512\"  # mine\n"}}, true, 80, 95},
+        {"a system folder of XDG_CONFIG_DIRS", {{"dirs/2/alsoft.conf", "[general]\nperiod_size = 512\n"}}, false, 80, 95},
+        {"the first system folder wins over the next",
+         {{"dirs/1/alsoft.conf", "[general]\nperiod_size = 512\n"}, {"dirs/2/alsoft.conf", "[general]\nperiod_size = \n"}},
+         false, 80, 95},
+        {"another device's section", {{"home/.alsoftrc", "[pulse]\nperiod_size = 512\n"}}, false, 15, 25},
+        {"set, then taken back by a later file",
+         {{"home/.alsoftrc", "period_size = 512\n"}, {"home/.config/alsoft.conf", "[general]\nperiod_size =\n"}},
+         false, 15, 25},
+        {"only the period count", {{"home/.alsoftrc", "[general]\nperiods = 3\n"}}, false, 15, 25},
+    };
+    for (const sPaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        paceCase = &c;
+        inItsOwnProcess(&openUnderPaceCase);
+    }
+    paceCase = nullptr;
+}
+
+void openUnderPaceCase()
+{
+    TestSupport::TempFolder folder;
+    const std::string root = folder.path().string();
+    for (const auto& file : paceCase->files) {
+        const std::filesystem::path path = folder.path() / file.first;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << file.second;
+    }
+    const std::string dirs = root + "/dirs/1:" + root + "/dirs/2";
+    const std::string home = root + "/home", config = root + "/config";
+    TestSupport::ScopedEnvironment environment;
+    environment.set("ALSOFT_CONF", nullptr);
+    environment.set("ALSOFT_DRIVERS", "null");
+    environment.set("HOME", home.c_str());
+    environment.set("XDG_CONFIG_HOME", paceCase->configHomeSet ? config.c_str() : nullptr);
+    environment.set("XDG_CONFIG_DIRS", dirs.c_str());
+    const ALCint refresh = openedRefresh();
+    if (refresh == 0)
+        return; // OpenAL has no output here
+    EXPECT_GE(refresh, paceCase->leastRefresh);
+    EXPECT_LE(refresh, paceCase->mostRefresh);
+}
+
 // An output opened again after a loss (a sound server that stopped and came
 // back) holds every buffer and voice as they were: the looping ones go on.
 TEST(ALSound, AReopenedOutputKeepsBuffersVoicesAndLoopingSounds)
@@ -311,15 +377,31 @@ std::vector<std::pair<std::size_t, std::size_t>> loudRuns(const std::vector<shor
 }
 
 // Every 16-bit sample of the file past its RIFF tag: the wave writer goes on
-// writing there after a pause, over its own header.
-std::vector<short> samplesPastTheTag(const std::string& _path)
+// writing there after a pause, over its own header. As it stops it writes the
+// data's size again at its place in the header (`_header`, the header's
+// length, just past that size): after a resume that place lies among the
+// samples, where a tone played as the output resumed may begin. Those two
+// samples are left out (as silence).
+std::vector<short> samplesPastTheTag(const std::string& _path, std::size_t _header)
 {
     std::ifstream in(_path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<short> samples;
-    for (std::size_t i = 8; i + 1 < bytes.size(); i += 2)
-        samples.push_back(short((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8)));
+    for (std::size_t i = 8; i + 1 < bytes.size(); i += 2) {
+        const bool size = i + 4 >= _header && i < _header;
+        samples.push_back(size ? short(0) : short((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8)));
+    }
     return samples;
+}
+
+// The length of the wave file's header, up to its first sample; 0 when it
+// has none yet.
+std::size_t headerLength(const std::string& _path)
+{
+    std::ifstream in(_path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t data = bytes.find("data");
+    return data == std::string::npos ? 0 : data + 8;
 }
 
 void playAfterAPausedOutput()
@@ -344,6 +426,9 @@ void playAfterAPausedOutput()
     device->pauseOutput();
     device->pauseOutput();
     EXPECT_FALSE(device->needsWatch()) << "a paused output waits for the sound that resumes it";
+    // Stopped, the writer has its header in the file.
+    const std::size_t header = headerLength(mix);
+    ASSERT_GT(header, 8u);
     device->resumeOutput();
     EXPECT_TRUE(device->needsWatch());
     source->play();
@@ -355,7 +440,7 @@ void playAfterAPausedOutput()
     buffer.reset();
     device->close();
 
-    const std::vector<short> written = samplesPastTheTag(mix);
+    const std::vector<short> written = samplesPastTheTag(mix, header);
     std::vector<std::pair<std::size_t, std::size_t>> tones;
     // A header left in place reads as a few loud samples, not as a tone.
     for (const auto& run : loudRuns(written, 1000))

@@ -6,6 +6,7 @@
 #include "engine/sound/iSoundDevice.h"
 #include "engine/sound/iSoundSettings.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +99,8 @@ struct FakeAudio {
     int outputPauses = 0;
     // Whether the output asks for looks now and then.
     bool watchNeeded = true;
+    // How long what the output took from the voices takes to be heard.
+    std::chrono::nanoseconds held{0};
 };
 
 // What the engine holds and deletes: a proxy, so the fake itself stays.
@@ -172,6 +175,7 @@ public:
     }
     void resumeOutput() override { audio.outputPaused = false; }
     Bool needsWatch() const override { return audio.watchNeeded; }
+    std::chrono::nanoseconds heldOutput() override { return audio.held; }
 
 private:
     FakeAudio& audio;

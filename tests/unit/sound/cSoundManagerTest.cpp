@@ -2,6 +2,7 @@
 // it. The device's first voice is the music's; the others are the pool.
 
 #include "engine/resources/cResourceManager.h"
+#include "engine/runtime/cLogic.h"
 #include "engine/sound/SoundDevice.h"
 #include "engine/sound/cSound.h"
 #include "engine/sound/cSoundManager.h"
@@ -44,8 +45,9 @@ protected:
         audio.sourcesLeft = output.sourcesLeft;
         audio.outputPaused = false;
         audio.outputPauses = 0;
+        audio.held = output.held;
         manager = std::make_unique<cSoundManager>(std::make_unique<FakeDevice>(audio),
-                                                  std::make_unique<FakeSettings>(stored));
+                                                  std::make_unique<FakeSettings>(stored), [this] { return now; });
         click.reset(new cSound("sounds/click.wav"));
     }
     void stopManager()
@@ -63,6 +65,15 @@ protected:
         return sounds.back().get();
     }
 
+    // The frame that finds the quiet, and one once what the output holds,
+    // and the margin, have passed.
+    void frameAfterTheHeldSound()
+    {
+        manager->process();
+        now += audio.held + cSoundManager::kPauseMargin;
+        manager->process();
+    }
+
     FakeSource& music() { return *audio.sources.at(0); }
     FakeSource& voice(std::size_t i) { return *audio.sources.at(1 + i); }
     int totalPlays() const
@@ -75,6 +86,7 @@ protected:
 
     FakeAudio audio;
     StoredVolumes stored;
+    cSoundManager::Clock::time_point now{};
     std::unique_ptr<cSoundManager> manager;
     std::unique_ptr<cSound> click;
     std::vector<std::unique_ptr<sSound>> sounds;
@@ -407,11 +419,112 @@ TEST_F(SoundManagerTest, TheOutputPausesWhileNothingIsHeardAndResumesBeforeAnyVo
     };
     for (const auto& step : steps) {
         step.act();
+        // What the output holds of the last voices is heard first.
+        if (step.paused && !audio.outputPaused)
+            frameAfterTheHeldSound();
         EXPECT_EQ(audio.outputPaused, step.paused) << step.step;
     }
     for (const auto& source : audio.sources)
         EXPECT_EQ(source->playsOnPausedOutput, 0);
     EXPECT_EQ(audio.outputPauses, 7) << "each silence pauses the output once";
+}
+
+// A voice ends once it is mixed, but the output hands what it mixed to the
+// speakers later: it pauses only once what it holds, and a margin, have passed
+// with no voice heard; a pause before would hold back the end of the sound
+// until the next resume. However the quiet comes, the frame loop learns when
+// the pause is due.
+TEST_F(SoundManagerTest, TheOutputPausesOnlyOnceWhatItHoldsHasBeenHeard)
+{
+    using std::chrono::milliseconds;
+    FakeAudio output;
+    output.held = milliseconds(85);
+    const auto hold = output.held + cSoundManager::kPauseMargin;
+    const double holdSeconds = std::chrono::duration<double>(hold).count();
+    sSound* looped = nullptr;
+    sSound* once = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> play, quiet;
+    } cases[] = {
+        {"a short sound mixed whole between two frames", [&] { manager->play(once); },
+         [&] { voice(0).finish(); }},
+        {"the game pauses its sounds and its music",
+         [&] { manager->play(looped); manager->setMusic("music/theme.wav"); },
+         [&] { manager->pauseAll(true); manager->pauseMusic(true); }},
+        {"the music stops", [&] { manager->setMusic("music/theme.wav"); }, [&] { manager->stopMusic(); }},
+        {"the sounds' volume set to nothing", [&] { manager->play(looped); manager->process(); },
+         [&] { manager->soundVolume = 0.0f; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startManager(output);
+        looped = make(true);
+        once = make();
+        c.play();
+        c.quiet();
+        manager->process();
+        EXPECT_FALSE(audio.outputPaused) << "paused while it still holds sound";
+        EXPECT_NEAR(manager->untilOutputPause(), holdSeconds, 1e-3);
+        EXPECT_NEAR(cLogic::longestRest(), holdSeconds, 1e-3) << "a resting loop wakes for the pause";
+        now += hold - milliseconds(1);
+        manager->process();
+        EXPECT_FALSE(audio.outputPaused);
+        EXPECT_NEAR(manager->untilOutputPause(), 0.001, 1e-4);
+        now += milliseconds(1);
+        manager->process();
+        EXPECT_TRUE(audio.outputPaused) << "the held sound was heard";
+        EXPECT_LT(manager->untilOutputPause(), 0.0f);
+    }
+
+    // A sound that starts in the quiet keeps the output mixing, and the wait
+    // starts again once it was mixed.
+    manager->stopLooped();
+    manager->soundVolume = 1.0f;
+    manager->process();
+    manager->play(once);
+    voice(0).finish();
+    manager->process();
+    now += hold - milliseconds(1);
+    manager->play(once);
+    voice(0).finish();
+    manager->process();
+    EXPECT_FALSE(audio.outputPaused);
+    EXPECT_NEAR(manager->untilOutputPause(), holdSeconds, 1e-3);
+    frameAfterTheHeldSound();
+    EXPECT_TRUE(audio.outputPaused);
+    manager->process();
+    EXPECT_EQ(audio.outputPauses, 2) << "one pause for each quiet";
+}
+
+// The output going away stops every voice. A looping one (the menu's ambient
+// sound) keeps its voice, which the output plays again once it is back; a
+// sound played once is let go, and so is a looping one stopped by the game.
+TEST_F(SoundManagerTest, ALoopingSoundKeepsItsVoiceWhileTheOutputIsAway)
+{
+    using eChange = iSoundDevice::eOutputChange;
+    startManager();
+    audio.outputChanges = {eChange::NONE, eChange::LOST, eChange::NONE, eChange::BACK};
+    sSound* looped = make(true);
+    sSound* once = make();
+    manager->play(looped);
+    manager->play(once);
+    manager->process();
+    voice(0).finish();
+    voice(1).finish();
+    manager->process();
+    manager->process();
+    EXPECT_TRUE(manager->isPlaying(looped));
+    EXPECT_TRUE(voice(0).hasBuffer());
+    EXPECT_FALSE(manager->isPlaying(once));
+    // Back, the output plays the voice again; the game goes on with it.
+    voice(0).play();
+    manager->process();
+    EXPECT_TRUE(manager->isPlaying(looped));
+    EXPECT_EQ(voice(0).plays, 2) << "the game itself does not play it again";
+    manager->stopLooped();
+    manager->process();
+    EXPECT_FALSE(manager->isPlaying(looped));
 }
 
 // Music and sounds switched off (their volumes at zero) are not heard: the
@@ -422,7 +535,7 @@ TEST_F(SoundManagerTest, VoicesAtNoVolumeLetTheOutputPause)
     startManager();
     manager->setMusicVolume(0.0f);
     manager->setMusic("music/theme.wav");
-    manager->process();
+    frameAfterTheHeldSound();
     EXPECT_TRUE(audio.outputPaused) << "music switched off";
     manager->setMusicVolume(0.5f);
     manager->process();
@@ -434,7 +547,7 @@ TEST_F(SoundManagerTest, VoicesAtNoVolumeLetTheOutputPause)
     sSound* once = make();
     manager->play(looped);
     manager->play(once);
-    manager->process();
+    frameAfterTheHeldSound();
     EXPECT_TRUE(audio.outputPaused) << "sounds switched off";
     EXPECT_TRUE(manager->isPlaying(looped));
     EXPECT_FALSE(manager->isPlaying(once));

@@ -1,0 +1,33 @@
+#pragma once
+// The settings files OpenAL Soft reads when it starts, and what they set: the
+// game adds its own settings only where neither the system nor the player set
+// one, so it has to read them as the library does.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Engine {
+namespace Platform {
+
+// An environment variable's value, null when it is not set.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// The files the library reads, in its order (a later file's value wins):
+// the system's, each of XDG_CONFIG_DIRS from the last to the first, the
+// player's ~/.alsoftrc and $XDG_CONFIG_HOME/alsoft.conf, then alsoft.conf in
+// the executable's folder. The one ALSOFT_CONF names comes after them all and
+// is not listed. Files that do not exist are listed too.
+std::vector<std::string> audioSettingsFiles(const EnvironmentLookup& _environment,
+                                            const std::string& _executableFolder);
+
+// The keys of the general section that the texts, read in order, leave with
+// a value. A later empty value takes an earlier one back, as in the library.
+std::map<std::string, std::string> generalAudioSettings(const std::vector<std::string>& _texts);
+
+// What the files the library reads here leave set in the general section.
+std::map<std::string, std::string> installedGeneralAudioSettings();
+
+} // namespace Platform
+} // namespace Engine
