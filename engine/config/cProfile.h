@@ -34,9 +34,10 @@ public:
     // its own progress. A list that cannot be written leaves the profile
     // loaded, with the failure in "syslog".
     explicit cProfile(const WString& _name);
-    // Unless a profile was deleted through this object, stores the list (no
-    // longer playing) and the properties; then empties the property maps. A
-    // failure to store is written to "syslog", since it cannot leave a destructor.
+    // Unless a profile was deleted through this object or its record could
+    // not be read, stores the list (no longer playing) and the properties;
+    // then empties the property maps. A failure to store is written to
+    // "syslog", since it cannot leave a destructor.
     ~cProfile() override;
 
     Bool isLoaded() const { return loaded; }
@@ -72,6 +73,7 @@ public:
     // Writes "profiles.xml" when something in it changed.
     void saveHeaders();
     void saveAllProps();
+    // The list and the properties; nothing for a record that could not be read.
     void save();
 
     static void setProperty(const String& _type_name, const String& _name, const WString& _val);
@@ -99,6 +101,8 @@ private:
     // Adds the entries of a list document to `_profiles`, each under its name
     // held to the name rules, and raises `_nextID` above them; gives the name
     // the list's current user is listed under. `_report` logs what is left out.
+    // An ID that is no 32-bit number makes the list damaged: it throws, and
+    // with `_report` the list is kept aside as a damaged copy.
     static WString listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _nextID, Bool _report);
 
     Bool nowPlaying = false;

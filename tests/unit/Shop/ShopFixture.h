@@ -119,9 +119,9 @@ protected:
             links().character->show();
             links().character->enable();
         };
-        cShopLinks::isSaveGameExist = [] { return links().saveGameExists; };
+        // A delete with nothing to delete (the level's save never written) deletes nothing.
         cShopLinks::deleteSaveGame = [] {
-            ++links().saveGamesDeleted;
+            links().saveGamesDeleted += links().saveGameExists ? 1 : 0;
             links().saveGameExists = false;
         };
         cShopLinks::playHearts = [] { ++links().heartsPlayed; };
