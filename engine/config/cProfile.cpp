@@ -106,9 +106,7 @@ cProfile::~cProfile()
 {
     sysLogFailuresOf([this] {
         ENGINE_TRY
-            // A record that was never read holds nothing of the player's: saved,
-            // it would write defaults over the file it could not read.
-            if (!deleted && loaded) {
+            if (!deleted) {
                 nowPlaying = false;
                 headersChanged = true;
                 saveHeaders();
@@ -524,7 +522,10 @@ void cProfile::saveHeaders()
 void cProfile::saveAllProps()
 {
     ENGINE_TRY
-        if (currentUser.empty())
+        // A record that was never read holds nothing of the player's: saved, it
+        // would write defaults over the file it could not read, or over what a
+        // retry wrote there since.
+        if (currentUser.empty() || !loaded)
             return;
         // The player's name goes with the progress: the list can be rebuilt from it.
         const WString text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props "
@@ -537,8 +538,6 @@ void cProfile::saveAllProps()
 void cProfile::save()
 {
     ENGINE_TRY
-        if (!loaded)
-            return;
         headersChanged = true;
         // The player's own file is written even when the list can't be: the
         // list is made again from the players' files, progress is not.

@@ -34,10 +34,10 @@ public:
     // its own progress. A list that cannot be written leaves the profile
     // loaded, with the failure in "syslog".
     explicit cProfile(const WString& _name);
-    // Unless a profile was deleted through this object or its record could
-    // not be read, stores the list (no longer playing) and the properties;
-    // then empties the property maps. A failure to store is written to
-    // "syslog", since it cannot leave a destructor.
+    // Unless a profile was deleted through this object, stores the list (no
+    // longer playing) and the properties (not those of a record that could not
+    // be read); then empties the property maps. A failure to store is written
+    // to "syslog", since it cannot leave a destructor.
     ~cProfile() override;
 
     Bool isLoaded() const { return loaded; }
@@ -72,8 +72,8 @@ public:
     void loadHeaders(iXML* xml_doc);
     // Writes "profiles.xml" when something in it changed.
     void saveHeaders();
+    // Nothing for a record that could not be read.
     void saveAllProps();
-    // The list and the properties; nothing for a record that could not be read.
     void save();
 
     static void setProperty(const String& _type_name, const String& _name, const WString& _val);

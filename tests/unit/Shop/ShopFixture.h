@@ -136,7 +136,6 @@ protected:
         cShopLinks::makeScroll = nullptr;
         cShopLinks::getCharacter = nullptr;
         cShopLinks::prepareCharacter = nullptr;
-        cShopLinks::isSaveGameExist = nullptr;
         cShopLinks::deleteSaveGame = nullptr;
         cShopLinks::playHearts = nullptr;
         cShopLinks::makeHouse = nullptr;
