@@ -22,24 +22,35 @@ wait_for 30 board_still || fail "the first level's board did not come to rest"
 rm -f "$save"
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
+shot_named level
 fill_small_tmpfs
 # A lost focus saves the level, which the full disk refuses: its bytes are held.
 xdotool windowfocus --sync "$root"
 xdotool windowfocus --sync "$window"
 wait_for 30 grep -q '00000001.save" can.t be' syslog.log || fail "the level's save did not fail: $(tail -n3 syslog.log)"
-shot_named level
 
-# Menu, Exit, Yes: to the shop. Yes takes no click in the question's first half second.
-xdotool key Escape
-wait_for "$draw_limit" eval 'is_teal "$(colour_in_window 400 370)"' || fail "no game menu"
+# The lost focus opened the level's menu: Exit, Yes, to the shop. Yes takes no
+# click in the question's first half second.
+changed_from_level() {
+  shot_named now && python3 -c 'import sys; sys.exit(float(sys.argv[1]) <= float(sys.argv[2]))' \
+    "$(python3 "$src/tests/e2e/support/play.py" changed "$work/level.png" "$work/now.png" "$1")" "$2"
+}
+# The menu's frame covers the board's middle.
+wait_for "$draw_limit" changed_from_level 260,180,280,240 0.5 || fail "no game menu"
 click_at 400 370
-left() { shot_named now && [ "$(python3 "$src/tests/e2e/support/play.py" changed "$work/level.png" "$work/now.png" 190,70,480,480)" \> 0.5 ]; }
+# The question is wider than the menu: its frame shows left of the menu's.
+frame=$(question_frame_colour)
+asked() { [ "$(colour_in_window 200 300)" = "$frame" ]; }
+wait_for "$draw_limit" asked || fail "Exit asked nothing"
+# Yes, clicked only while the question stands: a click after it would land on the shop.
 deadline=$((SECONDS + draw_limit))
-until left || [ $SECONDS -ge $deadline ]; do
+while asked && [ $SECONDS -lt $deadline ]; do
   click_at 310 350
-  wait_for 3 left || true
+  wait_for 3 eval '! asked' || true
 done
-left || fail "Yes did not leave the level"
+asked && fail "Yes did not answer the question"
+# The shop's screen has nothing of the board.
+wait_for "$draw_limit" changed_from_level 190,70,480,480 0.7 || fail "Yes did not leave the level"
 
 rm "$small_tmpfs/filler"
 wait_for 30 grep -q 'File "profiles/00000001.xml" that could not be written is written now.' syslog.log ||
