@@ -24,6 +24,7 @@
 #include "engine/files/cFileManager.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -323,9 +324,11 @@ TEST_F(GameMenuOverLevelTest, LeavingTheLevelDeletesItsSaveAndStayingKeepsIt)
         first = false;
         cGame* game = levelInPlay();
         ASSERT_TRUE(game->isSaveGameExist());
+        // The disk stays full until the level is left.
+        std::optional<TestSupport::FailingFolder> full;
         if (row.held) {
-            std::filesystem::remove(saveFile());
-            TestSupport::FailingFolder full(user, Platform::eFolderFault::FULL);
+            ASSERT_TRUE(cFileManager::getInstance()->deleteFile(cGame::getSaveFileName()));
+            full.emplace(user, Platform::eFolderFault::FULL);
             EXPECT_THROW(game->saveGame(), cString);
         }
         key(KEY_ESCAPE);
@@ -337,6 +340,7 @@ TEST_F(GameMenuOverLevelTest, LeavingTheLevelDeletesItsSaveAndStayingKeepsIt)
         cYesNo* question = questions().front();
         clickOn(row.leave ? question->getYesButton() : question->getNoButton());
         frame(1.0f);
+        full.reset();
         cFileManager::getInstance()->retryFailedWrites();
         EXPECT_EQ(std::filesystem::exists(saveFile()), !row.leave);
         EXPECT_EQ(cApplication::getInstance()->getCurrentModule() == shop, row.leave);

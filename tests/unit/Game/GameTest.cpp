@@ -20,6 +20,7 @@
 #include "engine/files/cFileManager.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace LevelTest;
 
@@ -110,8 +111,10 @@ TEST_F(GameTest, AFullBarFinishesTheLevelWhoseSaveGoesOnlyOnceTheWinIsRecorded)
         cGame* game = level();
         game->startGame(false);
         cFileManager* files = cFileManager::getInstance();
+        // The disk stays full until the level is won.
+        std::optional<TestSupport::FailingFolder> full;
         if (held) {
-            TestSupport::FailingFolder full(user, Platform::eFolderFault::FULL);
+            full.emplace(user, Platform::eFolderFault::FULL);
             EXPECT_THROW(files->writeWholeFile(cGame::getSaveFileName(), "old", 3), cString);
         } else {
             files->writeWholeFile(cGame::getSaveFileName(), "old", 3);
@@ -132,6 +135,7 @@ TEST_F(GameTest, AFullBarFinishesTheLevelWhoseSaveGoesOnlyOnceTheWinIsRecorded)
         const UInt levels = cPlayer::getInstance()->getLevelsComplete();
         cGame::OnFinishBoard(game);
         EXPECT_EQ(cPlayer::getInstance()->getLevelsComplete(), levels + 1) << "the win is recorded";
+        full.reset();
         files->retryFailedWrites();
         EXPECT_FALSE(std::filesystem::exists(saveFile())) << "a finished level is never continued";
     }
