@@ -156,6 +156,10 @@ void cNewProfile::fitNames(std::vector<WString>& _names)
         std::unique_ptr<cTextBox> box(new cTextBox(nullptr));
         if (!UI::loadFromChild(layout, "NameEdit", box.get()))
             return;
+        if (!box->hasOwnLimit()) {
+            sysLog("The name box in \"UI/NewUser.xml\" has no width of its own: names from files are held to their characters only.");
+            return;
+        }
         box->hide();
         for (WString& name : _names)
             name = box->fittingText(name);

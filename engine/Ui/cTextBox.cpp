@@ -2,15 +2,24 @@
 
 #include "engine/Ui/cFont.h"
 #include "engine/Ui/cLetter.h"
+#include "engine/config/ValueText.h"
 #include "engine/input/cInput.h"
 #include "engine/platform/KeyboardLayout.h"
+#include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/SysLog.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
+
+#include <cmath>
 
 namespace Engine {
 
 namespace {
+
+// A box narrower than the caret and this many caret-wide letters takes no
+// word: its limit is damage, not a choice.
+constexpr Float kFewestLetters = 3.0f;
 
 // A character a keyboard types as text, not a key made into a control character.
 Bool isTypedCharacter(wchar_t _c) { return _c >= 0x20 && !(_c >= 0x7F && _c < 0xA0); }
@@ -55,7 +64,7 @@ void cTextBox::loadXML(iXML* xml_doc)
 {
     ENGINE_TRY
         cTextLine::loadXML(xml_doc);
-        fromString((*xml_doc)[L"MaxLength"], maxLength);
+        takeMaxLength((*xml_doc)[L"MaxLength"]);
         fromString((*xml_doc)[L"BlinkingPeriod"], blinkingPeriod);
         if (!caret)
             caret = new cLetter(this);
@@ -120,6 +129,25 @@ void cTextBox::placeCaret()
     default: return;
     }
     caret->setPosition(Vector2(position.x + side * dx, position.y));
+}
+
+void cTextBox::takeMaxLength(const WString& _text)
+{
+    if (_text.empty())
+        return;
+    Float limit = std::nanf("");
+    fromString(_text, limit);
+    const cFont::COORD* caretGlyph = font ? font->getCharCoord(L'_') : nullptr;
+    const Float caret = caretGlyph ? textureSize().x * caretGlyph->advance : 0.0f;
+    // What the box takes is cut to it, and so are the names the game reads
+    // back: a damaged layout must not shorten them.
+    if (std::isfinite(limit) && limit > caret * (1.0f + kFewestLetters) && limit > 0.0f) {
+        maxLength = limit;
+        ownLimit = true;
+        return;
+    }
+    sysLog("A text box's MaxLength \"" + wideToNarrow(_text.substr(0, 32)) + "\" can't be a width: it keeps "
+           + wideToNarrow(floatText(maxLength)) + ".");
 }
 
 Bool cTextBox::advanceOf(wchar_t _chr, Float& _advance) const

@@ -52,6 +52,8 @@ public:
     Bool isCaretVisible() const { return caretVisible; }
     Float getCaretWidth() const { return caretWidth; }
     Float getMaxLength() const { return maxLength; }
+    // A limit of its own was read; a missing or refused one leaves the default.
+    Bool hasOwnLimit() const { return ownLimit; }
     Bool isRtlTyping() const { return rtlTyping; }
 
     // Where the keyboard layout's language comes from; the platform by default.
@@ -59,6 +61,9 @@ public:
 
 protected:
     void placeCaret();
+    // "MaxLength" as a layout gives it: a value that is no number, not above
+    // zero or too narrow for a short word is refused with a line in "syslog".
+    void takeMaxLength(const WString& _text);
     // How far a character moves the text on: a space, or a glyph of the font;
     // false for a character the box has no glyph for.
     Bool advanceOf(wchar_t _chr, Float& _advance) const;
@@ -74,6 +79,7 @@ protected:
     fConfirmChar confirmCharHandler = nullptr;
     fTextChanged changeHandler = nullptr;
     Float maxLength = 10.0f;
+    Bool ownLimit = false;
     Float blinkingPeriod = 0.7f;
     Bool caretVisible = true;
     Float blinkTime = 0.0f;

@@ -70,6 +70,21 @@ WString attribute(const WString& _name, const WString& _value)
     return _name + L"=\"" + _value + L"\" ";
 }
 
+// False for a text that is no 32-bit player number (a sign, too many digits,
+// no digits): read with two different starting values, such a text leaves each
+// as it was.
+Bool readPlayerID(const WString& _text, UInt& _id)
+{
+    ULong low = 0;
+    ULong high = 1;
+    fromString(_text, low);
+    fromString(_text, high);
+    if (low != high)
+        return false;
+    _id = UInt(low);
+    return true;
+}
+
 } // namespace
 
 cProfile::cProfile(const WString& _name)
@@ -265,6 +280,10 @@ void cProfile::deleteProfile(const WString& _name)
             profiles.emplace(_name, id);
             recordedUser = wasRecorded;
             currentUser = wasCurrent;
+            // The failed write's bytes are held for a retry: they must be the
+            // list the game still holds, not the one without the player.
+            headersChanged = true;
+            sysLogFailuresOf([this] { saveHeaders(); });
             throw;
         }
         deleted = true;
@@ -435,13 +454,18 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
             if (!_document->get(i, node))
                 continue;
             const iXML& entry = *node;
-            ULong id = 0;
-            fromString(entry[L"ID"], id);
-            if (id > kNoFreeProfileID)
-                id = 0;
+            UInt id = 0;
+            if (!readPlayerID(entry[L"ID"], id)) {
+                // Taken as player 0, the player would start afresh beside her
+                // own file: the list is damaged, and the players' files make it again.
+                const String why = "the ID \"" + wideToNarrow(entry[L"ID"]).substr(0, 24) + "\" is no player number";
+                if (_report)
+                    files().setDamagedUserCopyAside(headersPath(), why);
+                throw String("The profile list " + why + ".");
+            }
             // Two names can't share one file: the second would load and save
             // the first one's progress under its own name.
-            if (!givenIDs.insert(UInt(id)).second) {
+            if (!givenIDs.insert(id).second) {
                 if (_report)
                     sysLog("The profile list gives two entries the ID " + std::to_string(id)
                            + ": the second is left out, as it would share the first one's file.");
@@ -449,9 +473,9 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
             }
             if (currentEntry == SIZE_MAX && entry[L"Name"] == current)
                 currentEntry = entries.size();
-            entries.push_back({UInt(id), entry[L"Name"]});
+            entries.push_back({id, entry[L"Name"]});
             if (id >= _nextID && id != kNoFreeProfileID)
-                _nextID = UInt(id) + 1;
+                _nextID = id + 1;
         }
         // A name is held to what a player could have typed however it came
         // into the list, and the current user stays the same player.
@@ -498,7 +522,10 @@ void cProfile::saveHeaders()
 void cProfile::saveAllProps()
 {
     ENGINE_TRY
-        if (currentUser.empty())
+        // A record that was never read holds nothing of the player's: saved, it
+        // would write defaults over the file it could not read, or over what a
+        // retry wrote there since.
+        if (currentUser.empty() || !loaded)
             return;
         // The player's name goes with the progress: the list can be rebuilt from it.
         const WString text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props "

@@ -35,8 +35,9 @@ public:
     // loaded, with the failure in "syslog".
     explicit cProfile(const WString& _name);
     // Unless a profile was deleted through this object, stores the list (no
-    // longer playing) and the properties; then empties the property maps. A
-    // failure to store is written to "syslog", since it cannot leave a destructor.
+    // longer playing) and the properties (not those of a record that could not
+    // be read); then empties the property maps. A failure to store is written
+    // to "syslog", since it cannot leave a destructor.
     ~cProfile() override;
 
     Bool isLoaded() const { return loaded; }
@@ -71,6 +72,7 @@ public:
     void loadHeaders(iXML* xml_doc);
     // Writes "profiles.xml" when something in it changed.
     void saveHeaders();
+    // Nothing for a record that could not be read.
     void saveAllProps();
     void save();
 
@@ -99,6 +101,8 @@ private:
     // Adds the entries of a list document to `_profiles`, each under its name
     // held to the name rules, and raises `_nextID` above them; gives the name
     // the list's current user is listed under. `_report` logs what is left out.
+    // An ID that is no 32-bit number makes the list damaged: it throws, and
+    // with `_report` the list is kept aside as a damaged copy.
     static WString listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _nextID, Bool _report);
 
     Bool nowPlaying = false;

@@ -138,6 +138,19 @@ public:
     // what that write held; those that still fail are kept for later,
     // silently. True when none is left failing.
     Bool retryFailedWrites();
+    // How often held writes are tried again, in real seconds.
+    static constexpr Float kRetryEvery = 5.0f;
+    // The loop calls this at every turn, minimised or paused too, with its
+    // real clock's milliseconds: once kRetryEvery passed since the held writes
+    // were last tried (or first seen held), they are tried again. A kill
+    // between retries then loses no more than what the disk could not take.
+    // True when they were tried.
+    Bool retryHeldWritesWhenDue(UInt now);
+    // Real seconds until the held writes are tried again; infinity while
+    // none is held. The loop rests no longer than that.
+    Float heldRetryIn(UInt now) const;
+    // Some failed write holds bytes to write again.
+    Bool holdsWrites() const;
     // The most telling reason among the user files whose last write failed
     // (a full disk over a folder that refuses writes over any other); NONE
     // once each of them was written or deleted since.
@@ -191,6 +204,9 @@ private:
     std::set<String> foundDamaged;
     std::map<String, sFailedWrite> failedWrites;
     ULong failuresBegun = 0;
+    // Whether the retry clock runs (some write is held), and since when.
+    Bool retryClockRuns = false;
+    UInt retriedAt = 0;
     void noteWriteFailure(const String& key, Int error);
     // writeWholeFile without the retry of the others.
     void writeWholeFileOnce(const String& path, const void* data, ULong length);

@@ -13,6 +13,7 @@
 #include "engine/xml/TextEncoding.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -171,6 +172,44 @@ Bool cFileManager::retryFailedWrites()
         }
         return failedWrites.empty();
     ENGINE_CATCH("cFileManager::retryFailedWrites")
+}
+
+Bool cFileManager::holdsWrites() const
+{
+    for (const auto& failed : failedWrites)
+        if (failed.second.held)
+            return true;
+    return false;
+}
+
+Bool cFileManager::retryHeldWritesWhenDue(UInt now)
+{
+    ENGINE_TRY
+        if (!holdsWrites()) {
+            retryClockRuns = false;
+            return false;
+        }
+        if (!retryClockRuns) {
+            retryClockRuns = true;
+            retriedAt = now;
+            return false;
+        }
+        // Unsigned: the counter may wrap between two turns.
+        if (UInt(now - retriedAt) < UInt(kRetryEvery * 1000.0f))
+            return false;
+        retriedAt = now;
+        retryFailedWrites();
+        return true;
+    ENGINE_CATCH("Bool cFileManager::retryHeldWritesWhenDue(UInt now)")
+}
+
+Float cFileManager::heldRetryIn(UInt now) const
+{
+    if (!holdsWrites())
+        return std::numeric_limits<Float>::infinity();
+    if (!retryClockRuns)
+        return kRetryEvery;
+    return std::max(kRetryEvery - Float(UInt(now - retriedAt)) * 0.001f, 0.0f);
 }
 
 Bool cFileManager::deleteFile(const String& path)

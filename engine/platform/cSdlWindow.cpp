@@ -8,6 +8,12 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace Engine {
 namespace Platform {
 
@@ -45,6 +51,28 @@ Bool onFallbackDriver()
         && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
+// A process that can open no more files can't reach the display either, and
+// SDL then says only that it found none: the start must say what failed.
+Bool noFileCanOpen()
+{
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe >= 0) {
+        ::close(probe);
+        return false;
+    }
+    return errno == EMFILE || errno == ENFILE;
+}
+
+String openFilesRefusal()
+{
+    struct rlimit limit {};
+    const String most = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                            ? " (" + std::to_string(limit.rlim_cur) + ")"
+                            : String();
+    return "The game can't open another file: the limit of open files" + most
+         + " is reached, so the display can't be reached either. Raise the limit (ulimit -n) and start again.";
+}
+
 Bool displayNamed()
 {
     const char* x11 = SDL_getenv("DISPLAY");
@@ -62,14 +90,17 @@ SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
     // started with -noreset): it refuses connections for a moment, and SDL falls
     // back to a driver that shows nothing. It is asked again for a few seconds
     // before the game says there is none.
-    for (Int attempt = 0; attempt < 20 && onFallbackDriver() && displayNamed(); ++attempt) {
+    for (Int attempt = 0; attempt < 20 && onFallbackDriver() && displayNamed() && !noFileCanOpen(); ++attempt) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Delay(250);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw sdlError();
     }
     if (onFallbackDriver()) {
+        const Bool noFiles = noFileCanOpen();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (noFiles)
+            throw openFilesRefusal();
         throw String("No display to show the window on: start the game in a graphical session "
                      "(DISPLAY or WAYLAND_DISPLAY), or choose a video driver through SDL_VIDEODRIVER.");
     }

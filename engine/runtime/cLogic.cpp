@@ -6,6 +6,7 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/Ui/cView.h"
+#include "engine/files/cFileManager.h"
 #include "engine/graphics/iGraphics.h"
 #include "engine/input/cInput.h"
 #include "engine/net/cSockTransition.h"
@@ -133,6 +134,9 @@ Bool cLogic::windowMinimized() const
 //   moving. A view whose picture slides may ask the device when it next
 //   changes a pixel (`iGraphics::restWhileShifted`, cGraphicsBatch.cpp: the
 //   tip's arrows).
+// - Writes the file manager holds after a failure are tried again every few
+//   real seconds from the start of every frame, a minimised or paused one
+//   too (`retryHeldWrites`); the next try is a deadline of its own.
 // - `lookAfterDrawing` adds the picture: a frame not yet on the screen moves;
 //   one that drew something new is looked at again soon.
 // - The frame hook adds its own through `restWithin` (cApplication::postProcess).
@@ -148,6 +152,7 @@ void cLogic::process()
     ENGINE_TRY
         rest.begin();
         updateTransport();
+        retryHeldWrites();
         if (minimized) {
             cScavenger::freeAll();
             if (!keepRunning && !redrawPending) {
@@ -190,6 +195,19 @@ void cLogic::updateTransport()
         transport->update();
         rest.moving();
     }
+}
+
+void cLogic::retryHeldWrites()
+{
+    cFileManager* files = cFileManager::getInstance();
+    const cTimer* timer = cTimer::getInstance();
+    if (!files || !timer)
+        return;
+    // The clock is read only while a write is held: a clock that steps at
+    // each read steps as it did before.
+    const UInt now = files->holdsWrites() ? timer->getRealMilliseconds() : 0;
+    files->retryHeldWritesWhenDue(now);
+    rest.within(files->heldRetryIn(now));
 }
 
 void cLogic::stepThroughRest()

@@ -80,6 +80,9 @@ private:
     // The steps of `process`, in their order; how they decide the frame's
     // rest is told at the head of `process` (cLogic.cpp).
     void updateTransport();
+    // Tries the file manager's held writes again when they are due, whatever
+    // the window's state, and rests no longer than the next try.
+    void retryHeldWrites();
     // The first frame after a rest steps through the time it waited.
     void stepThroughRest();
     // Input, buttons, the view passes, sleeping tasks, the end-of-frame callback.

@@ -31,6 +31,9 @@ public:
     virtual void setMinFps(Float _minFps);
     virtual Float getFps() const;
     Float getMaxFps() const { return maxFps; }
+    // The clock's milliseconds as they are, unpaced and unscaled: real time
+    // that goes on while the frames stop (a minimised game).
+    UInt getRealMilliseconds() const { return clock->getMilliseconds(); }
     // The loop is about to wait up to _seconds for input while nothing moves:
     // the next step may be as long as the wait was, beyond the longest step,
     // so that whatever counts game time toward a deadline reaches it on time.

@@ -13,7 +13,6 @@
 #include "engine/util/SysLog.h"
 
 #include <algorithm>
-#include <limits>
 
 using namespace Engine;
 
@@ -89,30 +88,7 @@ void cSaveFailureNotice::loadXML(iXML* xml_doc)
     ENGINE_CATCH("void cSaveFailureNotice::loadXML(iXML* xml_doc)")
 }
 
-void cSaveFailureNotice::absoluteProcess()
-{
-    ENGINE_TRY
-        cBorder::absoluteProcess();
-        sinceRetry += frameDelta();
-    ENGINE_CATCH("void cSaveFailureNotice::absoluteProcess()")
-}
-
-Float cSaveFailureNotice::restFor() const
-{
-    if (!restsAs(typeid(cSaveFailureNotice)))
-        return 0.0f;
-    return std::min(pictureRest(), retryIn());
-}
-
-Float cSaveFailureNotice::retryIn() const
-{
-    const cFileManager* files = cFileManager::getInstance();
-    if (files)
-        for (const auto& failed : files->getFailedWrites())
-            if (failed.second.held)
-                return std::max(kRetryEvery - sinceRetry, 0.0f);
-    return std::numeric_limits<Float>::infinity();
-}
+Float cSaveFailureNotice::restFor() const { return restsAs(typeid(cSaveFailureNotice)) ? pictureRest() : 0.0f; }
 
 WString cSaveFailureNotice::describeFailedWrites()
 {
@@ -151,18 +127,11 @@ Bool cSaveFailureNotice::followWrites()
             return false;
         if (!notice)
             notice = new cSaveFailureNotice();
-        // A file written only now and then (the settings) would otherwise be
-        // told failing long after the fault passed.
-        if (notice->retryIn() <= 0.0f) {
-            files->retryFailedWrites();
-            notice->sinceRetry = 0.0f;
-        }
         const WString now = describeFailedWrites();
         if (now.empty()) {
             if (notice->isVisible() || notice->dismissed)
                 sysLog("Saves work again: the notice that they failed goes.");
             notice->dismissed = false;
-            notice->sinceRetry = 0.0f;
             return notice->tell(WString());
         }
         ULong latest = 0;

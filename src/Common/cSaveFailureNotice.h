@@ -3,8 +3,9 @@
 // the game keeps can't be saved, and why (a full disk, a read-only folder, a
 // folder where a file goes). It follows the file manager every frame: it shows
 // at a failed save, its text changes with what is failing, and it goes once
-// every failed file was saved since. Those files are tried again now and then,
-// so the line goes soon after the fault does, though nothing else is saved.
+// every failed file was saved since. The file manager tries those files again
+// now and then, so the line goes soon after the fault does, though nothing
+// else is saved; the line only reports.
 // OK dismisses it until a save fails anew: a file that fails after it was
 // written, or that had not failed before. Play goes on under it: it takes no
 // input but its own OK. It has no parent, so its depth in "UI/SaveFailed.xml"
@@ -25,15 +26,11 @@ public:
     ~cSaveFailureNotice() noexcept override;
 
     void loadXML(Engine::iXML* xml_doc) override;
-    // Counts the time toward the next try of the failed writes, hidden or not.
-    void absoluteProcess() override;
     Engine::Float restFor() const override;
     // Brings the notice in line with the file manager's failed writes, made
-    // the first time one fails, and tries them again when it is time. True
-    // when what it shows changed: the frame drawn before does not show it.
+    // the first time one fails. True when what it shows changed: the frame
+    // drawn before does not show it.
     static Engine::Bool followWrites();
-    // How often the failed writes are tried again, in game seconds.
-    static constexpr Engine::Float kRetryEvery = 5.0f;
     // What the player is told about the failed writes now ("Progress can't be
     // saved: the disk is full."), translated; empty while none fails.
     static Engine::WString describeFailedWrites();
@@ -49,9 +46,6 @@ private:
     // Shows the text and says so in "syslog", or hides the line when the
     // text is empty; true when what shows changed.
     Engine::Bool tell(const Engine::WString& _text);
-    // Game seconds until the failed writes are tried again; infinity while
-    // none can be.
-    Engine::Float retryIn() const;
 
     Engine::cMultilineText* text = nullptr;
     Engine::cTextAnimButton* okButton = nullptr;
@@ -61,6 +55,4 @@ private:
     // The latest failure the player had seen when OK was pressed: one that
     // began later is new.
     Engine::ULong dismissedUpTo = 0;
-    // Game seconds since the failed writes were last tried (or first failed).
-    Engine::Float sinceRetry = 0.0f;
 };

@@ -213,7 +213,7 @@ void cGame::openFinishPanel()
         // counter under it shows that total, counting up with the panel.
         scoreBanked = true;
         update();
-        if (isSaveGameExist())
-            deleteSaveGame();
+        // On disk or held by a write that failed: either would bring it back.
+        deleteSaveGame();
     ENGINE_CATCH("void cGame::openFinishPanel()")
 }

@@ -82,8 +82,9 @@ void cGameMenu::onShopOk(cView* _dialog)
     ENGINE_TRY
         if (_dialog)
             _dialog->discardTransparently();
-        cGame* game = cGame::getInstance();
-        if (game && game->isSaveGameExist())
+        // Its save goes whether it reached the disk or is still held by a
+        // write that failed: a retry must not bring the level back.
+        if (cGame* game = cGame::getInstance())
             game->deleteSaveGame();
         cApplication* application = cApplication::getInstance();
         if (application && cShopModule::getInstance())

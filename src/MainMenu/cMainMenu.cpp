@@ -271,7 +271,7 @@ void cMainMenu::onLoadGameNo(cView* _dialog)
     ENGINE_TRY
         if (_dialog)
             _dialog->discardTransparently();
-        if (cMenuLinks::isSaveGameExist && cMenuLinks::isSaveGameExist() && cMenuLinks::deleteSaveGame)
+        if (cMenuLinks::deleteSaveGame)
             cMenuLinks::deleteSaveGame();
         if (cMainMenu* menu = getInstance())
             menu->enable();

@@ -50,8 +50,7 @@ public:
     static inline Engine::cButtonPrototype* (*takeHeartsButton)(Engine::cView* _layer) = nullptr;
     static inline void (*playHearts)() = nullptr;
 
-    // The level's save game.
-    static inline Engine::Bool (*isSaveGameExist)() = nullptr;
+    // Deletes the level's save game, on disk or held by a write that failed.
     static inline void (*deleteSaveGame)() = nullptr;
 
     // Whether a tutorial tip is open.

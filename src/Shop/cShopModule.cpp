@@ -138,8 +138,9 @@ void cShopModule::onPrepared()
             // Input waits for the fade-in: `startRunning` enables it.
             shop->disable();
         }
-        // Entering the shop ends any level in progress.
-        if (cShopLinks::isSaveGameExist && cShopLinks::isSaveGameExist() && cShopLinks::deleteSaveGame)
+        // Entering the shop ends any level in progress, saved or still held
+        // by a write that failed.
+        if (cShopLinks::deleteSaveGame)
             cShopLinks::deleteSaveGame();
         // Reported last: without a fade the application starts the module
         // running at once, and the screen must not be disabled after that.

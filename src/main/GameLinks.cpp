@@ -134,7 +134,6 @@ void linkGameParts()
     cTipLinks::isDarkCells = &isBoardDark;
     cMenuLinks::isSaveGameExist = &cGame::saveFileExists;
     cMenuLinks::deleteSaveGame = &cGame::deleteSaveFile;
-    cShopLinks::isSaveGameExist = &cGame::saveFileExists;
     cShopLinks::deleteSaveGame = &cGame::deleteSaveFile;
     cPlayer::saveGameHook = &saveLevel;
     cApplication::boardHook = &boardState;

@@ -85,7 +85,6 @@ protected:
         // The links the start made would reach real parts from later tests.
         cShopLinks::takeHeartsButton = nullptr;
         cShopLinks::playHearts = nullptr;
-        cShopLinks::isSaveGameExist = nullptr;
         cShopLinks::deleteSaveGame = nullptr;
         cMenuLinks::isSaveGameExist = nullptr;
         cMenuLinks::deleteSaveGame = nullptr;

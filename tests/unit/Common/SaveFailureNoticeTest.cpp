@@ -1,6 +1,7 @@
 // The line that tells the player what can't be saved: nothing while writes
 // succeed, the real reason and only what really fails, play's input left
-// alone, gone once saves work again (the failed files tried again meanwhile),
+// alone, gone once saves work again (the failed files tried again meanwhile
+// by the file manager),
 // back at a later failure after OK, and shown or gone in the frame after the
 // change rather than after the loop's rest.
 
@@ -201,31 +202,27 @@ TEST_F(SaveFailureNoticeTest, AfterOkAFailureOfAFileWrittenOrNotFailingBeforeIsT
     }
 }
 
-TEST_F(SaveFailureNoticeTest, AFailedFileIsTriedAgainNowAndThenSoTheLineGoesWithTheFault)
+TEST_F(SaveFailureNoticeTest, AFailedFileTriedAgainByTheFileManagerTakesTheLineWithTheFault)
 {
     const auto settingsOnDisk = [this] { return TestSupport::readFile(user / kSettings); };
     write(kSettings, Platform::eFolderFault::NONE);
     {
         TestSupport::FailingFolder full(user, Platform::eFolderFault::FULL);
         EXPECT_THROW(files->writeWholeFile(kSettings, "new settings", 12), cString);
-        // Tried again and again while the disk stays full: the line stays as it is.
-        for (int second = 0; second < 12; ++second) {
-            cSaveFailureNotice::followWrites();
-            frame(1.0f);
+        // Tried again while the disk stays full: the line stays as it is.
+        for (int again = 0; again < 3; ++again) {
+            files->retryFailedWrites();
+            follow();
             ASSERT_TRUE(visible());
             EXPECT_EQ(shown(), L"Settings can't be saved: the disk is full.");
         }
     }
     EXPECT_EQ(settingsOnDisk(), "a");
     // The disk freed, and the game writes nothing: the line must not stay
-    // with a cause that is gone.
-    int seconds = 0;
-    for (; seconds < 30 && visible(); ++seconds) {
-        cSaveFailureNotice::followWrites();
-        frame(1.0f);
-    }
+    // with a cause that is gone once the retry wrote it.
+    files->retryFailedWrites();
+    follow();
     EXPECT_FALSE(visible());
-    EXPECT_LE(seconds, int(cSaveFailureNotice::kRetryEvery) + 1);
     EXPECT_EQ(settingsOnDisk(), "new settings") << "what failed is what is written";
 }
 
@@ -252,9 +249,6 @@ TEST_F(SaveFailureNoticeTest, AChangeOfTheLineIsToldToTheLoopAndTheShownLineLets
         EXPECT_EQ(visible(), step.shows);
         const cFrameRest rest = UiTest::runRestingFrame(timer, 0.02f);
         EXPECT_FALSE(rest.isMoving()) << "a line at rest keeps no frames running: " << UiTest::movingViews();
-        if (step.shows) {
-            EXPECT_LE(rest.getSeconds(), cSaveFailureNotice::kRetryEvery) << "woken for the next try";
-        }
         EXPECT_FALSE(cSaveFailureNotice::followWrites()) << "nothing changed since";
     }
 }

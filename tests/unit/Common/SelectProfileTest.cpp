@@ -361,6 +361,8 @@ TEST_F(SelectProfileTest, ADeleteOnAFolderWhereWritesFailDeletesNothingAndTheScr
                 EXPECT_TRUE(screen->isEnabled());
             }
         }
+        // What a refused delete left held for a later retry is the list the game still shows.
+        cFileManager::getInstance()->retryFailedWrites();
         EXPECT_EQ(TestSupport::folderContents(user), before);
         EXPECT_NE(syslog().find("cProfile::deleteProfile"), std::string::npos) << syslog();
         TearDown();

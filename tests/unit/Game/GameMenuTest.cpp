@@ -13,6 +13,7 @@
 #include "Shop/cShopModule.h"
 #include "unit/Game/LevelScreenData.h"
 #include "unit/support/BareShopModule.h"
+#include "unit/support/FailingFolder.h"
 
 #include "engine/Ui/MultilineTextBox.h"
 #include "engine/Ui/ViewSets.h"
@@ -20,8 +21,10 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cYesNo.h"
 #include "engine/config/cStringManager.h"
+#include "engine/files/cFileManager.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -301,14 +304,33 @@ TEST_F(GameMenuOverLevelTest, ResumeGivesTheLevelBackAfterEachWayOfPausing)
 
 TEST_F(GameMenuOverLevelTest, LeavingTheLevelDeletesItsSaveAndStayingKeepsIt)
 {
-    for (const bool leave : {false, true}) {
-        SCOPED_TRACE(leave ? "Yes" : "No");
-        if (leave) {
+    const struct {
+        const char* what;
+        bool leave;
+        // The save could not be written (a full disk): its bytes are held for a retry.
+        bool held;
+    } cases[] = {
+        {"No", false, false},
+        {"Yes", true, false},
+        {"Yes with the save held", true, true},
+    };
+    bool first = true;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        if (!first) {
             TearDown();
             SetUp();
         }
+        first = false;
         cGame* game = levelInPlay();
         ASSERT_TRUE(game->isSaveGameExist());
+        // The disk stays full until the level is left.
+        std::optional<TestSupport::FailingFolder> full;
+        if (row.held) {
+            ASSERT_TRUE(cFileManager::getInstance()->deleteFile(cGame::getSaveFileName()));
+            full.emplace(user, Platform::eFolderFault::FULL);
+            EXPECT_THROW(game->saveGame(), cString);
+        }
         key(KEY_ESCAPE);
         frame(1.0f);
         clickOn(menu->getExitButton());
@@ -316,11 +338,13 @@ TEST_F(GameMenuOverLevelTest, LeavingTheLevelDeletesItsSaveAndStayingKeepsIt)
         frame(1.0f);
         ASSERT_EQ(questions().size(), 1u);
         cYesNo* question = questions().front();
-        clickOn(leave ? question->getYesButton() : question->getNoButton());
+        clickOn(row.leave ? question->getYesButton() : question->getNoButton());
         frame(1.0f);
-        EXPECT_EQ(std::filesystem::exists(saveFile()), !leave);
-        EXPECT_EQ(cApplication::getInstance()->getCurrentModule() == shop, leave);
-        if (!leave) {
+        full.reset();
+        cFileManager::getInstance()->retryFailedWrites();
+        EXPECT_EQ(std::filesystem::exists(saveFile()), !row.leave);
+        EXPECT_EQ(cApplication::getInstance()->getCurrentModule() == shop, row.leave);
+        if (!row.leave) {
             EXPECT_TRUE(menu->isVisible());
             EXPECT_FALSE(game->isUIEnabled()) << "still paused";
         }

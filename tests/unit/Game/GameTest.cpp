@@ -4,6 +4,7 @@
 // Escape, which opens the pause menu only in play and goes with the screen.
 
 #include "unit/Game/LevelFixture.h"
+#include "unit/support/FailingFolder.h"
 #include "unit/support/FailureText.h"
 
 #include "Game/Board/Items/cItem.h"
@@ -20,6 +21,7 @@
 #include "engine/files/cFileManager.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace LevelTest;
 
@@ -99,27 +101,45 @@ TEST_F(GameTest, ScoresFollowTheBarWhichHoldsAtItsCrystal)
 
 TEST_F(GameTest, AFullBarFinishesTheLevelWhoseSaveGoesOnlyOnceTheWinIsRecorded)
 {
-    begin();
-    cGame* game = level();
-    game->startGame(false);
-    cFileManager::getInstance()->writeWholeFile(cGame::getSaveFileName(), "old", 3);
-    ASSERT_TRUE(game->isSaveGameExist());
-    cGame::OnCounterFinish(game);
-    game->addScore(500);
-    game->takeCrystal();
-    EXPECT_FALSE(game->getProgressBar()->isFull());
-    EXPECT_TRUE(game->getMenuButton()->isEnabled());
-    EXPECT_TRUE(game->isSaveGameExist()) << "a bar held at its crystal is not full";
-    game->addScore(1000);
-    EXPECT_TRUE(game->getProgressBar()->isFull());
-    EXPECT_FALSE(game->getTimeBar()->isRunning());
-    EXPECT_FALSE(game->getBuyStepsButton()->isEnabled());
-    EXPECT_FALSE(game->getMenuButton()->isEnabled());
-    EXPECT_TRUE(std::filesystem::exists(saveFile())) << "kept until the win is recorded";
-    const UInt levels = cPlayer::getInstance()->getLevelsComplete();
-    cGame::OnFinishBoard(game);
-    EXPECT_EQ(cPlayer::getInstance()->getLevelsComplete(), levels + 1) << "the win is recorded";
-    EXPECT_FALSE(std::filesystem::exists(saveFile())) << "a finished level is never continued";
+    // A save the disk could not take is held for a later retry: the win drops it too.
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "save held by a failed write" : "save on disk");
+        if (held) {
+            TearDown();
+            SetUp();
+        }
+        begin();
+        cGame* game = level();
+        game->startGame(false);
+        cFileManager* files = cFileManager::getInstance();
+        // The disk stays full until the level is won.
+        std::optional<TestSupport::FailingFolder> full;
+        if (held) {
+            full.emplace(user, Platform::eFolderFault::FULL);
+            EXPECT_THROW(files->writeWholeFile(cGame::getSaveFileName(), "old", 3), cString);
+        } else {
+            files->writeWholeFile(cGame::getSaveFileName(), "old", 3);
+            ASSERT_TRUE(game->isSaveGameExist());
+        }
+        cGame::OnCounterFinish(game);
+        game->addScore(500);
+        game->takeCrystal();
+        EXPECT_FALSE(game->getProgressBar()->isFull());
+        EXPECT_TRUE(game->getMenuButton()->isEnabled());
+        EXPECT_EQ(game->isSaveGameExist(), !held) << "a bar held at its crystal is not full";
+        game->addScore(1000);
+        EXPECT_TRUE(game->getProgressBar()->isFull());
+        EXPECT_FALSE(game->getTimeBar()->isRunning());
+        EXPECT_FALSE(game->getBuyStepsButton()->isEnabled());
+        EXPECT_FALSE(game->getMenuButton()->isEnabled());
+        EXPECT_EQ(std::filesystem::exists(saveFile()), !held) << "kept until the win is recorded";
+        const UInt levels = cPlayer::getInstance()->getLevelsComplete();
+        cGame::OnFinishBoard(game);
+        EXPECT_EQ(cPlayer::getInstance()->getLevelsComplete(), levels + 1) << "the win is recorded";
+        full.reset();
+        files->retryFailedWrites();
+        EXPECT_FALSE(std::filesystem::exists(saveFile())) << "a finished level is never continued";
+    }
 }
 
 TEST_F(GameTest, NoPieceIsSelectedUntilTheStartCountEnds)

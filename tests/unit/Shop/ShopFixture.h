@@ -119,9 +119,9 @@ protected:
             links().character->show();
             links().character->enable();
         };
-        cShopLinks::isSaveGameExist = [] { return links().saveGameExists; };
+        // A delete with nothing to delete (the level's save never written) deletes nothing.
         cShopLinks::deleteSaveGame = [] {
-            ++links().saveGamesDeleted;
+            links().saveGamesDeleted += links().saveGameExists ? 1 : 0;
             links().saveGameExists = false;
         };
         cShopLinks::playHearts = [] { ++links().heartsPlayed; };
@@ -136,7 +136,6 @@ protected:
         cShopLinks::makeScroll = nullptr;
         cShopLinks::getCharacter = nullptr;
         cShopLinks::prepareCharacter = nullptr;
-        cShopLinks::isSaveGameExist = nullptr;
         cShopLinks::deleteSaveGame = nullptr;
         cShopLinks::playHearts = nullptr;
         cShopLinks::makeHouse = nullptr;

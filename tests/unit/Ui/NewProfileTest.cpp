@@ -169,6 +169,26 @@ TEST_F(NewProfile, ANameFromAFileIsHeldToWhatTypingItLeavesInTheBox)
     EXPECT_EQ(held[4], L"Ann Bo") << "a name that fits stays";
 }
 
+TEST_F(NewProfile, ALayoutWhoseLimitCannotBeRightCutsNoName)
+{
+    std::string layout = TextTest::shipped("ui/newuser.xml");
+    const std::size_t limit = layout.find("MaxLength=\"330\"");
+    ASSERT_NE(limit, std::string::npos);
+    for (const char* damaged : {"0", "-7", "NaN", "30"}) {
+        SCOPED_TRACE(damaged);
+        TearDown();
+        DialogFixture::SetUp();
+        putData("ui/newuser.xml", std::string(layout).replace(limit, 15, "MaxLength=\"" + std::string(damaged) + "\""));
+        begin("profiles=\"profiles\"");
+        std::vector<WString> names{L"Ada", WString(55, L'W')};
+        cNewProfile::fitNames(names);
+        EXPECT_EQ(names, (std::vector<WString>{L"Ada", WString(55, L'W')})) << "held to their characters only";
+        EXPECT_NE(syslog().find("A text box's MaxLength \"" + std::string(damaged) + "\" can't be a width"),
+                  std::string::npos)
+            << syslog();
+    }
+}
+
 TEST_F(NewProfile, TheListHoldsItsNamesToTheBoxOnceTheHookIsSet)
 {
     // Written without the hook, as a build that held names to 55 characters did.

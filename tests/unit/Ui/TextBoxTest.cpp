@@ -7,6 +7,7 @@
 #include "engine/Ui/cLetter.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/platform/KeyboardLayout.h"
+#include "engine/util/Conversions.h"
 
 using namespace Engine;
 using namespace DialogTest;
@@ -98,6 +99,30 @@ TEST_F(TextBoxes, TypedCharactersAreAddedWhileTextCaretAndCharacterStayNarrower)
         else
             typeEach(c.typed);
         EXPECT_EQ(b->getText(), c.text);
+        delete b;
+    }
+}
+
+TEST_F(TextBoxes, ALimitThatCannotBeRightIsRefusedAndTheDefaultKept)
+{
+    begin();
+    // The caret is 8 wide: a box that can't take it and three such letters takes no word.
+    const struct {
+        const wchar_t* maxLength;
+        Float kept;
+    } cases[] = {
+        {L"0", 10.0f}, {L"-7", 10.0f}, {L"NaN", 10.0f}, {L"inf", 10.0f}, {L"wide", 10.0f},
+        {L"32", 10.0f}, {L"33", 33.0f}, {L"330", 330.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxLength);
+        cTextBox* b = box({{L"MaxLength", c.maxLength}});
+        EXPECT_EQ(b->getMaxLength(), c.kept);
+        const bool refused = c.kept == 10.0f;
+        EXPECT_EQ(syslog().find("A text box's MaxLength \"" + wideToNarrow(c.maxLength) + "\" can't be a width: it keeps 10.")
+                      != std::string::npos,
+                  refused)
+            << syslog();
         delete b;
     }
 }

@@ -467,6 +467,28 @@ TEST_F(ProfileTest, DamagedPropertyFileFailsTheLoadAndLosesNothingElse)
     EXPECT_EQ(bob.getProfiles().size(), 2u);
 }
 
+TEST_F(ProfileTest, ARecordThatCouldNotBeReadIsNeverSavedOverWhatAWriteHeld)
+{
+    // A folder stands where Ann's file goes: her save is held, and opening her
+    // again can't read her record. Once the folder goes, the retry writes her
+    // progress, and the record that was never read leaves it alone.
+    twoPlayers(10, 20);
+    open(L"Ann");
+    profileProperties().intProps["score"] = 30;
+    fs::remove(user / "profiles/00000001.xml");
+    fs::create_directory(user / "profiles/00000001.xml");
+    EXPECT_THROW(current().save(), cString);
+    close();
+    cProfile& unread = open(L"Ann");
+    EXPECT_FALSE(unread.isLoaded());
+    fs::remove(user / "profiles/00000001.xml");
+    files->retryFailedWrites();
+    EXPECT_EQ(unread.getProfiles().size(), 2u);
+    close();
+    open(L"Ann");
+    EXPECT_EQ(profileProperties().intProps["score"], 30) << "the progress the retry wrote";
+}
+
 TEST_F(ProfileTest, ADamagedRecordTakesItsLevelInProgressAsideWithIt)
 {
     // Kept aside, and, where it can't be (every name for a copy taken), left as

@@ -293,6 +293,14 @@ TEST_F(RebuiltListTest, ADamagedListIsRebuiltAndTheLogSaysWhyInPlainLines)
     } cases[] = {
         {"cut short", "<Profiles NextID=\"2\" CurrentUser=\"Ann\" NowPlaying=\"1\"><Profile Name=\"An"},
         {"no XML", std::string("\x01\x02garbage\xFF", 11)},
+        // An ID that is no 32-bit player number must not become player 0.
+        {"an ID below zero", "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"-1\"/></Profiles>"},
+        {"an ID above 32 bits",
+         "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"4294967296\"/></Profiles>"},
+        {"an ID of 20 digits",
+         "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"18446744073709551617\"/></Profiles>"},
+        {"an ID that is no number",
+         "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"one\"/></Profiles>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,8 +311,10 @@ TEST_F(RebuiltListTest, ADamagedListIsRebuiltAndTheLogSaysWhyInPlainLines)
         EXPECT_EQ(cProfile::getCurrentUserName(), L"Ann");
         cProfile& ann = open(L"Ann");
         EXPECT_TRUE(ann.isLoaded());
+        EXPECT_EQ(ann.getProfileID(), "00000001");
         EXPECT_EQ(score(), 7);
         close();
+        EXPECT_FALSE(fs::exists(user / "profiles/00000000.xml")) << "no player 0 was made";
         const std::string log = syslog().substr(logged);
         EXPECT_EQ(log.find("not found"), std::string::npos) << "the list was there: " << log;
         EXPECT_EQ(log.find("cProfile::"), std::string::npos) << "no call stack: " << log;

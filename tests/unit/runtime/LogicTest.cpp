@@ -11,10 +11,12 @@
 
 #include "unit/Ui/UiTestSupport.h"
 #include "unit/runtime/RuntimeFakes.h"
+#include "unit/support/FileManagerScratch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace RuntimeTest;
@@ -357,4 +359,80 @@ TEST_F(LogicTest, ConstructionBindsClicksAltAndSysRqAndDestructionUnbindsThemInT
 
     // The fixture tears down a logic of its own.
     logic = new cLogic(&window, &pump);
+}
+
+// The frames over a real file manager whose writes fail, on a clock the test moves.
+namespace {
+
+class ManualClock : public iClock {
+public:
+    UInt getMilliseconds() override { return now; }
+    void sleep(UInt) override {}
+    void yield() override {}
+    UInt now = 1000;
+};
+
+class HeldWritesTest : public TestSupport::FileManagerTest {
+protected:
+    void SetUp() override
+    {
+        FileManagerTest::SetUp();
+        start();
+        timer = std::make_unique<cTimer>(15.0f, 200.0f, &clock);
+        logic = std::make_unique<cLogic>(&window, &pump);
+    }
+    void TearDown() override
+    {
+        logic.reset();
+        timer.reset();
+        FileManagerTest::TearDown();
+    }
+    // Real time passes; one turn of the loop.
+    void after(UInt _milliseconds)
+    {
+        clock.now += _milliseconds;
+        logic->process();
+    }
+
+    ManualClock clock;
+    Log log;
+    FakeWindow window{log};
+    FakePump pump{log};
+    std::unique_ptr<cTimer> timer;
+    std::unique_ptr<cLogic> logic;
+};
+
+} // namespace
+
+TEST_F(HeldWritesTest, AHeldWriteIsTriedAgainEveryFewSecondsWhateverTheWindowsState)
+{
+    const struct {
+        const char* what;
+        Bool paused, minimized;
+    } states[] = {{"running", false, false}, {"paused", true, false}, {"minimised", false, true}};
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.what);
+        logic->pause(state.paused);
+        logic->setMinimized(state.minimized);
+        {
+            TestSupport::FailingFolder full(user, Platform::eFolderFault::FULL);
+            EXPECT_THROW(files->writeWholeFile("sys/settings.xml", state.what, ULong(strlen(state.what))), cString);
+            after(0);
+            after(3000);
+            EXPECT_FALSE(userHas("sys/settings.xml"));
+        }
+        if (state.minimized) {
+            // A minimised game rests between the tries, and wakes for the next.
+            EXPECT_FALSE(logic->getRest().isMoving());
+            EXPECT_NEAR(logic->getRest().getSeconds(), 2.0f, 0.01f);
+        }
+        after(1900);
+        EXPECT_FALSE(userHas("sys/settings.xml")) << "not before its time";
+        after(200);
+        EXPECT_EQ(userFile("sys/settings.xml"), state.what) << "written with the disk freed";
+        EXPECT_TRUE(files->getFailedWrites().empty());
+        std::filesystem::remove(user / "sys/settings.xml");
+        logic->pause(false);
+        logic->setMinimized(false);
+    }
 }
