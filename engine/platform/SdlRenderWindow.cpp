@@ -397,6 +397,16 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
         // watched as one back from minimised.
         if (!marked)
             fullscreenWatch.start(kMostFullscreenRemaps);
+        // A manager may leave a window that has the screen's size already
+        // where it sat in its frame, under the title bar's place (fluxbox): a
+        // size of its own first makes it lay the window out anew. Mapped anew
+        // instead, the window would take the focus from the program the
+        // player uses.
+        int shownWidth = 0, shownHeight = 0;
+        SDL_GetWindowSize(window, &shownWidth, &shownHeight);
+        if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) && shownWidth == width
+            && shownHeight == height)
+            SDL_SetWindowSize(window, width, height + 1);
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
             return;
     }

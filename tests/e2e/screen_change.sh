@@ -4,10 +4,12 @@
 # xfwm4, the main menu read on the screen each time: a window is put back
 # centred inside the work area of the new screen, and stays behind the window
 # the player uses, which keeps the focus; on a screen that cannot hold it, it
-# goes full screen at the screen's corner; full screen is fitted again to each
+# goes full screen at the screen's corner, the focus kept where the manager
+# keeps it for any program; full screen is fitted again to each
 # new size, larger or smaller or of another height alone, the picture where
 # the clicks go. (icewm leaves a full-screen window at the size it had;
-# fluxbox showed a window pushed into full screen under its title bar.)
+# fluxbox showed a window pushed into full screen under its title bar when it
+# had the screen's size already.)
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -74,11 +76,17 @@ for manager in openbox icewm fluxbox xfwm4; do
   expect_placed "$manager: the screen changed to 1024x768"
   other_active || fail "$manager: the game took the focus when the screen changed"
   other_above || fail "$manager: the game came above the window the player uses when the screen changed"
-  kill "$other_pid"
-  xdotool windowactivate "$window" 2>/dev/null || true
 
   screen_to 800x600
   expect_fullscreen 800x600 "$manager: the screen changed to 800x600, which cannot hold the window"
+  # openbox and icewm focus any window that enters full screen, a plain
+  # program's as well; fluxbox and xfwm4 leave the focus where it was.
+  case $manager in
+    openbox | icewm) ;;
+    *) other_active || fail "$manager: the game took the focus when the screen forced it into full screen" ;;
+  esac
+  kill "$other_pid"
+  xdotool windowactivate "$window" 2>/dev/null || true
   screen_to 1024x768
   expect_fullscreen 1024x768 "$manager: full screen, the screen changed back to 1024x768"
   screen_to 1280x1024
