@@ -70,21 +70,6 @@ WString attribute(const WString& _name, const WString& _value)
     return _name + L"=\"" + _value + L"\" ";
 }
 
-// False for a text that is no 32-bit player number (a sign, too many digits,
-// no digits): read with two different starting values, such a text leaves each
-// as it was.
-Bool readPlayerID(const WString& _text, UInt& _id)
-{
-    ULong low = 0;
-    ULong high = 1;
-    fromString(_text, low);
-    fromString(_text, high);
-    if (low != high)
-        return false;
-    _id = UInt(low);
-    return true;
-}
-
 } // namespace
 
 cProfile::cProfile(const WString& _name)
@@ -455,7 +440,7 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
                 continue;
             const iXML& entry = *node;
             UInt id = 0;
-            if (!readPlayerID(entry[L"ID"], id)) {
+            if (!readsAs(entry[L"ID"], id)) {
                 // Taken as player 0, the player would start afresh beside her
                 // own file: the list is damaged, and the players' files make it again.
                 const String why = "the ID \"" + wideToNarrow(entry[L"ID"]).substr(0, 24) + "\" is no player number";

@@ -54,4 +54,20 @@ String& fromString(const WString& text, String& value);
 // colour text, which starts from (0, 0, 0, 0): pass a zero colour.
 DXColor& parseDXColorFull(const WString& text, DXColor& value);
 
+// False when the text cannot be read as a T. Each parser leaves its target
+// alone on failure, so two different starting values that both survive tell a
+// failure apart from a read; `value` is written only on success.
+template <class T>
+Bool readsAs(const WString& text, T& value)
+{
+    T low = T(0);
+    T high = T(1);
+    fromString(text, low);
+    fromString(text, high);
+    if (low != high)
+        return false;
+    value = low;
+    return true;
+}
+
 } // namespace Engine

@@ -18,21 +18,6 @@ using namespace Engine;
 
 namespace {
 
-// A number read from the text; false when it is missing or unreadable. The
-// parser leaves its target alone on failure, so two different starting values
-// both surviving tell a failure apart from a read.
-Bool readLong(const WString& _text, Long& _value)
-{
-    Long low = 0;
-    Long high = 1;
-    fromString(_text, low);
-    fromString(_text, high);
-    if (low != high)
-        return false;
-    _value = low;
-    return true;
-}
-
 // Cut toward zero into the signed range; NaN gives 0.
 Int truncateClamped(Double _value)
 {
@@ -136,7 +121,7 @@ void cCurrencyText::loadRoundData(iXML* xml_doc)
         UI::forEachChildOf(xml_doc, "RoundData", [&](iXML* _child) {
             const iXML& entry = *_child;
             sRoundData data{0, 0, WString()};
-            if (!readLong(entry[L"Limit"], data.limit) || !readLong(entry[L"Divider"], data.divider)
+            if (!readsAs(entry[L"Limit"], data.limit) || !readsAs(entry[L"Divider"], data.divider)
                 || data.divider <= 0) {
                 ++skipped;
                 return;
