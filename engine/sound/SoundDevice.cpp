@@ -2,9 +2,7 @@
 
 #include "engine/platform/SoundOutput.h"
 
-#include <chrono>
 #include <future>
-#include <vector>
 
 namespace Engine {
 
@@ -15,33 +13,11 @@ std::unique_ptr<iSoundDevice>& device()
     return instance;
 }
 
-using Opening = std::future<std::unique_ptr<iSoundDevice>>;
-
 // The opening started by prepareSoundDevice: the device when it opened, else null.
-Opening& prepared()
+std::future<std::unique_ptr<iSoundDevice>>& prepared()
 {
-    static Opening opening;
+    static std::future<std::unique_ptr<iSoundDevice>> opening;
     return opening;
-}
-
-// Openings given up on. An opening's future waits for its thread when it is
-// destroyed, so these are kept, never destroyed, and neither the start nor the
-// exit waits on a thread that may never end.
-std::vector<Opening>& givenUp()
-{
-    static auto* openings = new std::vector<Opening>;
-    return *openings;
-}
-
-// The prepared opening's device; null when it failed or took longer than the
-// given time, and then it is given up.
-std::unique_ptr<iSoundDevice> takePrepared(Float _waitSeconds)
-{
-    if (prepared().wait_for(std::chrono::duration<Float>(_waitSeconds)) != std::future_status::ready) {
-        givenUp().push_back(std::move(prepared()));
-        return nullptr;
-    }
-    return prepared().get();
 }
 
 std::unique_ptr<iSoundDevice> opened(std::unique_ptr<iSoundDevice> opening)
@@ -57,12 +33,12 @@ iSoundDevice* getSoundDevice()
     return device().get();
 }
 
-Bool createSoundDevice(Float _waitSeconds)
+Bool createSoundDevice()
 {
     if (!prepared().valid())
         return createSoundDevice(Platform::createSoundOutput());
     // The device was closed when the opening started.
-    device() = takePrepared(_waitSeconds);
+    device() = prepared().get();
     return device() != nullptr;
 }
 
@@ -98,8 +74,7 @@ void abandonPreparedSoundDevice()
 {
     if (!prepared().valid())
         return;
-    constexpr Float kLongestAbandonedOpening = 10.0f;
-    if (std::unique_ptr<iSoundDevice> left = takePrepared(kLongestAbandonedOpening))
+    if (std::unique_ptr<iSoundDevice> left = prepared().get())
         left->close();
 }
 
