@@ -51,16 +51,28 @@ Bool onFallbackDriver()
         && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
 
-// A process that can open no more files can't reach the display either, and
-// SDL then says only that it found none: the start must say what failed.
-Bool noFileCanOpen()
+// A process near its limit of open files can't reach the display (the
+// connection wants a socket, the authority file and the driver's files), and
+// SDL then says only that it found none: the start must say what failed. What
+// the failed connection held is given back by then, so a single free
+// descriptor proves nothing; too few for a connection is the limit's fault.
+Bool nearOpenFilesLimit()
 {
-    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (probe >= 0) {
-        ::close(probe);
-        return false;
+    constexpr int kConnectionNeeds = 8;
+    int opened[kConnectionNeeds];
+    int count = 0;
+    int lastError = 0;
+    while (count < kConnectionNeeds) {
+        opened[count] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (opened[count] < 0) {
+            lastError = errno;
+            break;
+        }
+        ++count;
     }
-    return errno == EMFILE || errno == ENFILE;
+    for (int i = 0; i < count; ++i)
+        ::close(opened[i]);
+    return count < kConnectionNeeds && (lastError == EMFILE || lastError == ENFILE);
 }
 
 String openFilesRefusal()
@@ -90,14 +102,14 @@ SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
     // started with -noreset): it refuses connections for a moment, and SDL falls
     // back to a driver that shows nothing. It is asked again for a few seconds
     // before the game says there is none.
-    for (Int attempt = 0; attempt < 20 && onFallbackDriver() && displayNamed() && !noFileCanOpen(); ++attempt) {
+    for (Int attempt = 0; attempt < 20 && onFallbackDriver() && displayNamed() && !nearOpenFilesLimit(); ++attempt) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Delay(250);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw sdlError();
     }
     if (onFallbackDriver()) {
-        const Bool noFiles = noFileCanOpen();
+        const Bool noFiles = nearOpenFilesLimit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (noFiles)
             throw openFilesRefusal();

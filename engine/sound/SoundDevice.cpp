@@ -2,7 +2,9 @@
 
 #include "engine/platform/SoundOutput.h"
 
+#include <chrono>
 #include <future>
+#include <vector>
 
 namespace Engine {
 
@@ -13,11 +15,35 @@ std::unique_ptr<iSoundDevice>& device()
     return instance;
 }
 
-// The opening started by prepareSoundDevice: the device when it opened, else null.
-std::future<std::unique_ptr<iSoundDevice>>& prepared()
+using Opening = std::future<std::unique_ptr<iSoundDevice>>;
+
+// The opening started by prepareSoundDevice: the device when it opened, else
+// null. An opening's future waits for its thread when it is destroyed, and a
+// start that fails (a fatal X error ends the process from inside Xlib) exits
+// while the opening may still hang: it is never destroyed, so that exit never
+// waits on a thread that may never end.
+Opening& prepared()
 {
-    static std::future<std::unique_ptr<iSoundDevice>> opening;
-    return opening;
+    static auto* opening = new Opening;
+    return *opening;
+}
+
+// Openings given up on; never destroyed, for the same reason.
+std::vector<Opening>& givenUp()
+{
+    static auto* openings = new std::vector<Opening>;
+    return *openings;
+}
+
+// The prepared opening's device; null when it failed or took longer than the
+// given time, and then it is given up.
+std::unique_ptr<iSoundDevice> takePrepared(Float _waitSeconds)
+{
+    if (prepared().wait_for(std::chrono::duration<Float>(_waitSeconds)) != std::future_status::ready) {
+        givenUp().push_back(std::move(prepared()));
+        return nullptr;
+    }
+    return prepared().get();
 }
 
 std::unique_ptr<iSoundDevice> opened(std::unique_ptr<iSoundDevice> opening)
@@ -33,12 +59,12 @@ iSoundDevice* getSoundDevice()
     return device().get();
 }
 
-Bool createSoundDevice()
+Bool createSoundDevice(Float _waitSeconds)
 {
     if (!prepared().valid())
         return createSoundDevice(Platform::createSoundOutput());
     // The device was closed when the opening started.
-    device() = prepared().get();
+    device() = takePrepared(_waitSeconds);
     return device() != nullptr;
 }
 
@@ -70,11 +96,11 @@ void prepareSoundDevice(std::unique_ptr<iSoundDevice> opening)
     prepared() = std::async(std::launch::async, opened, std::move(opening));
 }
 
-void abandonPreparedSoundDevice()
+void abandonPreparedSoundDevice(Float _waitSeconds)
 {
     if (!prepared().valid())
         return;
-    if (std::unique_ptr<iSoundDevice> left = prepared().get())
+    if (std::unique_ptr<iSoundDevice> left = takePrepared(_waitSeconds))
         left->close();
 }
 

@@ -10,8 +10,10 @@ namespace Engine {
 // Null while there is no open device.
 iSoundDevice* getSoundDevice();
 // Opens the system's audio output; false (and no device) when there is none.
-// After prepareSoundDevice it takes that opening's result instead.
-Bool createSoundDevice();
+// After prepareSoundDevice it takes that opening's result instead, waiting at
+// most waitSeconds for it: an audio back end can hang (one starved of file
+// descriptors retries for ever), and the game then goes on silently.
+Bool createSoundDevice(Float waitSeconds = 10.0f);
 // The same with a device of the caller's.
 Bool createSoundDevice(std::unique_ptr<iSoundDevice> device);
 // Closes and deletes the device.
@@ -23,7 +25,9 @@ void releaseSoundDevice();
 // createSoundDevice() waits for it and reports its result.
 void prepareSoundDevice();
 void prepareSoundDevice(std::unique_ptr<iSoundDevice> device);
-// Waits for a prepared opening that nothing took, and closes what it opened.
-void abandonPreparedSoundDevice();
+// Waits for a prepared opening that nothing took, and closes what it opened;
+// one that hangs longer than waitSeconds is left to itself, so that a failed
+// start still ends.
+void abandonPreparedSoundDevice(Float waitSeconds = 10.0f);
 
 } // namespace Engine

@@ -1,7 +1,11 @@
 #include "engine/sound/SoundDevice.h"
 
+#include "unit/support/OwnProcess.h"
+
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace Engine;
@@ -34,6 +38,34 @@ public:
 private:
     Counts& counts;
     bool opens;
+};
+
+struct sGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    bool done = false;
+};
+// An audio back end that hangs in its opening until its gate is released.
+class HangingDevice : public iSoundDevice {
+public:
+    explicit HangingDevice(std::shared_ptr<sGate> gate) : gate(std::move(gate)) {}
+    Bool open() override
+    {
+        std::unique_lock<std::mutex> held(gate->lock);
+        gate->changed.wait(held, [this] { return gate->released; });
+        gate->done = true;
+        gate->changed.notify_all();
+        return false;
+    }
+    void close() override {}
+    std::unique_ptr<iSoundSource> createSource() override { return nullptr; }
+    std::unique_ptr<iSoundBuffer> createBuffer() override { return nullptr; }
+    void suspend() override {}
+    void resume() override {}
+
+private:
+    std::shared_ptr<sGate> gate;
 };
 
 TEST(SoundDevice, OnlyAnOpenedDeviceBecomesTheProcessWideOne)
@@ -108,6 +140,41 @@ TEST(SoundDevice, ADeviceGivenInPlaceClosesAPreparedOpening)
     EXPECT_EQ(prepared.deletes, 1);
     releaseSoundDevice();
     EXPECT_EQ(given.closes, 1);
+}
+
+// An audio back end that hangs in its opening (one starved of file
+// descriptors retries for ever) leaves the game silent, not stuck: the start
+// takes no device after its wait, and a failed start that abandons the opening
+// still ends.
+TEST(SoundDevice, AnOpeningThatHangsIsGivenUp)
+{
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken by the start" : "abandoned");
+        auto gate = std::make_shared<sGate>();
+        prepareSoundDevice(std::make_unique<HangingDevice>(gate));
+        if (taken)
+            EXPECT_FALSE(createSoundDevice(0.05f));
+        else
+            abandonPreparedSoundDevice(0.05f);
+        EXPECT_EQ(getSoundDevice(), nullptr);
+        // A device made afterwards is unaffected by the one left hanging.
+        Counts next;
+        ASSERT_TRUE(createSoundDevice(std::make_unique<FakeDevice>(next, true)));
+        releaseSoundDevice();
+        EXPECT_EQ(next.closes, 1);
+        std::unique_lock<std::mutex> held(gate->lock);
+        gate->released = true;
+        gate->changed.notify_all();
+        gate->changed.wait(held, [&] { return gate->done; });
+    }
+}
+
+// A start that fails ends the process from wherever it is (Xlib's handler of
+// a fatal X error calls exit), maybe while the opening still hangs: that exit
+// must not wait on it.
+TEST(SoundDevice, AnExitDuringAHangingOpeningEnds)
+{
+    TestSupport::inItsOwnProcess([] { prepareSoundDevice(std::make_unique<HangingDevice>(std::make_shared<sGate>())); });
 }
 
 } // namespace
