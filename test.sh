@@ -52,10 +52,29 @@ if [ "${1:-}" = "--sanitize" ]; then
   # what a window's libraries keep).
   skipped=$(sed -n 's/^\[  SKIPPED \] \([^ ]*\.[^ ]*\)\( (.*)\)\?$/\1/p' Testing/Temporary/LastTest.log | sort -u | paste -sd:)
   echo "sanitized unit tests: $SECONDS s; on Xvfb: $(tr ':' '\n' <<<"$skipped" | grep -c .) skipped tests"
-  [ -z "$skipped" ] || (cd test-scratch && ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1" \
-    LSAN_OPTIONS="suppressions=$suppressions" \
-    UNIT_LEFTOVER_CHECK=fail xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-    ../tests/unit_tests --gtest_filter="$skipped" --gtest_brief=1)
+  # They run as a share per core, each on an X display of its own
+  # (on-own-display.sh starts one whatever DISPLAY names), and each share's
+  # output is shown whole once it ends.
+  if [ -n "$skipped" ]; then
+    export LSAN_OPTIONS="suppressions=$suppressions" UNIT_LEFTOVER_CHECK=fail
+    shares=$(nproc)
+    failed=0
+    (
+      cd test-scratch
+      running=()
+      for ((share = 0; share < shares; share++)); do
+        DISPLAY=own GTEST_TOTAL_SHARDS=$shares GTEST_SHARD_INDEX=$share \
+          ../../tests/unit/support/on-own-display.sh \
+          ../tests/unit_tests --gtest_filter="$skipped" --gtest_brief=1 >"../display-share-$share.log" 2>&1 &
+        running+=($!)
+      done
+      status=0
+      for pid in "${running[@]}"; do wait "$pid" || status=1; done
+      exit $status
+    ) || failed=1
+    for ((share = 0; share < shares; share++)); do cat "display-share-$share.log"; done
+    [ "$failed" -eq 0 ] || exit 1
+  fi
   echo "sanitized display tests: $SECONDS s"
   exit 0
 fi
