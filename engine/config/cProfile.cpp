@@ -70,6 +70,18 @@ WString attribute(const WString& _name, const WString& _value)
     return _name + L"=\"" + _value + L"\" ";
 }
 
+// The list writes an ID as plain decimal digits. A number read off the front
+// of any other text ("1e3", "0x2", "2b") names another player's file, or
+// none: another entry's ID drops the player from the list, a new one starts
+// her afresh beside her own file.
+Bool readPlayerID(const WString& _text, UInt& _id)
+{
+    for (const wchar_t c : _text)
+        if (c < L'0' || c > L'9')
+            return false;
+    return readsAs(_text, _id);
+}
+
 } // namespace
 
 cProfile::cProfile(const WString& _name)
@@ -440,7 +452,7 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
                 continue;
             const iXML& entry = *node;
             UInt id = 0;
-            if (!readsAs(entry[L"ID"], id)) {
+            if (!readPlayerID(entry[L"ID"], id)) {
                 // Taken as player 0, the player would start afresh beside her
                 // own file: the list is damaged, and the players' files make it again.
                 const String why = "the ID \"" + wideToNarrow(entry[L"ID"]).substr(0, 24) + "\" is no player number";

@@ -301,6 +301,10 @@ TEST_F(RebuiltListTest, ADamagedListIsRebuiltAndTheLogSaysWhyInPlainLines)
          "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"18446744073709551617\"/></Profiles>"},
         {"an ID that is no number",
          "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"one\"/></Profiles>"},
+        // Read off the front, such an ID names some other player's file.
+        {"an ID with an exponent",
+         "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"1e3\"/></Profiles>"},
+        {"an ID with a tail", "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"2b\"/></Profiles>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
