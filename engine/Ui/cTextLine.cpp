@@ -184,8 +184,8 @@ void cTextLine::setText(const WString& _text)
         size_t glyphs = 0;
         if (ownsLetters) {
             for (wchar_t c : s)
-                if (c != L' ' && (!font || font->isCharAvail(c)))
-                    ++glyphs;
+                if (c != L' ' && (!font || font->isCharAvail(c)) && ++glyphs == kMostGlyphs)
+                    break;
             while (letters.size() > glyphs) {
                 cLetter* first = letters.front();
                 letters.pop_front();
@@ -356,6 +356,7 @@ void cTextLine::walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place)
         width = 0.0f;
         Float pen = 0.0f;
         UInt count = 0;
+        size_t placed = 0;
         const Vector2 texSize = textureSize();
         const Float w = texSize.x;
         const Float h = texSize.y;
@@ -369,7 +370,10 @@ void cTextLine::walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place)
                 width += multiplier * spaceWidth * intersymbol;
                 continue;
             }
-            if (const cFont::COORD* glyph = font->getCharCoord(c)) {
+            const cFont::COORD* glyph = font->getCharCoord(c);
+            if (glyph && placed++ == kMostGlyphs)
+                break;
+            if (glyph) {
                 const Float a = w * glyph->advance * intersymbol;
                 const Vector2 glyphSize((glyph->right - glyph->left) * w * multiplier,
                                         (glyph->top - glyph->bottom) * h * multiplier);
@@ -463,7 +467,7 @@ void cTextLine::makeSprites(SPRITES& _sprites, UInt, Float _alpha)
 {
     ENGINE_TRY
         _sprites.clear();
-        _sprites.reserve(text.size());
+        _sprites.reserve(std::min(text.size(), kMostGlyphs));
         if (textureName.empty() || fontName.empty() || !font)
             return;
         const ULong packed = packedColor(_alpha);

@@ -68,6 +68,10 @@ public:
     // How wide the line would lay `_text` out; its own text and size stay.
     Float measureWidth(const WString& _text);
     Float getSpaceWidth() const { return spaceWidth; }
+    // The most glyphs a line lays out: far more than its 800-pixel screen can
+    // show, and a bound on what a damaged text of millions of letters costs
+    // (a letter or a sprite each, built and drawn every frame).
+    static constexpr size_t kMostGlyphs = 4096;
 
     // Reversed for right-to-left display, each run of ASCII letters and digits
     // kept in its order. The result lives in one buffer that the next call

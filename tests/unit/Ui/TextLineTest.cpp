@@ -323,6 +323,32 @@ TEST_F(TextLines, LettersAreLaidOutSideBySideAndReused)
     EXPECT_EQ(text->getWidth(), 10.0f);
 }
 
+// A damaged layout's caption of millions of letters once made a letter or a
+// sprite for each, built and drawn every frame, and the game stopped
+// answering: a line lays out its first glyphs only, as many as a line ever
+// needs, and a text of just that many is laid out whole.
+TEST_F(TextLines, AHugeTextLaysOutOnlyItsFirstGlyphs)
+{
+    begin();
+    const size_t most = cTextLine::kMostGlyphs;
+    for (const bool letters : {true, false}) {
+        SCOPED_TRACE(letters ? "a line of letters" : "a line of sprites");
+        cTextLine* text = letters ? letterLine({{L"String", L""}}) : abLine({{L"String", L""}});
+        const auto laidOut = [&] { return letters ? lettersOf(text).size() : text->getSprites().size(); };
+        text->setText(WString(most, L'A'));
+        text->process();
+        EXPECT_EQ(laidOut(), most);
+        const Float whole = text->getWidth();
+        text->setText(WString(100000, L'A') + L" B");
+        text->process();
+        EXPECT_EQ(laidOut(), most);
+        EXPECT_EQ(text->getWidth(), whole);
+        text->setText(L"AB");
+        text->process();
+        EXPECT_EQ(laidOut(), 2u);
+    }
+}
+
 TEST_F(TextLines, EachLetterOfALineOfLettersStandsOnWholePixelsWhereverTheLineIs)
 {
     begin();
