@@ -35,6 +35,22 @@ std::vector<Opening>& givenUp()
     return *openings;
 }
 
+// Forgets the given-up openings that have ended since: a device one opened
+// late is closed, and its thread is joined (it has ended).
+void reapGivenUp()
+{
+    std::vector<Opening>& openings = givenUp();
+    for (auto it = openings.begin(); it != openings.end();) {
+        if (it->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        if (std::unique_ptr<iSoundDevice> late = it->get())
+            late->close();
+        it = openings.erase(it);
+    }
+}
+
 // The prepared opening's device; null when it failed or took longer than the
 // given time, and then it is given up.
 std::unique_ptr<iSoundDevice> takePrepared(Float _waitSeconds)
@@ -59,6 +75,12 @@ iSoundDevice* getSoundDevice()
     return device().get();
 }
 
+size_t runningGivenUpSoundOpenings()
+{
+    reapGivenUp();
+    return givenUp().size();
+}
+
 Bool createSoundDevice(Float _waitSeconds)
 {
     if (!prepared().valid())
@@ -78,6 +100,7 @@ Bool createSoundDevice(std::unique_ptr<iSoundDevice> opening)
 
 void releaseSoundDevice()
 {
+    reapGivenUp();
     if (device()) {
         device()->close();
         device().reset();

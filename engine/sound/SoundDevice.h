@@ -3,6 +3,7 @@
 
 #include "engine/sound/iSoundDevice.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace Engine {
@@ -29,5 +30,8 @@ void prepareSoundDevice(std::unique_ptr<iSoundDevice> device);
 // one that hangs longer than waitSeconds is left to itself, so that a failed
 // start still ends.
 void abandonPreparedSoundDevice(Float waitSeconds = 10.0f);
+// How many openings given up on still run. Each that has ended is forgotten
+// here and by every release of the device: a device it opened late is closed.
+size_t runningGivenUpSoundOpenings();
 
 } // namespace Engine

@@ -166,6 +166,10 @@ TEST(SoundDevice, AnOpeningThatHangsIsGivenUp)
         gate->released = true;
         gate->changed.notify_all();
         gate->changed.wait(held, [&] { return gate->done; });
+        held.unlock();
+        // The opening, ended at last, is forgotten and its thread joined.
+        while (runningGivenUpSoundOpenings() > 0)
+            std::this_thread::yield();
     }
 }
 
