@@ -370,10 +370,9 @@ void cTextLine::walkGlyphs(const WString& _text, Bool _tabIsSpace, PLACE _place)
                 width += multiplier * spaceWidth * intersymbol;
                 continue;
             }
-            const cFont::COORD* glyph = font->getCharCoord(c);
-            if (glyph && placed++ == kMostGlyphs)
-                break;
-            if (glyph) {
+            if (const cFont::COORD* glyph = font->getCharCoord(c)) {
+                if (placed++ == kMostGlyphs)
+                    break;
                 const Float a = w * glyph->advance * intersymbol;
                 const Vector2 glyphSize((glyph->right - glyph->left) * w * multiplier,
                                         (glyph->top - glyph->bottom) * h * multiplier);
