@@ -58,13 +58,18 @@ raw, start, clicks = sys.argv[1], float(sys.argv[2]), sys.argv[3]
 rate = 22050
 data = open(raw, "rb").read()
 samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
-# What each click's 0.6 s hold: when the first sound in it begins, and its energy.
+# The recording's first sample is taken a little after "start" (the recorder
+# has to start and connect; longer on a busy machine), so the recording's
+# clock runs that much behind: a sound can seem to begin a little before its
+# click. Clicks are seconds apart, so a click's span begins "early" before it.
+early = 0.3
+# What each click's span holds: when the first sound in it begins, and its energy.
 found = []
 for line in open(clicks):
     t = float(line) - start
-    part = samples[max(0, int(t * rate)):max(0, int((t + 0.6) * rate))]
+    part = samples[max(0, int((t - early) * rate)):max(0, int((t + 0.6) * rate))]
     loud = [i for i, s in enumerate(part) if abs(s) >= 300]
-    found.append((loud[0] / rate if loud else None, sum(float(s) * s for s in part)))
+    found.append((loud[0] / rate - early if loud else None, sum(float(s) * s for s in part)))
 # The move sounds are alike: a sound heard whole is about as strong as the
 # usual one (the median); a tail is far weaker, and a sound held back until
 # the output next resumes comes out with the next one, about twice as strong.
@@ -76,19 +81,21 @@ for n, (onset, energy) in enumerate(found):
     whole += ok
     silent += onset is None
     print("swap %d: begins %s s after its click, %.0f %% of the usual%s" % (
-        n + 1, "-" if onset is None else "%.3f" % onset, 100 * energy / usual if usual else 0,
+        n + 1, "-" if onset is None else "%+.3f" % onset, 100 * energy / usual if usual else 0,
         "" if ok else "  NOT WHOLE"), file=sys.stderr)
 # A sound held back comes out away from its click: every sound in the
-# recording lies within 0.6 s after a click.
+# recording lies within a click's span.
 times = [float(line) - start for line in open(clicks)]
 stray = 0
 last = -1.0
 for i, s in enumerate(samples):
     if abs(s) >= 300 and i / rate - last > 0.1:
         last = i / rate
-        if not any(0 <= last - t <= 0.6 for t in times):
+        if not any(-early <= last - t <= 0.6 for t in times):
             stray += 1
-            print("a sound at %.3f s, after no click" % last, file=sys.stderr)
+            before = [t for t in times if t <= last]
+            print("a sound at %.3f s, after no click%s" % (last, " (%.3f s after click %d)" % (
+                last - before[-1], len(before)) if before else ""), file=sys.stderr)
 print(whole, silent, stray)
 
 PY
