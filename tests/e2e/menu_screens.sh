@@ -7,12 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 
-# The colour of one pixel of the window as "R G B".
-pixel() {
-  import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
-    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n1
-}
-is_black() { [ "$(pixel "$1" "$2")" = "0 0 0" ]; }
+is_black() { [ "$(rgb_in_window "$1" "$2")" = "0 0 0" ]; }
 not_black() { ! is_black "$1" "$2"; }
 region() { region_sum "$3x$4+$1+$2"; }
 stop_probe() {
@@ -27,7 +22,7 @@ wait_for "$draw_limit" not_black 140 300 ||
   fail "the credits' panel is not on screen"
 xdotool windowfocus --sync "$window" key Escape
 expect_events "version Version 1.0 menu"
-wait_for "$draw_limit" is_black 140 300 || fail "the credits stayed on screen after Escape: $(pixel 140 300)"
+wait_for "$draw_limit" is_black 140 300 || fail "the credits stayed on screen after Escape: $(rgb_in_window 140 300)"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
 stop_probe
 echo "credits: version 1.0 shown, Escape went back to the main menu"
@@ -37,7 +32,7 @@ start_probe menu_screens_probe -screen achievements
 grep -qx "panels 11" "$work/events" || fail "panels: $(probe_events)"
 gold_or_grey() {
   local r g b
-  read -r r g b <<<"$(pixel "$1" "$2")"
+  read -r r g b <<<"$(rgb_in_window "$1" "$2")"
   if [ "$r" -gt $((b + 60)) ]; then echo gold; elif [ $((r - b)) -lt 30 ] && [ $((b - r)) -lt 30 ] && [ "$r" -gt 60 ]; then echo grey; else echo "other($r,$g,$b)"; fi
 }
 # The rows may not be drawn yet when the probe says it is ready: wait for them,

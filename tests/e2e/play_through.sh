@@ -46,8 +46,7 @@ click_on() {
 # The exit question over a level sits over the board's resting place; this
 # point is inside its frame and outside the pause menu's.
 frame=$(question_frame_colour)
-pixel() { import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1; }
-question_over_level() { [ "$(pixel 630 370)" = "$frame" ]; }
+question_over_level() { [ "$(colour_in_window 630 370)" = "$frame" ]; }
 ask_to_quit() {
   xdotool windowfocus --sync "$window"
   python3 "$src/tests/e2e/support/xclose.py" "$window"
@@ -203,7 +202,7 @@ written "the moves label" 15,3,190,24 "#$gold" 0.03
 xdotool key Escape
 keep paused 0,0,800,600 0.1
 ask_to_quit
-wait_for 10 question_over_level || fail "the exit question over the pause menu is not on screen (at 630,370: $(pixel 630 370))"
+wait_for 10 question_over_level || fail "the exit question over the pause menu is not on screen (at 630,370: $(colour_in_window 630 370))"
 xdotool key Escape
 wait_for 10 eval '! question_over_level' || fail "the exit question stayed after No"
 paused=$previous
@@ -398,7 +397,7 @@ wait_for 20 changed_from_previous 190,70,480,480 0.3 || fail "no level after Yes
 ask_to_quit
 # While the continued level is still arriving the question may stand where the
 # menu's does, in the screen's middle: on screen either way.
-question_shown() { question_over_level || [ "$(pixel 400 370)" = "$frame" ]; }
+question_shown() { question_over_level || [ "$(colour_in_window 400 370)" = "$frame" ]; }
 wait_for 10 question_shown || { grab; cp "$work/now.png" "$out/failed.png"; fail "no exit question over the arriving level"; }
 xdotool key Escape
 wait_for 30 level_plays || { grab; cp "$work/now.png" "$out/failed.png"; fail "the level did not start after No to the exit question during its start"; }

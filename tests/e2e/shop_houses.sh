@@ -13,18 +13,10 @@ e2e_setup "$@"
 rm -rf "$out"
 mkdir -p "$out"
 
-pixel() {
-  import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
-}
-rgb() {
-  local hex
-  hex=$(pixel "$1" "$2")
-  printf '%d %d %d\n' "0x${hex:1:2}" "0x${hex:3:2}" "0x${hex:5:2}"
-}
 # The monument's white roof (the first one is of colour 1, pearl white).
 is_roof() {
   local r g b
-  read -r r g b < <(rgb 200 300)
+  read -r r g b < <(rgb_in_window 200 300)
   [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]
 }
 # The stars counter's corner of the screen, as a checksum of its pixels.
@@ -40,16 +32,16 @@ xdotool mousemove 1 1
 # under a roof of its own: the first violet, the second white.
 roofs_shown() {
   local r g b
-  read -r r g b < <(rgb 70 198)
+  read -r r g b < <(rgb_in_window 70 198)
   [ "$b" -gt 180 ] && [ "$r" -gt 110 ] && [ "$g" -lt 130 ] || return 1
-  read -r r g b < <(rgb 170 200)
+  read -r r g b < <(rgb_in_window 170 200)
   [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]
 }
 # A user folder of its own: the shop keeps its offer in the player's profile.
 export XDG_DATA_HOME="$work/appdata-offered"
 start_probe shop_probe
 wait_for 15 grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
-wait_for 20 roofs_shown || fail "the first houses' roofs are not violet and white: $(pixel 70 198) $(pixel 170 200)"
+wait_for 20 roofs_shown || fail "the first houses' roofs are not violet and white: $(colour_in_window 70 198) $(colour_in_window 170 200)"
 # A new player's first visit, with nothing earned to build, is welcomed; the
 # welcome is put away before the offer is kept.
 close_shop_tips 10
@@ -100,19 +92,19 @@ wait_for 30 region_settled 110x28+0+38 || fail "the stars counter did not come t
 # its other buttons locked until each tip's OK.
 close_shop_tips 10
 before=$(counter)
-is_roof && fail "the monument shows before it is built: $(pixel 200 300)"
+is_roof && fail "the monument shows before it is built: $(colour_in_window 200 300)"
 import -window "$window" "$work/before.png" 2>/dev/null || true
 
 # The build button under the first monument opens the house question; Escape
 # puts it away unanswered (nothing is paid), and Enter, its default answer, pays.
-panel_up() { import -window "$window" "$work/panel.png" 2>/dev/null && is_teal "$(pixel 280 335)"; }
+panel_up() { import -window "$window" "$work/panel.png" 2>/dev/null && is_teal "$(colour_in_window 280 335)"; }
 # On a loaded machine the shop may still hold its buttons for a moment: the
 # button is clicked again until the question is up.
 for attempt in 1 2 3; do
   click_at 200 374
   wait_for 10 panel_up && break
 done
-panel_up || fail "no house question after the build button: $(pixel 280 335)"
+panel_up || fail "no house question after the build button: $(colour_in_window 280 335)"
 cp "$work/panel.png" "$out/panel.png"
 xdotool key --window "$window" Escape
 wait_for 10 eval '! panel_up' || fail "Escape does not put the house question away"

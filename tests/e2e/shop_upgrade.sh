@@ -14,13 +14,10 @@ e2e_setup "$@"
 rm -rf "$out"
 mkdir -p "$out"
 
-pixel() {
-  import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
-}
 # The parchment's warm paper in the middle of the scroll: light, red above blue.
 is_parchment() {
   local hex r g b
-  hex=$(pixel 200 400)
+  hex=$(colour_in_window 200 400)
   r=$((0x${hex:1:2})) g=$((0x${hex:3:2})) b=$((0x${hex:5:2}))
   [ "$r" -gt 190 ] && [ "$g" -gt 160 ] && [ "$r" -gt $((b + 40)) ]
 }
@@ -28,7 +25,7 @@ no_parchment() { ! is_parchment; }
 # The first element's violet medal (it bobs by 4 pixels at most).
 medal_home() {
   local hex r g b
-  hex=$(pixel 150 90)
+  hex=$(colour_in_window 150 90)
   r=$((0x${hex:1:2})) g=$((0x${hex:3:2})) b=$((0x${hex:5:2}))
   [ "$b" -gt 150 ] && [ "$b" -gt $((g + 60)) ]
 }
@@ -40,22 +37,22 @@ click_at() {
 
 start_probe shop_probe
 wait_for "$draw_limit" grep -qx running "$work/events" || fail "the shop module never ran: $(cat "$work/probe.err")"
-wait_for 30 medal_home || fail "no violet medal at the first element: $(pixel 150 90)"
-no_parchment || fail "a parchment shows before any click: $(pixel 200 400)"
+wait_for 30 medal_home || fail "no violet medal at the first element: $(colour_in_window 150 90)"
+no_parchment || fail "a parchment shows before any click: $(colour_in_window 200 400)"
 # The new player's welcome comes first.
 close_shop_tips 10
-before=$(pixel 200 400)
+before=$(colour_in_window 200 400)
 
 click_at 150 90
-wait_for "$draw_limit" is_parchment || fail "the scroll did not open after a click on the first element: $(pixel 200 400)"
-[ "$(pixel 200 400)" != "$before" ] || fail "the screen did not change"
+wait_for "$draw_limit" is_parchment || fail "the scroll did not open after a click on the first element: $(colour_in_window 200 400)"
+[ "$(colour_in_window 200 400)" != "$before" ] || fail "the screen did not change"
 
 click_at 210 450
-wait_for "$draw_limit" no_parchment || fail "Back did not roll the scroll up: $(pixel 200 400)"
-wait_for "$draw_limit" medal_home || fail "the first element did not come back: $(pixel 150 90)"
+wait_for "$draw_limit" no_parchment || fail "Back did not roll the scroll up: $(colour_in_window 200 400)"
+wait_for "$draw_limit" medal_home || fail "the first element did not come back: $(colour_in_window 150 90)"
 
 click_at 150 90
-wait_for "$draw_limit" is_parchment || fail "the element did not react again after the scroll closed: $(pixel 200 400)"
+wait_for "$draw_limit" is_parchment || fail "the element did not react again after the scroll closed: $(colour_in_window 200 400)"
 
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10
@@ -66,7 +63,7 @@ counter() { region_sum 110x28+0+38; }
 # A violet gem in the first socket of the second level's medal.
 is_gem() {
   local hex r g b
-  hex=$(pixel 374 263)
+  hex=$(colour_in_window 374 263)
   r=$((0x${hex:1:2})) g=$((0x${hex:3:2})) b=$((0x${hex:5:2}))
   [ "$b" -gt 150 ] && [ "$b" -gt $((g + 40)) ]
 }
@@ -79,24 +76,24 @@ wait_for "$draw_limit" grep -qx running "$work/events" || fail "the shop module 
 wait_for 30 region_settled 110x28+0+38 || fail "the stars counter did not come to rest"
 close_shop_tips 10
 click_at 150 90
-wait_for "$draw_limit" is_parchment || fail "the scroll did not open with stars: $(pixel 200 400)"
+wait_for "$draw_limit" is_parchment || fail "the scroll did not open with stars: $(colour_in_window 200 400)"
 sleep 2
-is_gem && fail "a gem shows before the purchase: $(pixel 374 263)"
+is_gem && fail "a gem shows before the purchase: $(colour_in_window 374 263)"
 before=$(counter)
 click_at 400 212
 sleep 0.5
 click_at 560 400
-wait_for "$draw_limit" is_gem || fail "no gem after Buy: $(pixel 374 263)"
+wait_for "$draw_limit" is_gem || fail "no gem after Buy: $(colour_in_window 374 263)"
 wait_for "$draw_limit" test "$(counter)" != "$before" || fail "the stars counter did not change"
 
 # The white element's next step after the one bought here waits for its
 # monuments: "Build first:" is written in the parchment's brown ink, not in
 # white on the cream, and stands inside the parchment beside its badges.
 click_at 210 436
-wait_for "$draw_limit" no_parchment || fail "Back did not roll the scroll up: $(pixel 200 400)"
+wait_for "$draw_limit" no_parchment || fail "Back did not roll the scroll up: $(colour_in_window 200 400)"
 sleep 2
 click_at 250 90
-wait_for "$draw_limit" is_parchment || fail "the white element did not open the scroll: $(pixel 200 400)"
+wait_for "$draw_limit" is_parchment || fail "the white element did not open the scroll: $(colour_in_window 200 400)"
 sleep 2
 click_at 560 394
 read -r lx ly < <(python3 "$src/tests/e2e/support/play.py" at "$src/data/shop/scroll.xml" BuildButtonText)

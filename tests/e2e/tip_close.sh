@@ -12,9 +12,6 @@ play_setup
 quiet_board
 make_player Ada
 at() { "$python" "$play" at "data/$1" "$2"; }
-colour_in_window() {
-  import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
-}
 
 start_game_window -data "$(data_arg "$work/data")"
 

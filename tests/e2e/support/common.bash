@@ -8,6 +8,11 @@
 python=/usr/bin/python3
 python3() { "$python" "$@"; }
 
+# Screenshots are PNGs that live for a poll: zlib's default level took more of
+# the checks' processor time than the game they watch. Level 1, no filter, is
+# several times cheaper to write and still small.
+import() { command import -define png:compression-level=1 -define png:compression-filter=0 "$@"; }
+
 # How long a check waits for something to show on screen (a colour, a changed
 # region). Only a failing check waits that long, so it is generous: a fresh
 # two-core machine loads and draws a screen many times slower than a warm one.
@@ -162,15 +167,32 @@ start_game() {
   pids+=($!)
 }
 
-# Polls until the command succeeds; fails after the given seconds.
+# Polls until the command succeeds; fails after the given seconds. Between two
+# polls it pauses 0.1 s, or as long as the last poll took if that was longer: a
+# poll that takes a screenshot and reads it in Python costs a good part of a
+# second on a busy machine, and polled back to back it would take a core from
+# the game it waits for.
 wait_for() {
   local seconds=$1
   shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
+  local deadline=$((SECONDS + seconds)) poll_start poll_cost
+  while :; do
+    poll_start=${EPOCHREALTIME/[.,]/}
+    ! "$@" || return 0
     [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
+    poll_cost=$((${EPOCHREALTIME/[.,]/} - poll_start))
+    [ "$poll_cost" -ge 100000 ] || poll_cost=100000
+    printf -v poll_cost '%d.%06d' $((poll_cost / 1000000)) $((poll_cost % 1000000))
+    nap "$poll_cost"
   done
+}
+
+# Sleeps $1 seconds without starting a process (a check polls many times a
+# second, and each sleep(1) is a fork): a read that times out on a pipe
+# nobody writes to.
+nap() {
+  [ -n "${nap_fd:-}" ] || exec {nap_fd}<> <(:)
+  read -rt "$1" -u "$nap_fd" || true
 }
 
 # The id of the visible window titled $1 of process $2, or nothing. Without Xvfb
@@ -488,6 +510,12 @@ play_past_story() {
 # The colour of the pixel at $1,$2 of $window now.
 colour_in_window() {
   import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+# The same pixel's channels as "R G B", in decimal.
+rgb_in_window() {
+  local hex
+  hex=$(colour_in_window "$1" "$2")
+  printf '%d %d %d\n' "0x${hex:1:2}" "0x${hex:3:2}" "0x${hex:5:2}"
 }
 
 # From the start of the game (its data in $work/data, a player made): the logo
