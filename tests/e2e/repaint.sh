@@ -19,13 +19,10 @@ cx=$((X + WIDTH / 2))
 cy=$((Y + HEIGHT / 2))
 
 # The colour on the screen (not in the window: what a player sees) as #RRGGBB.
-screen_colour() {
-  import -window root -crop "1x1+$cx+$cy" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1
-}
-centre_is() { [ "$(screen_colour)" = "$1" ]; }
+centre_is() { [ "$(screen_colour "$cx" "$cy")" = "$1" ]; }
 centre_is_not() {
   local colour
-  colour=$(screen_colour)
+  colour=$(screen_colour "$cx" "$cy")
   [ -n "$colour" ] && [ "$colour" != "$1" ]
 }
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
