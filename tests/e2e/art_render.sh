@@ -40,9 +40,9 @@ if "$python" "$compare" --fringe "$work/black_under.png"; then
   echo "FAIL: black under the transparent edge pixels goes unnoticed" >&2; exit 1
 fi
 
-"$python" "$src/tools/art/render" --out "$work/data"
+"$python" "$src/tools/art/render" --draft --out "$work/data"
 "$python" "$compare" "$src/tools/art/manifest.json" "$work/data" "$shipped"
 
-"$python" "$src/tools/art/render" --sheet "$work/sheet.png"
+"$python" "$src/tools/art/render" --draft --sheet "$work/sheet.png"
 [ -s "$work/sheet.png" ] || { echo "FAIL: no contact sheet" >&2; exit 1; }
 echo "every picture matches its source"

@@ -17,25 +17,25 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
+import numpy
 from PIL import Image
 
 SMALL, LARGE, FEW = 24, 96, 0.005
 
 
 def premultiplied(image):
-    return [(r * a // 255, g * a // 255, b * a // 255, a) for r, g, b, a in image.convert("RGBA").getdata()]
+    pixels = numpy.array(image.convert("RGBA"), dtype=numpy.int32)
+    pixels[..., :3] = pixels[..., :3] * pixels[..., 3:] // 255
+    return pixels
 
 
 def difference(a, b):
     """None when the two match, else why not."""
     if a.size != b.size:
         return "size %dx%d, not %dx%d" % (a.size + b.size)
-    moved = 0
-    worst = 0
-    for p, q in zip(premultiplied(a), premultiplied(b)):
-        d = max(abs(p[k] - q[k]) for k in range(4))
-        worst = max(worst, d)
-        moved += d > SMALL
+    moves = numpy.abs(premultiplied(a) - premultiplied(b)).max(axis=2)
+    worst = int(moves.max()) if moves.size else 0
+    moved = int((moves > SMALL).sum())
     if worst > LARGE or moved > FEW * a.width * a.height:
         return "%d pixels differ by more than %d levels, the worst by %d" % (moved, SMALL, worst)
     return None
@@ -70,27 +70,20 @@ def gutter_faults(name, rects, sheet):
     return faults
 
 
-def luminance(p):
-    return (299 * p[0] + 587 * p[1] + 114 * p[2]) // 1000
-
-
 def fringe_faults(name, image):
     """Transparent pixels beside a solid one that are far darker than every
     visible neighbour."""
-    image = image.convert("RGBA")
-    width, height = image.size
-    pixels = image.load()
-    count = 0
-    for y in range(height):
-        for x in range(width):
-            p = pixels[x, y]
-            if p[3]:
-                continue
-            around = [pixels[x + dx, y + dy] for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))
-                      if 0 <= x + dx < width and 0 <= y + dy < height]
-            solid = [q for q in around if q[3] >= 200]
-            if solid and luminance(p) < min(luminance(q) for q in solid) - 48:
-                count += 1
+    pixels = numpy.array(image.convert("RGBA"), dtype=numpy.int32)
+    luminance = (299 * pixels[..., 0] + 587 * pixels[..., 1] + 114 * pixels[..., 2]) // 1000
+    # The darkest solid pixel among the four neighbours, read from a copy with
+    # a border that holds none.
+    height, width = luminance.shape
+    solid = numpy.full((height + 2, width + 2), numpy.iinfo(numpy.int32).max, dtype=numpy.int32)
+    solid[1:-1, 1:-1] = numpy.where(pixels[..., 3] >= 200, luminance, solid[1:-1, 1:-1])
+    darkest = numpy.minimum.reduce([solid[1 + dy:height + 1 + dy, 1 + dx:width + 1 + dx]
+                                    for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))])
+    hidden = (pixels[..., 3] == 0) & (darkest < numpy.iinfo(numpy.int32).max) & (luminance < darkest - 48)
+    count = int(hidden.sum())
     return ["%s: %d transparent pixels beside its edges hide a dark colour" % (name, count)] if count else []
 
 
