@@ -7,6 +7,7 @@ cut (a loop is cut from its second round, or crossfaded over its seam), faded ou
 to its level here, and written as 16-bit PCM WAV with the plain 44-byte header.
 
     build.py [--out data/sounds] [--font /usr/share/sounds/sf2/FluidR3_GM.sf2] [NAME ...]
+    build.py --check NAME ...   only tells whether every name is one of the sounds (exit 2 if not)
 """
 import argparse
 import array
@@ -140,10 +141,18 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(HERE, "..", "..", "data", "sounds"))
     parser.add_argument("--font", default=FONT)
+    parser.add_argument("--check", action="store_true", help="only check the names, make nothing")
     parser.add_argument("names", nargs="*", help="only these (file names without .wav)")
     args = parser.parse_args(argv)
     FONT = args.font
     wanted = set(args.names)
+    # A misspelt name would otherwise make nothing and look like success.
+    unknown = sorted(wanted - set(PIECES) - {e["name"] for e in EFFECTS})
+    if unknown:
+        print("no such sound: %s" % " ".join(unknown), file=sys.stderr)
+        return 2
+    if args.check:
+        return 0
     with tempfile.TemporaryDirectory() as work:
         jobs = [(name, lambda n=name: make_piece(n, work)) for name in PIECES]
         jobs += [(e["name"], lambda e=e: make_effect(e, work)) for e in EFFECTS]
