@@ -120,7 +120,7 @@ for name in present:
 # settings' 1), so the files' own levels are the mix's. Several effects start in the same frame
 # in a cascade, and sums of them must stay under full scale: each effect's peak stays under a
 # ceiling, the music's under another.
-EFFECT_CEILING, MUSIC_CEILING = -9.0, -8.0
+EFFECT_CEILING, MUSIC_CEILING = -10.0, -7.0
 
 # The files that could be read.
 good = {n for n, values in loaded.items() if values}
@@ -139,20 +139,26 @@ def loudest(values, rate=22050):
     width = rate // 100
     return max(rms(values[i:i + width]) for i in range(0, max(1, len(values) - width), width // 2))
 
+def together(*waves):
+    """The sounds started at once, summed."""
+    return [sum(w[i] for w in waves if i < len(w)) for i in range(max(map(len, waves)))]
+
 # A cascade step's sounds: a combo of ten or more plays the top combo sound twice and the rest's
 # beside it, with a match's and a landing's, all in the same frame, over the theme at its peak.
 # A voice in the middle reaches each of the two output channels at -3 dB.
 CASCADE = ["combo5.wav", "combo5.wav", "combo4.wav", "matching3.wav", "fall3.wav"]
 if all(n in good for n in CASCADE + ["maintheme.wav"]):
-    together = [wave_of(n) for n in CASCADE]
-    summed = max(abs(sum(w[i] for w in together if i < len(w))) for i in range(max(map(len, together))))
+    summed = max(abs(v) for v in together(*[wave_of(n) for n in CASCADE]))
     worst = (summed + max(abs(v) for v in wave_of("maintheme.wav"))) * math.sqrt(0.5)
     if worst >= 32767 * 0.97:
         fail("a cascade's sounds over the theme reach %.1f dB of full scale" % db(worst))
 
 # The music sits 8-10 dB under the effects a move sets off, as heard: the theme's RMS against
-# the loudest 10 ms of the median match or combo sound.
-heard = sorted(loudest(wave_of(n)) for n in sorted(good) if re.fullmatch(r"(matching|combo)\d\.wav", n))
+# the loudest 10 ms of a match's sound and a combo sound started together (the game starts them
+# in the same frame), the median over every pair.
+matches = [wave_of(n) for n in sorted(good) if re.fullmatch(r"matching\d\.wav", n)]
+combos = [wave_of(n) for n in sorted(good) if re.fullmatch(r"combo\d\.wav", n)]
+heard = sorted(loudest(together(m, c)) for m in matches for c in combos)
 if heard and "maintheme.wav" in good:
     under = db(heard[len(heard) // 2]) - db(rms(wave_of("maintheme.wav")))
     if not 8.0 <= under <= 10.0:

@@ -32,8 +32,8 @@ FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 # of effects.py gives. Several effects start together in a cascade (a combo's sounds, the
 # matches', a landing) over the music, and the game plays them at full volume: each file keeps
 # its peaks far under full scale, so that their sum does too.
-MUSIC_RMS, MUSIC_PEAK = -23.0, -8.0
-EFFECT_PEAK = -9.0
+MUSIC_RMS, MUSIC_PEAK = -21.5, -7.0
+EFFECT_PEAK = -10.0
 # At most this many dB of an effect's peaks are held down to its ceiling (a bell's strike), so
 # that it keeps its loudness; past that the whole effect is quieter.
 LIMITING = 4.0
