@@ -12,7 +12,6 @@ source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
 source "$(dirname "$0")/support/pulse.bash"
 play_setup
-quiet_board
 start_pulse || skip "no PulseAudio server starts here: $(tail -n 3 "$work/pulse.out")"
 start_probe level_probe -tips-seen
 xdotool windowactivate "$window" 2>/dev/null || true
