@@ -31,7 +31,12 @@ Bool cALSoundDevice::open()
 
 Bool cALSoundDevice::openOn(ALCdevice* _device)
 {
-    m_context = alcCreateContext(_device, nullptr);
+    // For a sound server OpenAL Soft mixes in floating point and leaves the clamping to the
+    // server: sounds piled up in a cascade would clip there. Its limiter brings such a peak
+    // under full scale instead.
+    const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const Bool limiter = alcIsExtensionPresent(_device, "ALC_SOFT_output_limiter") == ALC_TRUE;
+    m_context = alcCreateContext(_device, limiter ? limited : nullptr);
     alcGetError(_device);
     if (!m_context) {
         alcCloseDevice(_device);

@@ -2,8 +2,10 @@
 # The shipped sounds (made by tools/sounds/make, committed) are what the game reads and what a
 # finished game plays: every file the data names is there and nothing else lies beside them;
 # each is plain 16-bit PCM WAV of at least 22,050 Hz; no sample clips; the music is as long as
-# it should be and sits under the effects; the looped ones run into their own start without a
-# jump; and together they stay small. Needs only Python, not the tools that made them.
+# it should be; the looped ones run into their own start without a jump; the mix has headroom
+# (peaks under their ceilings, a cascade's sounds together under full scale) and the music sits
+# 8-10 dB under the effects; the opening story's music fits under the theme it plays over; and
+# together they stay small. Needs only Python, not the tools that made them.
 set -euo pipefail
 source_dir=$2
 # Debian's interpreter: a version manager's shim in front of python3 costs seconds a call.
@@ -44,8 +46,9 @@ if not any("<Sounds" in open(os.path.join(f, n), encoding="utf-8").read()
     fail("no button of the main menu's screens has a sound")
 
 LOOPS = {"maintheme.wav", "waterfall.wav", "hum.wav"}
-# Seconds: the main theme at least a minute, each story's music at least half a minute.
-MUSIC = {"maintheme.wav": 60.0, "comics1.wav": 30.0, "comics2.wav": 30.0}
+# Seconds: the main theme at least a minute, the closing story's music at least half a minute;
+# the opening story's, over the theme, may be a sting of a few seconds (see below).
+MUSIC = {"maintheme.wav": 60.0, "comics1.wav": 2.0, "comics2.wav": 30.0}
 
 def samples(name):
     path = os.path.join(sounds, name)
@@ -74,14 +77,14 @@ def db(value):
 def rms(values):
     return math.sqrt(sum(v * v for v in values) / max(1, len(values)))
 
-levels = {}
+loaded = {}
 for name in present:
     values, rate = samples(name)
+    loaded[name] = values
     if values is None:
         continue
     seconds = len(values) / rate
     peak = max(abs(v) for v in values)
-    levels[name] = db(rms(values))
     if peak >= 32767 * 0.97:
         fail("%s: peak %.1f dB, clipped or about to" % (name, db(peak)))
     if peak < 32768 * 0.01:
@@ -113,12 +116,76 @@ for name in present:
         if abs(values[-1]) > peak * 0.05:
             fail("%s: cut off while still sounding" % name)
 
-effects = sorted(v for n, v in levels.items() if n not in MUSIC and n not in LOOPS)
-if effects and "maintheme.wav" in levels:
-    middle = effects[len(effects) // 2]
-    if levels["maintheme.wav"] > middle - 3.0:
-        fail("the theme (%.1f dB RMS) is not under the effects (median %.1f dB)"
-             % (levels["maintheme.wav"], middle))
+# The mix. The game plays every sound and the music at full volume by default (the shipped
+# settings' 1), so the files' own levels are the mix's. Several effects start in the same frame
+# in a cascade, and sums of them must stay under full scale: each effect's peak stays under a
+# ceiling, the music's under another.
+EFFECT_CEILING, MUSIC_CEILING = -10.0, -7.0
+
+# The files that could be read.
+good = {n for n, values in loaded.items() if values}
+
+def wave_of(name):
+    return loaded[name]
+
+for name in sorted(good):
+    values = loaded[name]
+    ceiling = MUSIC_CEILING if name in MUSIC else EFFECT_CEILING
+    if db(max(abs(v) for v in values)) > ceiling + 0.05:
+        fail("%s: peak %.1f dB, over the ceiling of %.0f dB" % (name, db(max(abs(v) for v in values)), ceiling))
+
+def loudest(values, rate=22050):
+    """The RMS of the loudest 10 ms."""
+    width = rate // 100
+    return max(rms(values[i:i + width]) for i in range(0, max(1, len(values) - width), width // 2))
+
+def together(*waves):
+    """The sounds started at once, summed."""
+    return [sum(w[i] for w in waves if i < len(w)) for i in range(max(map(len, waves)))]
+
+# A cascade step's sounds: a combo of ten or more plays the top combo sound twice and the rest's
+# beside it, with a match's and a landing's, all in the same frame, over the theme at its peak.
+# A voice in the middle reaches each of the two output channels at -3 dB.
+CASCADE = ["combo5.wav", "combo5.wav", "combo4.wav", "matching3.wav", "fall3.wav"]
+if all(n in good for n in CASCADE + ["maintheme.wav"]):
+    summed = max(abs(v) for v in together(*[wave_of(n) for n in CASCADE]))
+    worst = (summed + max(abs(v) for v in wave_of("maintheme.wav"))) * math.sqrt(0.5)
+    if worst >= 32767 * 0.97:
+        fail("a cascade's sounds over the theme reach %.1f dB of full scale" % db(worst))
+
+# The music sits 8-10 dB under the effects a move sets off, as heard: the theme's RMS against
+# the loudest 10 ms of a match's sound and a combo sound started together (the game starts them
+# in the same frame), the median over every pair.
+matches = [wave_of(n) for n in sorted(good) if re.fullmatch(r"matching\d\.wav", n)]
+combos = [wave_of(n) for n in sorted(good) if re.fullmatch(r"combo\d\.wav", n)]
+heard = sorted(loudest(together(m, c)) for m in matches for c in combos)
+if heard and "maintheme.wav" in good:
+    under = db(heard[len(heard) // 2]) - db(rms(wave_of("maintheme.wav")))
+    if not 8.0 <= under <= 10.0:
+        fail("the theme sits %.1f dB under the effects of a move, 8-10 dB wanted" % under)
+
+# The opening story's music plays over the main theme, which goes on under it from wherever it
+# is: at least 6 dB under the theme, and either a sting of a few seconds or a sound without a
+# beat of its own, which would clash with the theme's. A beat is a train of attacks: rises of
+# the energy above a few hundred hertz (the wave's slope) over what the 100 ms before held.
+def attacks_per_second(values, rate=22050):
+    slope = [values[i] - values[i - 1] for i in range(1, len(values))]
+    hop = rate // 40
+    energy = [10 * math.log10(max(1e-2, rms(slope[i:i + 2 * hop]) ** 2))
+              for i in range(0, len(slope) - 2 * hop, hop)]
+    rises = [energy[i] - max(energy[i - 4:i]) for i in range(4, len(energy))]
+    return sum(1 for r in rises if r >= 1.5) * rate / float(len(values))
+
+if "comics1.wav" in good and "maintheme.wav" in good:
+    story, theme = wave_of("comics1.wav"), wave_of("maintheme.wav")
+    under = db(rms(theme)) - db(rms(story))
+    if under < 6.0:
+        fail("comics1.wav, played over the theme, sits only %.1f dB under it, 6 dB wanted" % under)
+    if len(story) > 6 * 22050:
+        own, theirs = attacks_per_second(story), attacks_per_second(theme)
+        if own > 0.2:
+            fail("comics1.wav, played over the theme, has a beat of its own: %.2f attacks a second "
+                 "(the theme's %.2f), at most 0.2 wanted" % (own, theirs))
 total = sum(os.path.getsize(os.path.join(sounds, n)) for n in present)
 if total > 12 * 1024 * 1024:
     fail("data/sounds holds %.1f MB, at most 12 MB wanted" % (total / 1048576.0))

@@ -7,6 +7,7 @@ cut (a loop is cut from its second round, or crossfaded over its seam), faded ou
 to its level here, and written as 16-bit PCM WAV with the plain 44-byte header.
 
     build.py [--out data/sounds] [--font /usr/share/sounds/sf2/FluidR3_GM.sf2] [NAME ...]
+    build.py --check NAME ...   only tells whether every name is one of the sounds (exit 2 if not)
 """
 import argparse
 import array
@@ -28,9 +29,14 @@ from music import PIECES  # noqa: E402
 RATE = 22050
 FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 # Levels in dB of full scale. The music sits under the effects, whose loudness (RMS) each row
-# of effects.py gives; no peak comes near clipping.
-MUSIC_RMS, MUSIC_PEAK = -24.0, -8.0
-EFFECT_PEAK = -1.0
+# of effects.py gives. Several effects start together in a cascade (a combo's sounds, the
+# matches', a landing) over the music, and the game plays them at full volume: each file keeps
+# its peaks far under full scale, so that their sum does too.
+MUSIC_RMS, MUSIC_PEAK = -21.5, -7.0
+EFFECT_PEAK = -10.0
+# At most this many dB of an effect's peaks are held down to its ceiling (a bell's strike), so
+# that it keeps its loudness; past that the whole effect is quieter.
+LIMITING = 4.0
 # Seconds over which a looped effect's end is blended into its start.
 CROSSFADE = 0.4
 
@@ -57,12 +63,41 @@ def render(score, tail, work, name, sox_effects=()):
     return [v / 2147483648.0 for v in data]
 
 
-def at_level(samples, rms_db, peak_db):
-    """Scaled to the RMS level asked for, unless that would lift the peak over `peak_db`."""
+def at_level(samples, rms_db, peak_db, limiting=0.0):
+    """Scaled to the RMS level asked for, unless that would lift the peak over `peak_db` by more
+    than `limiting` dB; peaks over `peak_db` are then held down to it."""
     peak = max(abs(v) for v in samples) or 1.0
     rms = math.sqrt(sum(v * v for v in samples) / len(samples)) or 1.0
-    gain = min(10 ** (rms_db / 20.0) / rms, 10 ** (peak_db / 20.0) / peak)
-    return [v * gain for v in samples]
+    gain = min(10 ** (rms_db / 20.0) / rms, 10 ** ((peak_db + limiting) / 20.0) / peak)
+    return limited([v * gain for v in samples], 10 ** (peak_db / 20.0))
+
+
+def limited(samples, ceiling):
+    """Peaks over `ceiling` held down to it: a gain that falls over 3 ms before such a peak and
+    comes back over about 60 ms after it, so that it never jumps (a jump would click)."""
+    count = len(samples)
+    need = [min(1.0, ceiling / abs(v)) if abs(v) > ceiling else 1.0 for v in samples]
+    if min(need) >= 1.0:
+        return samples
+    reach = max(1, int(0.003 * RATE))
+    # The lowest gain needed within reach of each sample, then let back up slowly: every gain
+    # is at most what any sample within reach needs.
+    lowest = [min(need[max(0, i - reach):i + reach + 1]) for i in range(count)]
+    back = 1.0 / (0.06 * RATE)
+    gain, level = [], 1.0
+    for value in lowest:
+        level = min(value, level + back)
+        gain.append(level)
+    # Smoothed over `reach` samples: each average still takes only gains that the peak allows.
+    half = reach // 2
+    sums = [0.0]
+    for value in gain:
+        sums.append(sums[-1] + value)
+    out = []
+    for i, v in enumerate(samples):
+        lo, hi = max(0, i - half), min(count, i + half + 1)
+        out.append(v * (sums[hi] - sums[lo]) / (hi - lo))
+    return out
 
 
 def fade_out(samples, seconds):
@@ -109,7 +144,8 @@ def write(path, samples):
 
 
 def make_piece(name, work):
-    score, loop = PIECES[name]()
+    compose, level = PIECES[name]
+    score, loop = compose()
     if loop is not None:
         # The second round begins with the first's echo, just as the loop's start does when
         # it follows its own end: cut there and the seam is the music's own next sample.
@@ -121,7 +157,7 @@ def make_piece(name, work):
         tail = 3.0 * score.bpm / 60.0
         samples = render(score, tail, work, name)
         samples = fade_out(samples[:audible(samples)[1]], 2.5)
-    return at_level(samples, MUSIC_RMS, MUSIC_PEAK)
+    return at_level(samples, MUSIC_RMS + level, MUSIC_PEAK + min(0.0, level))
 
 
 def make_effect(effect, work):
@@ -132,7 +168,7 @@ def make_effect(effect, work):
         samples = crossfaded_loop(samples, RATE, length)
     else:
         samples = fade_out(from_onset(samples)[:length], min(0.08, effect["length"] / 3))
-    return at_level(samples, effect["level"], EFFECT_PEAK)
+    return at_level(samples, effect["level"], EFFECT_PEAK, LIMITING)
 
 
 def main(argv):
@@ -140,10 +176,18 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(HERE, "..", "..", "data", "sounds"))
     parser.add_argument("--font", default=FONT)
+    parser.add_argument("--check", action="store_true", help="only check the names, make nothing")
     parser.add_argument("names", nargs="*", help="only these (file names without .wav)")
     args = parser.parse_args(argv)
     FONT = args.font
     wanted = set(args.names)
+    # A misspelt name would otherwise make nothing and look like success.
+    unknown = sorted(wanted - set(PIECES) - {e["name"] for e in EFFECTS})
+    if unknown:
+        print("no such sound: %s" % " ".join(unknown), file=sys.stderr)
+        return 2
+    if args.check:
+        return 0
     with tempfile.TemporaryDirectory() as work:
         jobs = [(name, lambda n=name: make_piece(n, work)) for name in PIECES]
         jobs += [(e["name"], lambda e=e: make_effect(e, work)) for e in EFFECTS]

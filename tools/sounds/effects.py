@@ -1,8 +1,8 @@
 """The game's sound effects: General MIDI instruments played for a moment, then shaped with sox.
 
 Each effect is a row: its file name, what it is for, its length in seconds, its loudness (RMS
-level in dB of full scale; LOUD for most, less for clicks, ticks and the background loops), its
-parts and the sox effects that shape it. A part is one of
+level in dB of full scale; LOUD for most, less for clicks, ticks and the background loops; its
+peaks stay under build.py's ceiling), its parts and the sox effects that shape it. A part is one of
     ("notes", program, "C5:0.1 E5:0.2", velocity)  a line of notes, lengths in seconds
     ("chord", program, start, length, "C5 E5 G5", velocity)
     ("drum", key, start, velocity)                  a hit of the drum kit
@@ -23,7 +23,7 @@ TAMBOURINE, CABASA, MARACAS, CLAVES, HIGH_WOOD, LOW_WOOD, MUTE_TRIANGLE, TRIANGL
     54, 69, 70, 75, 76, 77, 80, 81, 82
 
 
-LOUD = -18
+LOUD = -22
 
 
 def fx(name, what, length, level, parts, sox=(), loop=False):
@@ -39,9 +39,9 @@ def arpeggio(program, keys, step, velocity, ring=0.4):
 SOFT = ["lowpass", "5000"]
 EFFECTS = [
     # Buttons: a soft wooden click and a fainter tick under the pointer.
-    fx("uiclick", "a button's click (and the shop's upgrade click)", 0.12, -26,
+    fx("uiclick", "a button's click (and the shop's upgrade click)", 0.12, -30,
        [("drum", HIGH_WOOD, 0, 70), ("drum", SIDE_STICK, 0, 30)], ["lowpass", "3200", "highpass", "300"]),
-    fx("uihover", "the pointer coming over a button", 0.10, -34,
+    fx("uihover", "the pointer coming over a button", 0.10, -38,
        [("drum", MUTE_TRIANGLE, 0, 40)], ["lowpass", "6000"]),
     # Matches: a marimba note with the celesta above, one step of the scale per piece colour.
     *[fx("matching%d" % i, "a match of colour %d" % i, 0.6, LOUD,
@@ -53,14 +53,14 @@ EFFECTS = [
       for n, keys in enumerate(["C5 E5 G5", "D5 F#5 A5 D6", "E5 G#5 B5 E6", "F5 A5 C6 F6 A6",
                                  "G5 B5 D6 G6 B6 D7"], 1)],
     # Swaps: a short breath of air with a light shaker.
-    *[fx("move%d" % n, "a swap of two pieces (variant %d)" % n, 0.25, -22,
+    *[fx("move%d" % n, "a swap of two pieces (variant %d)" % n, 0.25, -26,
          [("notes", BREATH, "%s:0.18" % key, 110), ("drum", SHAKER, 0.02, 50)], ["highpass", "400"])
       for n, key in enumerate(["C5", "E5", "G5"], 1)],
     # Landing pieces: a soft tom under a low wood block.
-    *[fx("fall%d" % n, "pieces landing (variant %d)" % n, 0.3, -23,
+    *[fx("fall%d" % n, "pieces landing (variant %d)" % n, 0.3, -27,
          [("drum", tom, 0, 70), ("drum", LOW_WOOD, 0, 40)], ["lowpass", "2500"])
       for n, tom in enumerate([LOW_TOM, MID_TOM - 2, MID_TOM], 1)],
-    fx("informal", "a blocker pushed along", 0.45, -21,
+    fx("informal", "a blocker pushed along", 0.45, -25,
        [("drum", CABASA, 0, 90), ("drum", CABASA, 0.12, 70), ("notes", TAIKO, "C3:0.3", 60)], SOFT),
     fx("break", "a stone blocker breaking", 0.8, LOUD,
        [("notes", GUNSHOT, "C3:0.3", 90), ("notes", TAIKO, "A2:0.4", 100),
@@ -122,9 +122,9 @@ EFFECTS = [
         ("drum", CRASH, 1.9, 70), ("notes", GLOCKENSPIEL, "r:1.9 C7:0.8", 60)]),
     fx("endlevel", "a level over", 1.4, LOUD,
        [arpeggio(VIBRAPHONE, "G5 E5 C5", 0.2, 95, 0.8), ("chord", HARP, 0.4, 0.8, "C4 G4 C5", 70)]),
-    fx("tick", "the score counted up", 0.12, -26,
+    fx("tick", "the score counted up", 0.12, -30,
        [("notes", XYLOPHONE, "C7:0.06", 80)], SOFT),
-    fx("timetick", "moves left counted into score", 0.18, -26,
+    fx("timetick", "moves left counted into score", 0.18, -30,
        [("drum", CLAVES, 0, 70), ("drum", HIGH_WOOD, 0, 40)], SOFT),
     fx("star", "a star earned", 1.1, LOUD,
        [arpeggio(CELESTA, "G6 C7 E7", 0.05, 100, 0.6), ("notes", GLOCKENSPIEL, "r:0.1 G7:0.6", 70),
@@ -141,7 +141,7 @@ EFFECTS = [
     # The shop's keeper: a bassoon and friends for its moods, and a wince when poked.
     fx("enemy1", "the shop keeper breathing", 0.9, LOUD,
        [("notes", BASSOON, "C3:0.35 G2:0.45", 80)], SOFT),
-    fx("enemy2", "the shop keeper blinking", 0.4, -22,
+    fx("enemy2", "the shop keeper blinking", 0.4, -26,
        [arpeggio(KALIMBA, "G5 D6", 0.08, 90, 0.2), ("drum", HIGH_WOOD, 0.08, 40)]),
     fx("enemy3", "the shop keeper waving", 0.8, LOUD,
        [("notes", CLARINET, "C5:0.12 E5:0.12 G5:0.3", 95), ("drum", TAMBOURINE, 0.24, 50)]),

@@ -1,4 +1,4 @@
-"""The scores of the music: the main theme (a loop) and the two story tunes (played once).
+"""The scores of the music: the main theme (a loop) and the two stories' music (played once).
 
 Each function returns (score, loop) where loop is the length in beats of one round of a
 looping piece (the score then holds two rounds, so that the second starts with the first's
@@ -104,33 +104,28 @@ def main_theme():
     return score, loop
 
 
-OPENING_CHORDS = bars("Dm | Bb | C | Am | Dm | Gm | Bb | A | Dm | Bb | Gm A | D")
-OPENING_TUNE = [
-    "A4:2 D5:1 E5:1", "F5:3 D5:1", "E5:1.5 D5:0.5 C5:1 G4:1", "A4:4",
-    "D5:1 E5:1 F5:1 A5:1", "G5:2 Bb5:1 A5:1", "F5:2 D5:1 F5:1", "E5:4",
-    "A5:2 G5:1 F5:1", "D5:2 F5:1 Bb5:1", "A5:1.5 G5:0.5 E5:1 C#5:1", "D5:4",
-]
+# The opening story plays over the main theme, which goes on under it, and starts wherever the
+# theme happens to be: what it adds must fit every bar of the theme and keep out of its time.
+# So it holds the theme's key note and fifth (F and C, at home over each of its chords) in slow
+# strings and voices, and lets a few of the theme's own notes swell in and out above them at
+# moments that fall on no beat: no attack, no tune, no tempo of its own.
+OPENING_SECONDS = 32
+OPENING_SWELLS = [(3.3, 9.0, "A4"), (8.9, 8.0, "C5"), (14.7, 9.5, "F5"), (21.1, 8.5, "C5"), (24.6, 7.4, "A4")]
 
 
 def opening_story():
-    """D minor turning to D major at its close, 80 beats a minute, 12 bars and a held chord
-    (42 s): oboe over harp, strings, cello and soft timpani."""
-    score = Score(80)
-    # Oboe, harp, slow strings, cello, timpani.
-    melody, harp, pad, cello, timpani = score.programs(
-        (68, 96, 58, 60), (46, 96, 80, 60), (49, 76, 48, 80), (42, 90, 64, 40), (47, 80, 64, 50))
-    harmony(score, OPENING_CHORDS, 4, 0, arp=harp, pad=pad, velocity=1.1)
-    for index, bar in enumerate(OPENING_CHORDS):
-        score.note(cello, 4 * index, 4, triad(bar[0], 2)[0], 70)
-        if index % 4 == 0:
-            score.note(timpani, 4 * index, 1, triad(bar[0], 2)[0], 56)
-    for index, line in enumerate(OPENING_TUNE):
-        score.notes(melody, 4 * index, line, 84)
-    end = 4 * len(OPENING_CHORDS)
-    score.chord(pad, end, 6, triad("D", 4), 48)
-    score.chord(harp, end, 6, [pitch("D3"), pitch("A3"), pitch("F#4"), pitch("D5")], 60)
-    score.note(cello, end, 6, pitch("D2"), 64)
-    score.note(timpani, end, 1, pitch("D2"), 50)
+    """A held F and C in slow strings and voices, a few of the theme's notes swelling above (32 s),
+    at the theme's own key so that it sounds over the theme wherever that is."""
+    score = Score(60)
+    # Slow strings, choir, warm pad, slow strings above.
+    low, choir, warm, high = score.programs(
+        (49, 80, 52, 90), (52, 64, 76, 100), (89, 60, 64, 90), (49, 54, 64, 110))
+    for key in ("F2", "C3", "F3"):
+        score.note(low, 0, OPENING_SECONDS, key, 44)
+    score.chord(choir, 0, OPENING_SECONDS, [pitch("C4"), pitch("F4")], 40)
+    score.chord(warm, 0, OPENING_SECONDS, [pitch("F3"), pitch("C4")], 38)
+    for at, length, key in OPENING_SWELLS:
+        score.note(high, at, length, key, 30)
     return score, None
 
 
@@ -174,4 +169,6 @@ def closing_story():
     return score, None
 
 
-PIECES = {"maintheme": main_theme, "comics1": opening_story, "comics2": closing_story}
+# Each piece and its loudness against the music's level, in dB: the opening story's sits well
+# under the theme it plays over; the closing story's plays alone (the theme stops for it).
+PIECES = {"maintheme": (main_theme, 0.0), "comics1": (opening_story, -9.0), "comics2": (closing_story, 0.0)}

@@ -15,9 +15,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -63,10 +65,10 @@ std::vector<short> mixedSamples(const std::string& path)
 
 // OpenAL's output goes to the wave file instead of a sound card.
 void writeToWave(const TestSupport::TempFolder& folder, const std::string& mix,
-                 TestSupport::ScopedEnvironment& environment)
+                 TestSupport::ScopedEnvironment& environment, const char* sampleType = "int16")
 {
     const std::string config = (folder.path() / "alsoft.conf").string();
-    std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=int16\nchannels=mono\n"
+    std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=" << sampleType << "\nchannels=mono\n"
                              "frequency=22050\n[wave]\nfile="
                           << mix << "\n";
     environment.set("ALSOFT_CONF", config.c_str());
@@ -78,6 +80,7 @@ void mixInLongPeriods();
 void keepTheUsersPace();
 void reopenWithEveryVoice();
 void playAfterAPausedOutput();
+void pileUpPastFullScale();
 
 TEST(ALSound, DeviceBufferAndSourcePlayIntoTheMix)
 {
@@ -453,6 +456,59 @@ void playAfterAPausedOutput()
     for (std::size_t i = tones[0].first; i <= tones[0].second; ++i)
         loudest = std::max<short>(loudest, short(std::abs(written[i])));
     EXPECT_NEAR(loudest, 6000, 600);
+}
+
+// A cascade piles sounds up past full scale. Where the output takes float
+// samples (a sound server does), the library would hand them on unclamped and
+// the server would clip them: the game has the library's limiter bring the
+// sum under full scale instead.
+TEST(ALSound, SoundsPiledPastFullScaleAreLimitedNotClipped)
+{
+    inItsOwnProcess(&pileUpPastFullScale);
+}
+
+void pileUpPastFullScale()
+{
+    TestSupport::TempFolder folder;
+    const std::string mix = (folder.path() / "mix.wav").string();
+    TestSupport::ScopedEnvironment environment;
+    writeToWave(folder, mix, environment, "float32");
+
+    auto device = Platform::createSoundOutput();
+    if (!device->open())
+        return; // OpenAL has no output here
+    // Three voices of a steady 0.75 of full scale: 2.25 together.
+    const std::vector<short> steady(4410, short(24576));
+    auto buffer = device->createBuffer();
+    ASSERT_TRUE(buffer->create(22050, 16, 1));
+    ASSERT_TRUE(buffer->setData(steady.data(), UInt(steady.size() * sizeof(short))));
+    std::vector<std::unique_ptr<iSoundSource>> voices;
+    for (int i = 0; i < 3; ++i) {
+        voices.push_back(device->createSource());
+        voices.back()->attach(buffer.get());
+    }
+    for (auto& voice : voices)
+        voice->play();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (voices.back()->isPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    voices.clear();
+    buffer.reset();
+    device->close();
+
+    std::ifstream in(mix, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t data = bytes.find("data", 12);
+    ASSERT_NE(data, std::string::npos) << "no samples in the mix";
+    float loudest = 0.0f;
+    for (std::size_t i = data + 8; i + 4 <= bytes.size(); i += 4) {
+        float sample = 0.0f;
+        std::memcpy(&sample, bytes.data() + i, sizeof sample);
+        loudest = std::max(loudest, std::fabs(sample));
+    }
+    // Heard (more than one voice's worth), and under full scale.
+    EXPECT_GT(loudest, 0.8f);
+    EXPECT_LE(loudest, 1.0f);
 }
 
 } // namespace
