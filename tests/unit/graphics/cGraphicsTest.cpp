@@ -105,6 +105,36 @@ TEST_F(GraphicsParameters, InAWindowTheCursorIsTakenAsItIsAndScreenPointsAddTheC
     EXPECT_EQ(screen, Vector2(122, 90));
 }
 
+// The window manager gave the window another size (i3's tile here): each
+// frame begins by letting the device follow it, and the device shows the
+// picture fitted and tells where. The cursor is read back through that
+// rectangle, and a picture point shows there, past the client corner.
+TEST_F(GraphicsParameters, InAWindowOfAnotherSizeTheCursorIsReadWhereTheDeviceShowsThePicture)
+{
+    make();
+    const ULong follows = device().windowFollows;
+    graphics->beginRender();
+    graphics->endRender();
+    EXPECT_EQ(device().windowFollows, follows + 1);
+    device().tellsShown = true;
+    device().shownRect = {265, 0, 1386, 1040};
+    device().shownWidth = 800;
+    device().shownHeight = 600;
+    struct Case {
+        Vector2 game, window;
+    };
+    const Case cases[] = {{{0, 0}, {265, 0}}, {{800, 600}, {1651, 1040}}, {{400, 300}, {958, 520}}};
+    for (const Case& c : cases) {
+        Vector2 game, screen;
+        graphics->screenToGame(c.window, game);
+        EXPECT_NEAR(game.x, c.game.x, 1e-3f) << c.window.x;
+        EXPECT_NEAR(game.y, c.game.y, 1e-3f) << c.window.y;
+        graphics->gameToScreen(c.game, screen);
+        EXPECT_NEAR(screen.x, c.window.x + 112.0f, 1e-3f) << c.game.x;
+        EXPECT_NEAR(screen.y, c.window.y + 70.0f, 1e-3f) << c.game.y;
+    }
+}
+
 TEST_F(GraphicsParameters, ValuesComeFromSettingsAndConstants)
 {
     settings.ints[{"graphics", "width"}] = 640;
