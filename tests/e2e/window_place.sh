@@ -40,13 +40,6 @@ icon_pixel() {
   xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' |
     awk -v x="$icon_x" -v y="$icon_y" 'NR == 1 {w = $1} NR == 3 + y * w + x {print; exit}'
 }
-still_at() {
-  local i
-  for i in $(seq 20); do
-    [ "$(client)" = "$1" ] || return 1
-    sleep 0.1
-  done
-}
 # Moves the window up and to the left the way $1 says: "program", as another
 # program (or the manager's keyboard move) asks the manager to; "drag", as the
 # player drags its title bar with the mouse.

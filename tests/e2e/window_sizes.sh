@@ -96,6 +96,10 @@ xfwm4_drags() {
     drag_corner_by 96 40
     xdotool mousemove 0 0
     expect_fitted "xfwm4 with its compositor, corner drag $drag"
+    # The size given stays: the game asks nothing back.
+    dragged=$(client)
+    still_at "$dragged" || fail "xfwm4, corner drag $drag: the window dragged to $dragged went to $(client)"
+    [ "$(size)" != 800x600 ] || fail "xfwm4, corner drag $drag: the window went back to 800x600"
   done
 }
 openbox_vertical() {

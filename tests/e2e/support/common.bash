@@ -649,6 +649,14 @@ client() {
   xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
 }
+# Whether $window's client area stays at "x y w h" $1 for two seconds.
+still_at() {
+  local i
+  for i in $(seq 20); do
+    [ "$(client)" = "$1" ] || return 1
+    sleep 0.1
+  done
+}
 # "left right top bottom" of the frame the window manager tells for $window;
 # nothing before it tells.
 extents() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ','; }
