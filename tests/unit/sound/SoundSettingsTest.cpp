@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <system_error>
 
 using namespace Engine;
@@ -40,7 +41,7 @@ protected:
     {
         TearDown();
         std::error_code ignored;
-        fs::remove_all(temp.path(), ignored);
+        std::filesystem::remove_all(temp.path(), ignored);
     }
 
     WString stored(const char* name)
