@@ -83,7 +83,12 @@ echo "build: $SECONDS s"
 cd build
 # End-to-end tests need a display; Xvfb gives one where there is none. It must not
 # reset when its last client leaves: a test connecting during the reset dies of SIGPIPE.
+status=0
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j"$(nproc)" "$@"
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
+else
+  ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
 fi
-exec ctest --output-on-failure -j"$(nproc)" "$@"
+# ctest shows no passing test's output: each skip is listed here, with its reason.
+../scripts/skipped-tests.sh Testing/Temporary/LastTest.log
+exit "$status"

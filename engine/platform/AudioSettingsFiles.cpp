@@ -16,21 +16,71 @@ namespace {
 
 const char kSettingsFileName[] = "alsoft.conf";
 
+// The library's white space: the C library's isspace in its classic locale.
+const char kSettingSpace[] = " \t\n\v\f\r";
+
 std::string settingTrimmed(const std::string& _text)
 {
-    const char* const space = " \t\r\n";
-    const std::size_t first = _text.find_first_not_of(space);
+    const std::size_t first = _text.find_first_not_of(kSettingSpace);
     if (first == std::string::npos)
         return {};
-    return _text.substr(first, _text.find_last_not_of(space) - first + 1);
+    return _text.substr(first, _text.find_last_not_of(kSettingSpace) - first + 1);
 }
 
-std::string settingUnquoted(const std::string& _value)
+// The lines of a settings file: the library ends a line at a carriage return
+// as at a line feed.
+std::vector<std::string> settingLines(const std::string& _text)
 {
-    if (_value.size() >= 2 && (_value[0] == '"' || _value[0] == '\'') && _value.back() == _value[0])
-        return _value.substr(1, _value.size() - 2);
-    return _value;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = _text.find_first_of("\r\n", start)) != std::string::npos; start = end + 1)
+        lines.push_back(_text.substr(start, end - start));
+    lines.push_back(_text.substr(start));
+    return lines;
 }
+
+// A line that opens with '[' names a section only when a name of at least one
+// character ends at its first ']' and nothing but white space or a comment
+// follows; the name is taken as it is written, white space and all. A
+// malformed line leaves the library in the section it was in.
+void readSectionLine(const std::string& _line, bool& _general)
+{
+    const std::size_t end = _line.find(']');
+    if (end == std::string::npos || end == 1)
+        return;
+    const std::string rest = settingTrimmed(_line.substr(end + 1));
+    if (!rest.empty() && rest[0] != '#')
+        return;
+    _general = strcasecmp(_line.substr(1, end - 1).c_str(), "general") == 0;
+}
+
+// The key and the value of a setting line whose comment is cut off, as the
+// library's reading takes them; false for a line it refuses. The value is
+// unquoted; "" and '' are empty, as a value left out is.
+bool readSettingLine(const std::string& _line, std::string& _key, std::string& _value)
+{
+    const std::size_t equals = _line.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return false;
+    _key = settingTrimmed(_line.substr(0, equals));
+    const std::size_t start = _line.find_first_not_of(kSettingSpace, equals + 1);
+    _value = start == std::string::npos ? std::string() : _line.substr(start);
+    const char quote = _value.empty() ? 0 : _value[0];
+    if ((quote == '"' || quote == '\'') && _value.size() > 1 && _value[1] != quote)
+        _value = _value.substr(1, _value.find(quote, 1) - 1);
+    else if (_value == "\"\"" || _value == "''")
+        _value.clear();
+    return true;
+}
+
+// The settings by key as the library keeps them: a key is matched without
+// regard to case, and keeps the spelling it was first given.
+struct sCaselessLess {
+    bool operator()(const std::string& _a, const std::string& _b) const
+    {
+        return strcasecmp(_a.c_str(), _b.c_str()) < 0;
+    }
+};
 
 std::string settingsTextOf(const std::string& _path)
 {
@@ -82,32 +132,31 @@ std::vector<std::string> audioSettingsFiles(const EnvironmentLookup& _environmen
 
 std::map<std::string, std::string> generalAudioSettings(const std::vector<std::string>& _texts)
 {
-    std::map<std::string, std::string> settings;
+    std::map<std::string, std::pair<std::string, std::string>, sCaselessLess> kept;
     for (const std::string& text : _texts) {
         // A file without a section begins in the general one.
         bool general = true;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            line = settingTrimmed(line.substr(0, line.find('#')));
-            if (line.empty())
-                continue;
-            if (line[0] == '[') {
-                const std::size_t end = line.find(']');
-                const std::string name = line.substr(1, end == std::string::npos ? std::string::npos : end - 1);
-                general = strcasecmp(settingTrimmed(name).c_str(), "general") == 0;
+        for (std::string line : settingLines(text)) {
+            line = settingTrimmed(line);
+            if (!line.empty() && line[0] == '[') {
+                readSectionLine(line, general);
                 continue;
             }
-            const std::size_t equals = line.find('=');
-            if (!general || equals == std::string::npos)
+            line = line.substr(0, line.find('#'));
+            std::string key, value;
+            if (line.empty() || !general || !readSettingLine(line, key, value))
                 continue;
-            const std::string key = settingTrimmed(line.substr(0, equals));
-            const std::string value = settingUnquoted(settingTrimmed(line.substr(equals + 1)));
             if (value.empty())
-                settings.erase(key);
-            else if (!key.empty())
-                settings[key] = value;
+                kept.erase(key);
+            else if (kept.count(key))
+                kept[key].second = value;
+            else
+                kept[key] = {key, value};
         }
     }
+    std::map<std::string, std::string> settings;
+    for (const auto& entry : kept)
+        settings[entry.second.first] = entry.second.second;
     return settings;
 }
 

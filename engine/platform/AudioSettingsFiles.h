@@ -23,7 +23,9 @@ std::vector<std::string> audioSettingsFiles(const EnvironmentLookup& _environmen
                                             const std::string& _executableFolder);
 
 // The keys of the general section that the texts, read in order, leave with
-// a value. A later empty value takes an earlier one back, as in the library.
+// a value, read as the library reads them: a later empty value takes an
+// earlier one back, keys are matched without regard to case, and a malformed
+// section line leaves the section as it was.
 std::map<std::string, std::string> generalAudioSettings(const std::vector<std::string>& _texts);
 
 // What the files the library reads here leave set in the general section.

@@ -95,6 +95,45 @@ bool readUnsigned(std::wistream& in, T& out)
     return readNumber(in, out);
 }
 
+// The number at the front of the text, read by `read` off a classic stream
+// into `value`, which is written only on success; with `whole`, nothing but
+// white space may follow the number.
+template <class T, class Read>
+bool readFront(const WString& text, T& value, bool whole, Read read)
+{
+    if (text.empty())
+        return false;
+    auto in = classicStream(text);
+    T number{};
+    if (!read(in, number))
+        return false;
+    if (whole && !(in >> std::ws).eof())
+        return false;
+    value = number;
+    return true;
+}
+
+template <class T>
+bool readSigned(std::wistream& in, T& out)
+{
+    return readNumber(in, out);
+}
+
+// "0x" as the text's first two characters selects hexadecimal digits.
+bool readHexOrDecimal(std::wistream& in, ULong& out)
+{
+    if (in.peek() == L'0') {
+        in.get();
+        if (in.peek() == L'x') {
+            in.get();
+            in >> std::hex;
+            return readUnsigned(in, out);
+        }
+        in.unget();
+    }
+    return readUnsigned(in, out);
+}
+
 // One number of the stream's own reading (signed integers and floats).
 template <class Text, class T>
 T& parseNumber(const Text& text, T& value)
@@ -151,40 +190,39 @@ Bool& fromString(const WString& text, Bool& value)
     return value;
 }
 
-Int& fromString(const WString& text, Int& value) { return parseNumber(text, value); }
-LongLong& fromString(const WString& text, LongLong& value) { return parseNumber(text, value); }
-
-namespace {
-
-// A decimal unsigned number of the type; a minus sign is unreadable.
-template <class T>
-T& parseDecimalUnsigned(const WString& text, T& value)
+Int& fromString(const WString& text, Int& value)
 {
-    if (text.empty())
-        return value;
-    auto in = classicStream(text);
-    readUnsigned(in, value);
+    readFront(text, value, false, readSigned<Int>);
     return value;
 }
 
-} // namespace
+LongLong& fromString(const WString& text, LongLong& value)
+{
+    readFront(text, value, false, readSigned<LongLong>);
+    return value;
+}
 
-UInt16& fromString(const WString& text, UInt16& value) { return parseDecimalUnsigned(text, value); }
+UInt16& fromString(const WString& text, UInt16& value)
+{
+    readFront(text, value, false, readUnsigned<UInt16>);
+    return value;
+}
 
 ULong& fromString(const WString& text, ULong& value)
 {
-    if (text.empty())
-        return value;
-    if (text.size() >= 2 && text[0] == L'0' && text[1] == L'x') {
-        auto in = classicStream(text.substr(2));
-        in >> std::hex;
-        readUnsigned(in, value);
-        return value;
-    }
-    return parseDecimalUnsigned(text, value);
+    readFront(text, value, false, readHexOrDecimal);
+    return value;
 }
 
-UInt& parseUInt(const WString& text, UInt& value) { return parseDecimalUnsigned(text, value); }
+UInt& parseUInt(const WString& text, UInt& value)
+{
+    readFront(text, value, false, readUnsigned<UInt>);
+    return value;
+}
+
+Bool readsAs(const WString& text, Int& value) { return readFront(text, value, true, readSigned<Int>); }
+
+Bool readsAs(const WString& text, ULong& value) { return readFront(text, value, true, readHexOrDecimal); }
 
 Float& fromString(const WString& text, Float& value) { return parseNumber(text, value); }
 

@@ -54,20 +54,11 @@ String& fromString(const WString& text, String& value);
 // colour text, which starts from (0, 0, 0, 0): pass a zero colour.
 DXColor& parseDXColorFull(const WString& text, DXColor& value);
 
-// False when the text cannot be read as a T. Each parser leaves its target
-// alone on failure, so two different starting values that both survive tell a
-// failure apart from a read; `value` is written only on success.
-template <class T>
-Bool readsAs(const WString& text, T& value)
-{
-    T low = T(0);
-    T high = T(1);
-    fromString(text, low);
-    fromString(text, high);
-    if (low != high)
-        return false;
-    value = low;
-    return true;
-}
+// Whether the whole text, white space around it aside, is one number as the
+// type's fromString reads it: false for an empty text and for one with
+// anything after the number ("2b", "100abc", "1 2"). `value` is written only
+// on success.
+Bool readsAs(const WString& text, Int& value);
+Bool readsAs(const WString& text, ULong& value);
 
 } // namespace Engine

@@ -261,6 +261,10 @@ TEST_F(CurrencyTextTest, TheFirstRuleWhoseLimitIsReachedShortensTheText)
         {"a missing limit is skipped", "<RoundData><Round Divider=\"10\" Postfix=\"T\"/></RoundData>", 50, L"50",
          true},
         {"a missing divider is skipped", "<RoundData><Round Limit=\"1\" Postfix=\"T\"/></RoundData>", 50, L"50", true},
+        {"a limit with more than a number is skipped",
+         "<RoundData><Round Limit=\"100abc\" Divider=\"100\" Postfix=\"H\"/></RoundData>", 500, L"500", true},
+        {"a divider with more than a number is skipped",
+         "<RoundData><Round Limit=\"10\" Divider=\"2b\" Postfix=\"B\"/></RoundData>", 50, L"50", true},
         {"a postfix goes through the string table",
          "<RoundData><Round Limit=\"1000\" Divider=\"1000\" Postfix=\"Thousand\"/></RoundData>", 4321, L"4k", false},
     };

@@ -327,10 +327,24 @@ TEST_F(LostWindow, AVideoRestartedInOneProcessIsWatchedAsTheFirst)
     // SDL's video ends and starts again, putting back and setting handlers of its own.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    // SDL falls back to another driver when it cannot reach the display
-    // again: there is no X11 window to watch then.
-    if (std::string(SDL_GetCurrentVideoDriver()) != "x11")
-        GTEST_SKIP() << "the video restarted on " << SDL_GetCurrentVideoDriver();
+    // SDL falls back to a driver that shows nothing when the display takes no
+    // connection for a moment (a server resetting): asked again, as the game
+    // asks, for up to five seconds.
+    for (int attempt = 0; attempt < 20 && std::string(SDL_GetCurrentVideoDriver()) != "x11"; ++attempt) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Delay(250);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    if (std::string(SDL_GetCurrentVideoDriver()) != "x11") {
+        // A display that takes the test's own connection but not SDL's is
+        // a fault of the restart; one that takes none is gone from under the test.
+        Display* fresh = XOpenDisplay(nullptr);
+        if (fresh)
+            XCloseDisplay(fresh);
+        ASSERT_EQ(fresh, nullptr) << "the display answers, yet the video restarted on "
+                                  << SDL_GetCurrentVideoDriver();
+        GTEST_SKIP() << "the display " << XDisplayName(nullptr) << " took no connection after the video restart";
+    }
     SDL_Window* window = watchedWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(destroyFromOutside(x11Of(window)));

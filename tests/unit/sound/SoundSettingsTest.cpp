@@ -8,8 +8,12 @@
 #include "engine/sound/cSoundManager.h"
 
 #include "unit/support/FileManagerScratch.h"
+#include "unit/support/OwnProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
 
 using namespace Engine;
 
@@ -30,6 +34,14 @@ protected:
         settings.reset();
         resources.reset();
         FileManagerTest::TearDown();
+    }
+
+    // The fixture's end in a test's own process, which ends without it.
+    void endInThisProcess()
+    {
+        TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(temp.path(), ignored);
     }
 
     WString stored(const char* name)
@@ -62,15 +74,19 @@ TEST_F(SoundSettingsTest, VolumesAreReadFromAndSavedToTheSoundSection)
 
 TEST_F(SoundSettingsTest, WithoutAudioOutputTheSettingsAreLeftAlone)
 {
-    environment.set("ALSOFT_DRIVERS", "no-such-output");
-    {
-        cSoundManager manager;
-        if (manager.isEnabled())
-            GTEST_SKIP() << "OpenAL chose its backends earlier in this process";
-        manager.soundVolume = 0.5f;
-    }
-    EXPECT_EQ(stored("Sound"), L"1.5");
-    EXPECT_EQ(stored("Music"), L"<none>");
+    // OpenAL chooses its outputs once per process, whichever test came first:
+    // this test's choice is made in a process of its own.
+    TestSupport::inItsOwnProcess([this] {
+        environment.set("ALSOFT_DRIVERS", "no-such-output");
+        {
+            cSoundManager manager;
+            EXPECT_FALSE(manager.isEnabled()) << "OpenAL has no output of that name";
+            manager.soundVolume = 0.5f;
+        }
+        EXPECT_EQ(stored("Sound"), L"1.5");
+        EXPECT_EQ(stored("Music"), L"<none>");
+        endInThisProcess();
+    });
 }
 
 } // namespace

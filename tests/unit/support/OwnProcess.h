@@ -3,12 +3,15 @@
 // configuration once per process (OpenAL's output) meet the test's, whatever
 // ran before it, and what the body starts ends with that process. The body's
 // failures, or a sanitizer's report that ends the process, fail the test;
-// either is shown with the test, as the process printed it.
+// either is shown with the test, as the process printed it. The process runs
+// the test anew up to the body: a fixture's test sets its fixture up there
+// again, and has to end it in the body, as the process ends without it.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -16,7 +19,7 @@ namespace TestSupport {
 
 // The body's failures on the standard error, which the test shows (GoogleTest
 // prints nothing of its own in such a process); false when it had any.
-inline bool passesTelling(void (*body)())
+inline bool passesTelling(const std::function<void()>& body)
 {
     ::testing::TestPartResultArray results;
     {
@@ -36,7 +39,7 @@ inline bool passesTelling(void (*body)())
     return passed;
 }
 
-inline void inItsOwnProcess(void (*body)())
+inline void inItsOwnProcess(const std::function<void()>& body)
 {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");

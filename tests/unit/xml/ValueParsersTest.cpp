@@ -105,6 +105,36 @@ TEST(ValueParsers, UnsignedIntegersRefuseMinusAndOverflow)
     }
 }
 
+// A stored number that must be nothing else: the parsers' reading of the
+// front of the text, with only white space allowed after it.
+TEST(ValueParsers, ReadsAsTakesOnlyAWholeNumber)
+{
+    struct Case {
+        const wchar_t* text;
+        bool reads;
+        Int expected;
+    };
+    const Case ints[] = {
+        {L"100", true, 100}, {L" -42 ", true, -42}, {L"+5\n", true, 5},     {L"2b", false, 7},
+        {L"100abc", false, 7}, {L"1 2", false, 7},  {L"1.5", false, 7},     {L"", false, 7},
+        {L"  ", false, 7},    {L"-", false, 7},     {L"2147483648", false, 7},
+    };
+    for (const Case& c : ints) {
+        Int value = 7;
+        EXPECT_EQ(readsAs(c.text, value), c.reads) << "case #" << (&c - ints);
+        EXPECT_EQ(value, c.expected) << "case #" << (&c - ints);
+    }
+    const Case ulongs[] = {
+        {L"0x1F", true, 31}, {L"42 ", true, 42},   {L"42abc", false, 7}, {L"0x1Fg", false, 7},
+        {L"0X1F", false, 7}, {L"-1", false, 7},    {L"0x", false, 7},    {L"", false, 7},
+    };
+    for (const Case& c : ulongs) {
+        ULong value = 7;
+        EXPECT_EQ(readsAs(c.text, value), c.reads) << "case #" << (&c - ulongs);
+        EXPECT_EQ(value, ULong(c.expected)) << "case #" << (&c - ulongs);
+    }
+}
+
 TEST(ValueParsers, FloatsReadDecimalWithPointAndExponent)
 {
     struct Case { const wchar_t* text; Float expected; };
