@@ -462,4 +462,36 @@ TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTh
     EXPECT_EQ(shownClouds(), std::to_string(neighbour.first) + ",0");
 }
 
+// Only the piece that holds the pointer lets it go when it is unhovered: the
+// unhover of another piece (a press let go away from it, the edge's other
+// piece) leaves the pointer where it is, and one cloud still counts down.
+TEST_F(BoardSlideCloudTest, AnotherPiecesUnhoverLeavesThePointerToThePieceHoldingIt)
+{
+    const Cell left{0, 0};
+    const Cell right{1, 0};
+    pointer->pointer = (at(left) + at(right)) * 0.5f;
+    frames(2.0f);
+    const std::string shown = shownClouds();
+    ASSERT_TRUE(shown == "0,0" || shown == "1,0") << shown;
+    const Cell holding = shown == "0,0" ? left : right;
+    const Cell neighbour = shown == "0,0" ? right : left;
+    const struct {
+        const char* what;
+        Cell unhovered;
+    } cases[] = {
+        {"a piece away from the pointer", {2, 2}},
+        {"the other piece on the edge", neighbour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        item(c.unhovered.first, c.unhovered.second)->unhovered();
+        // The pointer moves a pixel along the edge: the hover walk runs again.
+        pointer->pointer.y += 1.0f;
+        frames(2.0f);
+        EXPECT_EQ(shownClouds(), shown);
+        EXPECT_EQ(item(holding.first, holding.second)->getState(), BS_HOVER);
+        EXPECT_NE(item(neighbour.first, neighbour.second)->getState(), BS_HOVER);
+    }
+}
+
 } // namespace
