@@ -395,6 +395,24 @@ protected:
         return shownClouds();
     }
 
+    // The pointer rests on the edge between the top row's first two pieces
+    // until one of them opens its cloud: that one holds the pointer.
+    bool restOnTheEdge(Cell& _holding, Cell& _neighbour)
+    {
+        const Cell left{0, 0};
+        const Cell right{1, 0};
+        pointer->pointer = (at(left) + at(right)) * 0.5f;
+        frames(2.0f);
+        const std::string shown = shownClouds();
+        if (shown != "0,0" && shown != "1,0") {
+            ADD_FAILURE() << "not one cloud of the edge's pieces: \"" << shown << "\"";
+            return false;
+        }
+        _holding = shown == "0,0" ? left : right;
+        _neighbour = shown == "0,0" ? right : left;
+        return true;
+    }
+
     SlidePointerLogic* pointer = nullptr;
 };
 
@@ -444,14 +462,9 @@ TEST_F(BoardSlideCloudTest, APointerOnTheEdgeOfPiecesOpensOneCloud)
 // neighbour on that edge takes the pointer and opens its cloud.
 TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTheEdgeTakesIt)
 {
-    const Cell left{0, 0};
-    const Cell right{1, 0};
-    pointer->pointer = (at(left) + at(right)) * 0.5f;
-    frames(2.0f);
-    const std::string shown = shownClouds();
-    ASSERT_TRUE(shown == "0,0" || shown == "1,0") << shown;
-    const Cell holding = shown == "0,0" ? left : right;
-    const Cell neighbour = shown == "0,0" ? right : left;
+    Cell holding;
+    Cell neighbour;
+    ASSERT_TRUE(restOnTheEdge(holding, neighbour));
 
     // Deleted outright, as the pieces of a board that goes are: no release
     // lets it go of the pointer first.
@@ -467,14 +480,9 @@ TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTh
 // piece) leaves the pointer where it is, and one cloud still counts down.
 TEST_F(BoardSlideCloudTest, AnotherPiecesUnhoverLeavesThePointerToThePieceHoldingIt)
 {
-    const Cell left{0, 0};
-    const Cell right{1, 0};
-    pointer->pointer = (at(left) + at(right)) * 0.5f;
-    frames(2.0f);
-    const std::string shown = shownClouds();
-    ASSERT_TRUE(shown == "0,0" || shown == "1,0") << shown;
-    const Cell holding = shown == "0,0" ? left : right;
-    const Cell neighbour = shown == "0,0" ? right : left;
+    Cell holding;
+    Cell neighbour;
+    ASSERT_TRUE(restOnTheEdge(holding, neighbour));
     const struct {
         const char* what;
         Cell unhovered;
@@ -488,7 +496,7 @@ TEST_F(BoardSlideCloudTest, AnotherPiecesUnhoverLeavesThePointerToThePieceHoldin
         // The pointer moves a pixel along the edge: the hover walk runs again.
         pointer->pointer.y += 1.0f;
         frames(2.0f);
-        EXPECT_EQ(shownClouds(), shown);
+        EXPECT_EQ(shownClouds(), std::to_string(holding.first) + ",0");
         EXPECT_EQ(item(holding.first, holding.second)->getState(), BS_HOVER);
         EXPECT_NE(item(neighbour.first, neighbour.second)->getState(), BS_HOVER);
     }

@@ -158,6 +158,7 @@ TEST_F(ShopUpgradesTest, AnElementIsLitWhenItsDecidingLevelIsAffordableWithItsHo
         EXPECT_EQ(cElementUpgrades::isUpgradable(item.color, 10.0f), item.lit) << item.color << ": " << item.why;
     }
     EXPECT_FALSE(cElementUpgrades::isUpgradable(3, 4.0f)) << "one star short";
+    EXPECT_TRUE(cElementUpgrades::isUpgradable(3, 5.0f)) << "the exact price";
     (void)shop;
 }
 
