@@ -148,6 +148,7 @@ TEST_F(ShopUpgradesTest, AnElementIsLitWhenItsDecidingLevelIsAffordableWithItsHo
         {2, {true, false, false}, {0, 0, 0}, false,
          "level 1 opens for its price, but a click opens the scroll at level 0's step, which waits for a house"},
         {2, {true, false, false}, {1, 0, 0}, true, "level 0's last step is bought: the scroll opens at level 1"},
+        {4, {true, false, false}, {0, 0, 0}, false, "level 1 opens for nothing: the scroll shows no buy button"},
     };
     player->setStars(10);
     for (const auto& item : cases) {

@@ -158,6 +158,7 @@ TEST_F(MultilineTexts, AHugeTextMakesNoMoreRowsThanABoxShows)
         ASSERT_EQ(made.size(), c.rows);
         EXPECT_EQ(made.front(), c.row);
         EXPECT_EQ(made[c.rows - 2], c.row);
+        EXPECT_LE(made.back().size(), cMultilineText::kMostCharacters) << "the last row holds the text's rest";
     }
 }
 
