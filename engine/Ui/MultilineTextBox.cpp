@@ -135,8 +135,13 @@ void cMultilineText::makeLines()
             cTextLine::replaceBreakMarks(text);
         }
 
+        // A damaged layout's text of millions of characters or rows is cut to
+        // what a box can ever show, as a line's glyphs are.
+        const WString shown = text.substr(0, kMostCharacters);
         UInt k = 0;
         const auto addRow = [&](const WString& _piece) {
+            if (k >= kMostRows)
+                return;
             cTextLine* line = newLine(k);
             line->setText(_piece);
             if (wrapText)
@@ -144,12 +149,12 @@ void cMultilineText::makeLines()
             ++k;
         };
         size_t start = 0;
-        for (size_t end = text.find(L'\n'); end != WString::npos; end = text.find(L'\n', start)) {
-            addRow(text.substr(start, end - start));
+        for (size_t end = shown.find(L'\n'); end != WString::npos && k < kMostRows; end = shown.find(L'\n', start)) {
+            addRow(shown.substr(start, end - start));
             start = end + 1;
         }
-        if (start < text.size())
-            addRow(text.substr(start));
+        if (start < shown.size())
+            addRow(shown.substr(start));
 
         const Float n = Float(lines.size());
         const Float gap = interlinear;
@@ -182,7 +187,7 @@ void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)
         const Float limit = size.x;
         cTextLine* line = _line;
         WString r = _piece;
-        while (line->getWidth() > limit) {
+        while (line->getWidth() > limit && _k + 1 < kMostRows) {
             WString rest;
             if (wrapStyle == 0) {
                 if (!breakAtSpaces(line, r, rest)) {
@@ -205,17 +210,42 @@ void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)
     ENGINE_CATCH("void cMultilineText::wrapLine(cTextLine* _line, const WString& _piece, UInt& _k)")
 }
 
+size_t cMultilineText::widestFittingSpace(cTextLine* _line, const WString& _r, size_t& _first)
+{
+    ENGINE_TRY
+        // From the front: a row holds a few words, while a damaged text may hold
+        // a million of them, each of which a scan from the end measured.
+        _first = _r.find(L' ', 1);
+        size_t fits = WString::npos;
+        for (size_t n = _first; n != WString::npos; n = _r.find(L' ', n + 1)) {
+            _line->setText(_r.substr(0, n));
+            if (_line->getWidth() > size.x)
+                break;
+            fits = n;
+        }
+        return fits;
+    ENGINE_CATCH("size_t cMultilineText::widestFittingSpace(cTextLine* _line, const WString& _r, size_t& _first)")
+}
+
 Bool cMultilineText::breakAtSpaces(cTextLine* _line, const WString& _r, WString& _rest)
 {
     ENGINE_TRY
-        for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
-            if (n == 0)
+        size_t first = WString::npos;
+        size_t n = widestFittingSpace(_line, _r, first);
+        if (n == WString::npos) {
+            // No row fits: a text that begins with a space gives up; else its
+            // first word keeps a row of its own.
+            if (!_r.empty() && _r[0] == L' ') {
+                if (first != WString::npos)
+                    _rest = _r.substr(first + 1);
                 return false;
-            _rest = _r.substr(n + 1);
-            _line->setText(_r.substr(0, n));
-            if (_line->getWidth() <= size.x)
-                break;
+            }
+            n = first;
         }
+        if (n == WString::npos)
+            return true;
+        _rest = _r.substr(n + 1);
+        _line->setText(_r.substr(0, n));
         return true;
     ENGINE_CATCH("Bool cMultilineText::breakAtSpaces(cTextLine* _line, const WString& _r, WString& _rest)")
 }
@@ -224,11 +254,14 @@ void cMultilineText::breakAnywhere(cTextLine* _line, const WString& _r, WString&
 {
     ENGINE_TRY
         const Float limit = size.x;
-        for (size_t n = _r.rfind(L' '); n != WString::npos; n = n == 0 ? WString::npos : _r.rfind(L' ', n - 1)) {
+        size_t first = WString::npos;
+        const size_t n = widestFittingSpace(_line, _r, first);
+        if (n != WString::npos) {
             _rest = _r.substr(n);
             _line->setText(_r.substr(0, n));
-            if (_line->getWidth() <= limit)
-                break;
+        } else if (!_r.empty() && _r[0] == L' ') {
+            _rest = _r;
+            _line->setText(L"");
         }
         if (_line->getWidth() > limit) {
             // The longest prefix that fits, by halving.

@@ -42,6 +42,12 @@ public:
     virtual const UInt& getVerticalAlign() const;
     virtual void setVerticalAlign(const UInt& _value);
 
+    // A box shows at most this many rows (more than a screen holds at any row
+    // gap in use) of its text's first kMostCharacters characters: a damaged
+    // layout's text of millions of characters, marks or words costs no more.
+    static constexpr UInt kMostRows = 256;
+    static constexpr size_t kMostCharacters = 65536;
+
     void textChanged();
     void makeLines();
     // A new row k (from 0) under the text, shown and enabled.
@@ -57,6 +63,9 @@ protected:
     // the break goes to `_rest`. At spaces only (a word wider than the box keeps
     // its own row; false when only a leading space is left), or anywhere.
     Bool breakAtSpaces(cTextLine* _line, const WString& _r, WString& _rest);
+    // The last space after the start of `_r` before which the row still fits
+    // (npos when none), measured on `_line`; `_first` gets the first such space.
+    size_t widestFittingSpace(cTextLine* _line, const WString& _r, size_t& _first);
     void breakAnywhere(cTextLine* _line, const WString& _r, WString& _rest);
 
     std::list<cTextLine*> lines;

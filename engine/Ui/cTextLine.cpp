@@ -130,11 +130,7 @@ const WString& cTextLine::rotateString(const WString& _text)
 
 void cTextLine::reverseString(WString& _text) { std::reverse(_text.begin(), _text.end()); }
 
-void cTextLine::replaceBreakMarks(WString& _text)
-{
-    for (size_t at = _text.find(L"/n"); at != WString::npos; at = _text.find(L"/n", at + 1))
-        _text.replace(at, 2, L"\n");
-}
+void cTextLine::replaceBreakMarks(WString& _text) { replaceAll(_text, L"/n", L"\n"); }
 
 WString cTextLine::layoutText() const
 {

@@ -3,16 +3,13 @@
 #include "engine/platform/GlDevice.h"
 #include "engine/platform/GlHeaders.h"
 #include "engine/platform/LostWindow.h"
+#include "engine/platform/OpenFilesLimit.h"
 #include "engine/platform/RasterizerThreads.h"
 #include "engine/platform/Utf8.h"
 
 #include <SDL.h>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace Engine {
 namespace Platform {
@@ -53,36 +50,14 @@ Bool onFallbackDriver()
 
 // A process near its limit of open files can't reach the display (the
 // connection wants a socket, the authority file and the driver's files), and
-// SDL then says only that it found none: the start must say what failed. What
-// the failed connection held is given back by then, so a single free
-// descriptor proves nothing; too few for a connection is the limit's fault.
+// SDL then says only that it found none, or that no visual matched: the start
+// must say what failed. What the failed connection held is given back by then,
+// so a single free descriptor proves nothing; too few for a connection is the
+// limit's fault.
 Bool nearOpenFilesLimit()
 {
     constexpr int kConnectionNeeds = 8;
-    int opened[kConnectionNeeds];
-    int count = 0;
-    int lastError = 0;
-    while (count < kConnectionNeeds) {
-        opened[count] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (opened[count] < 0) {
-            lastError = errno;
-            break;
-        }
-        ++count;
-    }
-    for (int i = 0; i < count; ++i)
-        ::close(opened[i]);
-    return count < kConnectionNeeds && (lastError == EMFILE || lastError == ENFILE);
-}
-
-String openFilesRefusal()
-{
-    struct rlimit limit {};
-    const String most = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                            ? " (" + std::to_string(limit.rlim_cur) + ")"
-                            : String();
-    return "The game can't open another file: the limit of open files" + most
-         + " is reached, so the display can't be reached either. Raise the limit (ulimit -n) and start again.";
+    return fewerFreeFilesThan(kConnectionNeeds);
 }
 
 Bool displayNamed()
@@ -125,7 +100,7 @@ SDL_Window* createSdlWindow(const WString& _title, Int _width, Int _height)
                                   _width, _height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     }
     if (!window) {
-        const String error = sdlError();
+        const String error = nearOpenFilesLimit() ? openFilesRefusal() : sdlError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw error;
     }

@@ -11,6 +11,7 @@
 #include "engine/graphics/cStoreConfigValues.h"
 #include "engine/input/cInput.h"
 #include "engine/platform/GlDriverPreload.h"
+#include "engine/platform/OpenFilesLimit.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/StartEnvironment.h"
 #include "engine/platform/iRenderWindow.h"
@@ -62,6 +63,9 @@ cPreparedSound::~cPreparedSound()
 
 cEnvironmentSet::cEnvironmentSet(sParts& _parts) : cStep(_parts)
 {
+    // Before anything opens a file: short of descriptors, the start would fail
+    // wherever it ran out, most often without naming the limit.
+    Platform::checkOpenFilesForStart();
     parts.environment = std::make_unique<Platform::StartEnvironment>(!parts.context.noSound);
 }
 

@@ -99,11 +99,21 @@ void replaceAll(WString& text, const WString& search, const WString& replacement
 {
     if (search.empty())
         return;
-    WString::size_type position = 0;
-    while ((position = text.find(search, position)) != WString::npos) {
-        text.replace(position, search.size(), replacement);
-        position += replacement.size();
+    WString::size_type position = text.find(search);
+    if (position == WString::npos)
+        return;
+    // One pass into a copy: replacing in place moved the rest of the text at
+    // every occurrence, and a damaged text of a million of them never ended.
+    WString replaced;
+    replaced.reserve(text.size());
+    WString::size_type from = 0;
+    for (; position != WString::npos; position = text.find(search, from)) {
+        replaced.append(text, from, position - from);
+        replaced += replacement;
+        from = position + search.size();
     }
+    replaced.append(text, from, WString::npos);
+    text.swap(replaced);
 }
 
 } // namespace Engine

@@ -18,18 +18,21 @@ using namespace Engine;
 
 namespace {
 
-// The lightings are children of the element buttons, so they live as long as the shop they were made for.
+// The lightings are children of the element buttons, so they live as long as
+// the shop they were made for. The shop is known by its serial: a shop made
+// for the next visit may take the address of the last one.
 struct sLightings {
-    const cShop* shop = nullptr;
+    ULongLong shop = 0;
     cPyroEffect* effects[cShop::kElements] = {};
 };
 
 sLightings& lightings()
 {
     static sLightings state;
-    cShop* shop = cShop::getInstance();
-    if (state.shop != shop)
-        state = sLightings{shop, {}};
+    const cShop* shop = cShop::getInstance();
+    const ULongLong serial = shop ? shop->getSerial() : 0;
+    if (state.shop != serial)
+        state = sLightings{serial, {}};
     return state;
 }
 
@@ -246,7 +249,11 @@ Bool cElementUpgrades::isUpgradable(UInt _color, Float _stars)
         if (record.NeedHouseCount > 0 && (!shop || shop->countHouses(_color, level, next) < record.NeedHouseCount))
             verdict = false;
     }
-    return verdict;
+    // The levels above only tell that something of the colour is affordable;
+    // the click on its element opens the scroll at the cheapest next step,
+    // which may be one of level 0 still waiting for houses.
+    const iScroll* open = scroll();
+    return verdict && open && open->opensOnAffordableStep(_color, static_cast<ULong>(_stars));
 }
 
 cPyroEffect* cElementUpgrades::getLighting(UInt _color)

@@ -32,7 +32,8 @@ public:
     static void updateTutorial();
     static void onCloseBuyTips(void* _data);
 
-    // Whether the colour's next step can be bought with these stars now.
+    // Whether the colour's next step can be bought with these stars now, by a
+    // click on its element and the buy button of the scroll that opens.
     static Engine::Bool isUpgradable(Engine::UInt _color, Engine::Float _stars);
     // The colour's lighting, null until first shown.
     static Engine::cPyroEffect* getLighting(Engine::UInt _color);

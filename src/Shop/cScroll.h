@@ -91,7 +91,9 @@ public:
     virtual void updateTutorial();
     virtual const sUpgradeColor& getColorUpgrades(const Engine::UInt& _color) const;
     // The level whose next step is cheapest among the available levels and the first closed one.
-    Engine::UInt chooseLevel() const;
+    Engine::UInt chooseLevel() const { return chooseLevel(color); }
+    Engine::UInt chooseLevel(Engine::UInt _color) const;
+    Engine::Bool opensOnAffordableStep(Engine::UInt _color, Engine::ULong _stars) const override;
 
     static void onButton(Engine::cView* _sender);
     static void onMedalClick(Engine::cView* _sender);
@@ -144,11 +146,21 @@ protected:
     void forEachHeldPart(F _apply);
     cUpgradeMedal* loadMedal(Engine::iXML* _node, const char* _tag, Engine::UInt _level);
 
-    // The player's records and the rules for the scroll's colour.
-    Engine::Bool isAvailable(Engine::UInt _level) const;
-    Engine::UInt currentUpgrade(Engine::UInt _level) const;
-    Engine::UInt builtHouses(Engine::UInt _level, Engine::UInt _upgrade) const;
-    const sUpgradeData& stepData(Engine::UInt _level, Engine::UInt _upgrade) const;
+    // The player's records and the rules for a colour, by default the scroll's.
+    Engine::Bool isAvailable(Engine::UInt _level) const { return isAvailable(color, _level); }
+    Engine::Bool isAvailable(Engine::UInt _color, Engine::UInt _level) const;
+    Engine::UInt currentUpgrade(Engine::UInt _level) const { return currentUpgrade(color, _level); }
+    Engine::UInt currentUpgrade(Engine::UInt _color, Engine::UInt _level) const;
+    Engine::UInt builtHouses(Engine::UInt _level, Engine::UInt _upgrade) const
+    {
+        return builtHouses(color, _level, _upgrade);
+    }
+    Engine::UInt builtHouses(Engine::UInt _color, Engine::UInt _level, Engine::UInt _upgrade) const;
+    const sUpgradeData& stepData(Engine::UInt _level, Engine::UInt _upgrade) const
+    {
+        return stepData(color, _level, _upgrade);
+    }
+    const sUpgradeData& stepData(Engine::UInt _color, Engine::UInt _level, Engine::UInt _upgrade) const;
     static Engine::cPicture* lockOf(cUpgradeMedal* _medal, Engine::UInt _upgrade);
 
     // The buy button's click: the locked tip, or the purchase with its tips and sounds.

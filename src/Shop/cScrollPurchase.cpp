@@ -27,29 +27,29 @@
 
 using namespace Engine;
 
-Bool cScroll::isAvailable(UInt _level) const
+Bool cScroll::isAvailable(UInt _color, UInt _level) const
 {
     cPlayer* player = cPlayer::getInstance();
-    return player && _level < kLevels && player->isItemAvailable(color, _level);
+    return player && _level < kLevels && player->isItemAvailable(_color, _level);
 }
 
-UInt cScroll::currentUpgrade(UInt _level) const
+UInt cScroll::currentUpgrade(UInt _color, UInt _level) const
 {
     cPlayer* player = cPlayer::getInstance();
-    return player ? player->getItemUpgrade(color, _level) : 0;
+    return player ? player->getItemUpgrade(_color, _level) : 0;
 }
 
-UInt cScroll::builtHouses(UInt _level, UInt _upgrade) const
+UInt cScroll::builtHouses(UInt _color, UInt _level, UInt _upgrade) const
 {
     cShop* shop = cShop::getInstance();
-    return shop ? shop->countHouses(color, _level, _upgrade) : 0;
+    return shop ? shop->countHouses(_color, _level, _upgrade) : 0;
 }
 
-const sUpgradeData& cScroll::stepData(UInt _level, UInt _upgrade) const
+const sUpgradeData& cScroll::stepData(UInt _color, UInt _level, UInt _upgrade) const
 {
     static const sUpgradeData none;
     cBalance* balance = cBalance::getInstance();
-    return balance ? balance->getUpgrade(color, _level, _upgrade) : none;
+    return balance ? balance->getUpgrade(_color, _level, _upgrade) : none;
 }
 
 cPicture* cScroll::lockOf(cUpgradeMedal* _medal, UInt _upgrade)
@@ -87,18 +87,18 @@ void cScroll::selectLevel(UInt _level, Int _upgrade)
     ENGINE_CATCH("void cScroll::selectLevel(UInt _level, Int _upgrade)")
 }
 
-UInt cScroll::chooseLevel() const
+UInt cScroll::chooseLevel(UInt _color) const
 {
-    if (!cPlayer::exists() || color >= colors.size())
+    if (!cPlayer::exists() || _color >= colors.size())
         return 0;
     UInt choice = 0;
     LongLong running = -1;
     for (UInt l = 0; l < kLevels; ++l) {
-        const Bool available = isAvailable(l);
-        const UInt next = available ? currentUpgrade(l) + 1 : 0;
+        const Bool available = isAvailable(_color, l);
+        const UInt next = available ? currentUpgrade(_color, l) + 1 : 0;
         LongLong price = running;
-        if (next <= colors[color].levels[l].maxUpgrade)
-            price = static_cast<LongLong>(stepData(l, next).Price);
+        if (next <= colors[_color].levels[l].maxUpgrade)
+            price = static_cast<LongLong>(stepData(_color, l, next).Price);
         // Equal prices keep the earlier level.
         if (running <= 0 || price < running) {
             choice = l;
@@ -108,6 +108,23 @@ UInt cScroll::chooseLevel() const
             break;
     }
     return choice;
+}
+
+Bool cScroll::opensOnAffordableStep(UInt _color, ULong _stars) const
+{
+    if (!cPlayer::exists() || _color >= colors.size())
+        return false;
+    const UInt level = chooseLevel(_color);
+    const Bool available = isAvailable(_color, level);
+    // Level 0 has no level before it to open from.
+    if (!available && (level == 0 || !isAvailable(_color, level - 1)))
+        return false;
+    const UInt next = available ? currentUpgrade(_color, level) + 1 : 0;
+    if (next > colors[_color].levels[level].maxUpgrade)
+        return false;
+    const sUpgradeData& step = stepData(_color, level, next);
+    // A price of 0 hides the buy button.
+    return step.Price > 0 && step.Price <= _stars && step.NeedHouseCount <= builtHouses(_color, level, next);
 }
 
 Bool cScroll::spendStars(ULong _price, Bool _sound)

@@ -20,4 +20,7 @@ public:
     virtual const Engine::Vector2& getMedalSize() = 0;
     virtual void showModal(Engine::UInt _color) = 0;
     virtual void closeImmediately() = 0;
+    // Whether the scroll, opened for the colour, shows a step its buy button
+    // buys with these stars: the only place a hint about the stars may lead to.
+    virtual Engine::Bool opensOnAffordableStep(Engine::UInt _color, Engine::ULong _stars) const = 0;
 };

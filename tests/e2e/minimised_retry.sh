@@ -7,7 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/support/private_mounts.bash"
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xdotool >/dev/null || fail "xdotool is missing"
 
 mkdir -p "$work/wm"
 start_window_manager openbox

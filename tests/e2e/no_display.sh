@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Without a display the start fails at once with a report that says so, instead
 # of running unseen; a video driver chosen through SDL_VIDEODRIVER is taken as
-# it is. A start short of open files says so, never that there is no display. A
-# start that failed leaves the next start with a display free to run.
+# it is. A start short of open files says that the limit was reached, at every
+# limit from none free up to what the start takes, and a start with enough
+# runs. A start that failed leaves the next start with a display free to run.
 set -euo pipefail
 source "$(dirname "$0")/support/private_mounts.bash"
 source "$(dirname "$0")/support/common.bash"
-# A start at a low limit of open files can die inside a sound back end and
-# leave its shared database locked (JACK's, in /dev/shm), and every later
-# sound opening on the machine then waits on it: these starts get a /dev/shm
-# of their own, gone with the script.
+# A start at a low limit of open files that reached a sound back end could
+# die inside it and leave its shared database locked (JACK's, in /dev/shm),
+# and every later sound opening on the machine then waits on it: besides
+# keeping them to OpenAL's silent back end, these starts get a /dev/shm of
+# their own, gone with the script.
 mount -t tmpfs -o size=64m,mode=1777 tmpfs /dev/shm || { echo "FAIL: no private /dev/shm" >&2; exit 1; }
 e2e_setup "$@"
 
@@ -32,26 +34,53 @@ wait_exit "$chosen" 10
 
 title=$(window_title)
 shown_or_ended() { has_visible_window "$title" "$1" || process_ended "$1"; }
-# The player's shell may hold descriptors of its own, which leave the game
-# fewer: with five held, each limit in this range fails somewhere in the start
-# (the logs, the sound, the display's connection) or runs.
-for limit in $(seq 17 26); do
+# A start under the limit $1 of open files, with $2 descriptors (5 to 9) held
+# by the player's shell besides the three standard ones. It either runs (with
+# $3 = runs) or fails at once, saying on stderr and in error.log (when a
+# descriptor is left to write it) that the limit of open files was reached.
+# OpenAL is kept to its silent back end: a sound back end that dies at a low
+# limit may leave a lock behind (JACK's, in /dev/shm) that every later sound
+# opening on the machine waits on.
+start_under_limit() {
+  local limit=$1 held=$2 expect=${3:-refused} free=$(($1 - $2 - 3)) short
   rm -f error.log
   (
-    exec 5</dev/null 6</dev/null 7</dev/null 8</dev/null 9</dev/null
+    for ((fd = 5; fd < 5 + held; ++fd)); do eval "exec $fd</dev/null"; done
     ulimit -n "$limit"
     # No message box: the report is what is checked, and a box would wait.
-    CI=1 exec "$exe" -data "$data"
-  ) &
+    CI=1 ALSOFT_DRIVERS=null exec "$exe" -data "$data"
+  ) 2>"$work/short.err" &
   short=$!
   pids+=($short)
-  wait_for "$draw_limit" shown_or_ended "$short" || fail "at most $limit open files: no window and no end"
-  kill -TERM "$short" 2>/dev/null || true
+  wait_for "$draw_limit" shown_or_ended "$short" || fail "at most $limit open files ($free free): no window and no end"
+  if [ "$expect" = runs ]; then
+    process_ended "$short" && fail "at most $limit open files ($free free), the start failed: $(head -c 300 "$work/short.err")"
+    kill -TERM "$short"
+    wait_exit "$short" 10
+    [ "$status" -eq 0 ] || fail "at most $limit open files ($free free): exit code $status after TERM"
+    return
+  fi
   wait_exit "$short" 10
-  ! grep -qs "No display to show the window on" error.log \
-    || fail "at most $limit open files, the start says there is no display: $(head -c 300 error.log)"
+  [ "$status" -ne 0 ] || fail "at most $limit open files ($free free): the failed start exits 0"
+  grep -q "the limit of open files ($limit) is reached" "$work/short.err" \
+    || fail "at most $limit open files ($free free), stderr does not name the limit: $(head -c 300 "$work/short.err")"
+  if [ "$free" -ge 2 ]; then
+    grep -q "the limit of open files ($limit) is reached" error.log \
+      || fail "at most $limit open files ($free free), error.log does not name the limit: $(head -c 300 error.log 2>/dev/null)"
+  fi
+}
+# From none free to nearly what the start takes; where the graphics driver's
+# files could not be opened (16, or 20 with five held) most starts once ended
+# in Xlib's own exit, without a word.
+for limit in 8 9 10 12 14 16 18 20 22 24 26 30; do
+  start_under_limit "$limit" 5
 done
+for limit in 9 12 14 16; do
+  start_under_limit "$limit" 0
+done
+# Enough for the start and the files it opens while it runs.
+start_under_limit 48 5 runs
 
 start_game -data "$data"
 wait_for "$draw_limit" has_visible_window "$title" "$!" || fail "the start with a display shows no window"
-echo "no display: a clear failure; a chosen driver runs; a start short of open files says so"
+echo "no display: a clear failure; a chosen driver runs; a start short of open files names the limit"

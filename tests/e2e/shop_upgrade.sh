@@ -86,15 +86,19 @@ click_at 560 400
 wait_for "$draw_limit" is_gem || fail "no gem after Buy: $(colour_in_window 374 263)"
 wait_for "$draw_limit" test "$(counter)" != "$before" || fail "the stars counter did not change"
 
-# The white element's next step after the one bought here waits for its
-# monuments: "Build first:" is written in the parchment's brown ink, not in
-# white on the cream, and stands inside the parchment beside its badges.
+# The white element's first level: its next step after the one bought here
+# waits for its monuments: "Build first:" is written in the parchment's brown
+# ink, not in white on the cream, and stands inside the parchment beside its
+# badges. (The scroll opens at the cheaper opening of level 1: level 0's medal
+# is chosen first.)
 click_at 210 436
 wait_for "$draw_limit" no_parchment || fail "Back did not roll the scroll up: $(colour_in_window 200 400)"
 sleep 2
 click_at 250 90
 wait_for "$draw_limit" is_parchment || fail "the white element did not open the scroll: $(colour_in_window 200 400)"
 sleep 2
+click_at 250 212
+sleep 0.5
 click_at 560 394
 read -r lx ly < <(python3 "$src/tests/e2e/support/play.py" at "$src/data/shop/scroll.xml" BuildButtonText)
 label_box="$((lx - 55)),$((ly - 10)),110,20"

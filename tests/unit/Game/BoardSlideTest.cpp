@@ -395,6 +395,24 @@ protected:
         return shownClouds();
     }
 
+    // The pointer rests on the edge between the top row's first two pieces
+    // until one of them opens its cloud: that one holds the pointer.
+    bool restOnTheEdge(Cell& _holding, Cell& _neighbour)
+    {
+        const Cell left{0, 0};
+        const Cell right{1, 0};
+        pointer->pointer = (at(left) + at(right)) * 0.5f;
+        frames(2.0f);
+        const std::string shown = shownClouds();
+        if (shown != "0,0" && shown != "1,0") {
+            ADD_FAILURE() << "not one cloud of the edge's pieces: \"" << shown << "\"";
+            return false;
+        }
+        _holding = shown == "0,0" ? left : right;
+        _neighbour = shown == "0,0" ? right : left;
+        return true;
+    }
+
     SlidePointerLogic* pointer = nullptr;
 };
 
@@ -444,14 +462,9 @@ TEST_F(BoardSlideCloudTest, APointerOnTheEdgeOfPiecesOpensOneCloud)
 // neighbour on that edge takes the pointer and opens its cloud.
 TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTheEdgeTakesIt)
 {
-    const Cell left{0, 0};
-    const Cell right{1, 0};
-    pointer->pointer = (at(left) + at(right)) * 0.5f;
-    frames(2.0f);
-    const std::string shown = shownClouds();
-    ASSERT_TRUE(shown == "0,0" || shown == "1,0") << shown;
-    const Cell holding = shown == "0,0" ? left : right;
-    const Cell neighbour = shown == "0,0" ? right : left;
+    Cell holding;
+    Cell neighbour;
+    ASSERT_TRUE(restOnTheEdge(holding, neighbour));
 
     // Deleted outright, as the pieces of a board that goes are: no release
     // lets it go of the pointer first.
@@ -460,6 +473,33 @@ TEST_F(BoardSlideCloudTest, WhenThePieceHoldingThePointerIsFreedItsNeighbourOnTh
     ASSERT_EQ(item(holding.first, holding.second), nullptr) << "no piece fell in its place";
     EXPECT_EQ(item(neighbour.first, neighbour.second)->getState(), BS_HOVER);
     EXPECT_EQ(shownClouds(), std::to_string(neighbour.first) + ",0");
+}
+
+// Only the piece that holds the pointer lets it go when it is unhovered: the
+// unhover of another piece (a press let go away from it, the edge's other
+// piece) leaves the pointer where it is, and one cloud still counts down.
+TEST_F(BoardSlideCloudTest, AnotherPiecesUnhoverLeavesThePointerToThePieceHoldingIt)
+{
+    Cell holding;
+    Cell neighbour;
+    ASSERT_TRUE(restOnTheEdge(holding, neighbour));
+    const struct {
+        const char* what;
+        Cell unhovered;
+    } cases[] = {
+        {"a piece away from the pointer", {2, 2}},
+        {"the other piece on the edge", neighbour},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        item(c.unhovered.first, c.unhovered.second)->unhovered();
+        // The pointer moves a pixel along the edge: the hover walk runs again.
+        pointer->pointer.y += 1.0f;
+        frames(2.0f);
+        EXPECT_EQ(shownClouds(), std::to_string(holding.first) + ",0");
+        EXPECT_EQ(item(holding.first, holding.second)->getState(), BS_HOVER);
+        EXPECT_NE(item(neighbour.first, neighbour.second)->getState(), BS_HOVER);
+    }
 }
 
 } // namespace

@@ -4,7 +4,12 @@
 
 #include "unit/Shop/ShippedHousesFixture.h"
 
+#include "Game/cCompositeButton.h"
+#include "Shop/cElementUpgrades.h"
 #include "Shop/cEnemy.h"
+#include "Shop/cScroll.h"
+#include "Tutorial/cTutorials.h"
+#include "unit/Tutorial/TutorialData.h"
 
 #include "engine/Ui/cPicture.h"
 #include "engine/Ui/cTextAnimButton.h"
@@ -25,6 +30,7 @@ protected:
     void SetUp() override
     {
         ShippedHousesFixture::SetUp();
+        TutorialTest::putTutorialData([this](const std::string& _path, const std::string& _xml) { putData(_path, _xml); });
         std::ifstream in(std::string(SHIPPED_DATA_DIR) + "/balance.xml", std::ios::binary);
         std::ostringstream rules;
         rules << in.rdbuf();
@@ -32,14 +38,20 @@ protected:
         StandIn::install(*resources);
         loadBalance();
         effects = std::make_unique<cEffectsManager>();
-        openPlayer(L"Ann");
+        player = &openPlayer(L"Ann");
     }
     void TearDown() override
     {
+        if (iScroll::exists())
+            delete iScroll::getInstance();
+        if (cTutorials::exists())
+            delete cTutorials::getInstance();
         if (cEnemy::exists())
             delete cEnemy::getInstance();
         ShippedHousesFixture::TearDown();
     }
+
+    cPlayer* player = nullptr;
 };
 
 } // namespace
@@ -142,5 +154,65 @@ TEST_F(ShopHousesDataTest, TheCharactersNameCoversNoHousesPrice)
         EXPECT_TRUE(price.right <= name.left || name.right <= price.left || price.bottom <= name.top
                     || name.bottom <= price.top)
             << "the price of the house at " << price.left << "," << price.top << " lies under the name";
+    }
+}
+
+// The hint about the stars locks every button but one element's: a click there
+// opens the scroll, whose buy button must then take the stars.
+TEST_F(ShopHousesDataTest, TheUpgradeHintLeadsOnlyToAStepTheScrollSells)
+{
+    const struct {
+        ULong stars;
+        Bool levelOneBought;
+        Bool hint;
+        const char* why;
+    } cases[] = {
+        {11, false, false, "too few stars for any step"},
+        {40, true, false, "level 1 bought everywhere: the scroll opens at level 0's step, which waits for its house"},
+        {20, false, true, "a new player after the first level"},
+    };
+    cShop& shop = makeShop();
+    cScroll* scroll = new cScroll(&shop);
+    scroll->hide();
+    shop.resetShop();
+    std::vector<UInt> inPlay;
+    for (UInt c = 0; c < cShop::kElements; ++c)
+        if (player->isItemAvailable(c, 0))
+            inPlay.push_back(c);
+    ASSERT_FALSE(inPlay.empty());
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.why);
+        for (UInt c : inPlay) {
+            player->setItemUpgrade(c, 0, 0);
+            player->setItemAvailable(c, 1, item.levelOneBought);
+            player->setItemUpgrade(c, 1, 0);
+            player->setItemAvailable(c, 2, false);
+        }
+        player->setStars(item.stars);
+        shop.unlockAllButtons();
+        cTutorials* tutorials = new cTutorials();
+        ASSERT_TRUE(shop.isEnabled() && !scroll->isVisible()) << "the shop would give no hint at all";
+        cElementUpgrades::updateTutorial();
+        const Bool shown = tutorials->getOpenTip() != nullptr && tutorials->getOpenId() == Tip_SHOP_AVAILABLE;
+        EXPECT_EQ(shown, item.hint);
+        if (shown) {
+            std::vector<UInt> clickable;
+            for (UInt c = 0; c < cShop::kElements; ++c)
+                if (shop.getElementButton(c)->isEnabled())
+                    clickable.push_back(c);
+            ASSERT_EQ(clickable.size(), 1u) << "the hint leaves one element to click";
+            scroll->showModal(clickable[0]);
+            // The buy button shows once the parchment has unrolled.
+            for (int i = 0; i < 200 && scroll->isBusy(); ++i)
+                frame(0.05f);
+            ASSERT_FALSE(scroll->isBusy()) << "the scroll never came to rest open";
+            EXPECT_TRUE(scroll->getBuyButton()->isVisible() && scroll->getBuyButton()->isEnabled())
+                << "element " << clickable[0] << " opens at level " << scroll->getSelectedLevel() << " step "
+                << scroll->getSelectedUpgrade();
+            EXPECT_TRUE(scroll->upgradeItem()) << "element " << clickable[0];
+            EXPECT_LT(player->getStars(), item.stars);
+            scroll->closeImmediately();
+        }
+        delete tutorials;
     }
 }

@@ -13,6 +13,7 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace Engine;
@@ -20,14 +21,14 @@ using namespace ShopTest;
 
 namespace {
 
-// Level 1 and level 2 steps per colour as "price:houses" lists; level 0 has one free step.
-const char* const kSteps[6][2] = {
-    {"0:0,20:0", "5:0"},   // level 1 too dear, level 2 affordable
-    {"0:0,5:0", "5:1"},    // level 1 affordable, level 2 affordable without its house
-    {"5:0", "5:0"},        // the element is not available
-    {"5:0", "50:0"},       // only level 1 is open and affordable
-    {"0:0", "0:0"},        // every step owned
-    {"10:2", "5:0"},       // level 1 costs exactly the stars but needs houses; level 2 closed
+// Level 0, 1 and 2 steps per colour as "price:houses" lists.
+const char* const kSteps[6][3] = {
+    {"0:0", "0:0,20:0", "5:0"},   // level 1 too dear, level 2 affordable
+    {"0:0", "0:0,5:0", "5:1"},    // level 1 affordable, level 2 affordable without its house
+    {"0:0,5:1", "5:0", "5:0"},    // level 1 opens for 5, as dear as level 0's step that waits for a house
+    {"0:0", "5:0", "50:0"},       // only level 1 is open and affordable
+    {"0:0", "0:0", "0:0"},        // every step owned
+    {"0:0", "10:2", "5:0"},       // level 1 costs exactly the stars but needs houses; level 2 closed
 };
 
 std::string levelXml(int _level, const std::string& _steps)
@@ -50,23 +51,34 @@ std::string levelXml(int _level, const std::string& _steps)
 std::string rules()
 {
     std::string upgrades = "<Upgrades>";
-    for (int c = 0; c < 6; ++c)
-        upgrades += "<Color" + std::to_string(c) + "><Level0><Upgrade0/></Level0>" + levelXml(1, kSteps[c][0])
-                    + levelXml(2, kSteps[c][1]) + "</Color" + std::to_string(c) + ">";
+    for (int c = 0; c < 6; ++c) {
+        upgrades += "<Color" + std::to_string(c) + ">";
+        for (int l = 0; l < 3; ++l)
+            upgrades += levelXml(l, kSteps[c][l]);
+        upgrades += "</Color" + std::to_string(c) + ">";
+    }
     upgrades += "</Upgrades>";
     std::string xml = PlayerTest::balanceXml();
     const std::string plain = PlayerTest::upgradesXml();
     return xml.replace(xml.find(plain), plain.size(), upgrades);
 }
 
+// The scroll's levels have as many steps as the rules give them.
 std::string scrollXml()
 {
     std::string xml = "<Scroll Enable=\"1\" ScaleScrollSpeed=\"0.1\" OpenScrollSpeed=\"10000\" FadeOffTime=\"0.1\" CloseByMouse=\"0\">"
                       "<BackButton Visible=\"1\" Enable=\"1\"/><Upgrades>";
     for (int c = 0; c < 6; ++c) {
         xml += "<Color" + std::to_string(c) + "><Medal position=\"400,500\" size=\"100,100\"/>";
-        for (int l = 0; l < 3; ++l)
-            xml += "<Level" + std::to_string(l) + "><Upgrade0/></Level" + std::to_string(l) + ">";
+        for (int l = 0; l < 3; ++l) {
+            const std::string tag = "Level" + std::to_string(l);
+            const std::string steps = kSteps[c][l];
+            const auto max = std::count(steps.begin(), steps.end(), ',');
+            xml += "<" + tag + " MaxUpgrade=\"" + std::to_string(max) + "\">";
+            for (int u = 0; u <= max; ++u)
+                xml += "<Upgrade" + std::to_string(u) + "/>";
+            xml += "</" + tag + ">";
+        }
         xml += "</Color" + std::to_string(c) + ">";
     }
     return xml + "</Upgrades></Scroll>";
@@ -133,6 +145,10 @@ TEST_F(ShopUpgradesTest, AnElementIsLitWhenItsDecidingLevelIsAffordableWithItsHo
         {3, {true, false, false}, {0, 0, 0}, true, "level 1 opens for its price; level 2 waits for level 1"},
         {4, {true, true, true}, {0, 0, 0}, false, "nothing is left to buy"},
         {5, {true, false, false}, {0, 0, 0}, false, "the exact price is affordable, the missing houses are not"},
+        {2, {true, false, false}, {0, 0, 0}, false,
+         "level 1 opens for its price, but a click opens the scroll at level 0's step, which waits for a house"},
+        {2, {true, false, false}, {1, 0, 0}, true, "level 0's last step is bought: the scroll opens at level 1"},
+        {4, {true, false, false}, {0, 0, 0}, false, "level 1 opens for nothing: the scroll shows no buy button"},
     };
     player->setStars(10);
     for (const auto& item : cases) {
@@ -143,6 +159,7 @@ TEST_F(ShopUpgradesTest, AnElementIsLitWhenItsDecidingLevelIsAffordableWithItsHo
         EXPECT_EQ(cElementUpgrades::isUpgradable(item.color, 10.0f), item.lit) << item.color << ": " << item.why;
     }
     EXPECT_FALSE(cElementUpgrades::isUpgradable(3, 4.0f)) << "one star short";
+    EXPECT_TRUE(cElementUpgrades::isUpgradable(3, 5.0f)) << "the exact price";
     (void)shop;
 }
 
@@ -181,6 +198,27 @@ TEST_F(ShopUpgradesTest, TheLitElementsAndTheTipWaitForThePendingBuildings)
         EXPECT_EQ(shop.getElementButton(c)->isEnabled(), c == 3) << "only the last lit element takes clicks";
     cElementUpgrades::onCloseBuyTips(nullptr);
     EXPECT_TRUE(shop.getElementButton(0)->isEnabled());
+}
+
+// The shop of the next visit is a new one, often made where the last one was:
+// it starts with no lighting of its own, not with the dead ones of the last.
+TEST_F(ShopUpgradesTest, TheNextVisitsShopStartsWithoutTheLastOnesLightings)
+{
+    cShop* shop = &start(false);
+    player->setStars(10);
+    player->setItemAvailable(3, 0, true);
+    shop->getElementButton(3)->show();
+    shop->getElementButton(3)->enable();
+    new cTutorials();
+    cElementUpgrades::updateTutorial();
+    ASSERT_NE(cElementUpgrades::getLighting(3), nullptr);
+    const cShop* last = shop;
+    delete scroll;
+    scroll = nullptr;
+    delete shop;
+    cScavenger::freeAll();
+    shop = &makeShop();
+    EXPECT_EQ(cElementUpgrades::getLighting(3), nullptr) << (shop == last ? "at the last shop's address" : "elsewhere");
 }
 
 TEST_F(ShopUpgradesTest, TheMedalFliesForTwiceItsAnimationFromEveryButtonAndBack)

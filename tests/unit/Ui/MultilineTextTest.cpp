@@ -119,6 +119,49 @@ TEST_F(MultilineTexts, WrapsAtSpacesOrAnywhere)
     EXPECT_EQ(rows(unwrapped), std::vector<std::wstring>{L"ab cd ef"});
 }
 
+// A damaged layout's text of a million line-break marks or wrapped words made
+// a row for each, and the game never came back: a box makes at most the rows
+// it can show, of the text's first characters.
+TEST_F(MultilineTexts, AHugeTextMakesNoMoreRowsThanABoxShows)
+{
+    begin();
+    const size_t most = cMultilineText::kMostRows;
+    const auto repeated = [](const wchar_t* _unit, size_t _times) {
+        WString made;
+        for (size_t i = 0; i < _times; ++i)
+            made += _unit;
+        return made;
+    };
+    const struct {
+        WString string;
+        const wchar_t* style;
+        size_t rows;
+        const wchar_t* row;
+        const char* what;
+    } cases[] = {
+        {repeated(L"ab/n", most - 1), L"", most - 1, L"ab", "a text of fewer marks than the bound"},
+        {repeated(L"ab/n", most + 44), L"", most, L"ab", "some marks more than the bound"},
+        {repeated(L"ab/n", 1000000), L"", most, L"ab", "a million marks"},
+        {repeated(L"ab\n", 1000000), L"", most, L"ab", "a million line feeds"},
+        {repeated(L"ab ", 1000000), L"0", most, L"ab ab", "a million words wrapped at spaces"},
+        {repeated(L"ab ", 1000000), L"1", most, L"ab ab", "a million words wrapped anywhere"},
+        {repeated(L"ab", 1000000), L"1", most, L"ababa", "a million letters wrapped anywhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ATTRIBUTE_MAP attributes{{L"String", c.string}, {L"size", L"50,100"}};
+        if (*c.style) {
+            attributes.emplace(L"WrapText", L"1");
+            attributes.emplace(L"WrapStyle", c.style);
+        }
+        const std::vector<std::wstring> made = rows(text(std::move(attributes)));
+        ASSERT_EQ(made.size(), c.rows);
+        EXPECT_EQ(made.front(), c.row);
+        EXPECT_EQ(made[c.rows - 2], c.row);
+        EXPECT_LE(made.back().size(), cMultilineText::kMostCharacters) << "the last row holds the text's rest";
+    }
+}
+
 TEST_F(MultilineTexts, ARotatedPrototypeTurnsTheBlockAboutThePosition)
 {
     begin();

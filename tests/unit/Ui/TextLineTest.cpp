@@ -349,6 +349,32 @@ TEST_F(TextLines, AHugeTextLaysOutOnlyItsFirstGlyphs)
     }
 }
 
+// A damaged layout's text of a million line-break marks hung the game: each
+// mark moved the rest of the text. All of them become line feeds in one pass.
+TEST_F(TextLines, AMillionBreakMarksBecomeLineFeeds)
+{
+    const struct {
+        const wchar_t* text;
+        const wchar_t* broken;
+    } cases[] = {
+        {L"", L""},           {L"ab", L"ab"},     {L"/n", L"\n"},      {L"a/nb/n", L"a\nb\n"},
+        {L"//nn", L"/\nn"},  {L"/n/n", L"\n\n"}, {L"n/", L"n/"},      {L"/ n", L"/ n"},
+    };
+    for (const auto& c : cases) {
+        WString text = c.text;
+        cTextLine::replaceBreakMarks(text);
+        EXPECT_EQ(text, c.broken) << wideToNarrow(c.text);
+    }
+    const size_t marks = 1000000;
+    WString text;
+    for (size_t i = 0; i < marks; ++i)
+        text += L"a/n";
+    cTextLine::replaceBreakMarks(text);
+    ASSERT_EQ(text.size(), 2 * marks);
+    EXPECT_EQ(size_t(std::count(text.begin(), text.end(), L'\n')), marks);
+    EXPECT_EQ(text.substr(text.size() - 4), L"a\na\n");
+}
+
 TEST_F(TextLines, EachLetterOfALineOfLettersStandsOnWholePixelsWhereverTheLineIs)
 {
     begin();

@@ -1,5 +1,6 @@
 #include "engine/platform/LostWindow.h"
 #include "engine/platform/cSdlWindow.h"
+#include "unit/platform/FewFreeFiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -214,4 +215,48 @@ TEST(SdlWindow, WindowsOneAfterAnotherWaitForADisplayResettingBehindThem)
         ASSERT_NO_THROW(window = std::make_unique<cSdlWindow>(L"w", 64, 48));
         EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
     }
+}
+
+// A display the start can't reach for want of descriptors: SDL finds no
+// display and falls back to a driver that shows nothing, or finds no visual.
+// The report names the limit, not a missing display.
+TEST(SdlWindow, AStartShortOfOpenFilesNamesTheLimitNotTheDisplay)
+{
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a window of another test is still open";
+    const char* const variables[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    std::string saved[2];
+    bool had[2] = {};
+    for (int i = 0; i < 2; ++i)
+        if (const char* value = std::getenv(variables[i])) {
+            had[i] = true;
+            saved[i] = value;
+        }
+    // A display no server serves here: nothing but the limit stands in the way
+    // of the connection's first descriptor.
+    int unused = 4321;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(unused)).c_str(), F_OK) == 0)
+        ++unused;
+    setenv("DISPLAY", (":" + std::to_string(unused)).c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    String report;
+    bool short_ = false;
+    {
+        const cFewFreeFiles few(3);
+        short_ = few.ready();
+        try {
+            if (short_)
+                const cSdlWindow window(L"w", 64, 48);
+        } catch (const String& _report) {
+            report = _report;
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        if (had[i])
+            setenv(variables[i], saved[i].c_str(), 1);
+        else
+            unsetenv(variables[i]);
+    ASSERT_TRUE(short_);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the failed start left SDL's video running";
+    EXPECT_NE(report.find("limit of open files"), String::npos) << report;
+    EXPECT_EQ(report.find("No display"), String::npos) << report;
 }
