@@ -150,7 +150,8 @@ Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, In
         return -1;
     }
     for (;;) {
-        // Without O_NONBLOCK a pipe put there since would still block the open.
+        // Without O_NONBLOCK a pipe put there since would still block the
+        // open; a regular file, the only thing kept open, ignores the flag.
         const int descriptor = ::open(utf8_path.c_str(), flags | O_NONBLOCK, 0600);
         if (descriptor >= 0) {
             struct stat info {};
@@ -160,9 +161,6 @@ Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, In
                 report(error, error_number);
                 return -1;
             }
-            // A regular file ignores the flag; it goes all the same, so that
-            // reads and writes block as they always did.
-            ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
             report(error, 0);
             return descriptor;
         }
