@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include <fcntl.h>
@@ -255,6 +257,29 @@ TEST_F(RealFile, WhatIsNoRegularFileIsRefusedBeforeItIsSizedOrRead)
     EXPECT_EQ(fs::file_size(root / "huge.bin"), 0x100000000ull + 10) << "the refused file is left as it was";
     ::close(socketHeld);
     ::close(pipeHeld);
+}
+
+TEST_F(RealFile, APipeNobodyReadsIsRefusedForWritingWithoutAWait)
+{
+    // Opened for writing, such a pipe waits for a reader, or, asked not to
+    // wait, fails with a reason that names no pipe.
+    const String pipe = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe", folder.root() / "link to the pipe");
+    for (const String& name : {pipe, folder.file("link to the pipe")}) {
+        SCOPED_TRACE(name);
+        auto opening = std::async(std::launch::async, [&] {
+            return failureOf([&] { cRealFile(name, GENERIC_WRITE, OPEN_EXISTING); });
+        });
+        if (opening.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the open waited 30 s for a reader";
+            const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            opening.wait();
+            ::close(reader);
+        }
+        EXPECT_EQ(opening.get(), "cRealFile::cRealFile(const String& file_name, const ULong access, const "
+                                 "ULong creating)\nCan't open file \"" + name + "\".\nNot a regular file");
+    }
 }
 
 TEST_F(RealFile, NamesReachTheSystemAsUtf8)
