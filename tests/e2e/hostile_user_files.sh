@@ -72,6 +72,8 @@ ln -s /dev/zero "$profiles/00000004.xml"
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$profiles/00000005.xml"
 click_at 130 66
 # Rows of the list from y 157, 42 apart; each player's file read as she is chosen.
+listed() { shot_named list && is_teal "$(colour_in "$work/list.png" 240 $((157 + 42 * 4)))"; }
+wait_for "$draw_limit" listed || fail "the players' screen shows no row for Eve"
 kinds=("" "" folder pipe link socket)
 for id in 2 3 4 5; do
   click_at 400 $((157 + 42 * (id - 1)))
