@@ -44,17 +44,32 @@ Bool cRealFile::open(const String& utf8_name, const ULong access, const ULong cr
     else if (writing)
         mode = Platform::eFileAccess::WRITE;
     descriptor = Platform::openFile(utf8_name, mode, creating == CREATE_ALWAYS, &error);
-    return descriptor >= 0;
+    if (descriptor < 0)
+        return false;
+    // Sizes and positions are 32 bits here: a larger file is refused whole
+    // rather than read cut short.
+    if (length() < 0) {
+        close();
+        error = Platform::kFileTooLargeError;
+        return false;
+    }
+    return true;
+}
+
+LongLong cRealFile::length() const
+{
+    const LongLong position = Platform::seekFile(descriptor, 0, Platform::eSeekOrigin::CURRENT);
+    const LongLong size = Platform::seekFile(descriptor, 0, Platform::eSeekOrigin::END);
+    Platform::seekFile(descriptor, position, Platform::eSeekOrigin::BEGIN);
+    return size >= 0 && size <= LongLong(kMaxSize) ? size : -1;
 }
 
 ULong cRealFile::getSize() const
 {
     if (descriptor < 0)
         return 0;
-    const LongLong position = Platform::seekFile(descriptor, 0, Platform::eSeekOrigin::CURRENT);
-    const LongLong size = Platform::seekFile(descriptor, 0, Platform::eSeekOrigin::END);
-    Platform::seekFile(descriptor, position, Platform::eSeekOrigin::BEGIN);
-    return static_cast<ULong>(size);
+    const LongLong size = length();
+    return size < 0 ? 0 : static_cast<ULong>(size);
 }
 
 ULong cRealFile::seek(const Long _distance, const eSeekFrom _from)

@@ -9,12 +9,15 @@ namespace Engine {
 class cRealFile : public iFile {
 public:
     // A file that cannot be opened fails with its name and the system's reason
-    // (not found, no permission, ...).
+    // (not found, no permission, a folder or another thing that is no regular
+    // file, larger than 32 bits can tell, ...).
     cRealFile(const WString& file_name, const ULong access, const ULong creating);
     // Narrow names hold one code point per byte, like the rest of the engine's narrow text.
     cRealFile(const String& file_name, const ULong access, const ULong creating);
     ~cRealFile() override;
 
+    // 0 when the file has grown past what 32 bits hold since it was opened:
+    // nothing is read of it then.
     ULong getSize() const override;
     ULong seek(const Long _distance, const eSeekFrom _from) override;
     ULong read(void* _buffer, const ULong _length) override;
@@ -28,6 +31,10 @@ private:
     // `error` gets the system's error number when the open fails.
     Bool open(const String& utf8_name, const ULong access, const ULong creating, Int& error);
 
+    // The size, or -1 when it can't be told in 32 bits.
+    LongLong length() const;
+
+    static constexpr ULong kMaxSize = 0xFFFFFFFFu;
     Int descriptor = -1;
 };
 

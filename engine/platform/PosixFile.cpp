@@ -102,7 +102,29 @@ void removeStaleTemporaries(const String& utf8_path)
     ::closedir(listing);
 }
 
+// Why what the stat describes can't be opened as a file: a folder with the
+// system's own "Is a directory"; a pipe, a device or a socket with an error
+// of ours, as the system has none that says so.
+int refusalOf(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return 0;
+    return S_ISDIR(info.st_mode) ? EISDIR : kNotAFileError;
+}
+
+// 0 when the path (links followed) names a regular file or nothing yet.
+int notAFileError(const String& utf8_path)
+{
+    struct stat info {};
+    if (::stat(utf8_path.c_str(), &info) != 0)
+        return 0;
+    return refusalOf(info);
+}
+
 } // namespace
+
+const Int kNotAFileError = 0x10000;
+const Int kFileTooLargeError = EFBIG;
 
 Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, Int* error)
 {
@@ -121,9 +143,24 @@ Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, In
         }
     }
 
+    // What stands at the path is looked at before it is opened: opening a
+    // device may do something, and a pipe would wait for the other side.
+    if (const Int refused = notAFileError(utf8_path)) {
+        report(error, refused);
+        return -1;
+    }
     for (;;) {
-        const int descriptor = ::open(utf8_path.c_str(), flags, 0600);
+        // Without O_NONBLOCK a pipe put there since would still block the
+        // open; a regular file, the only thing kept open, ignores the flag.
+        const int descriptor = ::open(utf8_path.c_str(), flags | O_NONBLOCK, 0600);
         if (descriptor >= 0) {
+            struct stat info {};
+            const int error_number = ::fstat(descriptor, &info) != 0 ? errno : refusalOf(info);
+            if (error_number != 0) {
+                closeFile(descriptor);
+                report(error, error_number);
+                return -1;
+            }
             report(error, 0);
             return descriptor;
         }

@@ -13,8 +13,16 @@ enum class eFileAccess : Int {
     READ_WRITE,
 };
 
+// Reported for a path that names a pipe, a device or a socket where a file is
+// wanted; a folder there gives the system's own EISDIR.
+extern const Int kNotAFileError;
+// The system's number for a file too large for the one who reads it.
+extern const Int kFileTooLargeError;
+
 // Opens `utf8_path` (created 0600 and emptied when `create_always`). Returns the
-// descriptor, or -1 with the system's error number in `error`.
+// descriptor, or -1 with the system's error number in `error`. Only a regular
+// file is opened (links followed): anything else is refused before it is
+// opened, so a pipe never blocks and a device never reads without end.
 Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, Int* error = nullptr);
 
 // Move up to `length` bytes, repeating interrupted calls; stop at the end of the

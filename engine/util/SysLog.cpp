@@ -2,6 +2,7 @@
 
 #include "engine/files/cLogManager.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/PosixFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 
@@ -24,6 +25,8 @@ String systemErrorText(Int _error)
 {
     if (_error == 0)
         return String();
+    if (_error == Platform::kNotAFileError)
+        return "Not a regular file";
     const char* text = std::strerror(_error);
     return text ? String(text) : String();
 }

@@ -20,7 +20,8 @@ extern fFatalErrorHook fatalErrorQuitHook;
 
 // The system's text for the calling thread's errno; empty when errno is 0.
 String getLastErrorText();
-// The system's text for an error number; empty for 0.
+// The system's text for an error number, or ours for Platform::kNotAFileError;
+// empty for 0.
 String systemErrorText(Int _error);
 
 // Writes the text as one entry of "syslog", unchanged ("%" is not a format here).

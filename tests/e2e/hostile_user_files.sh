@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Damaged and planted files in the user folder and an absurd frame-rate cap: the
 # program still starts, closes on request with exit code 0 and no error.log,
-# never writes through a planted link, saves only values it can use, and never
-# replaces a settings file it could not read.
+# never writes through a planted link, saves only values it can use, never
+# replaces a settings file it could not read, and sets aside at once what
+# stands where a player's file goes but is no file.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -46,6 +47,47 @@ ln -s settings.xml "$sys/settings.xml"
 start_and_close "unopenable settings"
 [ "$(readlink "$sys/settings.xml")" = settings.xml ] || fail "the unopenable settings were replaced"
 grep -qF 'Settings file "sys/settings.xml" can'"'"'t be read' syslog.log || fail "syslog does not say why the defaults were used"
+
+# Players' files that became a folder, a pipe, a link to an endless device and
+# a socket while the game ran: her row on Change player answers at once, in
+# little memory, and the thing is kept aside as damaged. A folder's file was
+# sized at four gigabytes and read for tens of seconds; a pipe held the game.
+profiles="$XDG_DATA_HOME/Vesperquarry/profiles"
+players=(Ann Bea Cid Dee Eve)
+mkdir -p "$profiles"
+{ printf '<?xml version="1.0" encoding="UTF-16"?>\n<Profiles NextID="6" CurrentUser="Ann" NowPlaying="0" >\n'
+  for id in 1 2 3 4 5; do printf '<Profile Name="%s" ID="%s" />\n' "${players[id - 1]}" "$id"; done
+  printf '</Profiles>\n'; } | iconv -f UTF-8 -t UTF-16 >"$profiles/profiles.xml"
+for id in 1 2 3 4 5; do
+  printf '<?xml version="1.0"?>\n<Props Player="%s"><prop Name="pl_Title" Val="Miner" Type="WString"/></Props>\n' \
+    "${players[id - 1]}" >"$profiles/0000000$id.xml"
+done
+cp "$profiles/00000001.xml" ann
+rm -f syslog.log
+start_to_usable_menu "players' files"
+rm "$profiles"/0000000[2-5].xml
+mkdir "$profiles/00000002.xml"
+mkfifo "$profiles/00000003.xml"
+ln -s /dev/zero "$profiles/00000004.xml"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$profiles/00000005.xml"
+click_at 130 66
+# Rows of the list from y 157, 42 apart; each player's file read as she is chosen.
+listed() { shot_named list && is_teal "$(colour_in "$work/list.png" 240 $((157 + 42 * 4)))"; }
+wait_for "$draw_limit" listed || fail "the players' screen shows no row for Eve"
+kinds=("" "" folder pipe link socket)
+for id in 2 3 4 5; do
+  click_at 400 $((157 + 42 * (id - 1)))
+  set_aside() { grep -qF "The user folder's copy of \"profiles/0000000$id.xml\" can't be read" syslog.log; }
+  wait_for "$draw_limit" set_aside || fail "${kinds[id]}: ${players[id - 1]}'s row did not answer: $(tail -n 5 syslog.log)"
+  peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$game/status")
+  [ "$peak" -lt 1048576 ] || fail "${kinds[id]}: the game's memory peaked at $((peak / 1024)) MB"
+done
+quit_cleanly "players' files that are no files"
+[ -d "$profiles/00000002.xml.damaged" ] && [ -p "$profiles/00000003.xml.damaged" ] &&
+  [ "$(readlink "$profiles/00000004.xml.damaged")" = /dev/zero ] && [ -S "$profiles/00000005.xml.damaged" ] ||
+  fail "the things in the players' files' places were not kept aside: $(ls -l "$profiles")"
+cmp -s ann "$profiles/00000001.xml" || grep -q "Miner" <<<"$(iconv -f UTF-16 -t UTF-8 "$profiles/00000001.xml")" ||
+  fail "Ann's progress was lost"
 
 # A cap of a tenth of a frame a second would make each frame sleep for ten seconds.
 cp -r "$src/data" slow

@@ -144,6 +144,9 @@ TEST_F(SaveGameTest, ARefusedFileIsLoggedKeptAsideAndAFreshLevelStartsWithNothin
         {"rows, and a record cut short", record(0, 0, 150, 42.5f, 7, 8).substr(0, 24 + 4 * 55), "Rows count not valid!"},
         {"columns, and a record too long", record(0, 0, 150, 42.5f, 8, 9) + "x", "Columns count not valid!"},
         {"no cells", record(0, 0, 150, 42.5f, 0, 8), "Rows count not valid!"},
+        // Counts of no grid at all with nothing after them: a file cut short,
+        // never the whole save of another board.
+        {"no cells and nothing after them", record(0, 0, 150, 42.5f, 0, 8).substr(0, 24), "Rows count not valid!"},
         {"a short file", record(0, 0, 150, 42.5f).substr(0, 100), ""},
         {"a cell of colour 7", record(0, 0, 150, 42.5f, 8, 8, bytes({7, 0, 0, 0})), ""},
         {"a cell of level 3", record(0, 0, 150, 42.5f, 8, 8, bytes({1, 3, 0, 0})), ""},

@@ -125,17 +125,23 @@ TEST_F(MainMenuTest, TheContinueQuestionLeadsToTheLevelOrDeletesTheSaveForTheSho
         UInt key;
         cModule* (*module)();
         int deletes;
+        // No file is found by the answer, while a write of the level may still
+        // be held (a full disk) and would bring it back at the next retry: No
+        // drops it all the same.
+        bool foundAtTheAnswer;
     };
     const Case cases[] = {
-        {KEY_RETURN, [] { return static_cast<cModule*>(cGameModule::getInstance()); }, 0},
-        {KEY_ESCAPE, [] { return static_cast<cModule*>(cShopModule::getInstance()); }, 1},
+        {KEY_RETURN, [] { return static_cast<cModule*>(cGameModule::getInstance()); }, 0, true},
+        {KEY_ESCAPE, [] { return static_cast<cModule*>(cShopModule::getInstance()); }, 1, true},
+        {KEY_ESCAPE, [] { return static_cast<cModule*>(cShopModule::getInstance()); }, 1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(std::to_string(c.key) + (c.foundAtTheAnswer ? "" : ", no file found by the answer"));
         cMainMenu* menu = menuFor(1);
         save.exists = true;
         cMainMenu::onClick(menu->getPlayButton());
         frame(1.0f); // past the question's pause before Yes counts
+        save.exists = c.foundAtTheAnswer;
         key(c.key);
         EXPECT_EQ(currentModule(), c.module());
         EXPECT_EQ(save.deletes, c.deletes);

@@ -7,10 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Engine;
@@ -197,6 +205,80 @@ TEST_F(RealFile, OpenFailuresKeepTheNameAndTheReasonWhateverTheEarlierStack)
         EXPECT_EQ(failureOf([&] { cRealFile(narrow, c.access, OPEN_EXISTING); }),
                   "cRealFile::cRealFile(const String& file_name, const ULong access, const "
                   "ULong creating)\nCan't open file \"" + narrow + "\".\n" + c.reason);
+    }
+}
+
+TEST_F(RealFile, WhatIsNoRegularFileIsRefusedBeforeItIsSizedOrRead)
+{
+    // A folder would be sized at the 32 bits of its seek end (a 4 GiB buffer),
+    // a pipe would hold the open until a writer came, a device or a sparse
+    // file past 32 bits would be read for ever or cut short.
+    namespace fs = std::filesystem;
+    const fs::path root = folder.root();
+    fs::create_directories(root / "folder");
+    fs::create_directory_symlink(root / "folder", root / "link to a folder");
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    // The pipe is held open at both ends: were it opened as a file, the open
+    // would not block and the test would fail rather than hang.
+    const int pipeHeld = ::open((root / "pipe").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(pipeHeld, 0);
+    fs::create_symlink("/dev/zero", root / "zeros");
+    const int socketHeld = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (root / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(socketHeld, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    {
+        std::ofstream(root / "huge.bin");
+        fs::resize_file(root / "huge.bin", 0x100000000ull + 10);
+    }
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"folder", "Is a directory"},
+        {"link to a folder", "Is a directory"},
+        {"pipe", "Not a regular file"},
+        {"zeros", "Not a regular file"},
+        {"socket", "Not a regular file"},
+        {"huge.bin", "File too large"},
+    };
+    for (const auto& c : cases) {
+        for (const ULong access : {GENERIC_READ, GENERIC_READ | GENERIC_WRITE}) {
+            SCOPED_TRACE(std::string(c.name) + (access == GENERIC_READ ? ", reading" : ", read and written"));
+            const String name = folder.file(c.name);
+            EXPECT_EQ(failureOf([&] { cRealFile(name, access, OPEN_EXISTING); }),
+                      "cRealFile::cRealFile(const String& file_name, const ULong access, const "
+                      "ULong creating)\nCan't open file \"" + name + "\".\n" + c.reason);
+        }
+    }
+    EXPECT_EQ(fs::file_size(root / "huge.bin"), 0x100000000ull + 10) << "the refused file is left as it was";
+    ::close(socketHeld);
+    ::close(pipeHeld);
+}
+
+TEST_F(RealFile, APipeNobodyReadsIsRefusedForWritingWithoutAWait)
+{
+    // Opened for writing, such a pipe waits for a reader, or, asked not to
+    // wait, fails with a reason that names no pipe.
+    const String pipe = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe", folder.root() / "link to the pipe");
+    for (const String& name : {pipe, folder.file("link to the pipe")}) {
+        SCOPED_TRACE(name);
+        auto opening = std::async(std::launch::async, [&] {
+            return failureOf([&] { cRealFile(name, GENERIC_WRITE, OPEN_EXISTING); });
+        });
+        if (opening.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the open waited 30 s for a reader";
+            const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            opening.wait();
+            ::close(reader);
+        }
+        EXPECT_EQ(opening.get(), "cRealFile::cRealFile(const String& file_name, const ULong access, const "
+                                 "ULong creating)\nCan't open file \"" + name + "\".\nNot a regular file");
     }
 }
 

@@ -417,7 +417,14 @@ TEST_F(HeldWritesTest, AHeldWriteIsTriedAgainEveryFewSecondsWhateverTheWindowsSt
         {
             TestSupport::FailingFolder full(user, Platform::eFolderFault::FULL);
             EXPECT_THROW(files->writeWholeFile("sys/settings.xml", state.what, ULong(strlen(state.what))), cString);
+            EXPECT_EQ(files->heldRetryIn(clock.now), cFileManager::kRetryEvery)
+                << "a write held since the last turn is tried a full wait later";
             after(0);
+            if (state.minimized) {
+                EXPECT_FALSE(logic->getRest().isMoving());
+                EXPECT_NEAR(logic->getRest().getSeconds(), cFileManager::kRetryEvery, 0.01f)
+                    << "the first rest ends at the first try";
+            }
             after(3000);
             EXPECT_FALSE(userHas("sys/settings.xml"));
         }
@@ -435,4 +442,28 @@ TEST_F(HeldWritesTest, AHeldWriteIsTriedAgainEveryFewSecondsWhateverTheWindowsSt
         logic->pause(false);
         logic->setMinimized(false);
     }
+}
+
+TEST_F(HeldWritesTest, AFailureThatHoldsNoBytesNeitherWakesTheLoopNorIsTried)
+{
+    // A file that could not be read and could not be kept aside refuses the
+    // writes that would replace it; a refused create holds nothing to write.
+    putUser("sys/settings.xml", "the player's unreadable copy");
+    files->leaveUntouched("sys/settings.xml");
+    logic->setMinimized(true);
+    {
+        TestSupport::FailingFolder readOnly(user, Platform::eFolderFault::READ_ONLY);
+        EXPECT_THROW(delete files->create("sys/settings.xml", true), cString);
+        ASSERT_EQ(files->getFailedWrites().size(), 1u);
+        EXPECT_FALSE(files->holdsWrites());
+        for (const UInt wait : {0u, 3000u, 2100u, 5100u}) {
+            SCOPED_TRACE(wait);
+            after(wait);
+            EXPECT_EQ(logic->getRest().getSeconds(), cFrameRest::kUntilInput) << "rests until input";
+        }
+    }
+    EXPECT_EQ(files->heldRetryIn(clock.now), cFrameRest::kUntilInput);
+    EXPECT_FALSE(files->retryHeldWritesWhenDue(clock.now + 60000));
+    EXPECT_EQ(userFile("sys/settings.xml"), "the player's unreadable copy");
+    logic->setMinimized(false);
 }
