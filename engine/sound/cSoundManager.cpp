@@ -342,15 +342,8 @@ void cSoundManager::fitOutputToVoices()
     }
     // A voice counts as ended once it is mixed, not once it is heard: what
     // the output holds of it would come out only at the next resume.
-    if (outputFed) {
-        const Clock::time_point at = now();
-        if (!pauseWaits) {
-            pauseWaits = true;
-            pauseAt = at + device->heldOutput() + kPauseMargin;
-        }
-        if (at < pauseAt)
-            return;
-    }
+    if (outputFed && !heardAllMixed(*device))
+        return;
     outputFed = false;
     pauseWaits = false;
     for (sChannel& channel : channels)
@@ -359,6 +352,26 @@ void cSoundManager::fitOutputToVoices()
             freeChannel(channel);
         }
     device->pauseOutput();
+}
+
+Bool cSoundManager::heardAllMixed(iSoundDevice& device)
+{
+    iSoundDevice::sOutputClock clock;
+    if (!device.readOutputClock(clock)) {
+        pauseWaits = false;
+        return false;
+    }
+    if (!pauseWaits) {
+        pauseWaits = true;
+        quietMixed = clock.mixed;
+    }
+    // Measured on the output's clock, which stands still while what it holds
+    // is not played: a stalled server or a starved mixer only moves the pause later.
+    const std::chrono::nanoseconds left = quietMixed + clock.held + kPauseMargin - clock.mixed;
+    if (left <= std::chrono::nanoseconds(0))
+        return true;
+    pauseAt = now() + std::chrono::duration_cast<Clock::duration>(left);
+    return false;
 }
 
 void cSoundManager::watchOutput()
