@@ -9,6 +9,8 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 namespace {
@@ -364,13 +366,25 @@ Bool cSoundManager::heardAllMixed(iSoundDevice& device)
     if (!pauseWaits) {
         pauseWaits = true;
         quietMixed = clock.mixed;
+        lookedMixed = clock.mixed;
+        lookAfter = Clock::duration::zero();
+        pauseAt = now();
     }
     // Measured on the output's clock, which stands still while what it holds
     // is not played: a stalled server or a starved mixer only moves the pause later.
     const std::chrono::nanoseconds left = quietMixed + clock.held + kPauseMargin - clock.mixed;
     if (left <= std::chrono::nanoseconds(0))
         return true;
-    pauseAt = now() + std::chrono::duration_cast<Clock::duration>(left);
+    // An output that played nothing by the look the loop woke for (stalled,
+    // or gone away) is looked at less and less often.
+    const Clock::time_point at = now();
+    const Clock::duration wait = std::chrono::duration_cast<Clock::duration>(left);
+    if (clock.mixed != lookedMixed)
+        lookAfter = wait;
+    else if (at >= pauseAt)
+        lookAfter = std::max(wait, 2 * lookAfter);
+    lookedMixed = clock.mixed;
+    pauseAt = at + lookAfter;
     return false;
 }
 

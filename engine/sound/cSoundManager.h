@@ -124,6 +124,10 @@ private:
     Bool pauseWaits = false;
     std::chrono::nanoseconds quietMixed{0};
     Clock::time_point pauseAt{};
+    // The output's clock at the last look while the pause waits, and how
+    // long the loop then rests before the next.
+    std::chrono::nanoseconds lookedMixed{0};
+    Clock::duration lookAfter{};
 };
 
 } // namespace Engine

@@ -477,11 +477,14 @@ TEST_F(SoundManagerTest, TheOutputPausesOnlyOnceItHasPlayedWhatItHeld)
         EXPECT_NEAR(manager->untilOutputPause(), holdSeconds, 1e-3);
         EXPECT_NEAR(cLogic::longestRest(), holdSeconds, 1e-3) << "a resting loop wakes for the pause";
         // A busy machine: time passes, but the output (its server, its mixer)
-        // plays nothing of what it holds.
-        now += std::chrono::seconds(3);
-        manager->process();
-        EXPECT_FALSE(audio.outputPaused) << "paused on time passing while the output played nothing";
-        EXPECT_NEAR(manager->untilOutputPause(), holdSeconds, 1e-3);
+        // plays nothing of what it holds. The loop looks again less often
+        // while it stands still (a lost output never moves).
+        for (double later : {2.0, 4.0}) {
+            now += std::chrono::seconds(3);
+            manager->process();
+            EXPECT_FALSE(audio.outputPaused) << "paused on time passing while the output played nothing";
+            EXPECT_NEAR(manager->untilOutputPause(), later * holdSeconds, 1e-3);
+        }
         outputPlays(hold - milliseconds(1));
         manager->process();
         EXPECT_FALSE(audio.outputPaused);
