@@ -5,8 +5,7 @@
 # PulseAudio server of the check's own. Each click's recording must hold a
 # sound begun within 150 ms of the press, as loud as the others and without a
 # break; no click may go unheard, and no sound may come away from a click.
-# Holds beside a busy process on every core. Skipped (77) where no server can
-# be started.
+# Skipped (77) where no server can be started.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
