@@ -60,16 +60,17 @@ void cALSoundDevice::findPause()
     m_outputPaused = false;
     m_pause = nullptr;
     m_resume = nullptr;
-    m_latency = nullptr;
-    if (alcIsExtensionPresent(m_device, "ALC_SOFT_device_clock"))
-        m_latency = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(m_device, "alcGetInteger64vSOFT"));
-    alcGetError(m_device);
-    if (!alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device"))
+    m_clock = nullptr;
+    if (!alcIsExtensionPresent(m_device, "ALC_SOFT_device_clock") || !alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device")) {
+        alcGetError(m_device);
         return;
+    }
+    m_clock = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(m_device, "alcGetInteger64vSOFT"));
     m_pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_device, "alcDevicePauseSOFT"));
     m_resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_device, "alcDeviceResumeSOFT"));
     alcGetError(m_device);
-    if (!m_pause || !m_resume) {
+    if (!m_clock || !m_pause || !m_resume) {
+        m_clock = nullptr;
         m_pause = nullptr;
         m_resume = nullptr;
     }
@@ -87,7 +88,7 @@ void cALSoundDevice::closeContext()
     m_device = nullptr;
     m_pause = nullptr;
     m_resume = nullptr;
-    m_latency = nullptr;
+    m_clock = nullptr;
     m_outputPaused = false;
 }
 
@@ -198,23 +199,26 @@ void cALSoundDevice::resumeOutput()
     m_outputPaused = false;
 }
 
-std::chrono::nanoseconds cALSoundDevice::heldOutput()
+Bool cALSoundDevice::readOutputClock(sOutputClock& _clock)
 {
-    if (!m_device)
-        return std::chrono::nanoseconds(0);
-    // The library keeps two or three periods, a sound server some more: the
-    // latency a server tells moves, and tells little while the output is idle.
+    if (!m_device || !m_clock)
+        return false;
+    // The clock and the latency together, in nanoseconds.
+    ALCint64SOFT told[2] = {0, 0};
+    m_clock(m_device, ALC_DEVICE_CLOCK_LATENCY_SOFT, 2, told);
+    if (alcGetError(m_device) != ALC_NO_ERROR)
+        return false;
+    // The library keeps two or three periods, a sound server some more; a
+    // server's latency moves, and the library may not hear of it (over
+    // PulseAudio it tells next to none).
     constexpr ALCint kHeldPeriods = 4;
     ALCint refresh = 0;
     alcGetIntegerv(m_device, ALC_REFRESH, 1, &refresh);
     alcGetError(m_device);
-    ALCint64SOFT told = 0;
-    if (m_latency) {
-        m_latency(m_device, ALC_DEVICE_LATENCY_SOFT, 1, &told);
-        alcGetError(m_device);
-    }
     const std::chrono::nanoseconds periods(refresh > 0 ? 1000000000LL * kHeldPeriods / refresh : 0);
-    return std::max(periods, std::chrono::nanoseconds(told));
+    _clock.mixed = std::chrono::nanoseconds(told[0]);
+    _clock.held = std::max(periods, std::chrono::nanoseconds(told[1]));
+    return true;
 }
 
 std::unique_ptr<iSoundDevice> createSoundOutput()

@@ -2,7 +2,8 @@
 // The default OpenAL output with one context, without distance attenuation.
 // An output that goes away (a sound server that stops) is watched for at a low
 // rate and opened again once it is back, with every buffer and voice made anew.
-// Its mixing is paused while nothing is heard where the library can pause it.
+// Its mixing is paused while nothing is heard where the library can pause it
+// and tells its clock.
 
 #include "engine/sound/cOutputWatch.h"
 #include "engine/sound/iSoundDevice.h"
@@ -31,7 +32,7 @@ public:
     void resume() override;
     void pauseOutput() override;
     void resumeOutput() override;
-    std::chrono::nanoseconds heldOutput() override;
+    Bool readOutputClock(sOutputClock& _clock) override;
     eOutputChange watchOutput() override;
     Bool needsWatch() const override;
 
@@ -54,11 +55,11 @@ private:
     ALCcontext* m_context = nullptr;
     // Opened and not closed, even while the output is lost and not reopened.
     Bool m_opened = false;
-    // Null when the output cannot pause its mixing.
+    // Null when the output cannot pause its mixing, or has no clock to tell
+    // when what it mixed was heard.
     void (*m_pause)(ALCdevice*) = nullptr;
     void (*m_resume)(ALCdevice*) = nullptr;
-    // Null when the output does not tell its latency.
-    void (*m_latency)(ALCdevice*, ALCenum, ALCsizei, ALCint64SOFT*) = nullptr;
+    void (*m_clock)(ALCdevice*, ALCenum, ALCsizei, ALCint64SOFT*) = nullptr;
     Bool m_outputPaused = false;
     cOutputWatch m_watch;
 };

@@ -9,6 +9,8 @@
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 namespace {
@@ -342,15 +344,8 @@ void cSoundManager::fitOutputToVoices()
     }
     // A voice counts as ended once it is mixed, not once it is heard: what
     // the output holds of it would come out only at the next resume.
-    if (outputFed) {
-        const Clock::time_point at = now();
-        if (!pauseWaits) {
-            pauseWaits = true;
-            pauseAt = at + device->heldOutput() + kPauseMargin;
-        }
-        if (at < pauseAt)
-            return;
-    }
+    if (outputFed && !heardAllMixed(*device))
+        return;
     outputFed = false;
     pauseWaits = false;
     for (sChannel& channel : channels)
@@ -359,6 +354,38 @@ void cSoundManager::fitOutputToVoices()
             freeChannel(channel);
         }
     device->pauseOutput();
+}
+
+Bool cSoundManager::heardAllMixed(iSoundDevice& device)
+{
+    iSoundDevice::sOutputClock clock;
+    if (!device.readOutputClock(clock)) {
+        pauseWaits = false;
+        return false;
+    }
+    if (!pauseWaits) {
+        pauseWaits = true;
+        quietMixed = clock.mixed;
+        lookedMixed = clock.mixed;
+        lookAfter = Clock::duration::zero();
+        pauseAt = now();
+    }
+    // Measured on the output's clock, which stands still while what it holds
+    // is not played: a stalled server or a starved mixer only moves the pause later.
+    const std::chrono::nanoseconds left = quietMixed + clock.held + kPauseMargin - clock.mixed;
+    if (left <= std::chrono::nanoseconds(0))
+        return true;
+    // An output that played nothing by the look the loop woke for (stalled,
+    // or gone away) is looked at less and less often.
+    const Clock::time_point at = now();
+    const Clock::duration wait = std::chrono::duration_cast<Clock::duration>(left);
+    if (clock.mixed != lookedMixed)
+        lookAfter = wait;
+    else if (at >= pauseAt)
+        lookAfter = std::max(wait, 2 * lookAfter);
+    lookedMixed = clock.mixed;
+    pauseAt = at + lookAfter;
+    return false;
 }
 
 void cSoundManager::watchOutput()

@@ -24,9 +24,9 @@ class cSoundManager : public cSingleton<cSoundManager> {
 public:
     static const UInt kChannelCount = 32;
     using Clock = std::chrono::steady_clock;
-    // How long the output mixes on, beyond what it holds, after the last voice
-    // was heard: what it holds is on its way to the speakers on a clock of
-    // its own, and a sound server's latency moves.
+    // How much more the output mixes, on its own clock, than it holds after
+    // the last voice was heard, before its mixing pauses: a sound server's
+    // latency moves, and a paused output keeps what it held for its resume.
     static constexpr std::chrono::milliseconds kPauseMargin{100};
 
     // Opens the system's audio output; the volumes live in the settings store.
@@ -64,8 +64,9 @@ public:
     virtual void process();
     // Whether the audio output needs a look now and then from the frames.
     Bool watchesOutput() const;
-    // Seconds until a `process` pauses the output's mixing, which waits for
-    // what it holds to be heard; negative while no pause waits.
+    // Seconds until a `process` may pause the output's mixing, which waits
+    // for what it holds to be heard (the output's clock runs about as fast as
+    // time); negative while no pause waits.
     Float untilOutputPause() const;
 
     void playMusic(const String& path);
@@ -93,6 +94,9 @@ private:
     // Resumes the output first: a voice does not advance on a paused one.
     void playVoice(iSoundSource& source);
     Bool anyHeard();
+    // Whether the output has played all it had mixed when the quiet began;
+    // until then, when that is due.
+    Bool heardAllMixed(iSoundDevice& device);
     // Pauses the output's mixing while no voice is heard, once what it took
     // from the voices has been heard; resumes it once one is (a volume
     // raised). A sound playing unheard would never end on a paused output: it
@@ -115,9 +119,15 @@ private:
     // Whether the output mixed a voice since it was last paused: only then
     // does it hold sound that is still to be heard.
     Bool outputFed = false;
-    // When the output may pause, while nothing is heard and it holds sound.
+    // While nothing is heard and the output holds sound: its clock when the
+    // quiet began, and when the pause is likely due.
     Bool pauseWaits = false;
+    std::chrono::nanoseconds quietMixed{0};
     Clock::time_point pauseAt{};
+    // The output's clock at the last look while the pause waits, and how
+    // long the loop then rests before the next.
+    std::chrono::nanoseconds lookedMixed{0};
+    Clock::duration lookAfter{};
 };
 
 } // namespace Engine

@@ -30,10 +30,18 @@ public:
     // that cannot pause keeps mixing.
     virtual void pauseOutput() {}
     virtual void resumeOutput() {}
-    // How long what the output has taken from the voices takes to be heard
-    // (its own buffer and a sound server's). What it still holds when it
-    // pauses is heard only when it resumes, late, or not at all.
-    virtual std::chrono::nanoseconds heldOutput() { return std::chrono::nanoseconds(0); }
+    // The output's own clock: how much it has mixed since it opened, and how
+    // much of that it still holds on the way to the speakers (its buffers, a
+    // sound server's). Its clock runs only as what it holds is played, so what
+    // it had mixed at some moment has been heard once it has mixed as much
+    // again as it holds, however late that comes on a busy machine.
+    struct sOutputClock {
+        std::chrono::nanoseconds mixed{0};
+        std::chrono::nanoseconds held{0};
+    };
+    // False when the output has no clock: nothing then tells when what it
+    // mixed has been heard, and its mixing is not paused.
+    virtual Bool readOutputClock(sOutputClock& clock) { (void)clock; return false; }
     // Called every frame; looks at the output only now and then. LOST once when
     // the output went away (every voice falls silent), BACK once when it was
     // opened again with its buffers, its voices' volumes and its looping voices

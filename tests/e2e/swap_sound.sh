@@ -3,9 +3,9 @@
 # twenty swaps on the first level's board, each after a quiet of well over a
 # second (the sound output rests in it), recorded from the monitor of a
 # PulseAudio server of the check's own. Each click's recording must hold a
-# sound as long as the shortest of the move sounds, as loud as the others,
-# begun about as long after its click as the others. Skipped (77) where no
-# server can be started.
+# sound begun within 150 ms of the press, as loud as the others and without a
+# break; no click may go unheard, and no sound may come away from a click.
+# Skipped (77) where no server can be started.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -24,87 +24,81 @@ wait_for "$draw_limit" grep -qx laid "$work/events" || fail "the board was not l
 wait_for "$draw_limit" grep -qx counted "$work/events" || fail "the start count did not end: $(probe_events)"
 wait_for "$draw_limit" game_plays || fail "the game plays nothing on the server"
 
-# Two cells in the middle of the board (cells of 60 pixels from 190,70).
-ax=400 ay=340 bx=460 by=340
+# Two cells in the middle of the board (cells of 60 pixels from 190,70),
+# clicked from one process that also records the server's monitor and tells
+# when each press was sent and when the recording began.
+eval "$(xdotool getwindowgeometry --shell "$window")"
 swaps=20
+"$python" "$src/tests/e2e/support/listen_swaps.py" "$work" "$X" "$Y" 400 340 460 340 "$swaps" ||
+  fail "the clicks or the recording failed: $(tail -n 3 "$work/parec.out" 2>/dev/null)"
 raw="$work/monitor.raw"
-: >"$work/clicks"
-record_monitor "$raw" $((swaps * 6 + 30)) &
-recorder=$!
-pids+=($recorder)
-start=$(date +%s.%N)
-sleep 2
-for ((i = 0; i < swaps; i++)); do
-  xdotool mousemove --window "$window" "$ax" "$ay" click 1
-  sleep 0.4
-  xdotool mousemove --window "$window" "$bx" "$by"
-  sleep 0.3
-  date +%s.%N >>"$work/clicks"
-  xdotool mousedown 1
-  sleep 0.05
-  xdotool mouseup 1
-  # The swap and its way back, then the quiet in which the output rests.
-  sleep 2.2
-done
-# The last swap's sound reaches the monitor before the recorder is stopped.
-sleep 1
-kill "$recorder" 2>/dev/null || true
-wait "$recorder" 2>/dev/null || true
 [ -s "$raw" ] || fail "nothing was recorded from the server"
 
-heard=$("$python" - "$raw" "$start" "$work/clicks" <<'PY'
+heard=$("$python" - "$raw" "$work/reads" "$work/clicks" <<'PY'
 import struct, sys
-raw, start, clicks = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+raw, reads, clicks = sys.argv[1], sys.argv[2], sys.argv[3]
 rate = 22050
 data = open(raw, "rb").read()
 samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
-# The recording's first sample is taken a little after "start" (the recorder
-# has to start and connect; longer on a busy machine), so the recording's
-# clock runs that much behind: a sound can seem to begin a little before its
-# click. Clicks are seconds apart, so a click's span begins "early" before it.
-early = 0.3
-# What each click's span holds: when the first sound in it begins, and its energy.
+reads = [(float(t), int(n)) for t, n in (line.split() for line in open(reads))]
+# Where a click lies in the recording (seconds from its first sample): the
+# reads of the seconds around it, each of which came no sooner than the
+# samples it ended were played, tell the recording's start at the latest.
+def place(click):
+    near = [t - n / rate for t, n in reads if click - 2 <= t <= click + 1] or [t - n / rate for t, n in reads]
+    return click - min(near)
+times = [place(float(line)) for line in open(clicks)]
+# A click's sound must begin within this long of the press; its span reaches
+# further so that a late one is seen late, not missing. The recording's start
+# is known to a few milliseconds: a span begins a little before its click.
+due, early, span = 0.15, 0.05, 0.6
+# The move sounds sound on without a break for their first fifth of a second:
+# none of its hundredths is much quieter than the loudest (a break is a part
+# of the sound lost, or held back).
+def broken(begin):
+    step = rate // 100
+    peaks = [max(abs(s) for s in samples[i:i + step]) for i in range(begin + 2 * step, begin + 19 * step, step)]
+    return len(peaks) < 17 or min(peaks) < 0.15 * max(peaks)
 found = []
-for line in open(clicks):
-    t = float(line) - start
-    part = samples[max(0, int((t - early) * rate)):max(0, int((t + 0.6) * rate))]
+for t in times:
+    first = max(0, int((t - early) * rate))
+    part = samples[first:max(0, int((t + span) * rate))]
     loud = [i for i, s in enumerate(part) if abs(s) >= 300]
-    found.append((loud[0] / rate - early if loud else None, sum(float(s) * s for s in part)))
+    found.append((loud[0] / rate - early if loud else None, sum(float(s) * s for s in part),
+                  bool(loud) and broken(first + loud[0])))
 # The move sounds are alike: a sound heard whole is about as strong as the
 # usual one (the median); a tail is far weaker, and a sound held back until
 # the output next resumes comes out with the next one, about twice as strong.
-heard = sorted(energy for onset, energy in found if onset is not None)
+heard = sorted(energy for onset, energy, gap in found if onset is not None)
 usual = heard[len(heard) // 2] if heard else 0
-whole = silent = 0
-for n, (onset, energy) in enumerate(found):
-    ok = onset is not None and 0.7 * usual <= energy <= 1.4 * usual
-    whole += ok
+whole = silent = late = 0
+for n, (onset, energy, gap) in enumerate(found):
+    strong = onset is not None and 0.7 * usual <= energy <= 1.4 * usual and not gap
+    in_time = onset is not None and onset <= due
+    whole += strong and in_time
     silent += onset is None
-    print("swap %d: begins %s s after its click, %.0f %% of the usual%s" % (
+    late += onset is not None and not in_time
+    print("swap %d: begins %s s after its click, %.0f %% of the usual%s%s" % (
         n + 1, "-" if onset is None else "%+.3f" % onset, 100 * energy / usual if usual else 0,
-        "" if ok else "  NOT WHOLE"), file=sys.stderr)
+        ", with a break" if gap else "", "" if strong and in_time else "  NOT WHOLE AT ITS CLICK"), file=sys.stderr)
 # A sound held back comes out away from its click: every sound in the
 # recording lies within a click's span.
-times = [float(line) - start for line in open(clicks)]
 stray = 0
 last = -1.0
 for i, s in enumerate(samples):
     if abs(s) >= 300 and i / rate - last > 0.1:
         last = i / rate
-        if not any(-early <= last - t <= 0.6 for t in times):
+        if not any(-early <= last - t <= span for t in times):
             stray += 1
             before = [t for t in times if t <= last]
             print("a sound at %.3f s, after no click%s" % (last, " (%.3f s after click %d)" % (
                 last - before[-1], len(before)) if before else ""), file=sys.stderr)
-print(whole, silent, stray)
-
+print(whole, silent, late, stray)
 PY
 )
-read -r whole silent stray <<<"$heard"
-# A click now and then (one in twenty) brings no sound at all, whether the
-# output rests or not; a sound cut to its tail or heard late is the fault.
+read -r whole silent late stray <<<"$heard"
 [ "$stray" -eq 0 ] || fail "$stray sounds came away from any click"
-[ $((whole + silent)) -eq "$swaps" ] || fail "only $whole of $swaps swaps were heard whole at their own click"
-[ "$silent" -le 2 ] || fail "$silent of $swaps swaps were not heard at all"
+[ "$silent" -eq 0 ] || fail "$silent of $swaps swaps were not heard at all"
+[ "$whole" -eq "$swaps" ] || fail "only $whole of $swaps swaps were heard whole at their own click ($late late)"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "$whole of $swaps swaps heard whole at their own click, $silent not at all"
+echo "$whole of $swaps swaps heard whole within 150 ms of their click"

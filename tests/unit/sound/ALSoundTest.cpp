@@ -9,12 +9,14 @@
 #include "unit/support/OwnProcess.h"
 
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,14 +68,16 @@ std::vector<short> mixedSamples(const std::string& path)
     return samples;
 }
 
-// OpenAL's output goes to the wave file instead of a sound card.
+// OpenAL's output goes to the wave file instead of a sound card; `general`
+// adds to its general settings.
 void writeToWave(const TestSupport::TempFolder& folder, const std::string& mix,
-                 TestSupport::ScopedEnvironment& environment, const char* sampleType = "int16")
+                 TestSupport::ScopedEnvironment& environment, const std::string& general = "",
+                 const char* sampleType = "int16")
 {
     const std::string config = (folder.path() / "alsoft.conf").string();
     std::ofstream(config) << "[general]\ndrivers=wave\nsample-type=" << sampleType << "\nchannels=mono\n"
-                             "frequency=22050\n[wave]\nfile="
-                          << mix << "\n";
+                             "frequency=22050\n"
+                          << general << "[wave]\nfile=" << mix << "\n";
     environment.set("ALSOFT_CONF", config.c_str());
     environment.set("ALSOFT_DRIVERS", "wave");
 }
@@ -84,6 +88,8 @@ void keepTheUsersPace();
 void reopenWithEveryVoice();
 void playAfterAPausedOutput();
 void pileUpPastFullScale();
+void readTheOutputsClock();
+void leaveALostOutputMixing();
 
 TEST(ALSound, DeviceBufferAndSourcePlayIntoTheMix)
 {
@@ -522,7 +528,7 @@ void pileUpPastFullScale()
     TestSupport::TempFolder folder;
     const std::string mix = (folder.path() / "mix.wav").string();
     TestSupport::ScopedEnvironment environment;
-    writeToWave(folder, mix, environment, "float32");
+    writeToWave(folder, mix, environment, "", "float32");
 
     auto device = Platform::createSoundOutput();
     if (!device->open())
@@ -559,6 +565,84 @@ void pileUpPastFullScale()
     // Heard (more than one voice's worth), and under full scale.
     EXPECT_GT(loudest, 0.8f);
     EXPECT_LE(loudest, 1.0f);
+}
+
+// The output's clock counts, in nanoseconds, what it has mixed (never more
+// than the writer wrote), and what it holds is at least the latency the
+// library tells: an output of many short periods holds far more than four.
+TEST(ALSound, TheOutputsClockCountsWhatItMixedAndWhatItHolds)
+{
+    inItsOwnProcess(&readTheOutputsClock);
+}
+
+void readTheOutputsClock()
+{
+    TestSupport::TempFolder folder;
+    const std::string mix = (folder.path() / "mix.wav").string();
+    TestSupport::ScopedEnvironment environment;
+    writeToWave(folder, mix, environment, "period_size=256\nperiods=16\n");
+
+    auto device = Platform::createSoundOutput();
+    if (!device->open())
+        return; // OpenAL has no output here
+    auto buffer = device->createBuffer();
+    const std::vector<short> samples = tone(2205); // 0.1 s
+    ASSERT_TRUE(buffer->create(22050, 16, 1));
+    ASSERT_TRUE(buffer->setData(samples.data(), UInt(samples.size() * sizeof(short))));
+    auto source = device->createSource();
+    source->attach(buffer.get());
+    source->play();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source->isPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(source->isPlaying()) << "the tone was not mixed within 10 s";
+
+    iSoundDevice::sOutputClock clock;
+    ASSERT_TRUE(device->readOutputClock(clock));
+    ALCint64SOFT told = 0;
+    ALCdevice* opened = alcGetContextsDevice(alcGetCurrentContext());
+    auto latency = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(opened, "alcGetInteger64vSOFT"));
+    ASSERT_NE(latency, nullptr);
+    latency(opened, ALC_DEVICE_LATENCY_SOFT, 1, &told);
+    source.reset();
+    buffer.reset();
+    device->close();
+
+    using std::chrono::milliseconds;
+    EXPECT_GE(clock.mixed, milliseconds(100)) << "the whole tone was mixed";
+    const std::size_t written = mixedSamples(mix).size();
+    EXPECT_LE(clock.mixed.count(), std::int64_t(written) * 1000000000LL / 22050) << written << " samples written";
+    // Fifteen periods of 256 frames wait behind the one being mixed: 174 ms.
+    EXPECT_GT(told, 150000000);
+    EXPECT_GE(clock.held.count(), told);
+    EXPECT_LT(clock.held, milliseconds(1000));
+}
+
+// An output that went away is not paused: a paused output is not looked at,
+// so a lost one would never be found, nor opened again. The wave writer's
+// output goes away when it cannot write.
+TEST(ALSound, ALostOutputIsNotPaused)
+{
+    inItsOwnProcess(&leaveALostOutputMixing);
+}
+
+void leaveALostOutputMixing()
+{
+    TestSupport::TempFolder folder;
+    TestSupport::ScopedEnvironment environment;
+    writeToWave(folder, "/dev/full", environment);
+    auto output = Platform::createSoundOutput();
+    auto* device = dynamic_cast<Platform::cALSoundDevice*>(output.get());
+    ASSERT_NE(device, nullptr);
+    if (!device->open())
+        return; // OpenAL has no output here
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device->isConnected() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(device->isConnected()) << "a writer that cannot write did not lose its output within 10 s";
+    device->pauseOutput();
+    EXPECT_TRUE(device->needsWatch()) << "the lost output was paused";
+    device->close();
 }
 
 } // namespace

@@ -99,7 +99,10 @@ struct FakeAudio {
     int outputPauses = 0;
     // Whether the output asks for looks now and then.
     bool watchNeeded = true;
-    // How long what the output took from the voices takes to be heard.
+    // The output's clock: what it has mixed, and how much of that it holds;
+    // none at all when `clocked` is false.
+    bool clocked = true;
+    std::chrono::nanoseconds mixed{0};
     std::chrono::nanoseconds held{0};
 };
 
@@ -175,7 +178,12 @@ public:
     }
     void resumeOutput() override { audio.outputPaused = false; }
     Bool needsWatch() const override { return audio.watchNeeded; }
-    std::chrono::nanoseconds heldOutput() override { return audio.held; }
+    Bool readOutputClock(sOutputClock& clock) override
+    {
+        clock.mixed = audio.mixed;
+        clock.held = audio.held;
+        return audio.clocked;
+    }
 
 private:
     FakeAudio& audio;

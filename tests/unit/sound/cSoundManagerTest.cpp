@@ -46,6 +46,8 @@ protected:
         audio.outputPaused = false;
         audio.outputPauses = 0;
         audio.held = output.held;
+        audio.clocked = output.clocked;
+        audio.mixed = {};
         manager = std::make_unique<cSoundManager>(std::make_unique<FakeDevice>(audio),
                                                   std::make_unique<FakeSettings>(stored), [this] { return now; });
         click.reset(new cSound("sounds/click.wav"));
@@ -65,12 +67,18 @@ protected:
         return sounds.back().get();
     }
 
-    // The frame that finds the quiet, and one once what the output holds,
-    // and the margin, have passed.
+    // The output plays on for `span`, on its clock and in time.
+    void outputPlays(std::chrono::nanoseconds span)
+    {
+        now += std::chrono::duration_cast<cSoundManager::Clock::duration>(span);
+        audio.mixed += span;
+    }
+    // The frame that finds the quiet, and one once the output has played what
+    // it holds, and the margin.
     void frameAfterTheHeldSound()
     {
         manager->process();
-        now += audio.held + cSoundManager::kPauseMargin;
+        outputPlays(audio.held + cSoundManager::kPauseMargin);
         manager->process();
     }
 
@@ -430,11 +438,11 @@ TEST_F(SoundManagerTest, TheOutputPausesWhileNothingIsHeardAndResumesBeforeAnyVo
 }
 
 // A voice ends once it is mixed, but the output hands what it mixed to the
-// speakers later: it pauses only once what it holds, and a margin, have passed
-// with no voice heard; a pause before would hold back the end of the sound
-// until the next resume. However the quiet comes, the frame loop learns when
-// the pause is due.
-TEST_F(SoundManagerTest, TheOutputPausesOnlyOnceWhatItHoldsHasBeenHeard)
+// speakers later: it pauses only once it has played, on its own clock, what it
+// held when the quiet began, and a margin; a pause before would hold back the
+// end of the sound until the next resume. However the quiet comes, the frame
+// loop learns when the pause is due.
+TEST_F(SoundManagerTest, TheOutputPausesOnlyOnceItHasPlayedWhatItHeld)
 {
     using std::chrono::milliseconds;
     FakeAudio output;
@@ -461,40 +469,88 @@ TEST_F(SoundManagerTest, TheOutputPausesOnlyOnceWhatItHoldsHasBeenHeard)
         startManager(output);
         looped = make(true);
         once = make();
+        audio.mixed = milliseconds(700);
         c.play();
         c.quiet();
         manager->process();
         EXPECT_FALSE(audio.outputPaused) << "paused while it still holds sound";
         EXPECT_NEAR(manager->untilOutputPause(), holdSeconds, 1e-3);
         EXPECT_NEAR(cLogic::longestRest(), holdSeconds, 1e-3) << "a resting loop wakes for the pause";
-        now += hold - milliseconds(1);
+        // A busy machine: time passes, but the output (its server, its mixer)
+        // plays nothing of what it holds. The loop looks again less often
+        // while it stands still (a lost output never moves).
+        for (double later : {2.0, 4.0}) {
+            now += std::chrono::seconds(3);
+            manager->process();
+            EXPECT_FALSE(audio.outputPaused) << "paused on time passing while the output played nothing";
+            EXPECT_NEAR(manager->untilOutputPause(), later * holdSeconds, 1e-3);
+        }
+        outputPlays(hold - milliseconds(1));
         manager->process();
         EXPECT_FALSE(audio.outputPaused);
         EXPECT_NEAR(manager->untilOutputPause(), 0.001, 1e-4);
-        now += milliseconds(1);
+        // The server's latency grew meanwhile: what it holds now counts.
+        audio.held += milliseconds(40);
+        outputPlays(milliseconds(1));
+        manager->process();
+        EXPECT_FALSE(audio.outputPaused) << "paused before the output played what it holds now";
+        EXPECT_NEAR(manager->untilOutputPause(), 0.040, 1e-4);
+        outputPlays(milliseconds(40));
         manager->process();
         EXPECT_TRUE(audio.outputPaused) << "the held sound was heard";
         EXPECT_LT(manager->untilOutputPause(), 0.0f);
     }
 
-    // A sound that starts in the quiet keeps the output mixing, and the wait
-    // starts again once it was mixed.
-    manager->stopLooped();
-    manager->soundVolume = 1.0f;
-    manager->process();
-    manager->play(once);
-    voice(0).finish();
-    manager->process();
-    now += hold - milliseconds(1);
-    manager->play(once);
-    voice(0).finish();
+    // A sound heard again while the pause waits keeps the output mixing, and
+    // the wait starts again from the output's clock once it is quiet again:
+    // played again and mixed whole between two frames, or made heard again by
+    // a volume raised (without being played again).
+    const struct {
+        const char* what;
+        std::function<void()> again, quiet;
+    } agains[] = {
+        {"played again", [&] { manager->play(once); }, [&] { voice(0).finish(); }},
+        {"its volume raised", [&] { manager->soundVolume = 1.0f; manager->process(); },
+         [&] { manager->soundVolume = 0.0f; }},
+    };
+    for (const auto& c : agains) {
+        SCOPED_TRACE(c.what);
+        startManager(output);
+        looped = make(true);
+        once = make();
+        manager->play(looped);
+        manager->play(once);
+        voice(1).finish();
+        manager->soundVolume = 0.0f;
+        manager->process();
+        outputPlays(hold - milliseconds(1));
+        manager->process();
+        c.again();
+        EXPECT_FALSE(audio.outputPaused);
+        outputPlays(milliseconds(300));
+        c.quiet();
+        manager->process();
+        outputPlays(hold - milliseconds(1));
+        manager->process();
+        EXPECT_FALSE(audio.outputPaused) << "paused on the wait of the quiet before";
+        EXPECT_NEAR(manager->untilOutputPause(), 0.001, 1e-4);
+        outputPlays(milliseconds(1));
+        manager->process();
+        EXPECT_TRUE(audio.outputPaused);
+        manager->process();
+        EXPECT_EQ(audio.outputPauses, 1) << "one pause for the quiet";
+    }
+
+    // An output without a clock cannot tell when it has played what it holds:
+    // it mixes on, and the loop rests as long as it does beside a mixing output.
+    output.clocked = false;
+    startManager(output);
+    manager->setMusic("music/theme.wav");
+    manager->stopMusic();
+    now += std::chrono::seconds(60);
     manager->process();
     EXPECT_FALSE(audio.outputPaused);
-    EXPECT_NEAR(manager->untilOutputPause(), holdSeconds, 1e-3);
-    frameAfterTheHeldSound();
-    EXPECT_TRUE(audio.outputPaused);
-    manager->process();
-    EXPECT_EQ(audio.outputPauses, 2) << "one pause for each quiet";
+    EXPECT_LT(manager->untilOutputPause(), 0.0f);
 }
 
 // The output going away stops every voice. A looping one (the menu's ambient
