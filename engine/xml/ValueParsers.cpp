@@ -243,4 +243,62 @@ String& fromString(const WString& text, String& value)
     return value;
 }
 
+namespace {
+
+// Reads one number with `read` and then insists on nothing but white space
+// after it; `value` is written only then.
+template <class T, class Read>
+Bool readWhole(const WString& text, T& value, Read read)
+{
+    auto in = classicStream(text);
+    T number{};
+    if (!read(in, number))
+        return false;
+    in >> std::ws;
+    if (in.peek() != std::wistringstream::traits_type::eof())
+        return false;
+    value = number;
+    return true;
+}
+
+template <class T>
+Bool readWholeSigned(const WString& text, T& value)
+{
+    return readWhole(text, value, [](std::wistringstream& _in, T& _number) { return readNumber(_in, _number); });
+}
+
+template <class T>
+Bool readWholeUnsigned(const WString& text, T& value)
+{
+    return readWhole(text, value, [](std::wistringstream& _in, T& _number) { return readUnsigned(_in, _number); });
+}
+
+} // namespace
+
+Bool readsWhole(const WString& text, Bool& value)
+{
+    LongLong number = 0;
+    if (!readWholeSigned(text, number) || (number != 0 && number != 1))
+        return false;
+    value = number == 1;
+    return true;
+}
+
+Bool readsWhole(const WString& text, Int& value) { return readWholeSigned(text, value); }
+Bool readsWhole(const WString& text, LongLong& value) { return readWholeSigned(text, value); }
+Bool readsWhole(const WString& text, UInt16& value) { return readWholeUnsigned(text, value); }
+Bool readsWhole(const WString& text, Float& value) { return readWholeSigned(text, value); }
+Bool readsWhole(const WString& text, Double& value) { return readWholeSigned(text, value); }
+Bool readsWholeDecimal(const WString& text, UInt& value) { return readWholeUnsigned(text, value); }
+
+Bool readsWhole(const WString& text, ULong& value)
+{
+    if (text.size() > 2 && text[0] == L'0' && text[1] == L'x')
+        return readWhole(text.substr(2), value, [](std::wistringstream& _in, ULong& _number) {
+            _in >> std::hex;
+            return readUnsigned(_in, _number);
+        });
+    return readWholeUnsigned(text, value);
+}
+
 } // namespace Engine

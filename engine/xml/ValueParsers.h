@@ -54,6 +54,21 @@ String& fromString(const WString& text, String& value);
 // colour text, which starts from (0, 0, 0, 0): pass a zero colour.
 DXColor& parseDXColorFull(const WString& text, DXColor& value);
 
+// The whole text, white space around it aside, read as one number of the
+// type: a rest after the number refuses it ("4e9" is no UInt, though
+// fromString reads its 4), as does a number the type can't hold. `value` is
+// written only on success. Bool is 0 or 1; an unsigned number takes no minus
+// sign, and a ULong also "0x" and hexadecimal digits (as fromString does).
+Bool readsWhole(const WString& text, Bool& value);
+Bool readsWhole(const WString& text, Int& value);
+Bool readsWhole(const WString& text, LongLong& value);
+Bool readsWhole(const WString& text, UInt16& value);
+Bool readsWhole(const WString& text, ULong& value);
+Bool readsWhole(const WString& text, Float& value);
+Bool readsWhole(const WString& text, Double& value);
+// A UInt in decimal only, as parseUInt reads it.
+Bool readsWholeDecimal(const WString& text, UInt& value);
+
 // False when the text cannot be read as a T. Each parser leaves its target
 // alone on failure, so two different starting values that both survive tell a
 // failure apart from a read; `value` is written only on success.
