@@ -219,11 +219,15 @@ TEST_F(NewProfile, AUserCopyOfTheLayoutRenamesNoPlayerAndItsBoxTakesAName)
     // The font the box measures with, copied into the user folder, cuts no name either.
     TearDown();
     DialogFixture::SetUp();
+    std::filesystem::remove(user / "ui/newuser.xml");
     putUser("fonts/body.fnt", TextTest::shipped("fonts/body.fnt"));
     begin("profiles=\"profiles\"");
+    // Open, the dialog has its letters drawn: the shipped box would cut the Ws.
+    open();
     std::vector<WString> names = stored;
     cNewProfile::fitNames(names);
     EXPECT_EQ(names, stored);
+    EXPECT_NE(syslog().find("The name box's \"fonts/body.fnt\" is the user folder's own"), std::string::npos) << syslog();
 }
 
 TEST_F(NewProfile, TheListHoldsItsNamesToTheBoxOnceTheHookIsSet)
