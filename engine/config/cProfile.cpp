@@ -477,7 +477,7 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
         const auto damaged = [_report](const String& _why) {
             if (_report)
                 files().setDamagedUserCopyAside(headersPath(), _why);
-            throw String("The profile list " + _why + ".");
+            throw String("The profile list can't be read: " + _why + ".");
         };
         const iXML& root = *_document;
         UInt nextID = _nextID;
@@ -502,9 +502,9 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
             const iXML& entry = *node;
             UInt id = 0;
             if (!readPlayerID(entry[L"ID"], id))
-                damaged("gives the ID \"" + wideToNarrow(entry[L"ID"]).substr(0, 24) + "\", which is no player number");
+                damaged("the ID \"" + wideToNarrow(entry[L"ID"]).substr(0, 24) + "\" is no player number");
             if (!givenIDs.insert(id).second)
-                damaged("gives two entries the ID " + std::to_string(id));
+                damaged("two entries have the ID " + std::to_string(id));
             if (currentEntry == SIZE_MAX && entry[L"Name"] == current)
                 currentEntry = entries.size();
             entries.push_back({id, entry[L"Name"]});
@@ -517,7 +517,7 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
         listUnderOwnNames(entries, listed);
         const String misplaced = misplacedPlayer(entries, givenIDs);
         if (!misplaced.empty())
-            damaged("lists " + misplaced);
+            damaged(misplaced);
         _profiles = std::move(listed);
         _nextID = nextID;
         return currentEntry < entries.size() ? entries[currentEntry].name : heldProfileName(current);
@@ -540,7 +540,7 @@ String cProfile::misplacedPlayer(const std::vector<sNamedPlayer>& _listed, const
         for (const sNamedPlayer* player : fileless) {
             const auto found = inFiles.profiles.find(player->name);
             if (found != inFiles.profiles.end() && !_ids.count(found->second))
-                return "\"" + wideToNarrow(player->name).substr(0, 48) + "\" under the ID " + std::to_string(player->id)
+                return "\"" + wideToNarrow(player->name).substr(0, 48) + "\" is listed under the ID " + std::to_string(player->id)
                      + ", which has no file, while \"" + idToString(found->second) + ".xml\" holds that player unlisted";
         }
         return String();
