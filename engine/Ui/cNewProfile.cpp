@@ -5,6 +5,8 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/config/cProfile.h"
+#include "engine/files/cFileManager.h"
+#include "engine/util/Conversions.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/iResource.h"
@@ -15,6 +17,8 @@
 namespace Engine {
 
 namespace {
+
+constexpr const char* kLayout = "UI/NewUser.xml";
 
 // Opens the profile store of the name. Should that fail, the store of the
 // player before is opened again, so that the game never goes on without one.
@@ -50,7 +54,7 @@ cNewProfile::cNewProfile() : cBack(nullptr)
         nameEdit = new cTextBox(this);
         okButton->setUnclickHandler(&onOk);
         try {
-            loadXML(cResourceManager::getInstance()->getXML("UI/NewUser.xml"));
+            loadXML(cResourceManager::getInstance()->getXML(kLayout));
         } catch (...) {
             // The destructor of a half-built dialog does not run.
             unbindEnter();
@@ -147,15 +151,26 @@ void cNewProfile::fitNames(std::vector<WString>& _names)
     // the list to be read. A layout that can't be read leaves the names to the
     // character rules: the list must still read.
     try {
-        iXML* layout = resources->getXML("UI/NewUser.xml");
+        iXML* layout = resources->getXML(kLayout);
         std::unique_ptr<iResource, void (*)(iResource*)> reference(dynamic_cast<iResource*>(layout),
                                                                  [](iResource* _document) {
                                                                      if (_document)
                                                                          _document->release();
                                                                  });
-        std::unique_ptr<cTextBox> box(new cTextBox(nullptr));
-        if (!UI::loadFromChild(layout, "NameEdit", box.get()))
+        iXML* node = nullptr;
+        if (!layout->get("NameEdit", node))
             return;
+        // Names are cut by the box the game ships, never by a copy of its
+        // layout, font or letters in the user folder: whatever such a copy
+        // says, the names stored stay the players' own.
+        const cFileManager* files = cFileManager::getInstance();
+        for (const String& path : {String(kLayout), wideToNarrow((*node)[L"Font"]), wideToNarrow((*node)[L"Texture"])})
+            if (files && files->isCommonExist(path)) {
+                sysLog("The name box's \"" + path + "\" is the user folder's own: names from files are held to their characters only.");
+                return;
+            }
+        std::unique_ptr<cTextBox> box(new cTextBox(nullptr));
+        box->loadXML(node);
         if (!box->hasOwnLimit()) {
             sysLog("The name box in \"UI/NewUser.xml\" has no width of its own: names from files are held to their characters only.");
             return;

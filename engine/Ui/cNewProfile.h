@@ -47,7 +47,8 @@ public:
     // Holds each name to what the dialog's name box takes typed key by key
     // (cTextBox::fittingText), so a name read from a file is one a player could
     // have typed; the engine gives it to the profile list at its start.
-    // Without the dialog's layout the names stay as they are.
+    // Without the dialog's layout, or with a copy of the layout, its font or
+    // its letters in the user folder, the names stay as they are.
     static void fitNames(std::vector<WString>& _names);
 
     WString getName() const;

@@ -7,6 +7,7 @@
 #include "engine/platform/KeyboardLayout.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
+#include "engine/util/MathUtils.h"
 #include "engine/util/SysLog.h"
 #include "engine/xml/ValueParsers.h"
 #include "engine/xml/iXML.h"
@@ -20,6 +21,11 @@ namespace {
 // A box narrower than the caret and this many caret-wide letters takes no
 // word: its limit is damage, not a choice.
 constexpr Float kFewestLetters = 3.0f;
+// A refused limit leaves room for this many caret-wide letters.
+constexpr Float kRefusedLimitLetters = 12.0f;
+// Wider than any screen the game draws on, scaled or not: past it a limit
+// lets the text run off the screen.
+constexpr Float kWidestLimit = 16384.0f;
 
 // A character a keyboard types as text, not a key made into a control character.
 Bool isTypedCharacter(wchar_t _c) { return _c >= 0x20 && !(_c >= 0x7F && _c < 0xA0); }
@@ -141,12 +147,16 @@ void cTextBox::takeMaxLength(const WString& _text)
     const Float caret = caretGlyph ? textureSize().x * caretGlyph->advance : 0.0f;
     // What the box takes is cut to it, and so are the names the game reads
     // back: a damaged layout must not shorten them.
-    if (std::isfinite(limit) && limit > caret * (1.0f + kFewestLetters) && limit > 0.0f) {
+    if (limit > caret * (1.0f + kFewestLetters) && isWithin(limit, 0.0, kWidestLimit)) {
         maxLength = limit;
         ownLimit = true;
         return;
     }
-    sysLog("A text box's MaxLength \"" + wideToNarrow(_text.substr(0, 32)) + "\" can't be a width: it keeps "
+    // The default takes no letter: a name box of a damaged layout must still
+    // take a name.
+    if (caret > 0.0f)
+        maxLength = caret * (1.0f + kRefusedLimitLetters);
+    sysLog("A text box's MaxLength \"" + wideToNarrow(_text.substr(0, 32)) + "\" can't be a width: it takes "
            + wideToNarrow(floatText(maxLength)) + ".");
 }
 
@@ -173,7 +183,6 @@ WString cTextBox::fittingText(const WString& _text)
             Float advance = 0.0f;
             if (!isTypedCharacter(c) || !advanceOf(c, advance))
                 continue;
-            // Typed in frames of their own, each key meets the text laid out.
             if (!takes(measureWidth(fitting), advance))
                 break;
             fitting += c;
@@ -227,8 +236,9 @@ void cTextBox::onCharTyped(wchar_t _chr, cView* _view)
         } else if (ch == L'\n' || ch == L'\r') {
             // A one-line box takes no line breaks.
         } else if (Float advance = 0.0f; box->advanceOf(ch, advance)) {
-            // The width is the one laid out last: keys of one frame all meet it.
-            if (box->takes(box->width, advance))
+            // Measured, not the width laid out last: several keys arrive in one
+            // frame (fast typing, a paste, a slow frame) before any is laid out.
+            if (box->takes(box->measureWidth(box->text), advance))
                 box->setText(box->text + ch);
         }
         if (isTypedCharacter(ch)) {

@@ -35,9 +35,9 @@ public:
     void setChangeHandler(fTextChanged _handler) { changeHandler = _handler; }
     void setConfirmCharHandler(fConfirmChar _handler) { confirmCharHandler = _handler; }
 
-    // The start of `_text` the box would take typed key by key, each key in a
-    // frame of its own: characters it has no glyph for are left out, and the
-    // first one too wide for what is left ends it. The box's text stays.
+    // The start of `_text` the box would take typed key by key: characters it
+    // has no glyph for are left out, and the first one too wide for what is
+    // left ends it. The box's text stays.
     WString fittingText(const WString& _text);
 
     // The character handler bound while the box is enabled.
@@ -52,7 +52,8 @@ public:
     Bool isCaretVisible() const { return caretVisible; }
     Float getCaretWidth() const { return caretWidth; }
     Float getMaxLength() const { return maxLength; }
-    // A limit of its own was read; a missing or refused one leaves the default.
+    // A limit of its own was read; a missing one leaves the default, a refused
+    // one room for a name.
     Bool hasOwnLimit() const { return ownLimit; }
     Bool isRtlTyping() const { return rtlTyping; }
 
@@ -61,8 +62,9 @@ public:
 
 protected:
     void placeCaret();
-    // "MaxLength" as a layout gives it: a value that is no number, not above
-    // zero or too narrow for a short word is refused with a line in "syslog".
+    // "MaxLength" as a layout gives it: a value that is no number, too narrow
+    // for a short word or wider than any screen is refused with a line in
+    // "syslog", and the box is left room for a name of a dozen letters.
     void takeMaxLength(const WString& _text);
     // How far a character moves the text on: a space, or a glyph of the font;
     // false for a character the box has no glyph for.

@@ -2,11 +2,9 @@
 
 #include "engine/config/ValueText.h"
 #include "engine/util/Conversions.h"
+#include "engine/util/MathUtils.h"
 #include "engine/xml/TextEncoding.h"
 #include "engine/xml/ValueParsers.h"
-
-#include <locale>
-#include <sstream>
 
 namespace Engine {
 
@@ -33,23 +31,31 @@ void appendElements(WString& out, const PROPERTY_MAP<T>& map, const wchar_t* typ
     }
 }
 
-// Every value starts from zero, so what does not parse is stored as zero.
+// A number read whole and within the bounds of its name, else nothing.
+template <class T, class Read>
+ePropertyRead takeNumber(PROPERTY_MAP<T>& map, fPropertyBounds bounds, const String& name, const WString& text, Read read)
+{
+    T value{};
+    Double low = 0.0;
+    Double high = 0.0;
+    if (!read(text, value) || (bounds && bounds(name, low, high) && !isWithin(Double(value), low, high)))
+        return ePropertyRead::REFUSED;
+    map[name] = value;
+    return ePropertyRead::TAKEN;
+}
+
+template <class T>
+ePropertyRead takeNumber(PROPERTY_MAP<T>& map, fPropertyBounds bounds, const String& name, const WString& text)
+{
+    return takeNumber(map, bounds, name, text, [](const WString& _text, T& _value) { return readsWhole(_text, _value); });
+}
+
+// A colour or a vector starts from zero and takes what reads of it.
 template <class T>
 T parsedValue(const WString& text)
 {
     T value{};
     fromString(text, value);
-    return value;
-}
-
-Double parsedDouble(const WString& text)
-{
-    if (text.empty())
-        return 0.0;
-    std::wistringstream in(text);
-    in.imbue(std::locale::classic());
-    Double value = 0.0;
-    in >> value;
     return value;
 }
 
@@ -98,32 +104,30 @@ WString sProfileProperties::toXmlElements() const
     return out;
 }
 
-Bool sProfileProperties::set(const String& _type_name, const String& _name, const WString& _val)
+ePropertyRead sProfileProperties::set(const String& _type_name, const String& _name, const WString& _val)
 {
     ++changes;
     if (_type_name == "Float")
-        floatProps[_name] = parsedValue<Float>(_val);
-    else if (_type_name == "Double")
-        doubleProps[_name] = parsedDouble(_val);
-    else if (_type_name == "Int")
-        intProps[_name] = parsedValue<Int>(_val);
-    else if (_type_name == "UInt")
-    {
-        UInt value = 0;
-        uintProps[_name] = parseUInt(_val, value);
-    }
-    else if (_type_name == "Long")
-        longProps[_name] = parsedValue<Long>(_val);
-    else if (_type_name == "ULong")
-        ulongProps[_name] = parsedValue<ULong>(_val);
-    else if (_type_name == "LongLong")
-        longLongProps[_name] = parsedValue<LongLong>(_val);
-    else if (_type_name == "DXColor")
+        return takeNumber(floatProps, bounds, _name, _val);
+    if (_type_name == "Double")
+        return takeNumber(doubleProps, bounds, _name, _val);
+    if (_type_name == "Int")
+        return takeNumber(intProps, bounds, _name, _val);
+    if (_type_name == "UInt")
+        return takeNumber(uintProps, bounds, _name, _val,
+                          [](const WString& _text, UInt& _value) { return readsWholeDecimal(_text, _value); });
+    if (_type_name == "Long")
+        return takeNumber(longProps, bounds, _name, _val);
+    if (_type_name == "ULong")
+        return takeNumber(ulongProps, bounds, _name, _val);
+    if (_type_name == "LongLong")
+        return takeNumber(longLongProps, bounds, _name, _val);
+    if (_type_name == "Bool")
+        return takeNumber(boolProps, bounds, _name, _val);
+    if (_type_name == "UInt16")
+        return takeNumber(uint16Props, bounds, _name, _val);
+    if (_type_name == "DXColor")
         colorProps[_name] = parsedValue<DXColor>(_val);
-    else if (_type_name == "Bool")
-        boolProps[_name] = parsedValue<Bool>(_val);
-    else if (_type_name == "UInt16")
-        uint16Props[_name] = parsedValue<UInt16>(_val);
     else if (_type_name == "Vector2")
         vector2Props[_name] = parsedValue<Vector2>(_val);
     else if (_type_name == "String")
@@ -131,8 +135,8 @@ Bool sProfileProperties::set(const String& _type_name, const String& _name, cons
     else if (_type_name == "WString")
         wstringProps[_name] = _val;
     else
-        return false;
-    return true;
+        return ePropertyRead::UNKNOWN_TYPE;
+    return ePropertyRead::TAKEN;
 }
 
 } // namespace Engine

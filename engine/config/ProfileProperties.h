@@ -17,6 +17,17 @@ namespace Engine {
 template <class T>
 using PROPERTY_MAP = std::map<String, T, std::less<>>;
 
+// The range a number of the named property must lie in to be taken from a
+// file; false when the name has none (the type's own range holds).
+using fPropertyBounds = Bool (*)(const String& _name, Double& _low, Double& _high);
+
+enum class ePropertyRead {
+    TAKEN,
+    // A number that can't be right: what the map held (the default) stays.
+    REFUSED,
+    UNKNOWN_TYPE,
+};
+
 // Int and Long (and UInt and ULong) are one type here but stay separate maps:
 // the property file names the type of every value.
 struct sProfileProperties {
@@ -41,10 +52,15 @@ struct sProfileProperties {
     // The `<prop Name=".." Val=".." Type=".." />` elements of every property, map
     // after map in the order above, names and values escaped.
     WString toXmlElements() const;
-    // Reads the value text into the map of the type name (exact case). A text
-    // that does not parse stores the type's zero; an unknown type name changes
-    // nothing and returns false.
-    Bool set(const String& _type_name, const String& _name, const WString& _val);
+    // What the player's numbers may be; kept by clear(). Set by the player object.
+    fPropertyBounds bounds = nullptr;
+
+    // Reads the value text into the map of the type name (exact case). A
+    // number must be the whole text and lie within its bounds: any other
+    // number is refused and the value the map held stays, the default the
+    // player object wrote. A colour or a vector is read from zero as far as it
+    // reads. An unknown type name changes nothing.
+    ePropertyRead set(const String& _type_name, const String& _name, const WString& _val);
 };
 
 sProfileProperties& profileProperties();

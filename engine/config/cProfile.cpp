@@ -79,7 +79,19 @@ Bool readPlayerID(const WString& _text, UInt& _id)
     for (const wchar_t c : _text)
         if (c < L'0' || c > L'9')
             return false;
-    return readsAs(_text, _id);
+    return readsWholeDecimal(_text, _id);
+}
+
+// The ID of the list's first entry of the name, when it reads as one.
+Bool listedID(iXML* _document, const WString& _name, UInt& _id)
+{
+    const UInt count = _document->getChildCount();
+    for (UInt i = 0; i < count; ++i) {
+        iXML* node = nullptr;
+        if (_document->get(i, node) && (*node)[L"Name"] == _name)
+            return readPlayerID((*node)[L"ID"], _id);
+    }
+    return false;
 }
 
 } // namespace
@@ -163,12 +175,18 @@ WString cProfile::getCurrentUserName()
     // Without a list or a player's file there is no name.
     WString name;
     Bool read = false;
+    // What a damaged list still says of its current player.
+    WString current;
+    UInt currentID = 0;
+    Bool currentListed = false;
     // A list that can't be read is logged as the reader sets it aside, and
     // its rebuild as the player's profile loads.
     try {
         ENGINE_TRY
             if (isHeadersExist()) {
                 cReadOnce document(headersPath());
+                current = (*document.get())[L"CurrentUser"];
+                currentListed = listedID(document.get(), current, currentID);
                 PROFILE_MAP listed;
                 UInt next = 1;
                 name = listEntries(document.get(), listed, next, false);
@@ -179,9 +197,19 @@ WString cProfile::getCurrentUserName()
     }
     if (read)
         return name;
-    sysLogFailuresOf([&name] {
+    sysLogFailuresOf([&] {
         const sRecoveredProfileList recovered = recoverProfileList(getProfilesDir());
         name = recovered.current;
+        // The player the list makes current plays on, found by the name her
+        // file holds, else by her listed ID; only else the one saved last.
+        const WString held = heldProfileName(current);
+        if (!isBlankProfileName(held) && recovered.profiles.count(held)) {
+            name = held;
+            return;
+        }
+        for (const auto& player : recovered.profiles)
+            if (currentListed && player.second == currentID)
+                name = player.first;
     });
     return name;
 }
@@ -338,13 +366,24 @@ void cProfile::load()
             try {
                 cReadOnce document(propertiesPath);
                 const UInt count = document->getChildCount();
+                // A number that can't be right (a count of four billion, a
+                // flag of 4e9) keeps its default: taken, it could leave the
+                // player nothing to play, saved back at every quit.
+                UInt refused = 0;
+                String first;
                 for (UInt i = 0; i < count; ++i) {
                     iXML* node = nullptr;
                     if (!document->get(i, node))
                         continue;
                     const iXML& prop = *node;
-                    setProperty(wideToNarrow(prop[L"Type"]), wideToNarrow(prop[L"Name"]), prop[L"Val"]);
+                    const String name = wideToNarrow(prop[L"Name"]);
+                    if (profileProperties().set(wideToNarrow(prop[L"Type"]), name, prop[L"Val"]) == ePropertyRead::REFUSED
+                        && refused++ == 0)
+                        first = name.substr(0, 48) + " \"" + wideToNarrow(prop[L"Val"].substr(0, 24)) + "\"";
                 }
+                if (refused)
+                    sysLog("The record \"" + propertiesPath + "\" holds " + std::to_string(refused)
+                           + " numbers that can't be right (the first: " + first + "): each keeps its default.");
             } catch (...) {
                 setAsideWithRecord(propertiesPath);
                 throw;
@@ -431,11 +470,21 @@ void cProfile::loadHeaders(iXML* xml_doc)
 WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _nextID, Bool _report)
 {
     ENGINE_TRY
+        // Such a list loses players: the second of two entries of one ID
+        // would load and save the first one's progress, and a wrong ID starts
+        // its player afresh beside her own file. Kept aside, it is made again
+        // from the players' files.
+        const auto damaged = [_report](const String& _why) {
+            if (_report)
+                files().setDamagedUserCopyAside(headersPath(), _why);
+            throw String("The profile list can't be read: " + _why + ".");
+        };
         const iXML& root = *_document;
-        fromString(root[L"NextID"], _nextID);
+        UInt nextID = _nextID;
+        fromString(root[L"NextID"], nextID);
         // 0 is no ID: a counter that went round (written so by an older build).
-        if (_nextID == 0)
-            _nextID = 1;
+        if (nextID == 0)
+            nextID = 1;
         const WString current = root[L"CurrentUser"];
 
         // A damaged list may hold a NextID at or below a listed ID; new profiles
@@ -452,33 +501,50 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
                 continue;
             const iXML& entry = *node;
             UInt id = 0;
-            if (!readPlayerID(entry[L"ID"], id)) {
-                // Taken as player 0, the player would start afresh beside her
-                // own file: the list is damaged, and the players' files make it again.
-                const String why = "the ID \"" + wideToNarrow(entry[L"ID"]).substr(0, 24) + "\" is no player number";
-                if (_report)
-                    files().setDamagedUserCopyAside(headersPath(), why);
-                throw String("The profile list " + why + ".");
-            }
-            // Two names can't share one file: the second would load and save
-            // the first one's progress under its own name.
-            if (!givenIDs.insert(id).second) {
-                if (_report)
-                    sysLog("The profile list gives two entries the ID " + std::to_string(id)
-                           + ": the second is left out, as it would share the first one's file.");
-                continue;
-            }
+            if (!readPlayerID(entry[L"ID"], id))
+                damaged("the ID \"" + wideToNarrow(entry[L"ID"]).substr(0, 24) + "\" is no player number");
+            if (!givenIDs.insert(id).second)
+                damaged("two entries have the ID " + std::to_string(id));
             if (currentEntry == SIZE_MAX && entry[L"Name"] == current)
                 currentEntry = entries.size();
             entries.push_back({id, entry[L"Name"]});
-            if (id >= _nextID && id != kNoFreeProfileID)
-                _nextID = id + 1;
+            if (id >= nextID && id != kNoFreeProfileID)
+                nextID = id + 1;
         }
         // A name is held to what a player could have typed however it came
         // into the list, and the current user stays the same player.
-        listUnderOwnNames(entries, _profiles);
+        PROFILE_MAP listed = _profiles;
+        listUnderOwnNames(entries, listed);
+        const String misplaced = misplacedPlayer(entries, givenIDs);
+        if (!misplaced.empty())
+            damaged(misplaced);
+        _profiles = std::move(listed);
+        _nextID = nextID;
         return currentEntry < entries.size() ? entries[currentEntry].name : heldProfileName(current);
     ENGINE_CATCH("WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _nextID, Bool _report)")
+}
+
+String cProfile::misplacedPlayer(const std::vector<sNamedPlayer>& _listed, const std::set<UInt>& _ids)
+{
+    ENGINE_TRY
+        const String dir = getProfilesDir();
+        std::vector<const sNamedPlayer*> fileless;
+        for (const sNamedPlayer& player : _listed)
+            if (!files().isExist(dir + idToString(player.id) + ".xml"))
+                fileless.push_back(&player);
+        // A player listed but not saved yet has no file either: only a file of
+        // her name under an ID the list does not give shows the list wrong.
+        if (fileless.empty())
+            return String();
+        const sRecoveredProfileList inFiles = recoverProfileList(dir);
+        for (const sNamedPlayer* player : fileless) {
+            const auto found = inFiles.profiles.find(player->name);
+            if (found != inFiles.profiles.end() && !_ids.count(found->second))
+                return "\"" + wideToNarrow(player->name).substr(0, 48) + "\" is listed under the ID " + std::to_string(player->id)
+                     + ", which has no file, while \"" + idToString(found->second) + ".xml\" holds that player unlisted";
+        }
+        return String();
+    ENGINE_CATCH("String cProfile::misplacedPlayer(const std::vector<sNamedPlayer>& _listed, const std::set<UInt>& _ids)")
 }
 
 void cProfile::saveHeaders()

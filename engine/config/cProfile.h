@@ -11,10 +11,13 @@
 
 #include <list>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace Engine {
 
 class iXML;
+struct sNamedPlayer;
 
 using NAME_LIST = std::list<WString>;
 // Name -> ID, in the order of the names' UTF-16 code units; case-sensitive.
@@ -100,10 +103,16 @@ private:
     Bool findFreeID(UInt& _id);
     // Adds the entries of a list document to `_profiles`, each under its name
     // held to the name rules, and raises `_nextID` above them; gives the name
-    // the list's current user is listed under. `_report` logs what is left out.
-    // An ID that is no 32-bit number makes the list damaged: it throws, and
-    // with `_report` the list is kept aside as a damaged copy.
+    // the list's current user is listed under. A list that loses a player is
+    // damaged: an ID that is no 32-bit number, two entries of one ID, or a
+    // player listed without a file while an unlisted player's file holds that
+    // name. Then it throws with both arguments as they were, and with
+    // `_report` the list is kept aside as a damaged copy.
     static WString listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _nextID, Bool _report);
+    // The first of the listed players (under their listed names) who has no
+    // file while a file the list does not give (not one of `_ids`) holds her
+    // name, said for "syslog"; empty when there is none.
+    static String misplacedPlayer(const std::vector<sNamedPlayer>& _listed, const std::set<UInt>& _ids);
 
     Bool nowPlaying = false;
     WString recordedUser;

@@ -23,6 +23,11 @@ struct Matrix4x4 {
     Float m[4][4];
 };
 
+// Whether a number read from a file lies in [low, high]. NaN never does, and
+// neither does an infinity between finite bounds: one check serves every
+// number that can't be right.
+constexpr Bool isWithin(Double value, Double low, Double high) { return value >= low && value <= high; }
+
 // Approximate 1/√x from a bit-level first guess and two refinement steps.
 // Meaningful for positive x only.
 Float invSqrt(Float x);

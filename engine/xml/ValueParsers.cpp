@@ -220,10 +220,6 @@ UInt& parseUInt(const WString& text, UInt& value)
     return value;
 }
 
-Bool readsAs(const WString& text, Int& value) { return readFront(text, value, true, readSigned<Int>); }
-
-Bool readsAs(const WString& text, ULong& value) { return readFront(text, value, true, readHexOrDecimal); }
-
 Float& fromString(const WString& text, Float& value) { return parseNumber(text, value); }
 
 Float& fromString(const String& text, Float& value) { return parseNumber(text, value); }
@@ -280,5 +276,39 @@ String& fromString(const WString& text, String& value)
         value = word;
     return value;
 }
+
+namespace {
+
+template <class T>
+Bool readWholeSigned(const WString& text, T& value)
+{
+    return readFront(text, value, true, readSigned<T>);
+}
+
+template <class T>
+Bool readWholeUnsigned(const WString& text, T& value)
+{
+    return readFront(text, value, true, readUnsigned<T>);
+}
+
+} // namespace
+
+Bool readsWhole(const WString& text, Bool& value)
+{
+    LongLong number = 0;
+    if (!readWholeSigned(text, number) || (number != 0 && number != 1))
+        return false;
+    value = number == 1;
+    return true;
+}
+
+Bool readsWhole(const WString& text, Int& value) { return readWholeSigned(text, value); }
+Bool readsWhole(const WString& text, LongLong& value) { return readWholeSigned(text, value); }
+Bool readsWhole(const WString& text, UInt16& value) { return readWholeUnsigned(text, value); }
+Bool readsWhole(const WString& text, Float& value) { return readWholeSigned(text, value); }
+Bool readsWhole(const WString& text, Double& value) { return readWholeSigned(text, value); }
+Bool readsWholeDecimal(const WString& text, UInt& value) { return readWholeUnsigned(text, value); }
+
+Bool readsWhole(const WString& text, ULong& value) { return readFront(text, value, true, readHexOrDecimal); }
 
 } // namespace Engine

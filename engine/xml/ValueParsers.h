@@ -54,11 +54,19 @@ String& fromString(const WString& text, String& value);
 // colour text, which starts from (0, 0, 0, 0): pass a zero colour.
 DXColor& parseDXColorFull(const WString& text, DXColor& value);
 
-// Whether the whole text, white space around it aside, is one number as the
-// type's fromString reads it: false for an empty text and for one with
-// anything after the number ("2b", "100abc", "1 2"). `value` is written only
-// on success.
-Bool readsAs(const WString& text, Int& value);
-Bool readsAs(const WString& text, ULong& value);
+// The whole text, white space around it aside, read as one number of the
+// type: a rest after the number refuses it ("4e9" is no UInt, though
+// fromString reads its 4), as does a number the type can't hold. `value` is
+// written only on success. Bool is 0 or 1; an unsigned number takes no minus
+// sign, and a ULong also "0x" and hexadecimal digits (as fromString does).
+Bool readsWhole(const WString& text, Bool& value);
+Bool readsWhole(const WString& text, Int& value);
+Bool readsWhole(const WString& text, LongLong& value);
+Bool readsWhole(const WString& text, UInt16& value);
+Bool readsWhole(const WString& text, ULong& value);
+Bool readsWhole(const WString& text, Float& value);
+Bool readsWhole(const WString& text, Double& value);
+// A UInt in decimal only, as parseUInt reads it.
+Bool readsWholeDecimal(const WString& text, UInt& value);
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 #include "Common/cPlayer.h"
 
 #include "engine/config/PlayerProfileName.h"
+#include "engine/config/ProfileProperties.h"
 #include "engine/config/cProfile.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
@@ -21,12 +22,26 @@ constexpr UInt kLevels = 3;
 // The colours a new player can play from the start.
 constexpr UInt kStartColors[] = {1, 2, 4};
 
+// Every number of the record counts or measures something (scores, coins,
+// stars, levels, times, upgrades, an act or a stage): never below zero, and
+// far below the 32-bit limit, where one more would wrap round to nothing.
+constexpr Double kMostCount = 1e9;
+// The numbers that name one of a few things.
+const struct {
+    const char* key;
+    Double high;
+} kFewValues[] = {
+    {"gp_ComicsState", 2.0},
+    {"gp_LastBackIndex", 4.0},
+};
+
 } // namespace
 
 cPlayer::cPlayer(const WString& _name)
 {
     ENGINE_TRY
         cProfile::initFunc = &cPlayer::profileInitFunc;
+        profileProperties().bounds = &cPlayer::propertyBounds;
         // The profile calls the hook, which writes through this player.
         new cProfile(choosePlayerProfileName(_name));
         if (updateAchievementsHook)
@@ -41,6 +56,7 @@ cPlayer::~cPlayer()
 {
     if (cProfile::exists())
         delete cProfile::getInstance();
+    profileProperties().bounds = nullptr;
 }
 
 void cPlayer::profileInitFunc()
@@ -63,6 +79,16 @@ void cPlayer::profileInitFunc()
         }
         player->reset();
     ENGINE_CATCH("void cPlayer::profileInitFunc()")
+}
+
+Bool cPlayer::propertyBounds(const String& _name, Double& _low, Double& _high)
+{
+    _low = 0.0;
+    _high = kMostCount;
+    for (const auto& few : kFewValues)
+        if (_name == few.key)
+            _high = few.high;
+    return true;
 }
 
 void cPlayer::reset()

@@ -100,6 +100,9 @@ public:
 
     // The profile store's initialisation hook: the values of a new player.
     static void profileInitFunc();
+    // What a number of the record may be to be read from its file: each
+    // outside its bounds keeps its default.
+    static Engine::Bool propertyBounds(const Engine::String& _name, Engine::Double& _low, Engine::Double& _high);
     // The story, the stars, the items, the houses, the statistics and the
     // tips back to the start; the coins, the scores, the opened achievements,
     // the levels completed, the longest combo and the shop character's clicks

@@ -121,7 +121,7 @@ void cCurrencyText::loadRoundData(iXML* xml_doc)
         UI::forEachChildOf(xml_doc, "RoundData", [&](iXML* _child) {
             const iXML& entry = *_child;
             sRoundData data{0, 0, WString()};
-            if (!readsAs(entry[L"Limit"], data.limit) || !readsAs(entry[L"Divider"], data.divider)
+            if (!readsWhole(entry[L"Limit"], data.limit) || !readsWhole(entry[L"Divider"], data.divider)
                 || data.divider <= 0) {
                 ++skipped;
                 return;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Documents damaged in the user folder that stalled the game, held it
-# without a word or filled its memory. The headless game (long_run_probe) plays twelve levels with each of
+# without a word or filled its memory, and a player's record of numbers that
+# can't be right, which left her nothing to play. The headless game (long_run_probe) plays twelve levels with each of
 # them, or stops with a message naming the document, within a minute and 3 GB.
 # On a real window, the level with a progress ring of four billion sides
 # counts down in little memory, and a piece document emptied ends the
@@ -38,6 +39,19 @@ echo '<Item/>' >docs/empty.xml
 # Every number at 0.0001: its colour reads as 0 in the file of colour 1.
 damage game/board/items/item10.xml 0.0001 >docs/tiny.xml
 
+probe="$(dirname "$exe")/tests/long_run_probe"
+[ -x "$probe" ] || fail "no probe at $probe"
+# The player's record as a level's end leaves it, every number of it four
+# billion or no number: each keeps its default, and she plays on.
+timeout 60 "$probe" -data "$src/data" -user "$work/recorded" -levels 1 -no-memory-check >run.log 2>&1 ||
+  fail "no record was made: $(tail -n 5 run.log)"
+record="$work/recorded/Vesperquarry/profiles/00000001.xml"
+for number in 4e9 nan 4000000000; do
+  iconv -f UTF-16 -t UTF-8 "$record" | sed 's/<?xml[^>]*>//' >record.xml
+  python3 "$src/tests/e2e/support/damaged.py" record.xml "$number" >"docs/record$number.xml"
+  grep -q "Val=\"$number\" Type=\"Bool\"" "docs/record$number.xml" || fail "the record has no flag to damage"
+done
+
 # path in the user folder | the damaged copy | what the run must end with
 runs=(
   "game/game.xml|sides.xml|passed"
@@ -55,9 +69,10 @@ runs=(
   "game/board/items/item10.xml|empty.xml|Game/Board/Items/item10.xml makes no piece: no Face picture!"
   "game/board/items/item00.xml|empty.xml|Game/Board/Items/item00.xml makes no piece: no Face picture!"
   "game/board/items/item10.xml|tiny.xml|Game/Board/Items/item10.xml makes a piece of another colour or level!"
+  "profiles/00000001.xml|record4e9.xml|passed"
+  "profiles/00000001.xml|recordnan.xml|passed"
+  "profiles/00000001.xml|record4000000000.xml|passed"
 )
-probe="$(dirname "$exe")/tests/long_run_probe"
-[ -x "$probe" ] || fail "no probe at $probe"
 for run in "${runs[@]}"; do
   IFS='|' read -r path copy expected <<<"$run"
   status=0

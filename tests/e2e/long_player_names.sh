@@ -3,7 +3,9 @@
 # name box, and a name of a million "W"s. Each start reaches a menu that takes
 # input, the player plays on under the name the box would have taken typed, the
 # name shows whole on the menu and on its button in the list of players, and the
-# quit ends the game and writes that name back.
+# quit ends the game and writes that name back. A copy of the box's layout in
+# the user folder renames no player, whatever its width, and one of a width it
+# can't have still takes a first player's name.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -56,4 +58,32 @@ for length in 55 1048576; do
   [ "$(grep -c '<Profile ' <<<"$(list_text)")" -eq 1 ] || fail "$length Ws: a player was made unasked"
   [ ! -e "$profiles/00000002.xml" ] || fail "$length Ws: a new player's file was written"
 done
-echo "names from the list are held to what the name box takes typed, however long"
+
+# A copy of the name box's layout in the user folder, its width damaged: the
+# names stored stay the players' own, and a width it can't have leaves a box
+# a first player's name is typed in.
+layout="$XDG_DATA_HOME/Vesperquarry/ui/newuser.xml"
+for width in 50 130 inf 0; do
+  rm -rf "$XDG_DATA_HOME" error.log syslog.log
+  mkdir -p "$(dirname "$layout")"
+  sed "s/MaxLength=\"330\"/MaxLength=\"$width\"/" "$src/data/ui/newuser.xml" >"$layout"
+  grep -q "MaxLength=\"$width\"" "$layout" || fail "the layout has no MaxLength to damage"
+  list_of "Bea"
+  printf '<?xml version="1.0"?>\n<Props Player="Bea"><prop Name="pl_Title" Val="t" Type="WString"/></Props>\n' \
+    >"$profiles/00000001.xml"
+  start_to_usable_menu "width $width"
+  quit_cleanly "width $width"
+  [ "$(listed_name)" = "Bea" ] || fail "width $width: Bea is listed as $(listed_name)"
+  grep -q 'Player="Bea"' <<<"$(iconv -f UTF-16 -t UTF-8 "$profiles/00000001.xml")" ||
+    fail "width $width: Bea's file names another player"
+done
+for width in inf 0; do
+  rm -rf "$XDG_DATA_HOME" error.log syslog.log
+  mkdir -p "$(dirname "$layout")"
+  sed "s/MaxLength=\"330\"/MaxLength=\"$width\"/" "$src/data/ui/newuser.xml" >"$layout"
+  start_game_window
+  new_player Zoe
+  quit_cleanly "first start, width $width"
+  [ "$(listed_name)" = "Zoe" ] || fail "first start, width $width: the player is listed as '$(listed_name)'"
+done
+echo "names from the list are held to what the name box takes typed, however long; a copy of its layout renames no one"

@@ -4,6 +4,7 @@
 # glyph for (a check mark, a CJK letter) is refused where the player sees it,
 # the caret turning red for a moment; a letter it takes leaves the caret as it was, and
 # the name typed around the refused keys is the one the player's file gets.
+# Typed faster than the frames, a name stops inside its field.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -61,6 +62,30 @@ sleep 0.3
 grab
 [ "$(red_in_field "$work/now.png")" -eq 0 ] || fail "a taken letter left the caret red"
 xdotool key --delay 30 BackSpace
+
+# Keys faster than the frames: 32 Ws typed with no pause arrive several in a
+# frame, and each is measured against the name as it would be with it: the
+# name stops inside its field, as slow typing does.
+grab
+empty=$(letters "$work/now.png")
+# Near-white pixels in the strips left and right of the field, where only a
+# name run past it shows.
+beside_field() {
+  convert "$1" \( -clone 0 -crop 120x44+100+268 \) \( -clone 0 -crop 120x44+580+268 \) -delete 0 +append +repage \
+    -channel RGB -threshold 78% -separate -evaluate-sequence min -format '%[fx:round(mean*w*h)]' info:
+}
+[ "$(beside_field "$work/now.png")" -eq 0 ] || fail "bright pixels beside the empty name field"
+xdotool type --delay 0 "$(head -c 32 /dev/zero | tr '\0' W)"
+# The keys the name can't take turn the caret red: a name drawn without it
+# has met them all, or runs past its field whatever comes.
+settled() { grab && [ "$(letters "$work/now.png")" -gt $((empty + 40)) ] && [ "$(red_in_field "$work/now.png")" -eq 0 ]; }
+wait_for "$draw_limit" settled || fail "32 Ws typed fast: the name never came to rest"
+cp "$work/now.png" "$work/fast Ws.png"
+[ "$(beside_field "$work/fast Ws.png")" -eq 0 ] ||
+  fail "32 Ws typed fast run past the name's field: $(beside_field "$work/fast Ws.png") bright pixels beside it"
+xdotool key --delay 0 $(printf 'BackSpace %.0s' $(seq 40))
+erased() { grab && [ "$(letters "$work/now.png")" -le $((empty + 10)) ]; }
+wait_for "$draw_limit" erased || fail "the fast Ws were not erased"
 
 # Refused keys add nothing: the name typed after them is the player's.
 xdotool type --delay 80 "Zoe"

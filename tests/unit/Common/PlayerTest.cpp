@@ -4,6 +4,7 @@
 #include "unit/Common/PlayerFixture.h"
 
 #include "engine/config/ProfileProperties.h"
+#include "engine/util/Conversions.h"
 #include "unit/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,50 @@ bool has(const std::vector<std::string>& properties, const std::string& property
 }
 
 } // namespace
+
+TEST_F(PlayerLifeTest, ARecordOfNumbersThatCannotBeRightLeavesEachItsDefault)
+{
+    startWith();
+    cPlayer& player = openPlayer(L"Ann");
+    player.setStars(5);
+    player.setCurrentAct(1);
+    player.setComicsState(1);
+    player.setItemAvailable(0, 0, true);
+    cPlayer::save();
+    closePlayer();
+    std::string narrow;
+    const std::string saved = propertyFile();
+    for (std::size_t i = 2; i + 1 < saved.size(); i += 2)
+        narrow.push_back(saved[i]);
+    narrow = std::regex_replace(narrow, std::regex("<\\?xml[^>]*>"), "");
+    for (const char* number : {"4e9", "nan", "4000000000", "-1", "1e39"}) {
+        SCOPED_TRACE(number);
+        // Every number of the record, the flags too, as a damaged file holds them.
+        const std::string damaged = std::regex_replace(narrow, std::regex("Val=\"[-0-9.]+\""), "Val=\"" + std::string(number) + "\"");
+        putUser("profiles/00000001.xml", damaged);
+        const std::size_t logged = syslog().size();
+        cPlayer& again = openPlayer(L"Ann");
+        EXPECT_TRUE(cProfile::getInstance()->isLoaded());
+        EXPECT_EQ(again.getStars(), 0u);
+        EXPECT_EQ(again.getCurrentAct(), 0u);
+        EXPECT_EQ(again.getComicsState(), 0u);
+        EXPECT_EQ(again.getHeartsLastLifeTime(), 0.0f);
+        for (UInt color = 0; color < 6; ++color)
+            EXPECT_EQ(again.isItemAvailable(color, 0), color == 1 || color == 2 || color == 4)
+                << "the colours a new player plays, " << color;
+        EXPECT_NE(syslog().find("numbers that can't be right", logged), std::string::npos) << syslog().substr(logged);
+        closePlayer();
+        EXPECT_EQ(propertyFile().find(utf16(L"Val=\"" + narrowToWide(number) + L"\"", false)), std::string::npos)
+            << "saved back with its defaults";
+    }
+    // A record of numbers in their bounds keeps every one.
+    putUser("profiles/00000001.xml", narrow);
+    cPlayer& kept = openPlayer(L"Ann");
+    EXPECT_EQ(kept.getStars(), 5u);
+    EXPECT_EQ(kept.getCurrentAct(), 1u);
+    EXPECT_EQ(kept.getComicsState(), 1u);
+    EXPECT_TRUE(kept.isItemAvailable(0, 0));
+}
 
 TEST_F(PlayerLifeTest, NewPlayerStartsWithTheInitialRecord)
 {
@@ -97,18 +142,18 @@ TEST_F(PlayerLifeTest, AccessorsUseTheirKeysAndTypes)
     EXPECT_TRUE(props.boolProps["tut_TutorialShowed_42"]);
 
     // UInt and ULong are one C++ type but two types in the profile file.
-    player.setStars(4000000000u);
+    player.setStars(400000000u);
     player.setCurrentAct(3);
-    player.setLastRandomStage(-2);
+    player.setLastRandomStage(2);
     player.setHeartsProgressValue(0.5f);
     player.setItemUpgrade(5, 2, 7);
     player.setNibiruClickCount(9);
     player.setHouseBuilded(12, true);
-    EXPECT_EQ(props.ulongProps["pi_Stars"], 4000000000u);
+    EXPECT_EQ(props.ulongProps["pi_Stars"], 400000000u);
     EXPECT_EQ(props.uintProps.count("pi_Stars"), 0u);
     EXPECT_EQ(props.uintProps["gp_CurrentAct"], 3u);
     EXPECT_EQ(props.ulongProps.count("gp_CurrentAct"), 0u);
-    EXPECT_EQ(props.intProps["gp_LastRandomStage"], -2);
+    EXPECT_EQ(props.intProps["gp_LastRandomStage"], 2);
     EXPECT_FLOAT_EQ(props.floatProps["gp_HeartsProgressValue"], 0.5f);
     EXPECT_EQ(props.uintProps["iu_ItemUpgrade_5_2"], 7u);
     EXPECT_EQ(props.uintProps["Nibiru_click_count"], 9u);
@@ -117,9 +162,9 @@ TEST_F(PlayerLifeTest, AccessorsUseTheirKeysAndTypes)
     // What the profile file held comes back through the getters.
     closePlayer();
     cPlayer& reopened = openPlayer(L"Ann");
-    EXPECT_EQ(reopened.getStars(), 4000000000u);
+    EXPECT_EQ(reopened.getStars(), 400000000u);
     EXPECT_EQ(reopened.getCurrentAct(), 3u);
-    EXPECT_EQ(reopened.getLastRandomStage(), -2);
+    EXPECT_EQ(reopened.getLastRandomStage(), 2);
     EXPECT_FLOAT_EQ(reopened.getHeartsProgressValue(), 0.5f);
     EXPECT_EQ(reopened.getItemUpgrade(5, 2), 7u);
     EXPECT_EQ(reopened.getNibiruClickCount(), 9u);

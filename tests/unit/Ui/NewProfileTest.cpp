@@ -189,6 +189,47 @@ TEST_F(NewProfile, ALayoutWhoseLimitCannotBeRightCutsNoName)
     }
 }
 
+TEST_F(NewProfile, AUserCopyOfTheLayoutRenamesNoPlayerAndItsBoxTakesAName)
+{
+    std::string layout = TextTest::shipped("ui/newuser.xml");
+    const std::size_t limit = layout.find("MaxLength=\"330\"");
+    ASSERT_NE(limit, std::string::npos);
+    const std::vector<WString> stored{L"Ada", L"Wolfgang Amadeus", WString(55, L'W')};
+    for (const char* value : {"50", "100", "130", "330", "inf", "0"}) {
+        SCOPED_TRACE(value);
+        TearDown();
+        DialogFixture::SetUp();
+        putUser("ui/newuser.xml", std::string(layout).replace(limit, 15, "MaxLength=\"" + std::string(value) + "\""));
+        begin("profiles=\"profiles\"");
+        std::vector<WString> names = stored;
+        cNewProfile::fitNames(names);
+        EXPECT_EQ(names, stored);
+        EXPECT_NE(syslog().find("The name box's \"UI/NewUser.xml\" is the user folder's own: names from files are "
+                                "held to their characters only."),
+                  std::string::npos)
+            << syslog();
+        // Refused, the limit leaves a box that a first player's name is typed in.
+        if (std::string(value) == "inf" || std::string(value) == "0") {
+            cNewProfile* dialog = open();
+            type(L"Ada");
+            EXPECT_EQ(dialog->getName(), L"Ada");
+            delete dialog;
+        }
+    }
+    // The font the box measures with, copied into the user folder, cuts no name either.
+    TearDown();
+    DialogFixture::SetUp();
+    std::filesystem::remove(user / "ui/newuser.xml");
+    putUser("fonts/body.fnt", TextTest::shipped("fonts/body.fnt"));
+    begin("profiles=\"profiles\"");
+    // Open, the dialog has its letters drawn: the shipped box would cut the Ws.
+    open();
+    std::vector<WString> names = stored;
+    cNewProfile::fitNames(names);
+    EXPECT_EQ(names, stored);
+    EXPECT_NE(syslog().find("The name box's \"fonts/body.fnt\" is the user folder's own"), std::string::npos) << syslog();
+}
+
 TEST_F(NewProfile, TheListHoldsItsNamesToTheBoxOnceTheHookIsSet)
 {
     // Written without the hook, as a build that held names to 55 characters did.

@@ -83,8 +83,11 @@ TEST_F(TextBoxes, TypedCharactersAreAddedWhileTextCaretAndCharacterStayNarrower)
         {L"38", L"ABCD", false, L"AB"},
         // Spaces take the space width; a character the font lacks is dropped.
         {L"40", L"A !B", false, L"A B"},
-        // Within one frame every character meets the width before any was laid out.
-        {L"40", L"ABCDE", true, L"ABCDE"},
+        // Within one frame each character meets the text as it would be, not
+        // the width laid out in the frame before.
+        {L"40", L"ABCDE", true, L"ABC"},
+        {L"38", L"ABCD", true, L"AB"},
+        {L"40", L"A !BC", true, L"A B"},
         // A one-line box takes no line breaks.
         {L"100", L"A\nB\r", false, L"AB"},
     };
@@ -103,26 +106,35 @@ TEST_F(TextBoxes, TypedCharactersAreAddedWhileTextCaretAndCharacterStayNarrower)
     }
 }
 
-TEST_F(TextBoxes, ALimitThatCannotBeRightIsRefusedAndTheDefaultKept)
+TEST_F(TextBoxes, ALimitThatCannotBeRightIsRefusedAndTheBoxStillTakesAName)
 {
     begin();
-    // The caret is 8 wide: a box that can't take it and three such letters takes no word.
+    // The caret is 8 wide: a box that can't take it and three such letters
+    // takes no word, and one wider than any screen lets the text run off it.
+    // Refused, the box takes a name of a dozen letters: 8 + 12 * 8.
+    const Float refused = 104.0f;
     const struct {
         const wchar_t* maxLength;
         Float kept;
     } cases[] = {
-        {L"0", 10.0f}, {L"-7", 10.0f}, {L"NaN", 10.0f}, {L"inf", 10.0f}, {L"wide", 10.0f},
-        {L"32", 10.0f}, {L"33", 33.0f}, {L"330", 330.0f},
+        {L"0", refused},     {L"-7", refused},     {L"NaN", refused},  {L"inf", refused},   {L"-inf", refused},
+        {L"1e39", refused},  {L"3e38", refused},   {L"16385", refused}, {L"wide", refused}, {L"32", refused},
+        {L"33", 33.0f},      {L"330", 330.0f},     {L"16384", 16384.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxLength);
         cTextBox* b = box({{L"MaxLength", c.maxLength}});
         EXPECT_EQ(b->getMaxLength(), c.kept);
-        const bool refused = c.kept == 10.0f;
-        EXPECT_EQ(syslog().find("A text box's MaxLength \"" + wideToNarrow(c.maxLength) + "\" can't be a width: it keeps 10.")
+        const bool wasRefused = c.kept == refused;
+        EXPECT_EQ(b->hasOwnLimit(), !wasRefused);
+        EXPECT_EQ(syslog().find("A text box's MaxLength \"" + wideToNarrow(c.maxLength) + "\" can't be a width: it takes 104.")
                       != std::string::npos,
-                  refused)
+                  wasRefused)
             << syslog();
+        if (wasRefused) {
+            typeEach(L"Ann");
+            EXPECT_EQ(b->getText(), L"Ann") << "a name is typed in the box";
+        }
         delete b;
     }
 }

@@ -52,6 +52,7 @@ protected:
     {
         close();
         cProfile::initFunc = nullptr;
+        profileProperties().bounds = nullptr;
         constants.reset();
         ConfigFixture::TearDown();
     }
@@ -177,26 +178,32 @@ TEST_F(ProfileTest, PropertyFileHoldsTheThirteenMapsInTheirOrder)
     EXPECT_TRUE(props.boolProps["b"]);
 }
 
-TEST_F(ProfileTest, PropertyTextsAreReadFromZero)
+TEST_F(ProfileTest, ANumberThatCannotBeRightKeepsTheValueBefore)
 {
     struct Case {
         const char* type;
         const wchar_t* text;
         const wchar_t* stored; // as written back; null: nothing stored
     };
+    // The value before is 7: the default the player object wrote.
     const std::vector<Case> cases = {
-        {"Int", L"abc", L"0"},         {"Int", L"12", L"12"},          {"Long", L"", L"0"},
-        {"UInt", L"-1", L"0"},         {"UInt", L"0x1F", L"0"},        {"ULong", L"0x1F", L"31"},      {"Bool", L"2", L"0"},
-        {"Bool", L"1", L"1"},          {"Float", L"x", L"0"},          {"Double", L"", L"0"},
-        {"Double", L"2.5", L"2.5"},    {"DXColor", L"FF0000", L"0xff0000"},
-        {"Vector2", L"3", L"3 0"},     {"UInt16", L"70000", L"0"},     {"LongLong", L"zz", L"0"},
-        {"String", L"a b", L"a b"},    {"float", L"9", nullptr},       {"", L"9", nullptr},
+        {"Int", L"abc", L"7"},         {"Int", L"12", L"12"},          {"Long", L"", L"7"},
+        {"Int", L" -12 ", L"-12"},     {"Int", L"12.5", L"7"},         {"Int", L"99999999999", L"7"},
+        {"UInt", L"-1", L"7"},         {"UInt", L"0x1F", L"7"},        {"ULong", L"0x1F", L"31"},
+        {"UInt", L"4e9", L"7"},        {"ULong", L"4e9", L"7"},        {"UInt", L"4000000000", L"4000000000"},
+        {"UInt", L"4294967296", L"7"}, {"Bool", L"2", L"1"},           {"Bool", L"4e9", L"1"},
+        {"Bool", L"1", L"1"},          {"Bool", L"0", L"0"},           {"Bool", L"NaN", L"1"},
+        {"Float", L"x", L"7"},         {"Float", L"NaN", L"7"},        {"Float", L"inf", L"7"},
+        {"Float", L"1e39", L"7"},      {"Float", L"4e9", L"4e+09"},    {"Float", L"2.5", L"2.5"},
+        {"Double", L"", L"7"},         {"Double", L"nan", L"7"},       {"Double", L"2.5", L"2.5"},
+        {"DXColor", L"FF0000", L"0xff0000"},                           {"Vector2", L"3", L"3 0"},
+        {"UInt16", L"70000", L"7"},    {"LongLong", L"zz", L"7"},      {"String", L"a b", L"a b"},
+        {"float", L"9", nullptr},      {"", L"9", nullptr},
     };
     sProfileProperties& props = profileProperties();
     for (const Case& c : cases) {
         props.clear();
-        // A value read before must not survive a text that does not parse.
-        cProfile::setProperty(c.type, "k", L"7");
+        cProfile::setProperty(c.type, "k", c.type == std::string("Bool") ? L"1" : L"7");
         cProfile::setProperty(c.type, "k", c.text);
         const std::wstring expected =
             c.stored ? L"<prop Name=\"k\" Val=\"" + std::wstring(c.stored) + L"\" Type=\""
@@ -204,6 +211,42 @@ TEST_F(ProfileTest, PropertyTextsAreReadFromZero)
                      : L"";
         EXPECT_EQ(props.toXmlElements(), expected) << c.type << " " << wideToNarrow(c.text);
     }
+}
+
+TEST_F(ProfileTest, ANumberOutsideItsBoundsKeepsItsDefaultAndTheRecordSaysSoOnce)
+{
+    profileProperties().bounds = [](const String& _name, Double& _low, Double& _high) {
+        _low = 0.0;
+        _high = _name == "few" ? 2.0 : 1e9;
+        return _name != "free";
+    };
+    putUser("profiles/profiles.xml", "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"1\"/></Profiles>");
+    putUser("profiles/00000001.xml",
+            "<Props Player=\"Ann\"><prop Name=\"count\" Val=\"4000000000\" Type=\"UInt\"/>"
+            "<prop Name=\"few\" Val=\"3\" Type=\"Int\"/><prop Name=\"low\" Val=\"-1\" Type=\"Int\"/>"
+            "<prop Name=\"time\" Val=\"nan\" Type=\"Float\"/><prop Name=\"free\" Val=\"-5\" Type=\"Int\"/>"
+            "<prop Name=\"kept\" Val=\"2\" Type=\"Int\"/></Props>");
+    startWith();
+    cProfile::initFunc = [] {
+        sProfileProperties& props = profileProperties();
+        props.uintProps["count"] = 3;
+        props.intProps["few"] = 1;
+        props.intProps["low"] = 0;
+        props.floatProps["time"] = 0.5f;
+    };
+    cProfile& ann = *new cProfile(L"Ann");
+    EXPECT_TRUE(ann.isLoaded());
+    sProfileProperties& props = profileProperties();
+    EXPECT_EQ(props.uintProps["count"], 3u);
+    EXPECT_EQ(props.intProps["few"], 1);
+    EXPECT_EQ(props.intProps["low"], 0);
+    EXPECT_EQ(props.floatProps["time"], 0.5f);
+    EXPECT_EQ(props.intProps["free"], -5) << "a name without bounds takes its type's range";
+    EXPECT_EQ(props.intProps["kept"], 2);
+    EXPECT_NE(syslog().find("The record \"profiles/00000001.xml\" holds 4 numbers that can't be right (the first: "
+                            "count \"4000000000\"): each keeps its default."),
+              std::string::npos)
+        << syslog();
 }
 
 TEST_F(ProfileTest, KnownNameKeepsItsIdAndNewNameTakesTheNextOne)

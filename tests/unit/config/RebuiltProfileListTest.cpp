@@ -285,30 +285,47 @@ TEST_F(RebuiltListTest, ThePlayerSavedLastPlaysOnAndTheRebuildIsOneLineInSyslog)
     EXPECT_NE(log.find("rebuilt from the players' files: 4 players"), std::string::npos) << log;
 }
 
-TEST_F(RebuiltListTest, ADamagedListIsRebuiltAndTheLogSaysWhyInPlainLines)
+TEST_F(RebuiltListTest, ADamagedListIsKeptAsideRebuiltAndTheLogSaysWhyInPlainLines)
 {
+    // Ann's file is 00000001.xml; Bob's, where a row has him, 00000002.xml.
+    const auto annAs = [](const std::string& id) {
+        return "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"" + id + "\"/></Profiles>";
+    };
     const struct {
         const char* what;
         std::string list;
+        bool bob;
     } cases[] = {
-        {"cut short", "<Profiles NextID=\"2\" CurrentUser=\"Ann\" NowPlaying=\"1\"><Profile Name=\"An"},
-        {"no XML", std::string("\x01\x02garbage\xFF", 11)},
+        {"cut short", "<Profiles NextID=\"2\" CurrentUser=\"Ann\" NowPlaying=\"1\"><Profile Name=\"An", false},
+        {"no XML", std::string("\x01\x02garbage\xFF", 11), false},
         // An ID that is no 32-bit player number must not become player 0.
-        {"an ID below zero", "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"-1\"/></Profiles>"},
-        {"an ID above 32 bits",
-         "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"4294967296\"/></Profiles>"},
-        {"an ID of 20 digits",
-         "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"18446744073709551617\"/></Profiles>"},
-        {"an ID that is no number",
-         "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"one\"/></Profiles>"},
+        {"an ID below zero", annAs("-1"), false},
+        {"an ID above 32 bits", annAs("4294967296"), false},
+        {"an ID of 20 digits", annAs("18446744073709551617"), false},
+        {"an ID that is no number", annAs("one"), false},
         // Read off the front, such an ID names some other player's file.
-        {"an ID with an exponent",
-         "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"1e3\"/></Profiles>"},
-        {"an ID with a tail", "<Profiles NextID=\"2\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"2b\"/></Profiles>"},
+        {"an ID with an exponent", annAs("1e3"), false},
+        {"an ID with a tail", annAs("2b"), false},
+        // A number, but not hers: she would start afresh beside her own file.
+        {"another player's number", annAs("3"), false},
+        {"the number 0", annAs("0"), false},
+        {"the last number", annAs("4294967295"), false},
+        {"four billion", annAs("4000000000"), false},
+        // The second entry would be dropped, and Bob's file with him.
+        {"two entries of one number",
+         "<Profiles NextID=\"3\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"01\"/><Profile Name=\"Bob\" ID=\"1\"/>"
+         "</Profiles>",
+         true},
+        {"two entries of one number, Bob first",
+         "<Profiles NextID=\"3\" CurrentUser=\"Ann\"><Profile Name=\"Bob\" ID=\"1\"/><Profile Name=\"Ann\" ID=\"1\"/>"
+         "</Profiles>",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         putPlayer("00000001.xml", "Ann", 7);
+        if (c.bob)
+            putPlayer("00000002.xml", "Bob", 9);
         putUser("profiles/profiles.xml", c.list);
         const std::size_t logged = syslog().size();
         start();
@@ -317,19 +334,90 @@ TEST_F(RebuiltListTest, ADamagedListIsRebuiltAndTheLogSaysWhyInPlainLines)
         EXPECT_TRUE(ann.isLoaded());
         EXPECT_EQ(ann.getProfileID(), "00000001");
         EXPECT_EQ(score(), 7);
+        EXPECT_EQ(names(), c.bob ? (NAME_LIST{L"Ann", L"Bob"}) : NAME_LIST{L"Ann"});
         close();
-        EXPECT_FALSE(fs::exists(user / "profiles/00000000.xml")) << "no player 0 was made";
+        EXPECT_EQ(userFile("profiles/profiles.xml.damaged"), c.list) << "the damaged list is kept aside as it was";
+        if (c.bob) {
+            cProfile& bob = open(L"Bob");
+            EXPECT_EQ(bob.getProfileID(), "00000002");
+            EXPECT_EQ(score(), 9) << "Bob's progress is his";
+            close();
+        }
+        for (const char* file : {"00000000.xml", "00000003.xml", "4294967295.xml", "4000000000.xml"})
+            EXPECT_FALSE(fs::exists(user / "profiles" / file)) << "no player was made afresh as " << file;
         const std::string log = syslog().substr(logged);
         EXPECT_EQ(log.find("not found"), std::string::npos) << "the list was there: " << log;
         EXPECT_EQ(log.find("cProfile::"), std::string::npos) << "no call stack: " << log;
         EXPECT_NE(log.find("The profile list \"profiles/profiles.xml\" can't be read: it is rebuilt from the players' "
-                           "files: 1 players."),
+                           "files: " + std::string(c.bob ? "2" : "1") + " players."),
                   std::string::npos)
             << log;
         constants.reset();
         resources.reset();
         files.reset();
         fs::remove_all(user);
+    }
+}
+
+TEST_F(RebuiltListTest, AListOfRightIdsIsReadAsItIs)
+{
+    // A player listed before her first save has no file yet: no file of hers
+    // lies elsewhere, so the list is not damaged.
+    putUser("profiles/profiles.xml", "<Profiles NextID=\"4\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"1\"/>"
+                                     "<Profile Name=\"New\" ID=\"3\"/><Profile Name=\"Bob\" ID=\"2\"/></Profiles>");
+    putPlayer("00000001.xml", "Ann", 7);
+    putPlayer("00000002.xml", "Bob", 9);
+    start();
+    cProfile& ann = open(L"Ann");
+    EXPECT_EQ(names(), (NAME_LIST{L"Ann", L"Bob", L"New"}));
+    EXPECT_EQ(ann.getProfileID(), "00000001");
+    close();
+    EXPECT_FALSE(userHas("profiles/profiles.xml.damaged"));
+    EXPECT_EQ(syslog().find("rebuilt"), std::string::npos) << syslog();
+}
+
+TEST_F(RebuiltListTest, TheCurrentPlayerADamagedListStillNamesPlaysOn)
+{
+    // Zoe saved last; the list, damaged elsewhere, makes Ann current.
+    const struct {
+        const char* what;
+        std::string list;
+        bool annNamed;
+        const wchar_t* current;
+    } cases[] = {
+        {"by her name", "<Profiles CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"1\"/><Profile Name=\"Zoe\" ID=\"x\"/></Profiles>",
+         true, L"Ann"},
+        {"by her name, listed wrong",
+         "<Profiles CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"3\"/><Profile Name=\"Zoe\" ID=\"2\"/></Profiles>", true,
+         L"Ann"},
+        {"by her ID, her file naming no one",
+         "<Profiles CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"1\"/><Profile Name=\"Zoe\" ID=\"2\"/>"
+         "<Profile Name=\"Zoe\" ID=\"2\"/></Profiles>",
+         false, L"(player 1)"},
+        {"not at all: cut short", "<Profiles CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"1\"", true, L"Zoe"},
+        {"not at all: nobody's name", "<Profiles CurrentUser=\"Cy\"><Profile Name=\"Zoe\" ID=\"x\"/></Profiles>", true,
+         L"Zoe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.annNamed)
+            putPlayer("00000001.xml", "Ann", 1);
+        else
+            putUser("profiles/00000001.xml", "<Props><prop Name=\"score\" Val=\"1\" Type=\"Int\"/></Props>");
+        putPlayer("00000002.xml", "Zoe", 2);
+        savedAgo("00000001.xml", 3);
+        savedAgo("00000002.xml", 1);
+        putUser("profiles/profiles.xml", c.list);
+        start();
+        EXPECT_EQ(cProfile::getCurrentUserName(), c.current);
+        open(cProfile::getCurrentUserName());
+        EXPECT_EQ(score(), std::wstring(c.current) == L"Zoe" ? 2 : 1);
+        close();
+        EXPECT_NE(profilesList().find(ConfigTest::utf16(L"CurrentUser=\"" + std::wstring(c.current) + L"\"", false)),
+                  std::string::npos);
+        TearDown();
+        fs::remove_all(user);
+        SetUp();
     }
 }
 

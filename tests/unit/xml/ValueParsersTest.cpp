@@ -107,7 +107,7 @@ TEST(ValueParsers, UnsignedIntegersRefuseMinusAndOverflow)
 
 // A stored number that must be nothing else: the parsers' reading of the
 // front of the text, with only white space allowed after it.
-TEST(ValueParsers, ReadsAsTakesOnlyAWholeNumber)
+TEST(ValueParsers, ReadsWholeTakesOnlyAWholeNumber)
 {
     struct Case {
         const wchar_t* text;
@@ -121,7 +121,7 @@ TEST(ValueParsers, ReadsAsTakesOnlyAWholeNumber)
     };
     for (const Case& c : ints) {
         Int value = 7;
-        EXPECT_EQ(readsAs(c.text, value), c.reads) << "case #" << (&c - ints);
+        EXPECT_EQ(readsWhole(c.text, value), c.reads) << "case #" << (&c - ints);
         EXPECT_EQ(value, c.expected) << "case #" << (&c - ints);
     }
     const Case ulongs[] = {
@@ -130,7 +130,7 @@ TEST(ValueParsers, ReadsAsTakesOnlyAWholeNumber)
     };
     for (const Case& c : ulongs) {
         ULong value = 7;
-        EXPECT_EQ(readsAs(c.text, value), c.reads) << "case #" << (&c - ulongs);
+        EXPECT_EQ(readsWhole(c.text, value), c.reads) << "case #" << (&c - ulongs);
         EXPECT_EQ(value, ULong(c.expected)) << "case #" << (&c - ulongs);
     }
 }
