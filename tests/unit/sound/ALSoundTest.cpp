@@ -5,6 +5,7 @@
 #include "engine/platform/cALSoundBuffer.h"
 #include "engine/platform/cALSoundDevice.h"
 
+#include "unit/support/BoundedWait.h"
 #include "unit/support/LogScratch.h"
 #include "unit/support/OwnProcess.h"
 
@@ -14,14 +15,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 using namespace Engine;
+using TestSupport::cameTrue;
 using TestSupport::inItsOwnProcess;
 
 namespace {
@@ -77,6 +82,8 @@ void playIntoTheMix();
 void mixInLongPeriods();
 void keepTheUsersPace();
 void reopenWithEveryVoice();
+void reopenOffTheThread();
+void exitWhileAReopeningHangs();
 void playAfterAPausedOutput();
 
 TEST(ALSound, DeviceBufferAndSourcePlayIntoTheMix)
@@ -314,7 +321,7 @@ void reopenWithEveryVoice()
     held->detach();
     gone.reset();
 
-    ASSERT_TRUE(device->reopen());
+    ASSERT_TRUE(cameTrue([&] { return device->reopen(); })) << "the output was never opened anew";
     EXPECT_TRUE(device->isConnected());
     const struct {
         const char* name;
@@ -351,6 +358,150 @@ void reopenWithEveryVoice()
     music.reset();
     effect.reset();
     device->close();
+}
+
+// The output's openings for the reopening tests: the first opens at once;
+// each later one waits until the test lets it go on, and fails the test
+// instead when it runs on the test's thread (the game's, which never waits on
+// a sound server).
+struct sOpenings {
+    std::mutex lock;
+    std::condition_variable changed;
+    int started = 0;
+    int ended = 0;
+    std::set<int> released{1};
+    std::thread::id gameThread;
+
+    void release(int _number)
+    {
+        std::lock_guard<std::mutex> held(lock);
+        released.insert(_number);
+        changed.notify_all();
+    }
+    int startedNow()
+    {
+        std::lock_guard<std::mutex> held(lock);
+        return started;
+    }
+    int endedNow()
+    {
+        std::lock_guard<std::mutex> held(lock);
+        return ended;
+    }
+};
+sOpenings* openings = nullptr;
+
+ALCdevice* gatedOpening()
+{
+    std::unique_lock<std::mutex> held(openings->lock);
+    const int number = ++openings->started;
+    if (number > 1 && std::this_thread::get_id() == openings->gameThread) {
+        ADD_FAILURE() << "opening " << number << " ran on the game's thread";
+        ++openings->ended;
+        return nullptr;
+    }
+    openings->changed.wait(held, [number] { return openings->released.count(number) > 0; });
+    held.unlock();
+    ALCdevice* device = Platform::cALSoundDevice::openDefault();
+    held.lock();
+    ++openings->ended;
+    return device;
+}
+
+// A sound server that accepts and never answers held the game's frames for
+// half a minute, again every two seconds. The output is opened anew on a
+// thread of its own, which no call waits on; one that has not answered for
+// ten seconds is given up and another tried, with no more than two left
+// hanging at once; what one given up on opens late is closed.
+TEST(ALSound, AReopeningRunsOffTheGamesThreadAndOneThatHangsIsGivenUp)
+{
+    inItsOwnProcess(&reopenOffTheThread);
+}
+
+void reopenOffTheThread()
+{
+    TestSupport::ScopedEnvironment environment;
+    environment.set("ALSOFT_CONF", nullptr);
+    environment.set("ALSOFT_DRIVERS", "null");
+    sOpenings gated;
+    gated.gameThread = std::this_thread::get_id();
+    openings = &gated;
+    Platform::cALSoundDevice device(&gatedOpening);
+    if (!device.open())
+        return; // OpenAL has no output here
+    auto buffer = device.createBuffer();
+    const std::vector<short> samples = tone(2205);
+    ASSERT_TRUE(buffer->create(22050, 16, 1));
+    ASSERT_TRUE(buffer->setData(samples.data(), UInt(samples.size() * sizeof(short))));
+    auto voice = device.createSource();
+    voice->attach(buffer.get());
+    voice->setLooping(true);
+    voice->play();
+
+    using std::chrono::milliseconds;
+    const cOutputWatch::Clock::time_point start = cOutputWatch::Clock::now();
+    const struct {
+        const char* what;
+        int at;         // ms after the first try
+        int release;    // the opening let go on before the try, 0 for none
+        int started;    // the openings started after it
+    } steps[] = {
+        {"the first try starts an opening", 0, 0, 2},
+        {"that opening hangs, not given up yet", 9999, 0, 2},
+        {"given up after ten seconds: another is tried", 10000, 0, 3},
+        {"that one hangs too, while the one given up on still hangs", 30000, 0, 3},
+        {"the first answers late; the second is given up and a third tried", 30000, 2, 4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const cOutputWatch::Clock::time_point at = start + milliseconds(step.at);
+        EXPECT_FALSE(device.reopen(at));
+        if (step.release != 0) {
+            // Tried again as the watch does, until what let go has ended.
+            gated.release(step.release);
+            ASSERT_TRUE(cameTrue([&] { return device.reopen(at) || gated.startedNow() >= step.started; }));
+        }
+        ASSERT_TRUE(cameTrue([&] { return gated.startedNow() >= step.started; }))
+            << "waited for opening " << step.started << " to start";
+    }
+    gated.release(4);
+    ASSERT_TRUE(cameTrue([&] { return device.reopen(start + milliseconds(31000)); }))
+        << "the output opened by the fourth opening was never taken";
+    EXPECT_TRUE(device.isConnected());
+    // The voice goes on on the new output.
+    EXPECT_TRUE(voice->isPlaying());
+    EXPECT_TRUE(voice->isLooping());
+    // The one still hanging answers late as well.
+    gated.release(3);
+    ASSERT_TRUE(cameTrue([&] { return gated.endedNow() == 4; })) << "the openings given up on never ended";
+    EXPECT_EQ(gated.startedNow(), 4) << "openings started beyond the steps";
+    voice.reset();
+    buffer.reset();
+    device.close();
+    openings = nullptr;
+}
+
+// A game that quits while its output's reopening hangs still ends, as one
+// whose first opening hangs does.
+TEST(ALSound, AnExitDuringAHangingReopeningEnds)
+{
+    inItsOwnProcess(&exitWhileAReopeningHangs);
+}
+
+void exitWhileAReopeningHangs()
+{
+    TestSupport::ScopedEnvironment environment;
+    environment.set("ALSOFT_CONF", nullptr);
+    environment.set("ALSOFT_DRIVERS", "null");
+    // Never destroyed: the opening waits on it to the end.
+    openings = new sOpenings;
+    openings->gameThread = std::this_thread::get_id();
+    static Platform::cALSoundDevice device(&gatedOpening);
+    if (!device.open())
+        return;
+    EXPECT_FALSE(device.reopen());
+    ASSERT_TRUE(cameTrue([] { return openings->startedNow() == 2; })) << "waited for the reopening to start";
+    device.close();
 }
 
 // A still screen pauses the output's mixing; the first sound after it is mixed
