@@ -16,6 +16,7 @@ e2e_setup "$@"
 source "$(dirname "$0")/support/pulse.bash"
 
 logged() { grep -q "$1" "$work/syslog.log" 2>/dev/null; }
+served=
 events="$work/silent.events"
 # The connections the silent server took so far, and whether the one
 # numbered $1 is still held by the game.
@@ -26,15 +27,20 @@ held() { grep -qx "open $1" "$events" && ! grep -qx "closed $1" "$events"; }
 # silent one started on its socket; returns once a try of the game's waits
 # there, its number in $waiting. $1 names the run.
 silenced_under_game() {
-  rm -f "$work/syslog.log"
-  start_pulse || skip "no PulseAudio server starts here: $(tail -n 3 "$work/pulse.out")"
+  rm -f "$work/syslog.log" "$XDG_RUNTIME_DIR/pulse/native"
+  if ! start_pulse; then
+    [ -n "$served" ] || skip "no PulseAudio server starts here: $(tail -n 3 "$work/pulse.out")"
+    fail "$1: the server did not start again: $(tail -n 3 "$work/pulse.out")"
+  fi
+  served=1
   start_game_window
   wait_for "$draw_limit" game_plays || fail "$1: the game plays nothing on the server"
   kill -KILL "$pulse_pid"
   wait "$pulse_pid" 2>/dev/null || true
   wait_for "$draw_limit" logged "The audio output went away" || fail "$1: the game did not notice its output went away"
   : >"$events"
-  python3 "$src/tests/e2e/support/silent_server.py" "$XDG_RUNTIME_DIR/pulse/native" "$events" &
+  # The interpreter itself, so that its pid is the one killed.
+  "$python" "$src/tests/e2e/support/silent_server.py" "$XDG_RUNTIME_DIR/pulse/native" "$events" &
   silent_pid=$!
   pids+=($silent_pid)
   next_try "$1"

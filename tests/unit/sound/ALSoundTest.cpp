@@ -411,8 +411,8 @@ ALCdevice* gatedOpening()
 // A sound server that accepts and never answers held the game's frames for
 // half a minute, again every two seconds. The output is opened anew on a
 // thread of its own, which no call waits on; one that has not answered for
-// ten seconds is given up and another tried, with no more than two left
-// hanging at once; what one given up on opens late is closed.
+// ten seconds is given up and another tried, but only while no earlier one
+// given up on still hangs: each holds a thread.
 TEST(ALSound, AReopeningRunsOffTheGamesThreadAndOneThatHangsIsGivenUp)
 {
     inItsOwnProcess(&reopenOffTheThread);
@@ -442,39 +442,45 @@ void reopenOffTheThread()
     const cOutputWatch::Clock::time_point start = cOutputWatch::Clock::now();
     const struct {
         const char* what;
-        int at;         // ms after the first try
-        int release;    // the opening let go on before the try, 0 for none
-        int started;    // the openings started after it
+        int at;        // ms after the first try
+        int release;   // the opening let go on first, 0 for none
+        bool back;     // whether the try takes an output
+        int started;   // the openings started by then
     } steps[] = {
-        {"the first try starts an opening", 0, 0, 2},
-        {"that opening hangs, not given up yet", 9999, 0, 2},
-        {"given up after ten seconds: another is tried", 10000, 0, 3},
-        {"that one hangs too, while the one given up on still hangs", 30000, 0, 3},
-        {"the first answers late; the second is given up and a third tried", 30000, 2, 4},
+        {"the first try starts an opening", 0, 0, false, 2},
+        {"it hangs, not given up yet", 9999, 0, false, 2},
+        {"given up after ten seconds: another is tried", 10000, 0, false, 3},
+        {"that one hangs as long, but the one given up on still hangs", 30000, 0, false, 3},
+        {"it answers: the output is back, the one given up on still hanging", 30000, 3, true, 3},
+        {"lost again: a new try", 40000, 0, false, 4},
+        {"it hangs ten seconds while the one given up on still hangs", 50000, 0, false, 4},
+        {"that one answers late: the hanging try is given up and another made", 50000, 2, false, 5},
+        {"the new one answers: back", 50000, 5, true, 5},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         const cOutputWatch::Clock::time_point at = start + milliseconds(step.at);
-        EXPECT_FALSE(device.reopen(at));
         if (step.release != 0) {
-            // Tried again as the watch does, until what let go has ended.
+            // Tried again as the watch does, until what was let go has ended.
             gated.release(step.release);
-            ASSERT_TRUE(cameTrue([&] { return device.reopen(at) || gated.startedNow() >= step.started; }));
+            ASSERT_TRUE(cameTrue([&] { return device.reopen(at) == step.back && gated.startedNow() >= step.started; }))
+                << "waited for opening " << step.release << " to be " << (step.back ? "taken" : "given up");
+        } else {
+            EXPECT_FALSE(device.reopen(at));
         }
         ASSERT_TRUE(cameTrue([&] { return gated.startedNow() >= step.started; }))
             << "waited for opening " << step.started << " to start";
+        if (step.back) {
+            EXPECT_TRUE(device.isConnected());
+            // The voice goes on on the new output.
+            EXPECT_TRUE(voice->isPlaying());
+            EXPECT_TRUE(voice->isLooping());
+        }
     }
+    // The one still hanging answers late as well, and is closed.
     gated.release(4);
-    ASSERT_TRUE(cameTrue([&] { return device.reopen(start + milliseconds(31000)); }))
-        << "the output opened by the fourth opening was never taken";
-    EXPECT_TRUE(device.isConnected());
-    // The voice goes on on the new output.
-    EXPECT_TRUE(voice->isPlaying());
-    EXPECT_TRUE(voice->isLooping());
-    // The one still hanging answers late as well.
-    gated.release(3);
-    ASSERT_TRUE(cameTrue([&] { return gated.endedNow() == 4; })) << "the openings given up on never ended";
-    EXPECT_EQ(gated.startedNow(), 4) << "openings started beyond the steps";
+    ASSERT_TRUE(cameTrue([&] { return gated.endedNow() == 5; })) << "the openings given up on never ended";
+    EXPECT_EQ(gated.startedNow(), 5) << "openings started beyond the steps";
     voice.reset();
     buffer.reset();
     device.close();
