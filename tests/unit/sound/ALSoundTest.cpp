@@ -423,7 +423,8 @@ void reopenOffTheThread()
     TestSupport::ScopedEnvironment environment;
     environment.set("ALSOFT_CONF", nullptr);
     environment.set("ALSOFT_DRIVERS", "null");
-    sOpenings gated;
+    // Never destroyed: a failed step leaves openings waiting on it.
+    sOpenings& gated = *new sOpenings;
     gated.gameThread = std::this_thread::get_id();
     openings = &gated;
     Platform::cALSoundDevice device(&gatedOpening);
@@ -484,7 +485,6 @@ void reopenOffTheThread()
     voice.reset();
     buffer.reset();
     device.close();
-    openings = nullptr;
 }
 
 // A game that quits while its output's reopening hangs still ends, as one
