@@ -81,11 +81,13 @@ public:
         if (!isPending())
             return Device{};
         {
-            std::lock_guard<std::mutex> held(m_state->lock);
-            if (m_state->ended) {
-                Device device = std::move(m_state->device);
+            // Kept until its lock is let go: the opening's thread may have
+            // let go of it already.
+            const std::shared_ptr<sState> state = m_state;
+            std::lock_guard<std::mutex> held(state->lock);
+            if (state->ended) {
                 m_state.reset();
-                return device;
+                return std::move(state->device);
             }
         }
         giveUp();
