@@ -4,6 +4,7 @@
 # its output anew waits half a minute there, off the game's frames. A window
 # close brings the question while a try still waits, and Enter ends the game
 # cleanly; a kill -9 while a try waits loses nothing of the player's files.
+# A start on that socket gives its output up after 10 s and goes on silently.
 # Skipped (77) where no PulseAudio server can be started.
 set -euo pipefail
 source "$(dirname "$0")/support/private_mounts.bash"
@@ -76,6 +77,21 @@ PY
 make_player Ann
 frame=$(question_frame_colour)
 asked() { [ "$(centre_colour)" = "$frame" ]; }
+
+# Started with the silent server in place: the first opening is given up
+# after its 10 s, the game goes on silently, and the syslog tells the output
+# given up, not missing.
+mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
+: >"$events"
+"$python" "$src/tests/e2e/support/silent_server.py" "$XDG_RUNTIME_DIR/pulse/native" "$events" &
+silent_pid=$!
+pids+=($silent_pid)
+start_game_window
+wait_for "$draw_limit" logged "The audio output did not answer within 10 s" ||
+  fail "the start on the silent server did not tell a given-up output: $(cat "$work/syslog.log" 2>/dev/null)"
+quit_cleanly "a start on the silent server"
+stop_silent
+echo "a start on the silent server gave its output up and went on silently"
 
 silenced_under_game "the close"
 # Closed just as a try began to wait: a frame that waited on it would draw the
