@@ -408,6 +408,17 @@ ALCdevice* gatedOpening()
     return device;
 }
 
+// The library on its null output, and its openings gated from here on. The
+// gate is never destroyed: an opening may wait on it to the process's end.
+sOpenings& gateOpeningsOnTheNullOutput(TestSupport::ScopedEnvironment& _environment)
+{
+    _environment.set("ALSOFT_CONF", nullptr);
+    _environment.set("ALSOFT_DRIVERS", "null");
+    openings = new sOpenings;
+    openings->gameThread = std::this_thread::get_id();
+    return *openings;
+}
+
 // A sound server that accepts and never answers held the game's frames for
 // half a minute, again every two seconds. The output is opened anew on a
 // thread of its own, which no call waits on; one that has not answered for
@@ -421,12 +432,7 @@ TEST(ALSound, AReopeningRunsOffTheGamesThreadAndOneThatHangsIsGivenUp)
 void reopenOffTheThread()
 {
     TestSupport::ScopedEnvironment environment;
-    environment.set("ALSOFT_CONF", nullptr);
-    environment.set("ALSOFT_DRIVERS", "null");
-    // Never destroyed: a failed step leaves openings waiting on it.
-    sOpenings& gated = *new sOpenings;
-    gated.gameThread = std::this_thread::get_id();
-    openings = &gated;
+    sOpenings& gated = gateOpeningsOnTheNullOutput(environment);
     Platform::cALSoundDevice device(&gatedOpening);
     if (!device.open())
         return; // OpenAL has no output here
@@ -497,11 +503,7 @@ TEST(ALSound, AnExitDuringAHangingReopeningEnds)
 void exitWhileAReopeningHangs()
 {
     TestSupport::ScopedEnvironment environment;
-    environment.set("ALSOFT_CONF", nullptr);
-    environment.set("ALSOFT_DRIVERS", "null");
-    // Never destroyed: the opening waits on it to the end.
-    openings = new sOpenings;
-    openings->gameThread = std::this_thread::get_id();
+    gateOpeningsOnTheNullOutput(environment);
     static Platform::cALSoundDevice device(&gatedOpening);
     if (!device.open())
         return;
