@@ -14,14 +14,33 @@
 namespace Engine {
 namespace Platform {
 
-cALSoundDevice::cALSoundDevice() : m_objects(std::make_shared<cALObjectList>()) {}
+constexpr std::chrono::seconds cALSoundDevice::kReopenGiveUp;
+
+namespace {
+void closeLateOutput(ALCdevice* _device)
+{
+    alcCloseDevice(_device);
+    alcGetError(nullptr);
+}
+} // namespace
+
+ALCdevice* cALSoundDevice::openDefault()
+{
+    ALCdevice* device = alcOpenDevice(nullptr);
+    alcGetError(device);
+    return device;
+}
+
+cALSoundDevice::cALSoundDevice(ALCdevice* (*_openOutput)())
+    : m_objects(std::make_shared<cALObjectList>()), m_openOutput(_openOutput)
+{
+}
 
 Bool cALSoundDevice::open()
 {
     if (m_device)
         return true;
-    ALCdevice* device = alcOpenDevice(nullptr);
-    alcGetError(device);
+    ALCdevice* device = m_openOutput();
     if (!device || !openOn(device))
         return false;
     m_opened = true;
@@ -95,6 +114,7 @@ void cALSoundDevice::closeContext()
 void cALSoundDevice::close()
 {
     m_opened = false;
+    m_reopening = cSoundOpening<ALCdevice*>();
     if (m_device)
         closeContext();
 }
@@ -109,14 +129,22 @@ Bool cALSoundDevice::isConnected() const
     return connected != ALC_FALSE;
 }
 
-Bool cALSoundDevice::reopen()
+Bool cALSoundDevice::reopen(cOutputWatch::Clock::time_point _now)
 {
     if (!m_opened)
         return false;
-    ALCdevice* fresh = alcOpenDevice(nullptr);
-    alcGetError(fresh);
-    if (!fresh)
+    if (m_reopening.isRunning()) {
+        if (_now - m_reopeningSince < kReopenGiveUp || m_givenUpReopening.isRunning())
+            return false;
+        m_reopening.giveUp();
+        m_givenUpReopening = std::move(m_reopening);
+    }
+    ALCdevice* fresh = m_reopening.take();
+    if (!fresh) {
+        m_reopening = cSoundOpening<ALCdevice*>(m_openOutput, &closeLateOutput);
+        m_reopeningSince = _now;
         return false;
+    }
     // The old output is let go once a new one opened. If the new one then
     // cannot take a context, there is none until a later call opens one: the
     // buffers and voices keep what they hold meanwhile.
@@ -143,8 +171,9 @@ iSoundDevice::eOutputChange cALSoundDevice::watchOutput()
 {
     if (!m_opened)
         return eOutputChange::NONE;
+    const cOutputWatch::Clock::time_point now = cOutputWatch::Clock::now();
     return m_watch.look(
-        cOutputWatch::Clock::now(), [this] { return isConnected(); }, [this] { return reopen(); });
+        now, [this] { return isConnected(); }, [this, now] { return reopen(now); });
 }
 
 std::unique_ptr<iSoundSource> cALSoundDevice::createSource()

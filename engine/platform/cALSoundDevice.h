@@ -2,10 +2,13 @@
 // The default OpenAL output with one context, without distance attenuation.
 // An output that goes away (a sound server that stops) is watched for at a low
 // rate and opened again once it is back, with every buffer and voice made anew.
+// Opening it again runs on a thread of its own: a server that accepts and never
+// answers holds the library half a minute, and no frame waits on it.
 // Its mixing is paused while nothing is heard where the library can pause it
 // and tells its clock.
 
 #include "engine/sound/cOutputWatch.h"
+#include "engine/sound/cSoundOpening.h"
 #include "engine/sound/iSoundDevice.h"
 
 #include <AL/alc.h>
@@ -20,7 +23,10 @@ class cALObjectList;
 
 class cALSoundDevice : public iSoundDevice {
 public:
-    cALSoundDevice();
+    // Opens the system's default output.
+    static ALCdevice* openDefault();
+    // `_openOutput` opens the output, at the start and again after a loss.
+    explicit cALSoundDevice(ALCdevice* (*_openOutput)() = &openDefault);
     cALSoundDevice(const cALSoundDevice&) = delete;
     cALSoundDevice& operator=(const cALSoundDevice&) = delete;
 
@@ -38,11 +44,16 @@ public:
 
     // False once the system tells that the output went away.
     Bool isConnected() const;
-    // Opens the default output anew and moves every buffer and voice onto it;
-    // false while none can be opened (the old output is kept while no new one
-    // opens; when a new one opened but took no context, there is none), and a
-    // later call tries again, until close().
-    Bool reopen();
+    // A reopening that has not answered for this long is given up, and another
+    // is tried: the server that came back answers that one.
+    static constexpr std::chrono::seconds kReopenGiveUp{10};
+    // Starts opening the output anew off the calling thread, and once that
+    // opened moves every buffer and voice onto it and is true; false until
+    // then and while none can be opened (the old output is kept while no new
+    // one opens; when a new one opened but took no context, there is none),
+    // and a later call tries again, until close(). Never waits on the
+    // opening. `_now` tells how long a reopening has run.
+    Bool reopen(cOutputWatch::Clock::time_point _now = cOutputWatch::Clock::now());
 
 private:
     Bool openOn(ALCdevice* _device);
@@ -62,6 +73,13 @@ private:
     void (*m_clock)(ALCdevice*, ALCenum, ALCsizei, ALCint64SOFT*) = nullptr;
     Bool m_outputPaused = false;
     cOutputWatch m_watch;
+    ALCdevice* (*m_openOutput)();
+    cSoundOpening<ALCdevice*> m_reopening;
+    cOutputWatch::Clock::time_point m_reopeningSince{};
+    // The last reopening given up on: while it still hangs, the one after it
+    // is waited for however long it takes, so that no more than two threads
+    // ever hang on an output that never answers.
+    cSoundOpening<ALCdevice*> m_givenUpReopening;
 };
 
 } // namespace Platform

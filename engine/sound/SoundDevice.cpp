@@ -1,10 +1,9 @@
 #include "engine/sound/SoundDevice.h"
 
+#include "engine/files/cLogManager.h"
 #include "engine/platform/SoundOutput.h"
-
-#include <chrono>
-#include <future>
-#include <vector>
+#include "engine/sound/cSoundOpening.h"
+#include "engine/util/SysLog.h"
 
 namespace Engine {
 
@@ -15,58 +14,43 @@ std::unique_ptr<iSoundDevice>& device()
     return instance;
 }
 
-using Opening = std::future<std::unique_ptr<iSoundDevice>>;
+using Opening = cSoundOpening<std::unique_ptr<iSoundDevice>>;
+
+void closeLateDevice(std::unique_ptr<iSoundDevice> _late)
+{
+    if (_late)
+        _late->close();
+}
 
 // The opening started by prepareSoundDevice: the device when it opened, else
-// null. An opening's future waits for its thread when it is destroyed, and a
-// start that fails (a fatal X error ends the process from inside Xlib) exits
-// while the opening may still hang: it is never destroyed, so that exit never
-// waits on a thread that may never end.
+// null.
 Opening& prepared()
 {
-    static auto* opening = new Opening;
-    return *opening;
-}
-
-// Openings given up on; never destroyed, for the same reason.
-std::vector<Opening>& givenUp()
-{
-    static auto* openings = new std::vector<Opening>;
-    return *openings;
-}
-
-// Forgets the given-up openings that have ended since: a device one opened
-// late is closed, and its thread is joined (it has ended).
-void reapGivenUp()
-{
-    std::vector<Opening>& openings = givenUp();
-    for (auto it = openings.begin(); it != openings.end();) {
-        if (it->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            ++it;
-            continue;
-        }
-        if (std::unique_ptr<iSoundDevice> late = it->get())
-            late->close();
-        it = openings.erase(it);
-    }
+    static Opening opening;
+    return opening;
 }
 
 // The prepared opening's device; null when it failed or took longer than the
-// given time, and then it is given up.
+// given time, and then it is given up: a device it opens later is closed at
+// once, and the game goes on silently.
 std::unique_ptr<iSoundDevice> takePrepared(Float _waitSeconds)
 {
-    if (prepared().wait_for(std::chrono::duration<Float>(_waitSeconds)) != std::future_status::ready) {
-        givenUp().push_back(std::move(prepared()));
+    if (!prepared().waitFor(std::chrono::duration<Float>(_waitSeconds))) {
+        // A start made before the logs (a tool, a test) has nowhere to tell it.
+        if (cLogManager::getInstance())
+            sysLogf("The audio output did not answer within %g s: it is given up, and closed if it answers later.",
+                    double(_waitSeconds));
+        prepared().giveUp();
         return nullptr;
     }
-    return prepared().get();
+    return prepared().take();
 }
 
-std::unique_ptr<iSoundDevice> opened(std::unique_ptr<iSoundDevice> opening)
+std::unique_ptr<iSoundDevice> opened(std::unique_ptr<iSoundDevice> _opening)
 {
-    if (!opening || !opening->open())
+    if (!_opening || !_opening->open())
         return nullptr;
-    return opening;
+    return _opening;
 }
 } // namespace
 
@@ -75,32 +59,25 @@ iSoundDevice* getSoundDevice()
     return device().get();
 }
 
-size_t runningGivenUpSoundOpenings()
-{
-    reapGivenUp();
-    return givenUp().size();
-}
-
 Bool createSoundDevice(Float _waitSeconds)
 {
-    if (!prepared().valid())
+    if (!prepared().isPending())
         return createSoundDevice(Platform::createSoundOutput());
     // The device was closed when the opening started.
     device() = takePrepared(_waitSeconds);
     return device() != nullptr;
 }
 
-Bool createSoundDevice(std::unique_ptr<iSoundDevice> opening)
+Bool createSoundDevice(std::unique_ptr<iSoundDevice> _opening)
 {
     abandonPreparedSoundDevice();
     releaseSoundDevice();
-    device() = opened(std::move(opening));
+    device() = opened(std::move(_opening));
     return device() != nullptr;
 }
 
 void releaseSoundDevice()
 {
-    reapGivenUp();
     if (device()) {
         device()->close();
         device().reset();
@@ -112,19 +89,17 @@ void prepareSoundDevice()
     prepareSoundDevice(Platform::createSoundOutput());
 }
 
-void prepareSoundDevice(std::unique_ptr<iSoundDevice> opening)
+void prepareSoundDevice(std::unique_ptr<iSoundDevice> _opening)
 {
     abandonPreparedSoundDevice();
     releaseSoundDevice();
-    prepared() = std::async(std::launch::async, opened, std::move(opening));
+    prepared() = Opening([opening = std::move(_opening)]() mutable { return opened(std::move(opening)); }, &closeLateDevice);
 }
 
 void abandonPreparedSoundDevice(Float _waitSeconds)
 {
-    if (!prepared().valid())
-        return;
-    if (std::unique_ptr<iSoundDevice> left = takePrepared(_waitSeconds))
-        left->close();
+    if (prepared().isPending())
+        closeLateDevice(takePrepared(_waitSeconds));
 }
 
 } // namespace Engine

@@ -3,7 +3,6 @@
 
 #include "engine/sound/iSoundDevice.h"
 
-#include <cstddef>
 #include <memory>
 
 namespace Engine {
@@ -13,7 +12,8 @@ iSoundDevice* getSoundDevice();
 // Opens the system's audio output; false (and no device) when there is none.
 // After prepareSoundDevice it takes that opening's result instead, waiting at
 // most waitSeconds for it: an audio back end can hang (one starved of file
-// descriptors retries for ever), and the game then goes on silently.
+// descriptors retries for ever), and the game then goes on silently. What an
+// opening given up on opens later is closed at once.
 Bool createSoundDevice(Float waitSeconds = 10.0f);
 // The same with a device of the caller's.
 Bool createSoundDevice(std::unique_ptr<iSoundDevice> device);
@@ -27,11 +27,8 @@ void releaseSoundDevice();
 void prepareSoundDevice();
 void prepareSoundDevice(std::unique_ptr<iSoundDevice> device);
 // Waits for a prepared opening that nothing took, and closes what it opened;
-// one that hangs longer than waitSeconds is left to itself, so that a failed
-// start still ends.
+// one that hangs longer than waitSeconds is given up, so that a failed start
+// still ends.
 void abandonPreparedSoundDevice(Float waitSeconds = 10.0f);
-// How many openings given up on still run. Each that has ended is forgotten
-// here and by every release of the device: a device it opened late is closed.
-size_t runningGivenUpSoundOpenings();
 
 } // namespace Engine

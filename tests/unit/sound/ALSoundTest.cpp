@@ -5,6 +5,7 @@
 #include "engine/platform/cALSoundBuffer.h"
 #include "engine/platform/cALSoundDevice.h"
 
+#include "unit/support/BoundedWait.h"
 #include "unit/support/LogScratch.h"
 #include "unit/support/OwnProcess.h"
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,12 +25,15 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <sched.h>
+#include <set>
 #include <sys/mount.h>
 #include <thread>
 #include <vector>
 
 using namespace Engine;
+using TestSupport::cameTrue;
 using TestSupport::inItsOwnProcess;
 
 namespace {
@@ -86,6 +91,8 @@ void playIntoTheMix();
 void mixInLongPeriods();
 void keepTheUsersPace();
 void reopenWithEveryVoice();
+void reopenOffTheThread();
+void exitWhileAReopeningHangs();
 void playAfterAPausedOutput();
 void pileUpPastFullScale();
 void readTheOutputsClock();
@@ -373,7 +380,7 @@ void reopenWithEveryVoice()
     held->detach();
     gone.reset();
 
-    ASSERT_TRUE(device->reopen());
+    ASSERT_TRUE(cameTrue([&] { return device->reopen(); })) << "the output was never opened anew";
     EXPECT_TRUE(device->isConnected());
     const struct {
         const char* name;
@@ -410,6 +417,158 @@ void reopenWithEveryVoice()
     music.reset();
     effect.reset();
     device->close();
+}
+
+// The output's openings for the reopening tests: the first opens at once;
+// each later one waits until the test lets it go on, and fails the test
+// instead when it runs on the test's thread (the game's, which never waits on
+// a sound server).
+struct sOpenings {
+    std::mutex lock;
+    std::condition_variable changed;
+    int started = 0;
+    int ended = 0;
+    std::set<int> released{1};
+    std::thread::id gameThread;
+
+    void release(int _number)
+    {
+        std::lock_guard<std::mutex> held(lock);
+        released.insert(_number);
+        changed.notify_all();
+    }
+    int startedNow()
+    {
+        std::lock_guard<std::mutex> held(lock);
+        return started;
+    }
+    int endedNow()
+    {
+        std::lock_guard<std::mutex> held(lock);
+        return ended;
+    }
+};
+sOpenings* openings = nullptr;
+
+ALCdevice* gatedOpening()
+{
+    std::unique_lock<std::mutex> held(openings->lock);
+    const int number = ++openings->started;
+    if (number > 1 && std::this_thread::get_id() == openings->gameThread) {
+        ADD_FAILURE() << "opening " << number << " ran on the game's thread";
+        ++openings->ended;
+        return nullptr;
+    }
+    openings->changed.wait(held, [number] { return openings->released.count(number) > 0; });
+    held.unlock();
+    ALCdevice* device = Platform::cALSoundDevice::openDefault();
+    held.lock();
+    ++openings->ended;
+    return device;
+}
+
+// The library on its null output, and its openings gated from here on. The
+// gate is never destroyed: an opening may wait on it to the process's end.
+sOpenings& gateOpeningsOnTheNullOutput(TestSupport::ScopedEnvironment& _environment)
+{
+    _environment.set("ALSOFT_CONF", nullptr);
+    _environment.set("ALSOFT_DRIVERS", "null");
+    openings = new sOpenings;
+    openings->gameThread = std::this_thread::get_id();
+    return *openings;
+}
+
+// A sound server that accepts and never answers held the game's frames for
+// half a minute, again every two seconds. The output is opened anew on a
+// thread of its own, which no call waits on; one that has not answered for
+// ten seconds is given up and another tried, but only while no earlier one
+// given up on still hangs: each holds a thread.
+TEST(ALSound, AReopeningRunsOffTheGamesThreadAndOneThatHangsIsGivenUp)
+{
+    inItsOwnProcess(&reopenOffTheThread);
+}
+
+void reopenOffTheThread()
+{
+    TestSupport::ScopedEnvironment environment;
+    sOpenings& gated = gateOpeningsOnTheNullOutput(environment);
+    Platform::cALSoundDevice device(&gatedOpening);
+    if (!device.open())
+        return; // OpenAL has no output here
+    auto buffer = device.createBuffer();
+    const std::vector<short> samples = tone(2205);
+    ASSERT_TRUE(buffer->create(22050, 16, 1));
+    ASSERT_TRUE(buffer->setData(samples.data(), UInt(samples.size() * sizeof(short))));
+    auto voice = device.createSource();
+    voice->attach(buffer.get());
+    voice->setLooping(true);
+    voice->play();
+
+    using std::chrono::milliseconds;
+    const cOutputWatch::Clock::time_point start = cOutputWatch::Clock::now();
+    const struct {
+        const char* what;
+        int at;        // ms after the first try
+        int release;   // the opening let go on first, 0 for none
+        bool back;     // whether the try takes an output
+        int started;   // the openings started by then
+    } steps[] = {
+        {"the first try starts an opening", 0, 0, false, 2},
+        {"it hangs, not given up yet", 9999, 0, false, 2},
+        {"given up after ten seconds: another is tried", 10000, 0, false, 3},
+        {"that one hangs as long, but the one given up on still hangs", 30000, 0, false, 3},
+        {"it answers: the output is back, the one given up on still hanging", 30000, 3, true, 3},
+        {"lost again: a new try", 40000, 0, false, 4},
+        {"it hangs ten seconds while the one given up on still hangs", 50000, 0, false, 4},
+        {"that one answers late: the hanging try is given up and another made", 50000, 2, false, 5},
+        {"the new one answers: back", 50000, 5, true, 5},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const cOutputWatch::Clock::time_point at = start + milliseconds(step.at);
+        if (step.release != 0) {
+            // Tried again as the watch does, until what was let go has ended.
+            gated.release(step.release);
+            ASSERT_TRUE(cameTrue([&] { return device.reopen(at) == step.back && gated.startedNow() >= step.started; }))
+                << "waited for opening " << step.release << " to be " << (step.back ? "taken" : "given up");
+        } else {
+            EXPECT_FALSE(device.reopen(at));
+        }
+        ASSERT_TRUE(cameTrue([&] { return gated.startedNow() >= step.started; }))
+            << "waited for opening " << step.started << " to start";
+        if (step.back) {
+            EXPECT_TRUE(device.isConnected());
+            // The voice goes on on the new output.
+            EXPECT_TRUE(voice->isPlaying());
+            EXPECT_TRUE(voice->isLooping());
+        }
+    }
+    // The one still hanging answers late as well, and is closed.
+    gated.release(4);
+    ASSERT_TRUE(cameTrue([&] { return gated.endedNow() == 5; })) << "the openings given up on never ended";
+    EXPECT_EQ(gated.startedNow(), 5) << "openings started beyond the steps";
+    voice.reset();
+    buffer.reset();
+    device.close();
+}
+
+// A game that quits while its output's reopening hangs still ends, as one
+// whose first opening hangs does.
+TEST(ALSound, AnExitDuringAHangingReopeningEnds)
+{
+    inItsOwnProcess(&exitWhileAReopeningHangs);
+}
+
+void exitWhileAReopeningHangs()
+{
+    TestSupport::ScopedEnvironment environment;
+    gateOpeningsOnTheNullOutput(environment);
+    static Platform::cALSoundDevice device(&gatedOpening);
+    if (!device.open())
+        return;
+    EXPECT_FALSE(device.reopen());
+    ASSERT_TRUE(cameTrue([] { return openings->startedNow() == 2; })) << "waited for the reopening to start";
+    device.close();
 }
 
 // A still screen pauses the output's mixing; the first sound after it is mixed

@@ -1,22 +1,27 @@
 #include "engine/sound/SoundDevice.h"
 
+#include "unit/support/BoundedWait.h"
+#include "unit/support/LogScratch.h"
 #include "unit/support/OwnProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 using namespace Engine;
+using TestSupport::cameTrue;
 
 namespace {
 
+// What was done to a fake device; an opening's thread counts too.
 struct Counts {
-    int opens = 0;
-    int closes = 0;
-    int deletes = 0;
-    std::thread::id openedOn;
+    std::atomic<int> opens{0};
+    std::atomic<int> closes{0};
+    std::atomic<int> deletes{0};
+    std::atomic<std::thread::id> openedOn{};
 };
 
 class FakeDevice : public iSoundDevice {
@@ -44,28 +49,42 @@ struct sGate {
     std::mutex lock;
     std::condition_variable changed;
     bool released = false;
-    bool done = false;
+
+    void release()
+    {
+        std::lock_guard<std::mutex> held(lock);
+        released = true;
+        changed.notify_all();
+    }
 };
-// An audio back end that hangs in its opening until its gate is released.
-class HangingDevice : public iSoundDevice {
+// An audio back end that hangs in its opening until its gate is released,
+// then opens or not.
+class HangingDevice : public FakeDevice {
 public:
-    explicit HangingDevice(std::shared_ptr<sGate> gate) : gate(std::move(gate)) {}
+    HangingDevice(std::shared_ptr<sGate> gate, Counts& counts, bool opens)
+        : FakeDevice(counts, opens), gate(std::move(gate))
+    {
+    }
     Bool open() override
     {
         std::unique_lock<std::mutex> held(gate->lock);
         gate->changed.wait(held, [this] { return gate->released; });
-        gate->done = true;
-        gate->changed.notify_all();
-        return false;
+        return FakeDevice::open();
     }
-    void close() override {}
-    std::unique_ptr<iSoundSource> createSource() override { return nullptr; }
-    std::unique_ptr<iSoundBuffer> createBuffer() override { return nullptr; }
-    void suspend() override {}
-    void resume() override {}
 
 private:
     std::shared_ptr<sGate> gate;
+};
+// A healthy output that takes a moment to open, as a sound server on a busy
+// machine does.
+class SlowDevice : public FakeDevice {
+public:
+    using FakeDevice::FakeDevice;
+    Bool open() override
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return FakeDevice::open();
+    }
 };
 
 TEST(SoundDevice, OnlyAnOpenedDeviceBecomesTheProcessWideOne)
@@ -121,7 +140,7 @@ TEST(SoundDevice, APreparedOpeningIsTakenByTheNextCreationOrClosed)
             EXPECT_EQ(counts.deletes, 1);
         }
         EXPECT_EQ(counts.opens, 1);
-        EXPECT_NE(counts.openedOn, std::this_thread::get_id());
+        EXPECT_NE(counts.openedOn.load(), std::this_thread::get_id());
         EXPECT_EQ(counts.closes, c.closes);
         releaseSoundDevice();
         EXPECT_EQ(counts.deletes, 1);
@@ -142,17 +161,36 @@ TEST(SoundDevice, ADeviceGivenInPlaceClosesAPreparedOpening)
     EXPECT_EQ(given.closes, 1);
 }
 
+class SoundDeviceGiveUp : public TestSupport::LogFolderTest {
+protected:
+    std::string syslog() const { return TestSupport::readFile(work / "syslog.log"); }
+};
+
 // An audio back end that hangs in its opening (one starved of file
-// descriptors retries for ever) leaves the game silent, not stuck: the start
-// takes no device after its wait, and a failed start that abandons the opening
-// still ends.
-TEST(SoundDevice, AnOpeningThatHangsIsGivenUp)
+// descriptors retries for ever, a sound server that accepts and never answers)
+// leaves the game silent, not stuck: the start takes no device after its wait,
+// and a failed start that abandons the opening still ends. When the output
+// answers after all, what it opened is closed at once: a silent game never
+// releases its device, and an open one would mix silence all session.
+TEST_F(SoundDeviceGiveUp, AnOpeningThatHangsIsGivenUpAndWhatItOpensLateIsClosedAtOnce)
 {
-    for (const bool taken : {true, false}) {
-        SCOPED_TRACE(taken ? "taken by the start" : "abandoned");
+    log(L"syslog"); // the logs are there, as in the game
+    const struct {
+        const char* name;
+        bool taken;
+        bool opensLate;
+    } cases[] = {
+        {"taken by the start, fails late", true, false},
+        {"taken by the start, opens late", true, true},
+        {"abandoned, fails late", false, false},
+        {"abandoned, opens late", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         auto gate = std::make_shared<sGate>();
-        prepareSoundDevice(std::make_unique<HangingDevice>(gate));
-        if (taken)
+        Counts late;
+        prepareSoundDevice(std::make_unique<HangingDevice>(gate, late, c.opensLate));
+        if (c.taken)
             EXPECT_FALSE(createSoundDevice(0.05f));
         else
             abandonPreparedSoundDevice(0.05f);
@@ -162,15 +200,40 @@ TEST(SoundDevice, AnOpeningThatHangsIsGivenUp)
         ASSERT_TRUE(createSoundDevice(std::make_unique<FakeDevice>(next, true)));
         releaseSoundDevice();
         EXPECT_EQ(next.closes, 1);
-        std::unique_lock<std::mutex> held(gate->lock);
-        gate->released = true;
-        gate->changed.notify_all();
-        gate->changed.wait(held, [&] { return gate->done; });
-        held.unlock();
-        // The opening, ended at last, is forgotten and its thread joined.
-        while (runningGivenUpSoundOpenings() > 0)
-            std::this_thread::yield();
+
+        gate->release();
+        EXPECT_TRUE(cameTrue([&] { return late.deletes == 1; })) << "the late opening's device was never deleted";
+        EXPECT_EQ(late.opens, 1);
+        EXPECT_EQ(late.closes, c.opensLate ? 1 : 0) << "what opened late is closed, what failed is not";
+        EXPECT_EQ(getSoundDevice(), nullptr);
     }
+    // The log tells an output given up from one that is missing.
+    const std::string text = syslog();
+    std::size_t told = 0;
+    for (std::size_t at = text.find("did not answer within 0.05 s"); at != std::string::npos;
+         at = text.find("did not answer", at + 1))
+        ++told;
+    EXPECT_EQ(told, 4u) << text;
+}
+
+// A healthy output that is slow to open (a sound server on a busy machine)
+// is waited for: the start's wait is not so short that it makes a silent game.
+TEST_F(SoundDeviceGiveUp, ASlowButHealthyOutputIsWaitedFor)
+{
+    log(L"syslog");
+    Counts slow;
+    prepareSoundDevice(std::make_unique<SlowDevice>(slow, true));
+    EXPECT_TRUE(createSoundDevice());
+    EXPECT_NE(getSoundDevice(), nullptr);
+    releaseSoundDevice();
+    EXPECT_EQ(slow.closes, 1);
+    EXPECT_EQ(syslog().find("did not answer"), std::string::npos) << syslog();
+
+    // A missing output is no given-up one.
+    Counts missing;
+    prepareSoundDevice(std::make_unique<FakeDevice>(missing, false));
+    EXPECT_FALSE(createSoundDevice());
+    EXPECT_EQ(syslog().find("did not answer"), std::string::npos) << syslog();
 }
 
 // A start that fails ends the process from wherever it is (Xlib's handler of
@@ -178,7 +241,10 @@ TEST(SoundDevice, AnOpeningThatHangsIsGivenUp)
 // must not wait on it.
 TEST(SoundDevice, AnExitDuringAHangingOpeningEnds)
 {
-    TestSupport::inItsOwnProcess([] { prepareSoundDevice(std::make_unique<HangingDevice>(std::make_shared<sGate>())); });
+    TestSupport::inItsOwnProcess([] {
+        static Counts counts;
+        prepareSoundDevice(std::make_unique<HangingDevice>(std::make_shared<sGate>(), counts, true));
+    });
 }
 
 } // namespace
