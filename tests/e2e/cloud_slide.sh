@@ -30,12 +30,21 @@ cloud_at() {
   read -r inside _ < <("$python" "$play" new-ink "$work/rest.png" "$work/now.png" "$(cloud_box "$1" "$2")" "#FFE49A")
   [ "$inside" -ge 8 ]
 }
-# The cells, of those given as "col,row" words, whose cloud shows now.
+# The cells, of those given as "col,row" words, whose cloud shows now: all
+# of them read from one fresh screenshot by one process.
 clouds_of() {
-  local cell x y shown=
+  local cell x y boxes=() counts shown= i=0
   for cell in "$@"; do
     read -r x y < <(centre "${cell%,*}" "${cell#*,}")
-    cloud_at "$x" "$y" && shown="$shown $cell"
+    boxes+=("$(cloud_box "$x" "$y")")
+  done
+  grab || return 1
+  # The first box's new ink inside and outside it, then each further box's inside.
+  read -r -a counts < <("$python" "$play" new-ink "$work/rest.png" "$work/now.png" "${boxes[0]}" "#FFE49A" "${boxes[@]:1}")
+  counts=("${counts[0]}" "${counts[@]:2}")
+  for cell in "$@"; do
+    if [ "${counts[i]:-0}" -ge 8 ]; then shown="$shown $cell"; fi
+    i=$((i + 1))
   done
   echo "${shown# }"
 }

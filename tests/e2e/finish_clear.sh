@@ -61,12 +61,13 @@ plate=170,70,460,70
 # The main tones of the pieces that the panel shows nowhere (the pearl and
 # yellow pieces come near its gold and white words).
 pieces="#9354D8 #46B83C #2A86E6 #E8452A"
+# The first of them with any ink in the title plate of the screenshot $1, read
+# in one go.
 piece_ink() {
-  local colour
-  for colour in $pieces; do
-    awk -v a="$(python3 "$play" ink "$1" "$plate" "$colour")" 'BEGIN {exit !(a > 0)}' && { echo "$colour"; return 0; }
-  done
-  return 1
+  # shellcheck disable=SC2086
+  python3 "$play" ink "$1" "$plate" $pieces |
+    awk -v colours="$pieces" '{split(colours, c, " "); for (i = 1; i <= NF; i++) if ($i > 0) {print c[i]; found = 1; exit}}
+      END {exit !found}'
 }
 # Screenshots from the panel's opening until its title plate is still.
 shots=0

@@ -64,8 +64,11 @@ close_shop_tip
 parchment_now && fail "a parchment shows before any click on an element"
 xdotool mousemove --window "$window" "$mx" "$my"
 xdotool mousedown 1
-# Held well past the tips' pause.
-if wait_for $((pause + 6)) tip_shows; then
+# Held well past the tips' pause. A hint that opened takes the shop's buttons
+# and stays until its OK: a look every second or two finds it as surely as
+# screenshots back to back, which would take a core from the game meanwhile.
+tip_shows_after_a_second() { nap 1; tip_shows; }
+if wait_for $((pause + 6)) tip_shows_after_a_second; then
   cp "$work/now.png" "$out/tip-under-press.png"
   xdotool mouseup 1
   fail "the upgrade hint opened while the press on the white medal was held"

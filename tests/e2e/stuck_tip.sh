@@ -87,11 +87,11 @@ check_tip() {
   while [ "$frames" -lt 4 ] && [ $SECONDS -lt $deadline ]; do
     shot=$((shot + 1))
     shot_named "tip$shot"
-    read -r inside outside < <(python3 "$play" new-ink "$work/quiet.png" "$work/tip$shot.png" "$frame" "$gold")
+    # Inside and outside the frame, and inside the corner's neighbourhood: one read.
+    read -r inside outside near < <(python3 "$play" new-ink "$work/quiet.png" "$work/tip$shot.png" "$frame" "$gold" "$beside")
     [ "$outside" -eq 0 ] ||
       { [ -z "${E2E_KEEP:-}" ] || cp "$work/tip$shot.png" "$E2E_KEEP/stuck_tip_outside.png"
         fail "$mode: $outside pixels of the arrows' gold outside the board's frame ($inside inside)"; }
-    read -r near _ < <(python3 "$play" new-ink "$work/quiet.png" "$work/tip$shot.png" "$beside" "$gold")
     [ "$near" -lt 100 ] || frames=$((frames + 1))
   done
   [ "$frames" -ge 4 ] || fail "$mode: the arrows did not show beside the corner piece"

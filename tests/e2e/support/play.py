@@ -20,15 +20,18 @@
                                     edge): where the plain colour of the panel
                                     picture GROUND covers a good part of a panel's
                                     area; nothing when no panel shows
-    play.py ink SHOT BOX COLOUR     the share of pixels (0..1) inside BOX of the
+    play.py ink SHOT BOX COLOUR...  the share of pixels (0..1) inside BOX of the
                                     screenshot that are close to COLOUR "#rrggbb":
-                                    a caption or label written in that colour is there
-    play.py new-ink A B BOX COLOUR  "inside outside": how many pixels of screenshot B
+                                    a caption or label written in that colour is there;
+                                    one share per COLOUR, in their order
+    play.py new-ink A B BOX COLOUR [BOX...]
+                                    "inside outside": how many pixels of screenshot B
                                     are close to COLOUR (as ink has it) and differ
                                     from screenshot A, inside BOX "x,y,w,h" and
                                     outside it; BOX is in the game's 800 x 600
                                     picture, which a larger shot (full screen)
-                                    shows scaled into its centred 4:3 rectangle
+                                    shows scaled into its centred 4:3 rectangle;
+                                    then, for each further BOX, how many inside it
     play.py span SHOT BOX COLOUR    "left right": the screen columns, inside BOX, of the
                                     leftmost and the rightmost pixel close to COLOUR
                                     (as ink has it); nothing when there is none
@@ -143,41 +146,54 @@ def changed(a, b, box):
 def tip_panel(shot, ground):
     """The panel's flat colour is the ground picture's commonest one; the board,
     the bars and the backgrounds show it nowhere near a panel's worth."""
-    from PIL import Image
+    from PIL import Image, ImageChops
     panel = Image.open(ground).convert("RGB")
     colour = max(panel.getcolors(panel.width * panel.height))[1]
     screen = Image.open(shot).convert("RGB")
-    xs, ys = [], []
-    pixels = screen.load()
-    for y in range(0, screen.height, 2):
-        for x in range(0, screen.width, 2):
-            if pixels[x, y] == colour:
-                xs.append(x)
-                ys.append(y)
-    # Every second pixel of every second row. A tip without its OK button
+    # 255 where a pixel is the panel's colour exactly, counted in Pillow's C
+    # code: a loop over the pixels in Python cost more than the grab.
+    match = [band.point(lambda v, want=want: 255 if v == want else 0)
+             for band, want in zip(screen.split(), colour)]
+    mask = ImageChops.multiply(ImageChops.multiply(match[0], match[1]), match[2])
+    width, height = mask.size
+    rows = mask.tobytes()
+    columns = mask.transpose(Image.Transpose.TRANSPOSE).tobytes()
+    # Every second pixel of every second row: per sampled column and row, how many.
+    per_x = [(x, columns[x * height:(x + 1) * height:2].count(255)) for x in range(0, width, 2)]
+    per_y = [(y, rows[y * width:(y + 1) * width:2].count(255)) for y in range(0, height, 2)]
+    found = sum(n for _, n in per_x)
+    # A tip without its OK button
     # (the possible-move tip's "Stuck?") shrinks its panel to as little as half
     # the picture's height, and its text covers much of what is left: a quarter
     # of that smallest panel's pixels is asked for.
-    if len(xs) * 4 < panel.width * (panel.height // 2) // 4:
+    if found * 4 < panel.width * (panel.height // 2) // 4:
         return None
     # The text covers the panel's upper part, so its lower edge is the surer
     # mark. A few stray pixels of the colour elsewhere are left out.
-    xs.sort()
-    ys.sort()
-    trim = len(xs) // 100
-    return (xs[trim] + xs[-1 - trim]) // 2, ys[-1 - trim]
+    trim = found // 100
+
+    def nth(counts, n):
+        """The value of the n-th (from 0) sampled pixel in the counts' order."""
+        for value, count in counts:
+            if n < count:
+                return value
+            n -= count
+
+    return (nth(per_x, trim) + nth(per_x, found - 1 - trim)) // 2, nth(per_y, found - 1 - trim)
 
 
 def near_colour(shot, box, colour):
-    """The crop of BOX and, per pixel in reading order, whether it is close to COLOUR."""
+    """The crop of BOX and, per pixel in reading order, whether it is close to COLOUR.
+    SHOT is a file or an image already read."""
     from PIL import Image
     x, y, w, h = (int(v) for v in box.split(","))
     want = tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
-    pixels = Image.open(shot).convert("RGB").crop((x, y, x + w, y + h)).getdata()
+    image = shot if isinstance(shot, Image.Image) else Image.open(shot).convert("RGB")
+    pixels = image.crop((x, y, x + w, y + h)).getdata()
     return (x, y, w, h), [max(abs(p[i] - want[i]) for i in range(3)) <= 40 for p in pixels]
 
 
-def new_ink(a, b, box, colour):
+def new_ink(a, b, box, colour, more=()):
     from PIL import Image, ImageChops
     first = Image.open(a).convert("RGB")
     second = Image.open(b).convert("RGB")
@@ -186,9 +202,11 @@ def new_ink(a, b, box, colour):
     w, h = second.size
     scale = min(w / 800.0, h / 600.0)
     left, top = (w - 800 * scale) / 2, (h - 600 * scale) / 2
-    x, y, bw, bh = (float(v) for v in box.split(","))
-    inner = tuple(int(round(v)) for v in (left + x * scale, top + y * scale,
-                                          left + (x + bw) * scale, top + (y + bh) * scale))
+
+    def inner(box):
+        x, y, bw, bh = (float(v) for v in box.split(","))
+        return tuple(int(round(v)) for v in (left + x * scale, top + y * scale,
+                                             left + (x + bw) * scale, top + (y + bh) * scale))
 
     def within(image, limit):
         """255 where every channel of the image is at most `limit`."""
@@ -199,13 +217,20 @@ def new_ink(a, b, box, colour):
     same = within(ImageChops.difference(first, second), 24)
     hits = ImageChops.subtract(within(ImageChops.difference(second, solid), 40), same)
     total = hits.histogram()[255]
-    inside = hits.crop(inner).histogram()[255]
-    return inside, total - inside
+    inside = hits.crop(inner(box)).histogram()[255]
+    return (inside, total - inside) + tuple(hits.crop(inner(other)).histogram()[255] for other in more)
 
 
 def ink(shot, box, colour):
     (_, _, w, h), near = near_colour(shot, box, colour)
     return sum(near) / float(w * h)
+
+
+def inks(shot, box, colours):
+    """ink of each colour, the screenshot read once."""
+    from PIL import Image
+    image = Image.open(shot).convert("RGB")
+    return [ink(image, box, colour) for colour in colours]
 
 
 def span(shot, box, colour):
@@ -314,9 +339,9 @@ def main(argv):
         if found:
             print("%d %d" % found)
     elif argv[0] == "ink":
-        print("%.4f" % ink(argv[1], argv[2], argv[3]))
+        print(" ".join("%.4f" % share for share in inks(argv[1], argv[2], argv[3:])))
     elif argv[0] == "new-ink":
-        print("%d %d" % tuple(new_ink(argv[1], argv[2], argv[3], argv[4])))
+        print(" ".join("%d" % count for count in new_ink(argv[1], argv[2], argv[3], argv[4], argv[5:])))
     elif argv[0] == "span":
         found = span(argv[1], argv[2], argv[3])
         if found:
