@@ -226,10 +226,16 @@ TEST_F(RealFile, WhatIsNoRegularFileIsRefusedBeforeItIsSizedOrRead)
     const int socketHeld = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    const std::string socketPath = (root / "socket").string();
+    // A socket's path must fit in 108 bytes, which a deep build folder's does
+    // not: it is bound through the folder's descriptor, a path of a few bytes.
+    const int rootHeld = ::open(root.c_str(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(rootHeld, 0);
+    const std::string socketPath = "/proc/self/fd/" + std::to_string(rootHeld) + "/socket";
     ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
     std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
     ASSERT_EQ(::bind(socketHeld, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(rootHeld);
+    ASSERT_TRUE(fs::is_socket(root / "socket"));
     {
         std::ofstream(root / "huge.bin");
         fs::resize_file(root / "huge.bin", 0x100000000ull + 10);
