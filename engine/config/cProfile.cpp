@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -527,16 +528,31 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
 String cProfile::misplacedPlayer(const std::vector<sNamedPlayer>& _listed, const std::set<UInt>& _ids)
 {
     ENGINE_TRY
+        if (_listed.empty())
+            return String();
         const String dir = getProfilesDir();
+        const sRecoveredProfileList inFiles = recoverProfileList(dir);
+        // A listed ID whose file holds another player would load and save that
+        // player's progress under the listed name: both players are lost. A
+        // stand-in shows nothing either way: a file that can't be read, or a
+        // name the list had to tell apart from another's.
+        std::map<UInt, WString> held;
+        for (const auto& player : inFiles.profiles)
+            if (player.first.find(standInPlayerName(player.second)) == WString::npos)
+                held.emplace(player.second, player.first);
+        for (const sNamedPlayer& player : _listed) {
+            const auto holder = held.find(player.id);
+            if (holder != held.end() && holder->second != player.name
+                && player.name.find(standInPlayerName(player.id)) == WString::npos)
+                return "\"" + wideToNarrow(player.name).substr(0, 48) + "\" is listed under the ID " + std::to_string(player.id)
+                     + ", whose file holds \"" + wideToNarrow(holder->second).substr(0, 48) + "\"";
+        }
         std::vector<const sNamedPlayer*> fileless;
         for (const sNamedPlayer& player : _listed)
             if (!files().isExist(dir + idToString(player.id) + ".xml"))
                 fileless.push_back(&player);
         // A player listed but not saved yet has no file either: only a file of
         // her name under an ID the list does not give shows the list wrong.
-        if (fileless.empty())
-            return String();
-        const sRecoveredProfileList inFiles = recoverProfileList(dir);
         for (const sNamedPlayer* player : fileless) {
             const auto found = inFiles.profiles.find(player->name);
             if (found != inFiles.profiles.end() && !_ids.count(found->second))

@@ -320,6 +320,14 @@ TEST_F(RebuiltListTest, ADamagedListIsKeptAsideRebuiltAndTheLogSaysWhyInPlainLin
          "<Profiles NextID=\"3\" CurrentUser=\"Ann\"><Profile Name=\"Bob\" ID=\"1\"/><Profile Name=\"Ann\" ID=\"1\"/>"
          "</Profiles>",
          true},
+        // A number whose file holds another player: Ann would play, and be
+        // saved, on Bob's progress, and Bob would be gone.
+        {"the number of another player's file", "<Profiles NextID=\"3\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"2\"/></Profiles>",
+         true},
+        {"two players' numbers swapped",
+         "<Profiles NextID=\"3\" CurrentUser=\"Ann\"><Profile Name=\"Ann\" ID=\"2\"/><Profile Name=\"Bob\" ID=\"1\"/>"
+         "</Profiles>",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
