@@ -17,12 +17,13 @@ cp "$profiles/profiles.xml" kept_list
 printf 'a level in progress' >"$profiles/00000001.save"
 
 # A list with LongRun under a number that is not hers: she would start afresh
-# beside her own file, or lose it to the entry before. Later's file, saved
+# beside her own file, lose it to the entry before, or (9, Later's file) play
+# and be saved on Later's progress. Later's file, saved
 # after hers, is left out of these lists: she plays on all the same, as the
 # list still names her.
 listed_as() { printf '<?xml version="1.0"?>\n<Profiles NextID="2" CurrentUser="LongRun" NowPlaying="0">%s</Profiles>\n' "$1"; }
 later='<?xml version="1.0"?>\n<Props Player="Later"><prop Name="pl_Title" Val="later" Type="WString"/></Props>\n'
-for damage in cut random 3 0 4294967295 4000000000 twice; do
+for damage in cut random 3 0 4294967295 4000000000 9 twice; do
   rm -f "$profiles"/profiles.xml.damaged* "$profiles/00000009.xml"
   players=2
   case $damage in
