@@ -27,6 +27,8 @@
 // in a window; BENCH_IDLE_ONLY=level only the level's first two cases.
 // BENCH_IDLE_SILENT=1 switches music and sounds off, as the options let a
 // player do: every screen is then silent, and its output's mixing pauses.
+// BENCH_IDLE_WINDOW=WxH gives the window that size as a window manager would
+// (a drag, a tile): the window's cases then show the picture fitted into it.
 
 #include "BenchTools.h"
 #include "GameRun.h"
@@ -451,6 +453,11 @@ Bool start(void* _data)
     // pause. It keeps it, as a player's window in front does.
     if (SDL_Window* window = SDL_GetWindowFromID(1))
         SDL_SetWindowInputFocus(window);
+    int windowWidth = 0, windowHeight = 0;
+    if (const char* size = std::getenv("BENCH_IDLE_WINDOW"))
+        if (std::sscanf(size, "%dx%d", &windowWidth, &windowHeight) == 2 && windowWidth > 0 && windowHeight > 0)
+            if (SDL_Window* window = SDL_GetWindowFromID(1))
+                SDL_SetWindowSize(window, windowWidth, windowHeight);
     if (!cPlayer::exists())
         new cPlayer(L"Bench");
     driver = std::make_unique<cDriver>();

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgl-dev libopenal-dev libexpat1-dev zlib1g-dev libminizip-dev
   libjpeg-dev libpng-dev libstb-dev libmng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev python3 clang-14 libclang-rt-14-dev libclang-14-dev llvm-14-dev
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libgl1-mesa-dri locales openbox icewm fluxbox xfwm4 dbus-daemon picom wmctrl
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick libgl1-mesa-dri locales openbox icewm fluxbox xfwm4 dbus-daemon picom wmctrl i3-wm
   librsvg2-bin python3-pil python3-numpy
   pulseaudio pulseaudio-utils sox
 )

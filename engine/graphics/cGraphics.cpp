@@ -1,6 +1,7 @@
 #include "engine/graphics/cGraphics.h"
 
 #include "engine/graphics/cSysFont.h"
+#include "engine/platform/PictureFit.h"
 #include "engine/platform/Sleep.h"
 #include "engine/util/ErrorCallStack.h"
 
@@ -231,7 +232,7 @@ void cGraphics::prepareD3DParameters()
             // everything measured in its pixels holds wherever it shows.
             p.pictureWidth = UInt(width);
             p.pictureHeight = UInt(height);
-            p.shown = shownRect(fit);
+            p.shown = fittedPicture(desktopMode.width, desktopMode.height, UInt(width), UInt(height));
             p.backBufferFormat = desktopMode.format;
             p.multiSampleType = MULTISAMPLE_NONE;
             p.swapEffect = vsync ? SWAPEFFECT_COPY_VSYNC : SWAPEFFECT_DISCARD;
@@ -342,22 +343,29 @@ void cGraphics::gameToScreen(const Vector2& _in, Vector2& _out)
 {
     Float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     getWindowRect(rect);
-    Vector2 p(_in.x + rect[0], _in.y + rect[1]);
-    if (fullscreen) {
-        p.x = p.x * fit.scaleX + fit.offsetX;
-        p.y = p.y * fit.scaleY + fit.offsetY;
-    }
-    _out = p;
+    sPresentRect shown;
+    UInt pictureWidth = 0, pictureHeight = 0;
+    shownPicture(shown, pictureWidth, pictureHeight);
+    _out = pictureToWindow(_in, shown, pictureWidth, pictureHeight) + Vector2(rect[0], rect[1]);
 }
 
 void cGraphics::screenToGame(const Vector2& _in, Vector2& _out) const
 {
-    if (!fullscreen) {
-        _out = _in;
+    sPresentRect shown;
+    UInt pictureWidth = 0, pictureHeight = 0;
+    shownPicture(shown, pictureWidth, pictureHeight);
+    _out = windowToPicture(_in, shown, pictureWidth, pictureHeight);
+}
+
+void cGraphics::shownPicture(sPresentRect& _shown, UInt& _width, UInt& _height) const
+{
+    // Where the device shows the picture, in a window of any size and in full
+    // screen alike: the pointer is read through the rectangle it is shown in.
+    if (m_device && m_device->shownPicture(_shown, _width, _height) && _width && _height)
         return;
-    }
-    _out.x = (_in.x - fit.offsetX) / fit.scaleX;
-    _out.y = (_in.y - fit.offsetY) / fit.scaleY;
+    _width = UInt(width);
+    _height = UInt(height);
+    _shown = fullscreen ? shownRect(fit) : sPresentRect{0, 0, _width, _height};
 }
 
 void cGraphics::setPictureKept(Bool _kept)

@@ -277,6 +277,8 @@ protected:
     void readFrameKey(sFrameKey& _key) const;
     // The next frame is drawn whole: the picture was lost or is not known to be the kept frame's.
     void losePicture();
+    // Where the picture shows in the window (its pixels, y down) and its size.
+    void shownPicture(Platform::sPresentRect& _shown, UInt& _width, UInt& _height) const;
 
     void applyChunkStates(const sChunk& _chunk);
     void drawChunkGeometry(const sChunk& _chunk);

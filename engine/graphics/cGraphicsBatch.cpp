@@ -129,6 +129,9 @@ void cGraphics::beginRender()
         // screen after the window manager left it is the way back.
         if (resetRequested)
             reset();
+        // The window manager may have given the window another size: the
+        // picture is drawn for the place it shows in from this frame on.
+        m_device->followWindow();
 
         current = sChunk();
         chunks.clear();

@@ -4,6 +4,7 @@
 #include "engine/platform/GlHeaders.h"
 #include "engine/platform/GlObjects.h"
 #include "engine/platform/LostWindow.h"
+#include "engine/platform/PictureFit.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <SDL.h>
@@ -159,14 +160,14 @@ void GlDevice::applyParameters(const sPresentParameters& _parameters)
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    screenWidth = parameters.backBufferWidth ? parameters.backBufferWidth : UInt(drawableWidth);
-    screenHeight = parameters.backBufferHeight ? parameters.backBufferHeight : UInt(drawableHeight);
-    const sPresentRect& s = parameters.shown;
-    scaled = parameters.pictureWidth && parameters.pictureHeight && s.width && s.height &&
-             s.x + s.width <= screenWidth && s.y + s.height <= screenHeight;
-    backBufferWidth = scaled ? parameters.pictureWidth : screenWidth;
-    backBufferHeight = scaled ? parameters.pictureHeight : screenHeight;
-    shown = scaled ? s : sPresentRect{0, 0, screenWidth, screenHeight};
+    // A window has the size the window manager gave it, as the server told it
+    // last, whatever was asked.
+    if (parameters.windowed && windowWatch.width() > 0 && windowWatch.height() > 0) {
+        drawableWidth = windowWatch.width();
+        drawableHeight = windowWatch.height();
+    }
+    layOut(parameters.windowed || !parameters.backBufferWidth ? UInt(drawableWidth) : parameters.backBufferWidth,
+           parameters.windowed || !parameters.backBufferHeight ? UInt(drawableHeight) : parameters.backBufferHeight);
     const Bool wanted = parameters.presentationInterval == PRESENT_INTERVAL_ONE ||
                         (!parameters.windowed && parameters.swapEffect == SWAPEFFECT_COPY_VSYNC);
     // Only a driver that waits for the refresh makes a swap worth its cost: where
@@ -175,6 +176,29 @@ void GlDevice::applyParameters(const sPresentParameters& _parameters)
     vsync = wanted && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync)
         SDL_GL_SetSwapInterval(0);
+}
+
+void GlDevice::layOut(UInt _width, UInt _height)
+{
+    screenWidth = _width;
+    screenHeight = _height;
+    if (parameters.windowed) {
+        // The picture has the size the window was asked for, and shows fitted
+        // in the one the window manager gave.
+        const UInt width = parameters.backBufferWidth ? parameters.backBufferWidth : _width;
+        const UInt height = parameters.backBufferHeight ? parameters.backBufferHeight : _height;
+        scaled = width != _width || height != _height;
+        backBufferWidth = width;
+        backBufferHeight = height;
+        shown = fittedPicture(_width, _height, width, height);
+        return;
+    }
+    const sPresentRect& s = parameters.shown;
+    scaled = parameters.pictureWidth && parameters.pictureHeight && s.width && s.height &&
+             s.x + s.width <= screenWidth && s.y + s.height <= screenHeight;
+    backBufferWidth = scaled ? parameters.pictureWidth : screenWidth;
+    backBufferHeight = scaled ? parameters.pictureHeight : screenHeight;
+    shown = scaled ? s : sPresentRect{0, 0, screenWidth, screenHeight};
 }
 
 void GlDevice::restoreDefaults()
@@ -214,10 +238,7 @@ Long GlDevice::reset(const sPresentParameters& _parameters)
         shown.width != oldShown.width || shown.height != oldShown.height)
         showBlackFrame();
     // A new size or a new pace of presents may call for the other place.
-    if ((scaled || pictureWanted) && !choosePictureTarget())
-        releasePictureTarget();
-    if (!scaled && !pictureWanted)
-        releasePictureTarget();
+    placePicture();
     return DR_OK;
 }
 

@@ -103,6 +103,8 @@ public:
     // buffer does not keep what was shown (after a swap).
     Long readShown(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels);
     Long setScissor(Bool enable, UInt x, UInt y, UInt width, UInt height) override;
+    void followWindow() override;
+    Bool shownPicture(sPresentRect& shown, UInt& width, UInt& height) const override;
     ULong textureWrites() const override { return texturePixelWrites; }
     ULong pictureLosses() const override { return losses; }
     // For the textures.
@@ -122,6 +124,13 @@ public:
 
 private:
     void applyParameters(const sPresentParameters& parameters);
+    // Places the picture in a window (or screen) of `_width` × `_height`: a
+    // window shows it fitted wherever its size is not the picture's.
+    void layOut(UInt _width, UInt _height);
+    // A window whose size the window manager changed is laid out again and
+    // shows a black frame (the driver takes the new size at its swap); true
+    // when that happened.
+    Bool fitToWindow();
     void restoreDefaults();
     void sendRenderState(ULong state);
     void sendColorOperation();
@@ -159,6 +168,8 @@ private:
     sPresentRect shownPart(const sPresentRect& rect) const;
     // Keeps the picture in the back buffer where the window can show parts of it, else in a target of its own.
     Bool choosePictureTarget();
+    // The target for the picture as it is now wanted and shown; none where it is neither kept nor scaled.
+    void placePicture();
     // Shows the rectangles (y down, the window's pixels) of the back buffer, which keeps them.
     Long showBack(const sPresentRect* rects, UInt count);
     // Whether the window was taken away; asks the server only where the driver

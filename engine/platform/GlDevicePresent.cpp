@@ -92,9 +92,42 @@ Long GlDevice::presentRects(const sPresentRect* rects, UInt count)
 Bool GlDevice::lostBeforeDrawing()
 {
     const GlWindowWatch::sLook look = windowWatch.look(window);
-    if (look.resized)
+    if (look.lost)
+        return true;
+    if (!fitToWindow() && look.resized)
         showBlackFrame();
-    return look.lost;
+    return false;
+}
+
+void GlDevice::followWindow()
+{
+    if (inScene)
+        return;
+    lostBeforeDrawing();
+}
+
+Bool GlDevice::fitToWindow()
+{
+    const UInt width = UInt(std::max(0, windowWatch.width()));
+    const UInt height = UInt(std::max(0, windowWatch.height()));
+    if (!parameters.windowed || !width || !height || (width == screenWidth && height == screenHeight))
+        return false;
+    layOut(width, height);
+    // Fitted, the picture is drawn apart from the window, which shows it
+    // scaled; at the picture's size again, it may go back into the window.
+    placePicture();
+    // Bound as the frame's target again; the black frame also clears the
+    // window's old place of the picture.
+    showBlackFrame();
+    return true;
+}
+
+Bool GlDevice::shownPicture(sPresentRect& _shown, UInt& _width, UInt& _height) const
+{
+    _shown = shown;
+    _width = backBufferWidth;
+    _height = backBufferHeight;
+    return true;
 }
 
 void GlDevice::swap()
@@ -271,6 +304,14 @@ Bool GlDevice::keepPicture(Bool on)
     else
         releasePictureTarget();
     return false;
+}
+
+void GlDevice::placePicture()
+{
+    if ((scaled || pictureWanted) && !choosePictureTarget())
+        releasePictureTarget();
+    if (!scaled && !pictureWanted)
+        releasePictureTarget();
 }
 
 Bool GlDevice::choosePictureTarget()

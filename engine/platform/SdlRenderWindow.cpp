@@ -9,7 +9,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 
 namespace Engine {
 namespace Platform {
@@ -24,31 +23,6 @@ constexpr int kPlaceChecks = 3;
 constexpr int kMostFullscreenRemaps = 3;
 // How long a watch of the window's place lasts after its start or its last map.
 constexpr Uint32 kPlaceCheckMs = 3000;
-// A size the player dragged the window to is asked back at this pace, a few
-// times at the most: a manager may ignore the game's asks until its own
-// resize ends (xfwm4), and tells nothing when it does.
-constexpr int kSizeAsks = 6;
-constexpr Uint32 kSizeAskMs = 400;
-
-// The wakes left for the asks of a dragged size, and whether their timer runs.
-// The game rests between events, and a manager may tell nothing once its own
-// resize ends: a wake each time lets the ask come. Kept outside the window,
-// so a timer that outlives it touches nothing of it.
-std::atomic<int> sizeWakesLeft{0};
-std::atomic<bool> sizeWaking{false};
-
-Uint32 wakeForSize(Uint32 _interval, void*)
-{
-    if (sizeWakesLeft.fetch_sub(1) <= 0) {
-        sizeWaking = false;
-        return 0;
-    }
-    static const Uint32 type = SDL_RegisterEvents(1);
-    SDL_Event event{};
-    event.type = type;
-    SDL_PushEvent(&event);
-    return _interval;
-}
 
 void pushDesktopChanged()
 {
@@ -97,69 +71,24 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
         return 0;
     }
     if (windowConfigured(*event, self->window)) {
-        // The manager's word at the end of its own resize, which it may tell
-        // with the size it had already.
-        self->keepSize(false);
         self->keepPlace();
         self->keepFullscreenPlace();
         return 0;
     }
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_RESTORED
-        && event->window.windowID == SDL_GetWindowID(self->window) && self->placedFullscreen) {
+        && event->window.windowID == SDL_GetWindowID(self->window) && self->placedFullscreen)
         self->fullscreenWatch.start(kMostFullscreenRemaps);
-        return 0;
-    }
-    if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_RESIZED
-        || event->window.windowID != SDL_GetWindowID(self->window) || self->placedWidth <= 0)
-        return 0;
-    // Maximising is the way into full screen; the renderer places the window
-    // then. In full screen, the game's or the one the manager took by itself
-    // (its new size comes before the game hears of its state), the manager
-    // sizes the window: a size put back would reach it there, and it may keep
-    // that for when it leaves.
-    if (self->placedFullscreen
-        || (SDL_GetWindowFlags(self->window)
-            & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))
-        || shownFullscreen(self->window))
-        return 0;
-    if (event->window.data1 != self->placedWidth || event->window.data2 != self->placedHeight) {
-        SDL_SetWindowSize(self->window, self->placedWidth, self->placedHeight);
-        self->sizeWatch.start(kSizeAsks);
-        self->nextSizeAsk = SDL_GetTicks() + kSizeAskMs;
-        sizeWakesLeft = kSizeAsks + 1;
-        if (!sizeWaking.exchange(true) && SDL_AddTimer(kSizeAskMs, &wakeForSize, nullptr) == 0)
-            sizeWaking = false;
-    }
     return 0;
 }
 
 void SdlRenderWindow::frameBegins()
 {
-    keepSize(true);
     // A manager may tell a drag of the frame only once it is over: a move
     // seen while the player drags is the player's.
     int x = 0, y = 0;
     if (placeWatch.watching() && clientPlace(window, x, y) && (x != clientLeft || y != clientTop)
         && playerMoved())
         placeWatch = {};
-}
-
-void SdlRenderWindow::keepSize(bool _paced)
-{
-    if (!sizeWatch.watching() || (_paced && !SDL_TICKS_PASSED(SDL_GetTicks(), nextSizeAsk)))
-        return;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    if (placedFullscreen
-        || (SDL_GetWindowFlags(window)
-            & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))
-        || (width == placedWidth && height == placedHeight)) {
-        sizeWatch = {};
-        return;
-    }
-    --sizeWatch.left;
-    nextSizeAsk = SDL_GetTicks() + kSizeAskMs;
-    SDL_SetWindowSize(window, placedWidth, placedHeight);
 }
 
 bool SdlRenderWindow::playerMoved()

@@ -51,10 +51,9 @@ private:
     // Back from full screen, the window manager's own restored place gives
     // way to the game's.
     void keepPlace();
-    // The window's raw events: a size that the user dragged the window to is
-    // put back to the one placed last (the picture has the logical area's
-    // size and only full screen scales); the window manager's state and frame,
-    // and the desktop's changes, are followed.
+    // The window's raw events: the window manager's state and frame, and the
+    // desktop's changes, are followed. A size the manager gives the window is
+    // its own: the device shows the picture fitted into it.
     static int watchWindow(void* data, SDL_Event* event);
     // A full-screen state that the window manager took or left by itself is
     // told to the game, which then places the window for it.
@@ -66,9 +65,6 @@ private:
     // once it shows; and when the screen shrank under the window). Unmapped and mapped
     // again, a few times at the most, the window is managed anew, in full screen.
     void keepFullscreenPlace();
-    // A size the player dragged the window to, asked back again while the
-    // manager may have ignored the ask; at its pace, or at once.
-    void keepSize(bool _paced);
     // Whether the window's place, other than the game's, is the player's doing.
     bool playerMoved();
 
@@ -97,9 +93,6 @@ private:
     // Full screen left and asked again to cover a screen of another size: the
     // window the manager shows meanwhile is no way out of full screen.
     sPlaceWatch refitWatch;
-    // A size dragged by the player: asked back until it holds.
-    sPlaceWatch sizeWatch;
-    unsigned nextSizeAsk = 0;
 
     // The decorated frame, measured while the window has one.
     bool frameKnown = false;

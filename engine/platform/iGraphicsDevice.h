@@ -161,6 +161,19 @@ public:
         (void)enable, (void)x, (void)y, (void)width, (void)height;
         return DR_INVALIDCALL;
     }
+    // Called as a frame begins, before anything is drawn: a window that the
+    // window manager gave another size (a drag, a tile, a half maximise) shows
+    // the picture fitted into it from this frame on. A new place loses the
+    // picture shown.
+    virtual void followWindow() {}
+    // Where the picture shows in the window (its pixels, y down), and the
+    // picture's size; false where the device does not tell (the picture then
+    // fills the window one to one).
+    virtual Bool shownPicture(sPresentRect& shown, UInt& width, UInt& height) const
+    {
+        (void)shown, (void)width, (void)height;
+        return false;
+    }
     // Grows whenever a texture's pixels are written: the same draws may then
     // give a different picture.
     virtual ULong textureWrites() const { return 0; }

@@ -195,8 +195,12 @@ void cEngine::WndProc(iWindow* _window, iMessagePump* _pump, const sWindowMessag
             repaint();
             break;
         case eWindowMessage::DISPLAYCHANGE:
+            // The window is fitted as a frame begins: a game paused behind
+            // another program's window draws one only when asked.
             if (iGraphics* graphics = iGraphics::getInstance())
                 graphics->requestFit();
+            if (cLogic* logic = cLogic::getInstance())
+                logic->requestRedraw();
             break;
         case eWindowMessage::QUIT:
             break;

@@ -13,54 +13,17 @@
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
-command -v xrandr >/dev/null || fail "xrandr is not installed (scripts/install-deps.sh)"
-command -v xmessage >/dev/null || fail "xmessage is not installed (scripts/install-deps.sh)"
 menu_points
 
-# Gives the screen's output the modes the test switches between; sets output.
-add_modes() {
-  local mode
-  output=$(xrandr | awk '/ connected/ {print $1; exit}')
-  [ -n "$output" ] || fail "the screen tells no output: $(xrandr)"
-  for mode in 1024x768 1024x600 800x600; do
-    xrandr --newmode "$mode" 0 "${mode%x*}" 0 0 0 "${mode#*x}" 0 0 0 2>/dev/null || true
-    xrandr --addmode "$output" "$mode" || fail "no mode $mode: $(xrandr)"
-  done
-  xrandr --addmode "$output" 1280x1024 2>/dev/null || true
-}
-screen_is() { [ "$(screen_size)" = "$1" ]; }
-screen_to() {
-  xrandr --output "$output" --mode "$1" || fail "the screen did not change to $1"
-  wait_for 10 screen_is "$1" || fail "the screen is $(screen_size), not $1"
-}
 fullscreen_at() { [ "$(client)" = "0 0 ${1%x*} ${1#*x}" ]; }
 expect_fullscreen() {
   wait_for "$draw_limit" fullscreen_at "$1" || fail "$2: full screen at $(client), not over $1"
   wait_for "$draw_limit" menu_in_place || fail "$2: the picture is not where the clicks go ($(client))"
 }
 
-# The window of another program the player uses, in $other. (fluxbox may show
-# a message of its own with xmessage: the player's has a name of its own.)
-other_program() {
-  xmessage -name another_program -geometry +0+0 "another program" &
-  pids+=($!)
-  other_pid=$!
-  wait_for 30 eval 'other=$(xdotool search --onlyvisible --classname another_program 2>/dev/null | head -n1); [ -n "$other" ]' ||
-    fail "no window of the other program"
-}
-# The first id: xfwm4 adds a second.
-active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *\([0-9a-fx]*\).*/\1/p'; }
-other_active() { [ "$(( $(active_window) ))" = "$other" ]; }
-# Whether the window manager's stacking list (bottom to top) has the other
-# program's window above the game's.
-other_above() {
-  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# *//' | tr ',' '\n' | while read -r id; do echo $((id)); done |
-    awk -v game="$window" -v other="$other" '$1 == game {g = NR} $1 == other {o = NR} END {exit !(g && o > g)}'
-}
-
 for manager in openbox icewm fluxbox xfwm4; do
   new_screen 1280x1024
-  add_modes
+  add_modes 1024x768 1024x600 800x600 1280x1024
   start_window_manager "$manager"
   rm -rf "$XDG_DATA_HOME"
   make_player Ada

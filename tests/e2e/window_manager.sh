@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Under a window manager the window can be maximised but keeps its size when
-# dragged; minimised it stops making frames and only waits for messages (about
+# Under a window manager the window can be maximised, and a size given to it
+# stays, the picture fitted into it; minimised it stops making frames and only waits for messages (about
 # a hundred wake-ups a second, where paused frames would give twice that);
 # maximising switches to full screen over the whole display, from its corner
 # (not shifted by the title bar), and the setting stays for the next start,
@@ -22,9 +22,16 @@ xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_HO
 size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 size_is() { [ "$(size)" = "$1" ]; }
 [ "$(size)" = 800x600 ] || fail "the window starts at $(size)"
+# A size given from outside stays; the picture shows fitted into it: black
+# bands left and right of the centred 933 x 700 picture.
 xdotool windowsize "$window" 1000 700
-sleep 0.5
-wait_for 5 size_is 800x600 || fail "a dragged size stays: $(size)"
+wait_for 5 size_is 1000x700 || fail "a size given from outside gave $(size)"
+fitted() {
+  [ "$(colour_in_window 2 350)" = "#000000" ] && [ "$(colour_in_window 997 350)" = "#000000" ] &&
+    [ "$(colour_in_window 500 350)" != "#000000" ]
+}
+wait_for "$draw_limit" fitted ||
+  fail "the window at 1000x700 shows $(colour_in_window 2 350), $(colour_in_window 500 350), $(colour_in_window 997 350) across its middle"
 
 wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/status"; }
 xdotool windowminimize "$window"
@@ -53,4 +60,4 @@ wait_exit "$game" 10
 folder=$(sed -n 's/.*app_directory="\([^"]*\)".*/\1/p' "$src/data/sys/constants.xml" | head -n1)
 settings="$XDG_DATA_HOME/$folder/sys/settings.xml"
 iconv -f UTF-16 -t UTF-8 "$settings" | grep -q 'fullscreen="1"' || fail "full screen was not kept in $settings"
-echo "maximising switches to full screen at the corner; a dragged size goes back; a destroyed window ends the game with its settings saved"
+echo "maximising switches to full screen at the corner; a size given stays, the picture fitted; a destroyed window ends the game with its settings saved"

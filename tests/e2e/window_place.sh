@@ -10,8 +10,8 @@
 # after the first way back, while the game still puts back a manager's own
 # place, the window stays where the player put it; well after the second, it
 # stays where another program moved it: the game puts its window back for a
-# moment only. Its frame's corner dragged, the window comes back to its size
-# with the picture where the clicks go. The window carries the game's own
+# moment only. Its frame's corner dragged, the window keeps its new size and
+# shows the picture fitted where the clicks go. The window carries the game's own
 # icon for the taskbars, in its colours. Closed while minimised (wmctrl -c),
 # it comes back to ask its exit question.
 set -euo pipefail
@@ -40,13 +40,6 @@ icon_pixel() {
   xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' |
     awk -v x="$icon_x" -v y="$icon_y" 'NR == 1 {w = $1} NR == 3 + y * w + x {print; exit}'
 }
-still_at() {
-  local i
-  for i in $(seq 20); do
-    [ "$(client)" = "$1" ] || return 1
-    sleep 0.1
-  done
-}
 # Moves the window up and to the left the way $1 says: "program", as another
 # program (or the manager's keyboard move) asks the manager to; "drag", as the
 # player drags its title bar with the mouse.
@@ -69,21 +62,6 @@ move_window() {
       xdotool mouseup 1
       ;;
   esac
-}
-
-# Drags the window's lower right corner by +80,+64 the way a player does.
-drag_corner() {
-  local x y w h r b step
-  read -r x y w h < <(client)
-  read -r _ r _ b < <(extents)
-  xdotool mousemove $((x + w + r / 2)) $((y + h + b / 2))
-  sleep 0.2
-  xdotool mousedown 1
-  for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((x + w + r / 2 + step * 10)) $((y + h + b / 2 + step * 8))
-    sleep 0.05
-  done
-  xdotool mouseup 1
 }
 
 for manager in openbox openbox+picom icewm fluxbox xfwm4; do
@@ -125,11 +103,13 @@ for manager in openbox openbox+picom icewm fluxbox xfwm4; do
       fail "$manager: the window moved aside ($way) after Alt+Enter back $round to $moved went back to $(client)"
     wait_for "$draw_limit" menu_in_place || fail "$manager: moved aside ($way), the picture is not where the clicks go"
   done
-  read -r x y _ < <(client)
-  drag_corner
-  wait_for 10 eval '[ "$(client)" = "$x $y 800 600" ]' || fail "$manager: the corner dragged, the window is at $(client)"
-  still_at "$x $y 800 600" || fail "$manager: the corner dragged, the window went to $(client)"
-  wait_for "$draw_limit" menu_in_place || fail "$manager: the corner dragged, the picture is not in place"
+  # Its corner dragged, the window keeps the size it was given, and the
+  # picture shows fitted where the clicks go.
+  drag_corner_by 80 64
+  dragged=$(client)
+  still_at "$dragged" || fail "$manager: the corner dragged to $dragged, the window went to $(client)"
+  [ "$(size)" != 800x600 ] || fail "$manager: the corner dragged, the window went back to 800x600"
+  wait_for "$draw_limit" menu_in_place || fail "$manager: the corner dragged to $dragged, the picture is not in place"
   # Closed from outside while minimised, the game shows its exit question.
   xdotool windowminimize --sync "$window"
   wmctrl -i -c "$window"
@@ -141,4 +121,4 @@ for manager in openbox openbox+picom icewm fluxbox xfwm4; do
   [ "$status" -eq 0 ] || fail "$manager: exit code $status"
 done
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "under openbox, openbox with picom, icewm, fluxbox and xfwm4 the window stands centred with its frame on the screen, at the start and back from full screen, stays where it is dragged at once or moved later, and keeps its size when its corner is dragged; it has its icon"
+echo "under openbox, openbox with picom, icewm, fluxbox and xfwm4 the window stands centred with its frame on the screen, at the start and back from full screen, stays where it is dragged at once or moved later, and keeps the size its corner is dragged to, the picture fitted; it has its icon"

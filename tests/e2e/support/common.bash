@@ -75,7 +75,8 @@ new_screen() {
 
 # Starts the window manager $1 (openbox unless given; icewm comes with its
 # taskbar; fluxbox with its toolbar; xfwm4, Xfce's, on a session bus of its
-# own; openbox+picom, openbox under a compositor) on the script's display and
+# own, xfwm4+compositor with its own compositor on; openbox+picom, openbox
+# under a compositor; i3, a tiling manager) on the script's display and
 # waits until it manages windows, and for icewm until its taskbar holds its place.
 start_window_manager() {
   local manager=${1:-openbox}
@@ -94,17 +95,28 @@ start_window_manager() {
       return 0
       ;;
     # xfwm4 asks its settings of a session bus (without one it manages no
-    # window); its own compositor stays off, picom covers compositing. Ended,
-    # xfwm4 takes its bus along: the pid kept is its own.
-    xfwm4)
+    # window); its own compositor stays off (picom covers compositing) but
+    # for xfwm4+compositor. Ended, xfwm4 takes its bus along: the pid kept is
+    # its own.
+    xfwm4 | xfwm4+compositor)
       mkdir -p "$work/wm"
+      local compositor=off
+      [ "$manager" = xfwm4 ] || compositor=on
       HOME="$work/wm" XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" NO_AT_BRIDGE=1 \
-        dbus-run-session -- xfwm4 --compositor=off >/dev/null 2>&1 &
+        dbus-run-session -- xfwm4 --compositor=$compositor >/dev/null 2>&1 &
       local bus=$! wm=
       wait_for 10 eval 'wm=$(pgrep -P "$bus" xfwm4); [ -n "$wm" ]' || fail "xfwm4 did not start on its bus"
       pids+=($wm)
       wait_for 30 window_manager_runs || fail "xfwm4 did not start"
+      [ "$compositor" = off ] || wait_for 30 compositor_runs || fail "xfwm4's compositor did not start"
       return 0
+      ;;
+    # A tiling manager: every window fills its tile, whatever size it asks
+    # for. No bar, no configuration wizard: a file of its own.
+    i3)
+      mkdir -p "$work/wm"
+      printf '# i3 config file (v4)\nfont pango:DejaVu Sans 8\n' >"$work/wm/i3.config"
+      i3 -c "$work/wm/i3.config" >/dev/null 2>&1 &
       ;;
     icewm) ICEWM_PRIVCFG="$work/icewm" icewm >/dev/null 2>&1 & ;;
     # Without a background of its own, fluxbox sets none: its wallpaper tool
@@ -637,6 +649,14 @@ client() {
   xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
 }
+# Whether $window's client area stays at "x y w h" $1 for two seconds.
+still_at() {
+  local i
+  for i in $(seq 20); do
+    [ "$(client)" = "$1" ] || return 1
+    sleep 0.1
+  done
+}
 # "left right top bottom" of the frame the window manager tells for $window;
 # nothing before it tells.
 extents() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ','; }
@@ -678,3 +698,64 @@ striped_layout=$(tr -d ' \n' <<'EOF'
 12121212
 EOF
 )
+
+# Gives the screen's output the modes $@ (WxH), which a check then switches
+# between with screen_to; sets output.
+add_modes() {
+  local mode
+  command -v xrandr >/dev/null || fail "xrandr is not installed (scripts/install-deps.sh)"
+  output=$(xrandr | awk '/ connected/ {print $1; exit}')
+  [ -n "$output" ] || fail "the screen tells no output: $(xrandr)"
+  for mode in "$@"; do
+    xrandr --newmode "$mode" 0 "${mode%x*}" 0 0 0 "${mode#*x}" 0 0 0 2>/dev/null || true
+    # The screen's own mode is there already.
+    xrandr --addmode "$output" "$mode" 2>/dev/null || xrandr | grep -q "^ *$mode " || fail "no mode $mode: $(xrandr)"
+  done
+}
+screen_is() { [ "$(screen_size)" = "$1" ]; }
+screen_to() {
+  xrandr --output "$output" --mode "$1" || fail "the screen did not change to $1"
+  wait_for 10 screen_is "$1" || fail "the screen is $(screen_size), not $1"
+}
+
+# The window of another program the player uses, in $other. (fluxbox may show
+# a message of its own with xmessage: the player's has a name of its own.)
+other_program() {
+  command -v xmessage >/dev/null || fail "xmessage is not installed (scripts/install-deps.sh)"
+  xmessage -name another_program -geometry +0+0 "another program" &
+  pids+=($!)
+  other_pid=$!
+  wait_for 30 eval 'other=$(xdotool search --onlyvisible --classname another_program 2>/dev/null | head -n1); [ -n "$other" ]' ||
+    fail "no window of the other program"
+}
+# The first id: xfwm4 adds a second.
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *\([0-9a-fx]*\).*/\1/p'; }
+other_active() { [ "$(( $(active_window) ))" = "$other" ]; }
+# Whether the window manager's stacking list (bottom to top) has the other
+# program's window above the game's.
+other_above() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# *//' | tr ',' '\n' | while read -r id; do echo $((id)); done |
+    awk -v game="$window" -v other="$other" '$1 == game {g = NR} $1 == other {o = NR} END {exit !(g && o > g)}'
+}
+
+# Drags the window's lower right corner by +$1,+$2 the way a player does, in
+# steps; again while the window keeps its size (a manager that was busy may
+# have taken the press for a click).
+drag_corner_by() {
+  local x y w h r b step before attempt
+  before=$(client)
+  for attempt in 1 2 3; do
+    read -r x y w h < <(client)
+    read -r _ r _ b < <(extents)
+    xdotool mousemove $((x + w + r / 2)) $((y + h + b / 2))
+    sleep 0.2
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+      xdotool mousemove $((x + w + r / 2 + step * $1 / 8)) $((y + h + b / 2 + step * $2 / 8))
+      sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_for 10 eval '[ "$(client)" != "$before" ]' && return 0
+  done
+  fail "three corner drags left the window at $(client)"
+}

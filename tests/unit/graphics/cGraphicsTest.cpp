@@ -10,7 +10,26 @@ namespace {
 
 using Key = MapConfig::Key;
 
-class GraphicsParameters : public GraphicsFixture {};
+class GraphicsParameters : public GraphicsFixture {
+protected:
+    struct sMapping {
+        Vector2 game, window;
+    };
+    // Each logical point shows at its window point, past the client corner,
+    // and the cursor there reads as that logical point again.
+    void expectMapsBothWays(const std::vector<sMapping>& _cases, const Vector2& _corner)
+    {
+        for (const sMapping& c : _cases) {
+            Vector2 game, screen;
+            graphics->gameToScreen(c.game, screen);
+            EXPECT_NEAR(screen.x, c.window.x + _corner.x, 1e-3f) << c.game.x;
+            EXPECT_NEAR(screen.y, c.window.y + _corner.y, 1e-3f) << c.game.y;
+            graphics->screenToGame(c.window, game);
+            EXPECT_NEAR(game.x, c.game.x, 1e-3f) << c.window.x;
+            EXPECT_NEAR(game.y, c.game.y, 1e-3f) << c.window.y;
+        }
+    }
+};
 
 } // namespace
 
@@ -76,19 +95,7 @@ TEST_F(GraphicsParameters, FullScreenLetterboxesTheAreaAndMapsTheCursorBack)
     EXPECT_EQ(device().parameters.backBufferWidth, 1920u);
     EXPECT_EQ(device().parameters.backBufferHeight, 1080u);
 
-    struct Case {
-        Vector2 game, screen;
-    };
-    const Case cases[] = {{{0, 0}, {240, 0}}, {{800, 600}, {1680, 1080}}, {{10, 20}, {258, 36}}};
-    for (const Case& c : cases) {
-        Vector2 screen, game;
-        graphics->gameToScreen(c.game, screen);
-        EXPECT_FLOAT_EQ(screen.x, c.screen.x);
-        EXPECT_FLOAT_EQ(screen.y, c.screen.y);
-        graphics->screenToGame(c.screen, game);
-        EXPECT_NEAR(game.x, c.game.x, 1e-3f);
-        EXPECT_NEAR(game.y, c.game.y, 1e-3f);
-    }
+    expectMapsBothWays({{{0, 0}, {240, 0}}, {{800, 600}, {1680, 1080}}, {{10, 20}, {258, 36}}}, {0, 0});
     const Matrix4x4& m = graphics->getScreenMatrix();
     EXPECT_FLOAT_EQ(m.m[0][0], 1.8f);
     EXPECT_FLOAT_EQ(m.m[3][0], 240.0f);
@@ -103,6 +110,24 @@ TEST_F(GraphicsParameters, InAWindowTheCursorIsTakenAsItIsAndScreenPointsAddTheC
     Vector2 screen;
     graphics->gameToScreen({10, 20}, screen);
     EXPECT_EQ(screen, Vector2(122, 90));
+}
+
+// The window manager gave the window another size (i3's tile here): each
+// frame begins by letting the device follow it, and the device shows the
+// picture fitted and tells where. The cursor is read back through that
+// rectangle, and a picture point shows there, past the client corner.
+TEST_F(GraphicsParameters, InAWindowOfAnotherSizeTheCursorIsReadWhereTheDeviceShowsThePicture)
+{
+    make();
+    const ULong follows = device().windowFollows;
+    graphics->beginRender();
+    graphics->endRender();
+    EXPECT_EQ(device().windowFollows, follows + 1);
+    device().tellsShown = true;
+    device().shownRect = {265, 0, 1386, 1040};
+    device().shownWidth = 800;
+    device().shownHeight = 600;
+    expectMapsBothWays({{{0, 0}, {265, 0}}, {{800, 600}, {1651, 1040}}, {{400, 300}, {958, 520}}}, {112, 70});
 }
 
 TEST_F(GraphicsParameters, ValuesComeFromSettingsAndConstants)

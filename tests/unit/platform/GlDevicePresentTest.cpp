@@ -129,6 +129,14 @@ public:
         EXPECT_EQ(device->pictureLosses(), before + 1);
     }
 
+    // The colour (0xRRGGBB) the window shows at its pixel _x, _y.
+    Engine::ULong shownAt(int _x, int _y)
+    {
+        std::vector<Engine::Byte> pixel;
+        EXPECT_EQ(device->readShown(_x, _y, 1, 1, pixel), DR_OK);
+        return pixel.size() >= 3 ? Engine::ULong(pixel[2]) << 16 | Engine::ULong(pixel[1]) << 8 | pixel[0] : 0ul;
+    }
+
     // The window is watched as the game's is: the device may ask the server about it.
     virtual bool watched() const { return false; }
     virtual sPresentParameters parameters() const { return windowedParameters(256, 192); }
@@ -196,6 +204,49 @@ TEST_F(GlDeviceWindowSize, AChangeOfEitherSideShowsOneBlackFrameAndLosesThePictu
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(resizedFromOutside(c.width, c.height));
         expectOneLostPicture();
+    }
+}
+
+// A window manager gave the window a size other than the picture's (a drag,
+// a tile, a half maximise, a small screen): from the next frame on, the
+// picture shows fitted into it, its proportions kept and centred, black
+// around it; back at the picture's size, it fills the window again. The
+// rectangle the device tells is the one it shows in, for the pointer.
+TEST_F(GlDeviceWindowSize, AWindowOfAnyOtherSizeShowsThePictureFittedAndCentred)
+{
+    struct sCase {
+        const char* what;
+        unsigned width, height;
+        sPresentRect shown;
+        // Window pixels on the picture, and on the black around it.
+        std::vector<std::pair<int, int>> picture, black;
+    };
+    const sCase cases[] = {
+        {"wider", 320, 192, {32, 0, 256, 192}, {{160, 96}, {33, 1}, {286, 190}}, {{1, 96}, {30, 96}, {318, 96}}},
+        {"taller", 256, 240, {0, 24, 256, 192}, {{128, 120}, {1, 25}, {254, 214}}, {{128, 1}, {128, 22}, {128, 238}}},
+        {"smaller", 128, 120, {0, 12, 128, 96}, {{64, 60}, {1, 13}}, {{64, 1}, {64, 118}}},
+        {"back at the picture's size", 256, 192, {0, 0, 256, 192}, {{1, 1}, {128, 96}, {254, 190}}, {}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(resizedFromOutside(c.width, c.height));
+        device->followWindow();
+        draw();
+        ASSERT_EQ(device->present(), DR_OK);
+        XSync(display, False);
+        sPresentRect shown;
+        Engine::UInt width = 0, height = 0;
+        ASSERT_TRUE(device->shownPicture(shown, width, height));
+        EXPECT_EQ(width, 256u);
+        EXPECT_EQ(height, 192u);
+        EXPECT_EQ(shown.x, c.shown.x);
+        EXPECT_EQ(shown.y, c.shown.y);
+        EXPECT_EQ(shown.width, c.shown.width);
+        EXPECT_EQ(shown.height, c.shown.height);
+        for (const auto& p : c.picture)
+            EXPECT_EQ(shownAt(p.first, p.second), 0x336699ul) << p.first << "," << p.second;
+        for (const auto& p : c.black)
+            EXPECT_EQ(shownAt(p.first, p.second), 0ul) << p.first << "," << p.second;
     }
 }
 
@@ -267,11 +318,6 @@ TEST_F(GlDeviceLargePresent, RectanglesFarApartAreShownByCopiesOfTheirOwn)
 // window keeps the old one. A swap would show all of it, every frame.
 TEST_F(GlDeviceScaledPresent, APartShowsOnlyItsScaledRectangle)
 {
-    const auto shownAt = [&](int _x, int _y) {
-        std::vector<Engine::Byte> pixel;
-        EXPECT_EQ(device->readShown(_x, _y, 1, 1, pixel), DR_OK);
-        return pixel.size() >= 3 ? Engine::ULong(pixel[2]) << 16 | Engine::ULong(pixel[1]) << 8 | pixel[0] : 0ul;
-    };
     struct sCase {
         const char* what;
         std::vector<sPresentRect> rects;

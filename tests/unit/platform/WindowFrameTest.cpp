@@ -125,11 +125,12 @@ TEST_F(WindowFrame, AFrameToldLateIsReadLeftRightTopBottomAndTheWindowIsFittedAg
     EXPECT_EQ(desktopChanges(), 1);
 }
 
-// A manager taking its full screen by itself sizes the window before it
-// marks the state, and the game hears of both later: the manager's size is
-// not put back as if the user had dragged the window, which would reach the
-// manager in its full screen and be kept for when it leaves.
-TEST_F(WindowFrame, TheManagersFullScreenSizeIsNotPutBackAsADrag)
+// Whatever size the window is given from outside (a user's drag, a tile, a
+// half maximise, the manager's own full screen, which it sizes before it
+// marks the state) stays: the picture is shown fitted into it, and nothing is
+// asked back, which would reach a manager in its full screen and be kept for
+// when it leaves.
+TEST_F(WindowFrame, ASizeGivenFromOutsideStays)
 {
     if (rootHas("_NET_SUPPORTING_WM_CHECK"))
         GTEST_SKIP() << "a window manager sizes the window on this display";
@@ -139,10 +140,11 @@ TEST_F(WindowFrame, TheManagersFullScreenSizeIsNotPutBackAsADrag)
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
-    // A size the user dragged the window to is put back.
-    XResizeWindow(display, id, 330, 250);
-    EXPECT_EQ(settledSize(), std::make_pair(320, 240));
-
+    const std::pair<int, int> sizes[] = {{330, 250}, {500, 260}, {300, 420}};
+    for (const auto& size : sizes) {
+        XResizeWindow(display, id, unsigned(size.first), unsigned(size.second));
+        EXPECT_EQ(settledSize(), size);
+    }
     // The manager's full screen: its size first, then its state.
     XResizeWindow(display, id, 400, 300);
     const long state[] = {long(atom("_NET_WM_STATE_FULLSCREEN"))};

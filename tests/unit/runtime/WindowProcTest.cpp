@@ -251,10 +251,13 @@ TEST_F(WindowProcTest, AltEnterAsksTheEngineForFullScreen)
 }
 
 // Fitted without being raised: the desktop changed, the player may be using
-// another window.
+// another window. A game paused behind that window draws no frame of its own,
+// and the fit comes with a frame: one is asked for.
 TEST_F(WindowProcTest, AChangedDesktopFitsTheWindowAgain)
 {
+    ASSERT_FALSE(logic->isRedrawPending());
     EXPECT_EQ(send(message(eWindowMessage::DISPLAYCHANGE)), Log{"fit requested"});
+    EXPECT_TRUE(logic->isRedrawPending()) << "a paused game must draw the frame that fits its window";
 }
 
 TEST_F(WindowProcTest, FullScreenSwitchAndMaximiseRespectWindowOnly)

@@ -37,6 +37,14 @@ public:
     static int liveObjects;
     // Cleared: calls are not kept (a long run would keep every frame's calls).
     Bool recordCalls = true;
+    // What shownPicture tells, where `tellsShown` is set: a window the window
+    // manager gave another size shows the picture fitted.
+    Bool tellsShown = false;
+    sPresentRect shownRect;
+    UInt shownWidth = 0;
+    UInt shownHeight = 0;
+    // Frames begun by letting the device follow the window's size.
+    ULong windowFollows = 0;
     // State-block slots in use or free for reuse.
     size_t stateBlockSlots() const { return blocks.size(); }
 
@@ -83,6 +91,14 @@ public:
     Long applyStateBlock(ULong token) override;
     Long deleteStateBlock(ULong token) override;
     Long readBackBuffer(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
+    void followWindow() override { ++windowFollows; }
+    Bool shownPicture(sPresentRect& shown, UInt& width, UInt& height) const override
+    {
+        shown = shownRect;
+        width = shownWidth;
+        height = shownHeight;
+        return tellsShown;
+    }
 
 private:
     void record(const char* name, std::vector<ULong> args = {});
