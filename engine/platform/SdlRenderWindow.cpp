@@ -115,9 +115,12 @@ void SdlRenderWindow::followWindowManager()
     if (shown == shownByWindowManager)
         return;
     shownByWindowManager = shown;
-    // The state the game asked for itself comes back as it asked.
-    if (shown == placedFullscreen || refitWatch.watching())
+    // The state the game asked for itself comes back as it asked. A state
+    // the manager left again before the game acted on its notice is news
+    // again: the game would otherwise go on into a full screen nobody wants.
+    if (shown == toldFullscreen || refitWatch.watching())
         return;
+    toldFullscreen = shown;
     SDL_Event event{};
     event.type = windowManagerFullscreenEventType();
     event.user.code = shown ? 1 : 0;
@@ -128,6 +131,11 @@ int SdlRenderWindow::displayIndex() const
 {
     const int index = SDL_GetWindowDisplayIndex(window);
     return index < 0 ? 0 : index;
+}
+
+bool SdlRenderWindow::inFullscreen() const
+{
+    return takenFromManager || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 bool SdlRenderWindow::measureFrame()
@@ -218,6 +226,11 @@ void SdlRenderWindow::keepFullscreenPlace()
     // The new map may come out wrong as well, and late on a busy machine: it
     // is watched as the first was, a few times at the most.
     fullscreenWatch.start(fullscreenWatch.left - 1);
+    // Mapped anew, the window is in full screen only if it asks for it.
+    if (takenFromManager) {
+        takenFromManager = false;
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     SDL_HideWindow(window);
     SDL_ShowWindow(window);
 }
@@ -299,9 +312,12 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
         SDL_RestoreWindow(window);
     measureFrame();
+    // The game acts on the manager's notice only as its next frame begins.
+    const bool managersNotice = toldFullscreen && !placedFullscreen;
     placedWidth = width;
     placedHeight = height;
     placedFullscreen = true;
+    toldFullscreen = true;
     // A window manager places the windows itself: a borderless window asked to
     // the display's corner keeps its frame's offset, a panel stays above it,
     // and the user can move it. Its own full-screen state covers the display,
@@ -309,16 +325,30 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
     if (windowManagerRuns(window)) {
         const bool marked = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         const bool shown = shownFullscreen(window);
+        const bool covers = !shown || coversScreen(window);
+        // The manager's own full screen over the whole screen is what the
+        // game would ask for: it is taken as it is. One the manager left
+        // again before the game acted on its notice is not asked back: the
+        // way out is told next.
+        if (!marked && (shown ? covers : managersNotice)) {
+            takenFromManager = true;
+            return;
+        }
+        const bool asked = marked || takenFromManager;
+        takenFromManager = false;
         // The manager may have left its full screen by itself meanwhile, which
         // SDL does not notice: asked again, SDL would think it is there already.
         // A manager may also keep its full screen at the size the screen had
         // before a change of resolution (icewm does): left and asked again, it
         // covers the screen as it is now. That passage through a window is the
         // game's own, not a way out the manager took.
-        if (marked && (!shown || !coversScreen(window))) {
+        if (asked && (!shown || !covers)) {
             if (shown)
                 refitWatch.start(1);
-            SDL_SetWindowFullscreen(window, 0);
+            if (marked)
+                SDL_SetWindowFullscreen(window, 0);
+            else
+                askToLeaveFullscreen(window);
         }
         // A window that goes into full screen may be shown by the manager
         // under its title bar, off the display's corner, while marked full
@@ -358,6 +388,7 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
     placedWidth = width;
     placedHeight = height;
     placedFullscreen = false;
+    toldFullscreen = false;
     clientLeft = _clientLeft;
     clientTop = _clientTop;
     placeWatch = {};
@@ -366,6 +397,9 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
     // the title bar off the screen: the window is moved once the manager told
     // its frame as a window again.
     placeWaiting = leavingFullscreen && windowManagerRuns(window);
+    if (takenFromManager && shown)
+        askToLeaveFullscreen(window);
+    takenFromManager = false;
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
         SDL_SetWindowFullscreen(window, 0);
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)

@@ -34,6 +34,8 @@ public:
 
 protected:
     int displayIndex() const;
+    // Whether the window is in full screen: asked for, or the manager's own taken as it is.
+    bool inFullscreen() const;
 
     SDL_Window* window;
 
@@ -81,6 +83,14 @@ private:
     int placedWidth = 0;
     int placedHeight = 0;
     bool placedFullscreen = false;
+    // What the game last asked for or was told of the manager's full screen:
+    // the game may act on a notice only a frame later, and the manager may
+    // have changed its mind meanwhile.
+    bool toldFullscreen = false;
+    // In the manager's own full screen, taken as it was without asking for
+    // it: a request made later reaches the manager after whatever the player
+    // did meanwhile, and would undo a way out the player took.
+    bool takenFromManager = false;
     bool shownByWindowManager = false;
     int clientLeft = 0;
     int clientTop = 0;

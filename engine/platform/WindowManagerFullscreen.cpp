@@ -59,5 +59,30 @@ bool shownFullscreen(SDL_Window* _window)
 #endif
 }
 
+void askToLeaveFullscreen(SDL_Window* _window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window id = 0;
+    if (!x11Window(_window, display, id))
+        return;
+    constexpr long kRemove = 0;
+    constexpr long kFromApplication = 1;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kRemove;
+    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = kFromApplication;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+#else
+    (void)_window;
+#endif
+}
+
 } // namespace Platform
 } // namespace Engine

@@ -18,6 +18,9 @@ Uint32 windowManagerFullscreenEventType();
 bool windowStateChanged(const SDL_Event& _event, SDL_Window* _window);
 // Whether the window manager shows `_window` in its full-screen state now.
 bool shownFullscreen(SDL_Window* _window);
+// Asks the window manager to take `_window` out of its full-screen state, as
+// a program does for a state it did not ask for itself.
+void askToLeaveFullscreen(SDL_Window* _window);
 
 } // namespace Platform
 } // namespace Engine

@@ -145,7 +145,7 @@ void cSdlWindow::setFullscreen(Bool _fullscreen)
 
 Bool cSdlWindow::isFullscreen() const
 {
-    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return inFullscreen();
 }
 
 void cSdlWindow::getClientSize(Int& _width, Int& _height) const

@@ -9,7 +9,8 @@
 #   and Exit show their own grey, not the taskbar's), and stays in place after
 #   the window manager maximises it and after it is moved.
 # - 1024x768 under icewm: the window manager's full screen taken and left puts
-#   the window back where it was, three times.
+#   the window back where it was, three times, and so does one taken and left
+#   again at once.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -101,6 +102,19 @@ for round in 1 2 3; do
   wait_for "$draw_limit" geometry_is "$where" ||
     fail "the window manager's full screen left, round $round: the window is at $(geometry), not at $where"
   expect_menu "1024x768, the window manager's full screen left, round $round"
+done
+# Taken and left again at once, as a key pressed twice: the game acts on the
+# manager's news only as its next frame begins, when the manager may have left
+# already, and the window stays where it was.
+for gap in 0.01 0.02 0.05 0.1 0.2; do
+  wmctrl -i -r "$window" -b add,fullscreen
+  nap "$gap"
+  wmctrl -i -r "$window" -b remove,fullscreen
+  manager_caught_up
+  expect_menu "1024x768, the window manager's full screen taken and left $gap s later"
+  manager_caught_up
+  geometry_is "$where" && ! fullscreen_state ||
+    fail "the window manager's full screen taken and left $gap s later: the window is at $(geometry), not at $where"
 done
 
 kill -TERM "$game"

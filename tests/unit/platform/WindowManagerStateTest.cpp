@@ -79,4 +79,34 @@ TEST(WindowManagerState, TheManagersOwnFullScreenIsToldAlsoAfterTheGameLeftItsOw
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// The game takes a notice and places its full screen only as its next frame
+// begins; on a busy machine the manager may leave its full screen before that.
+// The way out is news then too, or the game ends in a full screen the player
+// left. Taken and left again before the game read a notice, the last one it
+// reads is the way out.
+TEST(WindowManagerState, AFullScreenLeftBeforeTheGamePlacedItIsToldAsLeft)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    auto window = std::make_unique<cSdlWindow>(L"w", 320, 240);
+    SDL_Window* sdl = window->getSdlWindow();
+    Display* display = nullptr;
+    ::Window id = 0;
+    if (!Engine::Platform::x11Window(sdl, display, id))
+        GTEST_SKIP() << "not an X11 window";
+    window->show();
+    window->placeWindowed(0, 0, 320, 240);
+
+    setStateList(sdl, true);
+    EXPECT_EQ(nextNotice(), 1);
+    setStateList(sdl, false);
+    EXPECT_EQ(nextNotice(), 0) << "left before the game placed its full screen";
+
+    setStateList(sdl, true);
+    setStateList(sdl, false);
+    EXPECT_EQ(nextNotice(), 1);
+    EXPECT_EQ(nextNotice(), 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 #endif
