@@ -115,10 +115,12 @@ void SdlRenderWindow::followWindowManager()
     if (shown == shownByWindowManager)
         return;
     shownByWindowManager = shown;
-    // The state the game asked for itself comes back as it asked. A state
-    // the manager left again before the game acted on its notice is news
-    // again: the game would otherwise go on into a full screen nobody wants.
-    if (shown == toldFullscreen || refitWatch.watching())
+    // The state the game asked for itself comes back as it asked. A window
+    // the manager gave back before the game acted on its notice of full
+    // screen is news again: the game would go on into a full screen nobody
+    // wants.
+    const bool leftBeforePlaced = !shown && toldFullscreen && !placedFullscreen;
+    if ((shown == placedFullscreen && !leftBeforePlaced) || refitWatch.watching())
         return;
     toldFullscreen = shown;
     SDL_Event event{};
@@ -327,10 +329,11 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
         const bool shown = shownFullscreen(window);
         const bool covers = !shown || coversScreen(window);
         // The manager's own full screen over the whole screen is what the
-        // game would ask for: it is taken as it is. One the manager left
-        // again before the game acted on its notice is not asked back: the
-        // way out is told next.
-        if (!marked && (shown ? covers : managersNotice)) {
+        // game would ask for: it is taken as it is. So is the one the game
+        // acts on a notice of, which the manager may still be sizing, or may
+        // have left again already: asked for now, it would come back after a
+        // way out the player took meanwhile (which is told next).
+        if (!marked && (managersNotice || (shown && covers))) {
             takenFromManager = true;
             return;
         }

@@ -83,9 +83,9 @@ private:
     int placedWidth = 0;
     int placedHeight = 0;
     bool placedFullscreen = false;
-    // What the game last asked for or was told of the manager's full screen:
-    // the game may act on a notice only a frame later, and the manager may
-    // have changed its mind meanwhile.
+    // What the game last placed or was told of the manager's full screen:
+    // the game acts on a notice only a frame later, and the manager may have
+    // changed its mind meanwhile.
     bool toldFullscreen = false;
     // In the manager's own full screen, taken as it was without asking for
     // it: a request made later reaches the manager after whatever the player

@@ -51,6 +51,15 @@ int nextNotice()
     return -1;
 }
 
+// How many notices wait now (the watch has met every change set before).
+int noticesWaiting()
+{
+    const Uint32 type = Engine::Platform::windowManagerFullscreenEventType();
+    SDL_PumpEvents();
+    SDL_Event events[4];
+    return SDL_PeepEvents(events, 4, SDL_PEEKEVENT, type, type);
+}
+
 } // namespace
 
 TEST(WindowManagerState, TheManagersOwnFullScreenIsToldAlsoAfterTheGameLeftItsOwn)
@@ -71,9 +80,15 @@ TEST(WindowManagerState, TheManagersOwnFullScreenIsToldAlsoAfterTheGameLeftItsOw
     setStateList(sdl, true);
     setStateList(sdl, false);
     EXPECT_EQ(nextNotice(), 0);
+    // Given back before the game went to a window (a minimised full screen
+    // is asked for again as it shows), the game's own is still no news: the
+    // way out stands.
+    setStateList(sdl, true);
+    EXPECT_EQ(noticesWaiting(), 0);
     // The game placed a window again: the manager's full screen after that is
     // news, however the game was in full screen before.
     window->placeWindowed(0, 0, 320, 240);
+    setStateList(sdl, false);
     setStateList(sdl, true);
     EXPECT_EQ(nextNotice(), 1);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
