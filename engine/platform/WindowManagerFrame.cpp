@@ -123,14 +123,7 @@ void askFrameExtents(SDL_Window* _window)
     ::Window id = 0;
     if (!x11Window(_window, display, id) || !supported(display, "_NET_REQUEST_FRAME_EXTENTS"))
         return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    event.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XFlush(display);
+    askWindowManager(display, id, "_NET_REQUEST_FRAME_EXTENTS");
 #else
     (void)_window;
 #endif

@@ -68,17 +68,8 @@ void askToLeaveFullscreen(SDL_Window* _window)
         return;
     constexpr long kRemove = 0;
     constexpr long kFromApplication = 1;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kRemove;
-    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
-    event.xclient.data.l[3] = kFromApplication;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XFlush(display);
+    askWindowManager(display, id, "_NET_WM_STATE",
+                     {kRemove, long(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)), 0, kFromApplication});
 #else
     (void)_window;
 #endif

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <initializer_list>
+
 namespace Engine {
 namespace Platform {
 
@@ -38,6 +40,25 @@ inline bool x11PropertyChanged(const SDL_Event& _event, SDL_Window* _window, con
     ::Window id = 0;
     return x && x->type == PropertyNotify && x11Window(_window, display, id) && x->xproperty.window == id
            && x->xproperty.atom == XInternAtom(display, _name, False);
+}
+
+// Sends the window manager the request `_message` about the window `_id`, with
+// up to five 32-bit items (the rest zero), as a program asks it of a mapped window.
+inline void askWindowManager(Display* _display, ::Window _id, const char* _message,
+                             std::initializer_list<long> _items = {})
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = _id;
+    event.xclient.message_type = XInternAtom(_display, _message, False);
+    event.xclient.format = 32;
+    int i = 0;
+    for (const long item : _items)
+        if (i < 5)
+            event.xclient.data.l[i++] = item;
+    XSendEvent(_display, DefaultRootWindow(_display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(_display);
 }
 #endif
 

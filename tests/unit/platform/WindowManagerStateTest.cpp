@@ -60,19 +60,31 @@ int noticesWaiting()
     return SDL_PeepEvents(events, 4, SDL_PEEKEVENT, type, type);
 }
 
+// A shown X11 window of the game's; each test skips where there is none.
+class WindowManagerState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display";
+        window = std::make_unique<cSdlWindow>(L"w", 320, 240);
+        sdl = window->getSdlWindow();
+        Display* display = nullptr;
+        ::Window id = 0;
+        if (!Engine::Platform::x11Window(sdl, display, id))
+            GTEST_SKIP() << "not an X11 window";
+        window->show();
+    }
+    void TearDown() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+
+    std::unique_ptr<cSdlWindow> window;
+    SDL_Window* sdl = nullptr;
+};
+
 } // namespace
 
-TEST(WindowManagerState, TheManagersOwnFullScreenIsToldAlsoAfterTheGameLeftItsOwn)
+TEST_F(WindowManagerState, TheManagersOwnFullScreenIsToldAlsoAfterTheGameLeftItsOwn)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display";
-    auto window = std::make_unique<cSdlWindow>(L"w", 320, 240);
-    SDL_Window* sdl = window->getSdlWindow();
-    Display* display = nullptr;
-    ::Window id = 0;
-    if (!Engine::Platform::x11Window(sdl, display, id))
-        GTEST_SKIP() << "not an X11 window";
-    window->show();
 
     // The game's own full screen shows in the state list and is no news; the
     // manager leaving it is (a notice of full screen would come first here).
@@ -91,7 +103,6 @@ TEST(WindowManagerState, TheManagersOwnFullScreenIsToldAlsoAfterTheGameLeftItsOw
     setStateList(sdl, false);
     setStateList(sdl, true);
     EXPECT_EQ(nextNotice(), 1);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 // The game takes a notice and places its full screen only as its next frame
@@ -99,17 +110,8 @@ TEST(WindowManagerState, TheManagersOwnFullScreenIsToldAlsoAfterTheGameLeftItsOw
 // The way out is news then too, or the game ends in a full screen the player
 // left. Taken and left again before the game read a notice, the last one it
 // reads is the way out.
-TEST(WindowManagerState, AFullScreenLeftBeforeTheGamePlacedItIsToldAsLeft)
+TEST_F(WindowManagerState, AFullScreenLeftBeforeTheGamePlacedItIsToldAsLeft)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display";
-    auto window = std::make_unique<cSdlWindow>(L"w", 320, 240);
-    SDL_Window* sdl = window->getSdlWindow();
-    Display* display = nullptr;
-    ::Window id = 0;
-    if (!Engine::Platform::x11Window(sdl, display, id))
-        GTEST_SKIP() << "not an X11 window";
-    window->show();
     window->placeWindowed(0, 0, 320, 240);
 
     setStateList(sdl, true);
@@ -121,7 +123,6 @@ TEST(WindowManagerState, AFullScreenLeftBeforeTheGamePlacedItIsToldAsLeft)
     setStateList(sdl, false);
     EXPECT_EQ(nextNotice(), 1);
     EXPECT_EQ(nextNotice(), 0);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 #endif
