@@ -5,7 +5,11 @@
 # PulseAudio server of the check's own. Each click's recording must hold a
 # sound begun within 150 ms of the press, as loud as the others and without a
 # break; no click may go unheard, and no sound may come away from a click.
-# Skipped (77) where no server can be started.
+# A sound that breaks or starts late while the machine itself stood still
+# (stall_watch.cpp saw a processor run nothing for over 40 ms) is the
+# machine's doing, not the game's: it is named, and not counted against the
+# game. Skipped (77) where no server can be started, or where the machine
+# stood still through a quarter of the swaps.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -29,14 +33,25 @@ wait_for "$draw_limit" game_plays || fail "the game plays nothing on the server"
 # when each press was sent and when the recording began.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 swaps=20
+# Where it may have a real-time priority, the watch tells when the machine
+# stood still; elsewhere it ends at once and every break counts.
+: >"$work/stalls"
+"$(dirname "$exe")/tests/stall_watch" >"$work/stalls" 2>"$work/stall_watch.err" &
+watch_pid=$!
+pids+=($watch_pid)
 "$python" "$src/tests/e2e/support/listen_swaps.py" "$work" "$X" "$Y" 400 340 460 340 "$swaps" ||
   fail "the clicks or the recording failed: $(tail -n 3 "$work/parec.out" 2>/dev/null)"
+if kill "$watch_pid" 2>/dev/null; then
+  wait "$watch_pid" 2>/dev/null || true
+else
+  echo "the machine's stalls are not watched here: $(cat "$work/stall_watch.err")"
+fi
 raw="$work/monitor.raw"
 [ -s "$raw" ] || fail "nothing was recorded from the server"
 
-heard=$("$python" - "$raw" "$work/reads" "$work/clicks" <<'PY'
+heard=$("$python" - "$raw" "$work/reads" "$work/clicks" "$work/stalls" <<'PY'
 import struct, sys
-raw, reads, clicks = sys.argv[1], sys.argv[2], sys.argv[3]
+raw, reads, clicks, stalls = sys.argv[1:5]
 rate = 22050
 data = open(raw, "rb").read()
 samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
@@ -47,7 +62,9 @@ reads = [(float(t), int(n)) for t, n in (line.split() for line in open(reads))]
 def place(click):
     near = [t - n / rate for t, n in reads if click - 2 <= t <= click + 1] or [t - n / rate for t, n in reads]
     return click - min(near)
-times = [place(float(line)) for line in open(clicks)]
+pressed = [float(line) for line in open(clicks)]
+times = [place(click) for click in pressed]
+stills = [(float(a), float(b), int(cpu)) for a, b, cpu in (line.split() for line in open(stalls))]
 # A click's sound must begin within this long of the press; its span reaches
 # further so that a late one is seen late, not missing. The recording's start
 # is known to a few milliseconds: a span begins a little before its click.
@@ -71,16 +88,23 @@ for t in times:
 # the output next resumes comes out with the next one, about twice as strong.
 heard = sorted(energy for onset, energy, gap in found if onset is not None)
 usual = heard[len(heard) // 2] if heard else 0
-whole = silent = late = 0
+whole = silent = late = held = 0
 for n, (onset, energy, gap) in enumerate(found):
     strong = onset is not None and 0.7 * usual <= energy <= 1.4 * usual and not gap
     in_time = onset is not None and onset <= due
     whole += strong and in_time
     silent += onset is None
     late += onset is not None and not in_time
-    print("swap %d: begins %s s after its click, %.0f %% of the usual%s%s" % (
+    # A sound heard, but broken or late while the machine stood still.
+    still = [(a, b, cpu) for a, b, cpu in stills if b >= pressed[n] - early and a <= pressed[n] + span]
+    machine = onset is not None and not (strong and in_time) and bool(still)
+    held += machine
+    print("swap %d: begins %s s after its click, %.0f %% of the usual%s%s%s" % (
         n + 1, "-" if onset is None else "%+.3f" % onset, 100 * energy / usual if usual else 0,
-        ", with a break" if gap else "", "" if strong and in_time else "  NOT WHOLE AT ITS CLICK"), file=sys.stderr)
+        ", with a break" if gap else "", "" if strong and in_time else "  NOT WHOLE AT ITS CLICK",
+        ", while the machine stood still (%s)" % ", ".join(
+            "%.0f ms from %+.3f s on processor %d" % ((b - a) * 1000, a - pressed[n], cpu) for a, b, cpu in still)
+        if machine else ""), file=sys.stderr)
 # A sound held back comes out away from its click: every sound in the
 # recording lies within a click's span.
 stray = 0
@@ -93,12 +117,17 @@ for i, s in enumerate(samples):
             before = [t for t in times if t <= last]
             print("a sound at %.3f s, after no click%s" % (last, " (%.3f s after click %d)" % (
                 last - before[-1], len(before)) if before else ""), file=sys.stderr)
-print(whole, silent, late, stray)
+print(whole, silent, late, stray, held)
 PY
 )
-read -r whole silent late stray <<<"$heard"
+read -r whole silent late stray held <<<"$heard"
 [ "$stray" -eq 0 ] || fail "$stray sounds came away from any click"
 [ "$silent" -eq 0 ] || fail "$silent of $swaps swaps were not heard at all"
-[ "$whole" -eq "$swaps" ] || fail "only $whole of $swaps swaps were heard whole at their own click ($late late)"
+[ $((4 * held)) -le "$swaps" ] ||
+  skip "the machine stood still in $held of $swaps swaps: the game's sound cannot be judged here"
+[ $((whole + held)) -eq "$swaps" ] ||
+  fail "only $whole of $swaps swaps were heard whole at their own click ($late late, $held held by the machine)"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "$whole of $swaps swaps heard whole within 150 ms of their click"
+summary="$whole of $swaps swaps heard whole within 150 ms of their click"
+[ "$held" -eq 0 ] || summary+="; $held broken or late while the machine stood still"
+echo "$summary"

@@ -1,0 +1,108 @@
+// Tells when a processor of this machine stood still: one thread on each
+// processor this program may use, at the lowest real-time priority, sleeps
+// 5 ms again and again; a sleep that ends more than 40 ms late means nothing
+// ran on that processor meanwhile (no ordinary thread can hold a real-time one
+// back), as when a virtual machine's processor is not given its host's time.
+// Each such stretch is a line on standard output, "START END CPU", in seconds
+// of the wall clock (Python's time.time()), until the program is ended.
+//
+// A sound checked beside such a stretch may break whatever the game does: no
+// output can hold a sound through 100 ms of a stopped machine and still begin
+// it within the latency a click allows. A check can thus tell the game's own
+// faults from the machine's.
+//
+// Exits with 3, printing nothing on standard output, where it may not have a
+// real-time priority: a late ordinary thread proves nothing.
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::chrono::milliseconds kSleep(5);
+constexpr std::chrono::milliseconds kStill(40);
+
+std::mutex printing;
+
+double wallSeconds(std::chrono::system_clock::time_point _at)
+{
+    return std::chrono::duration<double>(_at.time_since_epoch()).count();
+}
+
+void watch(int _cpu)
+{
+    for (;;) {
+        const auto before = std::chrono::steady_clock::now();
+        const auto wallBefore = std::chrono::system_clock::now();
+        std::this_thread::sleep_for(kSleep);
+        const auto late = std::chrono::steady_clock::now() - before - kSleep;
+        if (late <= kStill)
+            continue;
+        const auto wallAfter = std::chrono::system_clock::now();
+        const std::lock_guard<std::mutex> lock(printing);
+        std::printf("%.3f %.3f %d\n", wallSeconds(wallBefore), wallSeconds(wallAfter), _cpu);
+        std::fflush(stdout);
+    }
+}
+
+// Places the calling thread on `_cpu` at the lowest real-time priority.
+bool placeOn(int _cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(_cpu, &one);
+    sched_param priority = {};
+    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0
+           && pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+}
+
+} // namespace
+
+int main()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 3;
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            cpus.push_back(cpu);
+    // Every watcher is placed before any watches, so that a refused priority
+    // ends the program before it has said anything.
+    std::vector<std::thread> watchers;
+    std::mutex placing;
+    std::vector<bool> placed(cpus.size(), false);
+    std::condition_variable allPlaced;
+    size_t answered = 0;
+    for (size_t i = 0; i < cpus.size(); ++i)
+        watchers.emplace_back([&, i] {
+            const bool ok = placeOn(cpus[i]);
+            std::unique_lock<std::mutex> lock(placing);
+            placed[i] = ok;
+            ++answered;
+            allPlaced.notify_all();
+            allPlaced.wait(lock, [&] { return answered == cpus.size(); });
+            lock.unlock();
+            watch(cpus[i]);
+        });
+    {
+        std::unique_lock<std::mutex> lock(placing);
+        allPlaced.wait(lock, [&] { return answered == cpus.size(); });
+        for (bool ok : placed)
+            if (!ok) {
+                std::fprintf(stderr, "stall_watch: no real-time priority here\n");
+                std::_Exit(3);
+            }
+    }
+    for (std::thread& watcher : watchers)
+        watcher.join();
+}
