@@ -45,6 +45,12 @@ start_under_limit() {
   local limit=$1 held=$2 expect=${3:-refused} free=$(($1 - $2 - 3)) short
   rm -f error.log
   (
+    # Only what the start is given here: descriptors this script inherited
+    # (from ctest, or a timer around the run) would take the few left free.
+    for fd in /proc/$BASHPID/fd/*; do
+      fd=${fd##*/}
+      [ "$fd" -le 2 ] || eval "exec $fd>&-" 2>/dev/null || true
+    done
     for ((fd = 5; fd < 5 + held; ++fd)); do eval "exec $fd</dev/null"; done
     ulimit -n "$limit"
     # No message box: the report is what is checked, and a box would wait.
