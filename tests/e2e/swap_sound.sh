@@ -35,7 +35,6 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 swaps=20
 # Where it may have a real-time priority, the watch tells when the machine
 # stood still; elsewhere it ends at once and every break counts.
-: >"$work/stalls"
 "$(dirname "$exe")/tests/stall_watch" >"$work/stalls" 2>"$work/stall_watch.err" &
 watch_pid=$!
 pids+=($watch_pid)
@@ -92,16 +91,17 @@ whole = silent = late = held = 0
 for n, (onset, energy, gap) in enumerate(found):
     strong = onset is not None and 0.7 * usual <= energy <= 1.4 * usual and not gap
     in_time = onset is not None and onset <= due
-    whole += strong and in_time
+    ok = strong and in_time
+    whole += ok
     silent += onset is None
     late += onset is not None and not in_time
     # A sound heard, but broken or late while the machine stood still.
     still = [(a, b, cpu) for a, b, cpu in stills if b >= pressed[n] - early and a <= pressed[n] + span]
-    machine = onset is not None and not (strong and in_time) and bool(still)
+    machine = onset is not None and not ok and bool(still)
     held += machine
     print("swap %d: begins %s s after its click, %.0f %% of the usual%s%s%s" % (
         n + 1, "-" if onset is None else "%+.3f" % onset, 100 * energy / usual if usual else 0,
-        ", with a break" if gap else "", "" if strong and in_time else "  NOT WHOLE AT ITS CLICK",
+        ", with a break" if gap else "", "" if ok else "  NOT WHOLE AT ITS CLICK",
         ", while the machine stood still (%s)" % ", ".join(
             "%.0f ms from %+.3f s on processor %d" % ((b - a) * 1000, a - pressed[n], cpu) for a, b, cpu in still)
         if machine else ""), file=sys.stderr)

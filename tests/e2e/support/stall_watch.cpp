@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -53,56 +52,37 @@ void watch(int _cpu)
     }
 }
 
-// Places the calling thread on `_cpu` at the lowest real-time priority.
-bool placeOn(int _cpu)
+// Keeps the calling thread on `_cpu`.
+void placeOn(int _cpu)
 {
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(_cpu, &one);
-    sched_param priority = {};
-    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0
-           && pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
 }
 
 } // namespace
 
 int main()
 {
+    // Asked once, before any watcher starts: the watchers inherit it, and a
+    // refusal ends the program before it has said anything.
+    sched_param priority = {};
+    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0) {
+        std::fprintf(stderr, "stall_watch: no real-time priority here\n");
+        return 3;
+    }
     cpu_set_t allowed;
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
         return 3;
-    std::vector<int> cpus;
+    std::vector<std::thread> watchers;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &allowed))
-            cpus.push_back(cpu);
-    // Every watcher is placed before any watches, so that a refused priority
-    // ends the program before it has said anything.
-    std::vector<std::thread> watchers;
-    std::mutex placing;
-    std::vector<bool> placed(cpus.size(), false);
-    std::condition_variable allPlaced;
-    size_t answered = 0;
-    for (size_t i = 0; i < cpus.size(); ++i)
-        watchers.emplace_back([&, i] {
-            const bool ok = placeOn(cpus[i]);
-            std::unique_lock<std::mutex> lock(placing);
-            placed[i] = ok;
-            ++answered;
-            allPlaced.notify_all();
-            allPlaced.wait(lock, [&] { return answered == cpus.size(); });
-            lock.unlock();
-            watch(cpus[i]);
-        });
-    {
-        std::unique_lock<std::mutex> lock(placing);
-        allPlaced.wait(lock, [&] { return answered == cpus.size(); });
-        for (bool ok : placed)
-            if (!ok) {
-                std::fprintf(stderr, "stall_watch: no real-time priority here\n");
-                std::_Exit(3);
-            }
-    }
+            watchers.emplace_back([cpu] {
+                placeOn(cpu);
+                watch(cpu);
+            });
     for (std::thread& watcher : watchers)
         watcher.join();
 }

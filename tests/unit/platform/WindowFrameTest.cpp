@@ -5,40 +5,27 @@
 
 #include "engine/platform/DesktopWatch.h"
 #include "engine/platform/WindowManagerFrame.h"
-#include "engine/platform/cSdlWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <memory>
 #include <utility>
 
 // Xlib's macros (Bool, None) come after every header that uses those names.
-#include "engine/platform/X11Window.h"
+#include "unit/support/X11GameWindowTest.h"
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 
 namespace {
 
-using Engine::Platform::cSdlWindow;
-
-class WindowFrame : public ::testing::Test {
+class WindowFrame : public TestSupport::X11GameWindowTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        window = std::make_unique<cSdlWindow>(L"w", 320, 240);
-        sdl = window->getSdlWindow();
-        if (!Engine::Platform::x11Window(sdl, display, id))
-            GTEST_SKIP() << "not an X11 window";
+        X11GameWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         root = DefaultRootWindow(display);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-    void TearDown() override
-    {
-        window.reset();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
@@ -94,10 +81,6 @@ protected:
         return m;
     }
 
-    std::unique_ptr<cSdlWindow> window;
-    SDL_Window* sdl = nullptr;
-    Display* display = nullptr;
-    ::Window id = 0;
     ::Window root = 0;
 };
 

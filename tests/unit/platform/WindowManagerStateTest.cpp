@@ -3,21 +3,15 @@
 // manager runs here, so the test sets the window's state list as one would.
 
 #include "engine/platform/WindowManagerFullscreen.h"
-#include "engine/platform/cSdlWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-
 // Xlib's macros (Bool, None) come after every header that uses those names.
-#include "engine/platform/X11Window.h"
+#include "unit/support/X11GameWindowTest.h"
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 
 namespace {
-
-using Engine::Platform::cSdlWindow;
 
 // Sets the window's state list to full screen or to nothing.
 void setStateList(SDL_Window* _window, bool _fullscreen)
@@ -61,24 +55,14 @@ int noticesWaiting()
 }
 
 // A shown X11 window of the game's; each test skips where there is none.
-class WindowManagerState : public ::testing::Test {
+class WindowManagerState : public TestSupport::X11GameWindowTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        window = std::make_unique<cSdlWindow>(L"w", 320, 240);
-        sdl = window->getSdlWindow();
-        Display* display = nullptr;
-        ::Window id = 0;
-        if (!Engine::Platform::x11Window(sdl, display, id))
-            GTEST_SKIP() << "not an X11 window";
-        window->show();
+        X11GameWindowTest::SetUp();
+        if (!IsSkipped())
+            window->show();
     }
-    void TearDown() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
-
-    std::unique_ptr<cSdlWindow> window;
-    SDL_Window* sdl = nullptr;
 };
 
 } // namespace
