@@ -4,8 +4,9 @@
 # each is plain 16-bit PCM WAV of at least 22,050 Hz; no sample clips; the music is as long as
 # it should be; the looped ones run into their own start without a jump; the mix has headroom
 # (peaks under their ceilings, a cascade's sounds together under full scale) and the music sits
-# 8-10 dB under the effects; the opening story's music fits under the theme it plays over; and
-# together they stay small. Needs only Python, not the tools that made them.
+# 8-10 dB under the effects; the opening story's music fits under the theme it plays over; the
+# closing story's ends within its scenes; and together they stay small. Needs only Python, not
+# the tools that made them.
 set -euo pipefail
 source_dir=$2
 # Debian's interpreter: a version manager's shim in front of python3 costs seconds a call.
@@ -46,9 +47,10 @@ if not any("<Sounds" in open(os.path.join(f, n), encoding="utf-8").read()
     fail("no button of the main menu's screens has a sound")
 
 LOOPS = {"maintheme.wav", "waterfall.wav", "hum.wav"}
-# Seconds: the main theme at least a minute, the closing story's music at least half a minute;
-# the opening story's, over the theme, may be a sting of a few seconds (see below).
-MUSIC = {"maintheme.wav": 60.0, "comics1.wav": 2.0, "comics2.wav": 30.0}
+# Seconds: the main theme at least a minute, the closing story's music at least its first scene
+# (and no longer than its scenes, below); the opening story's, over the theme, may be a sting of
+# a few seconds (see below).
+MUSIC = {"maintheme.wav": 60.0, "comics1.wav": 2.0, "comics2.wav": 8.0}
 
 def samples(name):
     path = os.path.join(sounds, name)
@@ -77,10 +79,10 @@ def db(value):
 def rms(values):
     return math.sqrt(sum(v * v for v in values) / max(1, len(values)))
 
-loaded = {}
+loaded, rates = {}, {}
 for name in present:
     values, rate = samples(name)
-    loaded[name] = values
+    loaded[name], rates[name] = values, rate
     if values is None:
         continue
     seconds = len(values) / rate
@@ -186,6 +188,23 @@ if "comics1.wav" in good and "maintheme.wav" in good:
         if own > 0.2:
             fail("comics1.wav, played over the theme, has a beat of its own: %.2f attacks a second "
                  "(the theme's %.2f), at most 0.2 wanted" % (own, theirs))
+# The closing story stops its music when its last scene ends: the music ends, faded, within the
+# scenes' lengths, or it is cut off at full level. Its file is the sound table's "Comics2".
+table = open(os.path.join(sounds, "gamesounds.xml"), encoding="utf-8").read()
+closing = re.search(r"<Comics2>\s*sounds[/\\]([^<\s]+)\s*</Comics2>", table, re.IGNORECASE)
+comics = open(os.path.join(data, "comics", "comics.xml"), encoding="utf-8").read()
+scenes = re.search(r"<Comics2\b[^>]*>(.*?)</Comics2>", comics, re.DOTALL)
+lengths = [float(t) for t in re.findall(r'<Scene\d+\b[^>]*\bTimeShowing="([^"]+)"', scenes.group(1))] if scenes else []
+if not closing or not lengths:
+    fail("no closing story's music in gamesounds.xml or no scene lengths in comics.xml's Comics2")
+elif closing.group(1).lower() in good:
+    music = wave_of(closing.group(1).lower())
+    seconds = len(music) / float(rates[closing.group(1).lower()])
+    if seconds > sum(lengths):
+        fail("%s: %.1f s, longer than the closing story's scenes (%s s): cut off when they end"
+             % (closing.group(1), seconds, " + ".join("%g" % t for t in lengths)))
+    if abs(music[-1]) > max(abs(v) for v in music) * 0.05:
+        fail("%s: cut off while still sounding" % closing.group(1))
 total = sum(os.path.getsize(os.path.join(sounds, n)) for n in present)
 if total > 12 * 1024 * 1024:
     fail("data/sounds holds %.1f MB, at most 12 MB wanted" % (total / 1048576.0))

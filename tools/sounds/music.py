@@ -129,20 +129,19 @@ def opening_story():
     return score, None
 
 
-CLOSING_CHORDS = bars("Bb | Bb | Eb | Bb | Gm | Cm | F | F | Bb | Dm | Eb | Bb | Cm | F | Gm | Eb | F7 | Bb")
+# The closing story shows two scenes (8 and 9 seconds) and stops its music when they end: the
+# waltz says its two phrases and lands on its last chord within them.
+CLOSING_CHORDS = bars("Bb | Eb | Gm | F | Bb | Eb | Cm F7")
 CLOSING_TUNE = [
-    "F4:2 Bb4:1", "D5:2 C5:1", "Bb4:1 G4:1 Eb5:1", "D5:3",
-    "D5:2 G5:1", "Eb5:2 C5:1", "A4:1 C5:1 F5:1", "F5:3",
-    "F5:2 Bb5:1", "A5:2 F5:1", "G5:1 Bb5:1 G5:1", "F5:3",
-    "Eb5:2 G5:1", "F5:2 Eb5:1", "D5:2 G5:1", "G5:1.5 F5:0.5 Eb5:1",
-    "C5:1 D5:1 Eb5:1", "D5:3",
+    "F4:2 Bb4:1", "G4:1 Bb4:1 Eb5:1", "D5:2 G5:1", "F5:3",
+    "F5:2 Bb5:1", "G5:1 Bb5:1 G5:1", "Eb5:1.5 D5:0.5 C5:1",
 ]
 
 
 def closing_story():
-    """B flat major waltz, 96 beats a minute, 18 bars of 3/4 and a held chord (38 s):
-    French horn, then flute and glockenspiel, over pizzicato strings, strings and timpani."""
-    score = Score(96)
+    """B flat major waltz, 100 beats a minute, 7 bars of 3/4 and a held chord (16 s with its
+    fade): French horn, then flute and glockenspiel, over pizzicato strings, strings and timpani."""
+    score = Score(100)
     # French horn, flute, pizzicato strings, strings, contrabass, glockenspiel, timpani.
     horn, flute, pizz, pad, bass, bells, timpani = score.programs(
         (60, 100, 56, 60), (73, 92, 72, 60), (45, 92, 84, 50), (48, 70, 44, 80), (43, 96, 64, 30),
@@ -150,21 +149,21 @@ def closing_story():
     harmony(score, CLOSING_CHORDS, 3, 0, arp=pizz, pad=pad, bass=bass)
     for index, line in enumerate(CLOSING_TUNE):
         at = 3 * index
-        if index < 8:
+        if index < 4:
             score.notes(horn, at, line, 88)
         else:
             score.notes(flute, at, line, 90)
             score.notes(horn, at, line, 64, shift=-12)
-            if index >= 12:
+            if index >= 5:
                 score.notes(bells, at, line, 60, shift=12)
-        if index in (0, 8, 12, 16):
+        if index in (0, 4):
             score.note(timpani, at, 1, triad(CLOSING_CHORDS[index][0], 2)[0], 58)
     end = 3 * len(CLOSING_CHORDS)
-    score.chord(pad, end, 6, triad("Bb", 4), 50)
-    score.chord(horn, end, 5, [pitch("F4"), pitch("Bb4")], 70)
-    score.note(flute, end, 5, pitch("D6"), 70)
-    score.note(bells, end, 1, pitch("Bb6"), 60)
-    score.note(bass, end, 5, pitch("Bb1"), 70)
+    score.chord(pad, end, 3, triad("Bb", 4), 50)
+    score.chord(horn, end, 3, [pitch("F4"), pitch("Bb4")], 70)
+    score.note(flute, end, 3, pitch("D5"), 70)
+    score.note(bells, end, 1, pitch("Bb5"), 60)
+    score.note(bass, end, 3, pitch("Bb1"), 70)
     score.note(timpani, end, 1, pitch("Bb1"), 62)
     return score, None
 

@@ -1,7 +1,8 @@
 // The shipped shop: its layout builds the screen with every picture it names,
 // one building per act of the shipped rules with as many stages as the act, a
-// dust effect for every stage, and the souls and medals the shop asks for; its
-// counters have room for long numbers, clear of every button.
+// dust effect for every stage, and the souls and medals the shop asks for; the
+// calendar in one piece is drawn over the stones it replaces; its counters have
+// room for long numbers, clear of every button.
 
 #include "unit/Shop/ShopFixture.h"
 
@@ -12,8 +13,10 @@
 #include "Game/cCurrencyText.h"
 #include "Shop/cHeartsButton.h"
 #include "Shop/cMirrorAnimPicture.h"
+#include "Shop/cUnbrokenCalendar.h"
 #include "Shop/iPyramid.h"
 
+#include "engine/Ui/DrawList.h"
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cPicture.h"
 
@@ -88,6 +91,29 @@ TEST_F(ShopDataTest, EveryActHasABuildingWithItsStagesAndTheirDust)
         EXPECT_GT(medal->getAnimLength(), 0.0f);
         EXPECT_FALSE(medal->getAnimLoop());
         discard(medal);
+    }
+}
+
+// Once the story is complete the shop shows every stone of the calendar and the
+// calendar in one piece: the whole one must be drawn nearer than each stone it
+// stands on, or the stones hide it.
+TEST_F(ShopDataTest, TheCalendarInOnePieceIsDrawnOverEveryStoneItReplaces)
+{
+    cShop& shop = openShippedShop();
+    const iPyramid* stones = shop.getPyramids().back();
+    const cControl* whole = shop.getUnbrokenCalendar();
+    ASSERT_NE(whole, nullptr);
+    ASSERT_GT(stones->getStagesCount(), 0u);
+    const cRect area = whole->getRect();
+    for (UInt stage = 0; stage < stones->getStagesCount(); ++stage) {
+        const cControl* stone = dynamic_cast<const cControl*>(stones->getStage(stage));
+        ASSERT_NE(stone, nullptr) << stage;
+        const cRect r = stone->getRect();
+        EXPECT_TRUE(r.left < area.right && area.left < r.right && r.top < area.bottom && area.top < r.bottom)
+            << "stone " << stage << " lies outside the whole calendar";
+        EXPECT_TRUE(UI::compareDrawOrder(stone, whole))
+            << "stone " << stage << " at depth " << stone->getDeep() << " is drawn over the whole calendar at "
+            << whole->getDeep();
     }
 }
 

@@ -1,6 +1,6 @@
-// The shipped tutorial documents: every tip is there with a translated text,
-// and the board's first tip and the tips at the level's bars open readable on
-// the screen.
+// The shipped tutorial documents: every tip is there with a translated text
+// that names what it counts, and the board's first tip and the tips at the
+// level's bars open readable on the screen.
 
 #include "unit/Tutorial/TutorialFixture.h"
 
@@ -9,6 +9,7 @@
 #include "engine/config/cStringManager.h"
 
 #include <cstdio>
+#include <utility>
 
 using namespace Engine;
 using namespace TutorialTest;
@@ -54,6 +55,15 @@ TEST_F(ShippedTutorialDataTest, EveryTipHasATranslatedTextAndTheRoundStartTipOpe
         EXPECT_FALSE(text.empty()) << name;
         EXPECT_NE(text, WString(name.begin(), name.end())) << name << " has no translation";
     }
+    // A tip names what the game counts: the ring holds moves, and the calendar
+    // rises with the stars won in levels, not with the stars held to spend.
+    const std::pair<eTip, WString> counts[] = {
+        {Tip_TIME_BAR, L"moves"}, {Tip_BUILD_CALENDAR, L"in levels"}, {Tip_CLICK_CALENDAR, L"in levels"}};
+    for (const auto& count : counts)
+        EXPECT_NE(tutorials->getTipInfo(count.first).Text.find(count.second), WString::npos)
+            << cTutorials::tipNames[count.first] << " does not say what it counts";
+    const WString missing = tutorials->getTipInfo(Tip_CLICK_CALENDAR).Text;
+    EXPECT_NE(missing.find(L"%d"), WString::npos) << "the missing stars have no place";
     EXPECT_TRUE(tutorials->isDone(Tip_Some)) << "switched off";
     EXPECT_TRUE(tutorials->isPossible(Tip_ROUND_START));
 
