@@ -3,7 +3,8 @@
 # the logo skipped by a click, a typed name in the new-player dialog, the menu,
 # Play, the opening story skipped, and then, once the board has settled, the
 # tip's panel over the board. Its OK button closes it, and the player's profile
-# records it as done when the game ends. The level here has no moves at all:
+# records it as done when the game ends. A first match brings the gauge's tip
+# and then the ring's, which speaks of what runs out there, moves. The level here has no moves at all:
 # the moves box says so above it, as it does when a level's moves run out.
 #
 # The tip is found by its panel's flat colour (the commonest colour of the
@@ -13,9 +14,14 @@
 set -euo pipefail
 # The support's helpers run python3: the system's, which is quick to start.
 PATH="/usr/bin:$PATH"
+out="$(pwd)/level_tip"
 source "$(dirname "$0")/support/common.bash"
+source "$(dirname "$0")/support/tip_text.bash"
 e2e_setup "$@"
+rm -rf "$out"
+mkdir -p "$out"
 play_setup
+source "$(dirname "$0")/support/saved_board.bash"
 # The possible-move hint would follow the round-start tip after ten quiet
 # seconds; here it waits ten minutes (the longest the board takes), longer than
 # the check, so that only one tip is on the board.
@@ -81,6 +87,22 @@ echo "the tip's arrows moved between $moved of 16 grabs" >&2
 [ "$moved" -ge 11 ] || fail "the tip's arrows moved between only $moved of 16 grabs one after another"
 
 # The OK button closes it.
+close_tip_at "$tx" "$ok_y"
+
+# A first match scores (the level goes on without moves): the gauge's tip
+# comes, and then the ring's, its arrow on the moves box, which says what runs
+# out there: moves. Both are kept in level_tip/.
+pause_and_save || fail "the level wrote no save game when it lost the focus"
+resume
+swap || fail "no matching swap on the saved board"
+wait_for 30 tip_shows || fail "no gauge tip after a first match"
+cp "$work/now.png" "$out/gauge-tip.png"
+read -r tx ok_y < <(tip_ok)
+close_tip_at "$tx" "$ok_y"
+wait_for 30 tip_shows || fail "no ring tip after the gauge's"
+cp "$work/now.png" "$out/ring-tip.png"
+tip_reads "moves" || fail "the ring's tip does not speak of moves"
+read -r tx ok_y < <(tip_ok)
 close_tip_at "$tx" "$ok_y"
 
 # Out of moves the level goes on, and the label above the moves box says so:

@@ -27,14 +27,13 @@ e2e_setup "$@"
 rm -rf "$out"
 mkdir -p "$out"
 play_setup
+source "$(dirname "$0")/support/saved_board.bash"
 sed -i 's/winScores="[0-9]*"/winScores="60"/g' data/balance.xml
 # Every upgrade step costs more than a few levels earn:
 # the upgrade scroll then shows a price the player cannot pay.
 sed -i 's/\(<Upgrade[0-9][^>]* Price="\)[0-9]*"/\1500"/' data/balance.xml
-board_doc=data/game/board/board.xml
 
 at() { "$python" "$play" at "data/$1" "$2"; }
-root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
 # Clicks the centre of a layout element: click_on DOC ELEMENT.
 click_on() {
@@ -95,33 +94,6 @@ keep() {
   cp "$work/now.png" "$previous"
 }
 
-# A lost focus pauses a level that plays and writes its save; the pause menu
-# then waits over it. Succeeds when the save was written anew.
-save_path() { find "$XDG_DATA_HOME" -name '*.save' | head -n1; }
-saved_since_mark() { local s; s=$(save_path); [ -n "$s" ] && [ "$s" -nt "$work/mark" ]; }
-pause_and_save() {
-  touch "$work/mark"
-  sleep 1.1
-  xdotool windowfocus --sync "$root"
-  wait_for 3 saved_since_mark
-  local saved=$?
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
-  return $saved
-}
-resume() {
-  click_on game/gamemenu.xml ResumeButton
-  sleep 1
-}
-# Makes one matching swap found on the saved board; fails when the board has none.
-swap() {
-  local x1 y1 x2 y2
-  read -r x1 y1 x2 y2 < <("$python" "$play" move "$(save_path)" "$board_doc") || return 1
-  [ -n "${y2:-}" ] || return 1
-  click_at "$x1" "$y1"
-  sleep 0.3
-  click_at "$x2" "$y2"
-}
 # Plays swaps until the level ends (no save any more when it is paused).
 play_level() {
   local moves=0

@@ -1,6 +1,7 @@
 // The shipped level layout and effects: the three panels load from
-// "Game/Game.xml" with every picture they name, the count-down can end, and
-// the effects the panels play once end by themselves.
+// "Game/Game.xml" with every picture they name, the count-down can end, the
+// board's score texts keep clear of the boxes beside the board, and the
+// effects the panels play once end by themselves.
 
 #include "unit/Game/HudFixture.h"
 
@@ -8,12 +9,14 @@
 #include "Game/cStartLevelCounter.h"
 #include "Game/cTimeBar.h"
 
+#include "engine/Ui/cPicture.h"
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cProgressRadial.h"
 
 #include "engine/Ui/cTextLine.h"
 #include "engine/config/cStringManager.h"
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,19 +52,21 @@ protected:
         cScavenger::freeAll();
         HudFixture::TearDown();
     }
-    // The board's frame, from the shipped board document.
-    static cRect boardFrame()
+    // The box a shipped layout `_doc` gives its first element `_element`.
+    static cRect shippedBox(const char* _doc, const std::string& _element)
     {
-        std::ifstream boardDoc(std::filesystem::path(SHIPPED_DATA_DIR) / "game/board/board.xml");
-        const std::string board((std::istreambuf_iterator<char>(boardDoc)), std::istreambuf_iterator<char>());
+        std::ifstream in(std::filesystem::path(SHIPPED_DATA_DIR) / _doc);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::smatch place;
-        if (!std::regex_search(board, place,
-                               std::regex("<Board[^>]*?position=\"(\\d+),(\\d+)\"\\s+size=\"(\\d+),(\\d+)\"")))
+        if (!std::regex_search(text, place,
+                               std::regex("<" + _element + "\\b[^>]*?position=\"(\\d+),(\\d+)\"\\s+size=\"(\\d+),(\\d+)\"")))
             return {};
         const Float x = std::stof(place[1]), y = std::stof(place[2]);
         const Float w = std::stof(place[3]), h = std::stof(place[4]);
         return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
     }
+    // The board's frame, from the shipped board document.
+    static cRect boardFrame() { return shippedBox("game/board/board.xml", "Board"); }
     // Where a text line's letters lie, by its alignment: 0 centred, 1 from the left, 2 to the right.
     static cRect textBox(cTextLine* _text)
     {
@@ -202,6 +207,81 @@ TEST_F(HudDataTest, MovesAddedAreSaidWholeOnTheScreenClearOfTheRingTheLabelAndTh
         }
         EXPECT_TRUE(shown().empty()) << "it ends";
     }
+}
+
+// A score text rises from a match anywhere on the board, swells and may be
+// wide ("Super combo +88888" at one and a half times the size): all its life it
+// stays clear of each box beside the board, whatever its jitter.
+TEST_F(HudDataTest, TheBoardsScoreTextsKeepClearOfTheBoxesBesideTheBoard)
+{
+    const cRect area = boardFrame();
+    ASSERT_GT(area.right, 0) << "no board frame in the shipped board document";
+    cPicture* board = new cPicture(screen);
+    board->setPosition(Vector2((area.left + area.right) / 2, (area.top + area.bottom) / 2));
+    board->setSize(Vector2(area.right - area.left, area.bottom - area.top));
+
+    cStringManager strings;
+    cTimeBar* timeBar = build<cTimeBar>("TimeBar");
+    timeBar->setBronzeTime(5);
+    timeBar->setSilverTime(10);
+    timeBar->setGoldTime(20);
+    timeBar->setTime(15);
+    cProgressBar* bar = build<cProgressBar>("ProgressBar");
+    bar->setMaxProgress(88888);
+    bar->getProgressText()->setText(L"88888");
+    cTextLine* score = build<cTextLine>("ScoreText");
+    score->setText(L"888888");
+    cTextLine* crystals = build<cTextLine>("CrystalsText");
+    crystals->setText(L"8/8");
+    const struct {
+        const char* name;
+        cRect box;
+    } boxes[] = {{"the moves box", timeBar->getRect()},
+                 {"the moves' words", textBox(timeBar->getMovesLabel())},
+                 {"the menu button", shippedBox("game/game.xml", "MenuBtn")},
+                 {"the score", textBox(score)},
+                 {"the buy-steps button", shippedBox("game/game.xml", "BuyStepsButton")},
+                 {"the gauge", shippedBox("game/game.xml", "Trough")},
+                 {"the goal", textBox(bar->getGoalText())},
+                 {"the gauge's figure", textBox(bar->getProgressText())},
+                 {"the crystals' count", textBox(crystals)}};
+
+    for (const auto& box : boxes)
+        ASSERT_GT(box.box.right - box.box.left, 0) << box.name << " has no place in the shipped layout";
+    // The centres of the board's cells nearest each box: a match's point lies among them.
+    const Vector2 starts[] = {{220, 100}, {220, 220}, {220, 300}, {220, 520},
+                              {640, 100}, {640, 300}, {640, 520}, {430, 100}};
+    const struct {
+        const wchar_t* words;
+        Float size;
+    } texts[] = {{L"+45", 1.0f}, {L"Double combo +195", 1.2f}, {L"Super combo +88888", 1.5f}};
+    registry->prepareEffect<cFlyTextEffect>("FlyTextEffect");
+    for (const Vector2& start : starts)
+        for (const auto& words : texts)
+            for (int jitter = 0; jitter < 4; ++jitter) {
+                SCOPED_TRACE(testing::Message() << "from " << start.x << "," << start.y);
+                cFlyTextEffect* text = registry->createEffect<cFlyTextEffect>("FlyTextEffect");
+                ASSERT_NE(text, nullptr);
+                text->setParent(board);
+                text->setMultiplier(words.size * text->getMultiplier());
+                text->startEffect(start, words.words);
+                text->keepOver(*board);
+                for (int step = 0; step < 100 && text->isVisible(); ++step) {
+                    const cRect letters = textBox(text);
+                    EXPECT_GT(letters.right - letters.left, 0) << "drawn in a font of the data";
+                    for (const auto& box : boxes)
+                        EXPECT_TRUE(letters.right <= box.box.left || box.box.right <= letters.left ||
+                                    letters.bottom <= box.box.top || box.box.bottom <= letters.top)
+                            << "\"" << std::string(words.words, words.words + std::wcslen(words.words)) << "\" from "
+                            << letters.left << "," << letters.top << " to " << letters.right << ","
+                            << letters.bottom << " crosses " << box.name;
+                    if (HasFailure())
+                        return;
+                    frame(0.05f);
+                }
+                EXPECT_FALSE(text->isVisible()) << "it ends";
+                cScavenger::freeAll();
+            }
 }
 
 TEST_F(HudDataTest, TheEffectsPlayedOnceEndByThemselves)

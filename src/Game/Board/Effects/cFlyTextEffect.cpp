@@ -90,6 +90,12 @@ void cFlyTextEffect::keepWithin(Float _left, Float _right)
     ENGINE_CATCH("void cFlyTextEffect::keepWithin(Float _left, Float _right)")
 }
 
+void cFlyTextEffect::keepOver(const cControl& _area)
+{
+    const cRect area = _area.getRect();
+    keepWithin(area.left + kEdgeRoom, area.right - kEdgeRoom);
+}
+
 void cFlyTextEffect::process()
 {
     ENGINE_TRY

@@ -115,8 +115,11 @@ void cMatcher::showScores(const sScoreText* _text, ULong _scores, const Vector2&
     WString text = _text->text;
     replaceAll(text, L"XXX", narrowToWide(std::to_string(_scores)));
     effect->setMultiplier(_text->size * effect->getMultiplier());
-    if (cView* board = host()->getBoardView())
+    cView* board = host()->getBoardView();
+    if (board)
         effect->setParent(board);
     effect->startEffect(_pos, text);
+    if (const auto* area = dynamic_cast<const cControl*>(board))
+        effect->keepOver(*area);
     effect->standClear();
 }
