@@ -9,7 +9,8 @@
 # buttons, so the release was lost; now it waits for the click to end, the
 # release opens the element's scroll, and the hint comes once the scroll has
 # rolled up again. The welcome, the scroll and the hint (also on the whole
-# screen) are kept in shop_tip_click/ beside the test.
+# screen) are kept in shop_tip_click/ beside the test. Then, in the calendar's
+# act, its announcement and its place's tip say which stars raise it.
 #
 # The tips' pause is made the longest the game takes (10 s, not its 3 s): on
 # a busy machine the screenshots that find the welcome gone may take 3 s, and
@@ -17,6 +18,8 @@
 set -euo pipefail
 out="$(pwd)/shop_tip_click"
 source "$(dirname "$0")/support/common.bash"
+source "$(dirname "$0")/support/story_progress.bash"
+source "$(dirname "$0")/support/tip_text.bash"
 e2e_setup "$@"
 rm -rf "$out"
 mkdir -p "$out"
@@ -93,4 +96,37 @@ close_and_confirm "$window" "$game"
 wait_exit "$game" 10
 [ "$status" -eq 0 ] || fail "exit code $status after closing"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "a press held on a medal through the tips' pause opened its scroll on release; the hint came after"
+
+# The calendar's act. The third act's last stage made, 20 stars earned toward
+# the next and 800 to spend: the shop builds the pyramid's last course and
+# brings the sixth element; once its panel is closed it announces the
+# calendar's act, whose stones rise with the stars won in levels. A click on
+# the calendar's place says how many more: the act's stages' needs less the 20
+# earned, whatever the stars held. Both tips are kept here too.
+write_progress 2 4 3 20 800 "0 1 2 3 4"
+missing=$(sed -n '/<Act3 /,/<\/Act3>/s/.*needStars="\([0-9]*\)".*/\1/p' data/balance.xml | awk '{s += $1} END {print s - 20}')
+[ "$missing" -gt 0 ] || fail "no stars needed by the calendar's act in the balance"
+start_to_main_menu
+read -r px py < <("$python" "$play" at data/mainmenu/mainmenu.xml PlayButton)
+click_at "$px" "$py"
+# The sixth element's panel, closed by its OK (its teal button, beside the caption).
+read -r ox oy < <("$python" "$play" at data/shop/unlockelementpanel.xml NoButton)
+wait_for 60 eval 'is_teal "$(colour_in_window "$((ox - 50))" "$((oy + 6))")"' ||
+  { grab; cp "$work/now.png" "$out/failed.png"; fail "no panel brings the sixth element"; }
+click_at "$ox" "$oy"
+wait_for $((pause + 20)) tip_shows || { cp "$work/now.png" "$out/failed.png"; fail "no tip announces the calendar's act"; }
+cp "$work/now.png" "$out/calendar-act.png"
+tip_reads "in levels" || fail "the calendar's act tip does not say that the stars are won in levels"
+close_shop_tip
+read -r cx cy < <("$python" "$play" at data/shop/shop.xml CalendarPlaceButton)
+click_at "$cx" "$cy"
+wait_for "$draw_limit" tip_shows || { cp "$work/now.png" "$out/failed.png"; fail "no tip after a click on the calendar's place"; }
+cp "$work/now.png" "$out/calendar-place.png"
+tip_reads "win $missing more" || fail "the calendar's place does not say that $missing more stars are to be won"
+close_shop_tip
+close_and_confirm "$window" "$game"
+wait_exit "$game" 10
+[ "$status" -eq 0 ] || fail "exit code $status after closing in the calendar's act"
+[ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
+echo "a press held on a medal through the tips' pause opened its scroll on release; the hint came after;" \
+  "the calendar's tips speak of the $missing stars still to win in levels"
