@@ -58,8 +58,8 @@ protected:
         std::ifstream in(std::filesystem::path(SHIPPED_DATA_DIR) / _doc);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::smatch place;
-        if (!std::regex_search(text, place,
-                               std::regex("<" + _element + "\\b[^>]*?position=\"(\\d+),(\\d+)\"\\s+size=\"(\\d+),(\\d+)\"")))
+        const std::regex box("<" + _element + "\\b[^>]*?position=\"(\\d+),(\\d+)\"\\s+size=\"(\\d+),(\\d+)\"");
+        if (!std::regex_search(text, place, box))
             return {};
         const Float x = std::stof(place[1]), y = std::stof(place[2]);
         const Float w = std::stof(place[3]), h = std::stof(place[4]);
@@ -210,15 +210,26 @@ TEST_F(HudDataTest, MovesAddedAreSaidWholeOnTheScreenClearOfTheRingTheLabelAndTh
 }
 
 // A score text rises from a match anywhere on the board, swells and may be
-// wide ("Super combo +88888" at one and a half times the size): all its life it
-// stays clear of each box beside the board, whatever its jitter.
+// wide ("Super combo +88888" at the largest combo's size): all its life it
+// stays clear of each box beside and above the board, whatever its jitter.
 TEST_F(HudDataTest, TheBoardsScoreTextsKeepClearOfTheBoxesBesideTheBoard)
 {
     const cRect area = boardFrame();
     ASSERT_GT(area.right, 0) << "no board frame in the shipped board document";
+    // What a score text keeps to: the board's inside, its frame less the
+    // frame's slices (a border keeps its frame clear).
+    std::ifstream boardDoc(std::filesystem::path(SHIPPED_DATA_DIR) / "game/board/board.xml");
+    const std::string boardText((std::istreambuf_iterator<char>(boardDoc)), std::istreambuf_iterator<char>());
+    std::smatch slices;
+    ASSERT_TRUE(std::regex_search(boardText, slices,
+                                  std::regex("sliceTopLeft=\"(\\d+),(\\d+)\"\\s+sliceBottomRight=\"(\\d+),(\\d+)\"")));
+    const cRect inside(area.left + std::stof(slices[1]), area.top + std::stof(slices[2]),
+                       area.right - std::stof(slices[3]), area.bottom - std::stof(slices[4]));
     cPicture* board = new cPicture(screen);
-    board->setPosition(Vector2((area.left + area.right) / 2, (area.top + area.bottom) / 2));
-    board->setSize(Vector2(area.right - area.left, area.bottom - area.top));
+    board->setPosition(Vector2((inside.left + inside.right) / 2, (inside.top + inside.bottom) / 2));
+    board->setSize(Vector2(inside.right - inside.left, inside.bottom - inside.top));
+    board->show();
+    board->enable();
 
     cStringManager strings;
     cTimeBar* timeBar = build<cTimeBar>("TimeBar");
@@ -251,10 +262,20 @@ TEST_F(HudDataTest, TheBoardsScoreTextsKeepClearOfTheBoxesBesideTheBoard)
     // The centres of the board's cells nearest each box: a match's point lies among them.
     const Vector2 starts[] = {{220, 100}, {220, 220}, {220, 300}, {220, 520},
                               {640, 100}, {640, 300}, {640, 520}, {430, 100}};
+    // Each at the size the shipped texts give its combo.
+    std::ifstream matchesDoc(std::filesystem::path(SHIPPED_DATA_DIR) / "game/board/matches.xml");
+    const std::string matches((std::istreambuf_iterator<char>(matchesDoc)), std::istreambuf_iterator<char>());
+    const auto comboSize = [&](int _combo) {
+        std::smatch size;
+        const std::regex record("Combo=\"" + std::to_string(_combo) + "\"[^>]*Size=\"([0-9.]+)\"");
+        if (!std::regex_search(matches, size, record))
+            ADD_FAILURE() << "no size of combo " << _combo << " in the shipped texts";
+        return size.empty() ? 1.0f : std::stof(size[1]);
+    };
     const struct {
         const wchar_t* words;
         Float size;
-    } texts[] = {{L"+45", 1.0f}, {L"Double combo +195", 1.2f}, {L"Super combo +88888", 1.5f}};
+    } texts[] = {{L"+45", comboSize(0)}, {L"Double combo +195", comboSize(2)}, {L"Super combo +88888", comboSize(5)}};
     registry->prepareEffect<cFlyTextEffect>("FlyTextEffect");
     for (const Vector2& start : starts)
         for (const auto& words : texts)
@@ -266,6 +287,7 @@ TEST_F(HudDataTest, TheBoardsScoreTextsKeepClearOfTheBoxesBesideTheBoard)
                 text->setMultiplier(words.size * text->getMultiplier());
                 text->startEffect(start, words.words);
                 text->keepOver(*board);
+                ASSERT_TRUE(text->isVisible()) << "the text shows";
                 for (int step = 0; step < 100 && text->isVisible(); ++step) {
                     const cRect letters = textBox(text);
                     EXPECT_GT(letters.right - letters.left, 0) << "drawn in a font of the data";

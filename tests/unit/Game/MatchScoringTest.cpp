@@ -1,9 +1,11 @@
 // The matcher's scoring: item prices with the long-match factor, the running
 // combo through moves and cascades, the combo record and tip, and the texts
-// chosen for combo counts and single events.
+// chosen for combo counts and single events, which stay over the board.
 
 #include "unit/Game/GridFixture.h"
 #include "unit/Game/ScoringFixture.h"
+
+#include "engine/Ui/cPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -276,4 +278,30 @@ TEST_F(ScoreTexts, WithoutATextOrAnEffectTheScoreIsStillAdded)
     matcher->addMatch(matchOf({"000", CASCADE}));
     matcher->matchAll();
     EXPECT_EQ(takeTexts(), Calls{"text 30 x2"}) << "the record that was left out";
+}
+
+// The level's boxes stand beside the board: a score text started at a match
+// by the board's edge moves in until it lies whole over the board.
+TEST_F(ScoreTexts, ATextStartedByTheBoardsEdgeLiesWholeOverTheBoard)
+{
+    cPicture* frame = new cPicture(screen);
+    frame->setPosition(Vector2(400.0f, 300.0f));
+    frame->setSize(Vector2(400.0f, 600.0f));
+    frame->show();
+    frame->enable();
+    host.board = board = frame;
+    matcher->loadXML(resources->getXML("texts/keys125.xml"));
+    for (const Float x : {200.0f, 600.0f}) {
+        matcher->showComboScores(5, 1234567, Vector2(x, 300.0f));
+        ASSERT_EQ(frame->getChildren().size(), 1u);
+        auto* text = dynamic_cast<cFlyTextEffect*>(*frame->getChildren().begin());
+        ASSERT_NE(text, nullptr);
+        const Float width = text->getWidth();
+        ASSERT_GT(width, 100.0f) << "drawn in a font of the data";
+        const Float shift = text->getAlign() == 0 ? -width / 2 : text->getAlign() == 2 ? -width : 0.0f;
+        const Float left = text->getPosition().x + shift;
+        EXPECT_GE(left, 200.0f) << "started at " << x;
+        EXPECT_LE(left + width, 600.0f) << "started at " << x;
+        takeTexts();
+    }
 }

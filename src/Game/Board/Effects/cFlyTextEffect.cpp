@@ -1,5 +1,6 @@
 #include "Game/Board/Effects/cFlyTextEffect.h"
 
+#include "engine/Ui/cBorder.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/graphics/iGraphics.h"
 #include "engine/util/Random.h"
@@ -92,8 +93,27 @@ void cFlyTextEffect::keepWithin(Float _left, Float _right)
 
 void cFlyTextEffect::keepOver(const cControl& _area)
 {
-    const cRect area = _area.getRect();
-    keepWithin(area.left + kEdgeRoom, area.right - kEdgeRoom);
+    ENGINE_TRY
+        cRect area = _area.getRect();
+        // A framed area keeps its frame clear: other things may be drawn over
+        // a frame's edge (the gauge's figure over the board's).
+        if (const auto* frame = dynamic_cast<const cBorder*>(&_area)) {
+            area.left += frame->getSliceTopLeft().x;
+            area.top += frame->getSliceTopLeft().y;
+            area.right -= frame->getSliceBottomRight().x;
+            area.bottom -= frame->getSliceBottomRight().y;
+        }
+        keepWithin(area.left + kEdgeRoom, area.right - kEdgeRoom);
+        // Down, too, so that its whole rise, at its fullest swell, stays over the
+        // area: a text from the top row would otherwise rise above the board.
+        const Float grow = swellTime != 0.0f ? 1.0f + swell : 1.0f;
+        const Float half = getHeight() * grow / 2.0f;
+        const Float highest = area.top + kEdgeRoom + half + std::max(0.0f, rise);
+        const Float lowest = area.bottom - kEdgeRoom - half + std::min(0.0f, rise);
+        if (highest <= lowest)
+            startPosition.y = std::min(std::max(startPosition.y, highest), lowest);
+        setPosition(startPosition);
+    ENGINE_CATCH("void cFlyTextEffect::keepOver(const cControl& _area)")
 }
 
 void cFlyTextEffect::process()

@@ -27,9 +27,11 @@ public:
     // Moves the start sideways so that the text, even at its fullest swell,
     // lies between the two x; a text wider than the span is centred on it.
     void keepWithin(Engine::Float _left, Engine::Float _right);
-    // Keeps the text, as above, over the span of the control it belongs to: the
-    // board's score texts stay over the board, clear of the level's boxes that
-    // stand beside it (the moves, the menu, the gauge and their words).
+    // Moves the start so that the text, over its whole rise and at its fullest
+    // swell, lies over the control it belongs to (inside its frame, when it is
+    // a framed border): the board's score texts stay over the board, clear of
+    // the level's boxes beside and above it (the moves and their words, the
+    // menu, the gauge and its figure).
     void keepOver(const Engine::cControl& _area);
     virtual void finishEffect();
     // Moves the start up, clear of every shown fly text of the same parent that
