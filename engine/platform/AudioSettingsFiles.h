@@ -28,7 +28,9 @@ std::vector<std::string> audioSettingsFiles(const EnvironmentLookup& _environmen
 // section line leaves the section as it was.
 std::map<std::string, std::string> generalAudioSettings(const std::vector<std::string>& _texts);
 
-// What the files the library reads here leave set in the general section.
+// What the files the library reads here leave set in the general section. A
+// place where no regular file stands (a folder, a pipe, a device), or whose
+// file is far larger than any settings file, reads as an empty file.
 std::map<std::string, std::string> installedGeneralAudioSettings();
 
 } // namespace Platform
