@@ -33,6 +33,19 @@ Display* volatile watchedConnection = nullptr;
 // and once the watched one is destroyed its display may be closed with it.
 SDL_Window* watchedWindow = nullptr;
 XErrorHandler previousHandler = nullptr;
+void (*lastCall)() = nullptr;
+bool displayLost = false;
+
+// Xlib's handler of a broken connection ends the process when this returns.
+int onDisplayLost(Display*)
+{
+    if (!displayLost) {
+        displayLost = true;
+        if (lastCall)
+            lastCall();
+    }
+    return 0;
+}
 unsigned long questions = 0;
 // The shared-memory extension's request code on the watched connection (0: none).
 volatile int shmRequest = 0;
@@ -169,6 +182,9 @@ void watchForLoss(SDL_Window* _window)
     shmRequest = XQueryExtension(watchedDisplay, "MIT-SHM", &request, &firstEvent, &firstError) ? request : 0;
     glxFirstError = XQueryExtension(watchedDisplay, "GLX", &request, &firstEvent, &firstError) ? firstError : 0;
     installHandler();
+    // SDL leaves the broken connection to Xlib's own handler, which ends the
+    // process unsaved.
+    XSetIOErrorHandler(&onDisplayLost);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else
     (void)_window;
@@ -289,6 +305,15 @@ bool lossWaiting()
     return lost && !reported;
 #else
     return false;
+#endif
+}
+
+void onLostDisplay(void (*_last)())
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    lastCall = _last;
+#else
+    (void)_last;
 #endif
 }
 
