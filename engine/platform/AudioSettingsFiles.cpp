@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace Engine {
 namespace Platform {
@@ -172,6 +173,20 @@ std::map<std::string, std::string> generalAudioSettings(const std::vector<std::s
     for (const auto& entry : kept)
         settings[entry.second.first] = entry.second.second;
     return settings;
+}
+
+bool audioSettingsHoldTheLibrary()
+{
+    std::vector<std::string> files = audioSettingsFiles(getenv, executableFolderOf(encodeUtf8(getExecutablePath())));
+    if (const char* named = getenv("ALSOFT_CONF"))
+        files.push_back(named);
+    for (const std::string& file : files) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0
+            && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)))
+            return true;
+    }
+    return false;
 }
 
 std::map<std::string, std::string> installedGeneralAudioSettings()

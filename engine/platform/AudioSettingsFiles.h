@@ -33,5 +33,11 @@ std::map<std::string, std::string> generalAudioSettings(const std::vector<std::s
 // file is far larger than any settings file, reads as an empty file.
 std::map<std::string, std::string> installedGeneralAudioSettings();
 
+// Whether a place the library reads its settings from (ALSOFT_CONF's too)
+// holds a pipe or a device: the library's own reading would wait there for
+// ever, or read a device without end until memory runs out, so it is not
+// opened and the game plays without sound.
+bool audioSettingsHoldTheLibrary();
+
 } // namespace Platform
 } // namespace Engine

@@ -64,6 +64,7 @@ start_under_limit() {
   pids+=($short)
   if [ "$expect" = box ]; then
     wait_for "$draw_limit" box_shown || fail "at most $limit open files ($free free): no box: $(head -c 300 "$work/short.err")"
+    boxed=$short
     return
   fi
   wait_for "$draw_limit" shown_or_ended "$short" || fail "at most $limit open files ($free free): no window and no end"
@@ -103,7 +104,8 @@ wait_for "$draw_limit" has_visible_window "$title" "$!" || fail "the start with 
 # the log is, which keeps the methods the failure went through. It once showed
 # them in one line 1,367 pixels wide, its ends off the screen.
 new_screen 1024x768
-box_window() { xdotool search --name '^Error$' 2>/dev/null | head -n1; }
+# SDL's box is found by its title in the window tree (xdotool misses it).
+box_window() { xwininfo -root -tree 2>/dev/null | awk '/"Error": / {print $1; exit}'; }
 box_shown() { [ -n "$(box_window)" ] && xwininfo -id "$(box_window)" 2>/dev/null | grep -q 'IsViewable'; }
 box_gone() { [ -z "$(box_window)" ]; }
 # "x y w h" of the box on the screen.
@@ -117,8 +119,8 @@ read -r bx by bw bh < <(box_geometry)
   fail "the box at $bx,$by, $bw x $bh, does not stand whole on the 1024 x 768 screen"
 import -window "$(box_window)" "$work/game-box.png"
 grep -q '^cEngine::cEngine' error.log || fail "error.log does not keep the methods the failure went through: $(cat error.log)"
-kill -TERM "$short"
-wait_exit "$short" 10
+kill -TERM "$boxed"
+wait_exit "$boxed" 10
 wait_for 30 box_gone || fail "the box stays after the game ended"
 # The box the player is to see for the failure's message (stderr's last line).
 "$(dirname "$exe")/tests/fatal_box" "$(tail -n1 "$work/short.err")" ./error.log &

@@ -28,16 +28,19 @@ PY
 # the row. Sets before: the level's save on disk now, if any, copied aside.
 level_after_a_swap() {
   rm -rf "$XDG_DATA_HOME" "$work/events" "$work/before.save"
-  start_probe level_probe -tips-seen -layout "$layout"
   # A shell without job control starts its background programs deaf to
   # interrupts; a terminal's program hears them.
+  set -m
+  start_probe level_probe -tips-seen -layout "$layout"
+  set +m
   grep -q '^SigIgn:[[:space:]]*0*$' "/proc/$probe_pid/status" ||
     fail "$1: the probe ignores signals: $(grep SigIgn "/proc/$probe_pid/status")"
   xdotool windowactivate "$window" 2>/dev/null || true
   xdotool windowfocus --sync "$window"
   wait_for "$draw_limit" grep -qx counted "$work/events" || fail "$1: the start count did not end: $(probe_events)"
   read -r x1 y1 x2 y2 c1 r1 _ < <(python3 "$play" move-in "$layout" data/game/board/board.xml)
-  # The first piece is clicked until the board has selected it, then its neighbour.
+  # The first piece is clicked until the board has selected it, then its
+  # neighbour: the swap and its match change about 2 % of the board.
   for attempt in 1 2 3; do
     click_at "$x1" "$y1"
     wait_for 10 grep -qx "selected $c1 $r1" "$work/events" && break
@@ -45,7 +48,7 @@ level_after_a_swap() {
   grep -qx "selected $c1 $r1" "$work/events" || fail "$1: the piece at $x1,$y1 was not selected: $(probe_events)"
   shot_named selected
   click_at "$x2" "$y2"
-  wait_for "$draw_limit" differs "$work/selected.png" 190,70,480,480 0.03 || fail "$1: the swap changed nothing"
+  wait_for "$draw_limit" differs "$work/selected.png" 190,70,480,480 0.01 || fail "$1: the swap changed nothing"
   wait_for "$draw_limit" board_still || fail "$1: the board did not come to rest after the swap"
   before=$(save_path)
   [ -z "$before" ] || cp "$before" "$work/before.save"

@@ -297,11 +297,13 @@ TEST(ALSound, APeriodTheSystemOrThePlayerSetsWinsOverTheGamesPace)
 // Where no regular file stands in a settings file's place, the game's reading
 // ends, takes nothing from that place and reads the files after it: a pipe
 // once blocked the start in its opening, a device was read until memory ran
-// out. (The library itself waits at such a pipe and device, as it would in any
-// program: no table row opens it with one there.)
+// out. The library's own reading waits at a pipe for ever and reads a device
+// without end: with one there the library is not opened, and the game plays
+// without sound; what the library skips leaves it to open.
 struct sOddPlace {
     const char* what;
     std::function<void(const std::filesystem::path&)> make;
+    bool libraryOpens;
 };
 const sOddPlace* oddPlace = nullptr;
 
@@ -311,11 +313,13 @@ TEST(ALSound, ASettingsPlaceWithNoFileThereReadsAsEmpty)
 {
     using std::filesystem::path;
     const sOddPlace places[] = {
-        {"a pipe", [](const path& _at) { ASSERT_EQ(mkfifo(_at.c_str(), 0600), 0); }},
-        {"a link to an endless device", [](const path& _at) { std::filesystem::create_symlink("/dev/zero", _at); }},
-        {"a link that goes round", [](const path& _at) { std::filesystem::create_symlink(_at, _at); }},
-        {"a link to nothing", [](const path& _at) { std::filesystem::create_symlink(_at.string() + ".gone", _at); }},
-        {"a folder", [](const path& _at) { std::filesystem::create_directory(_at); }},
+        {"a pipe", [](const path& _at) { ASSERT_EQ(mkfifo(_at.c_str(), 0600), 0); }, false},
+        {"a link to an endless device", [](const path& _at) { std::filesystem::create_symlink("/dev/zero", _at); },
+         false},
+        {"a link that goes round", [](const path& _at) { std::filesystem::create_symlink(_at, _at); }, true},
+        {"a link to nothing", [](const path& _at) { std::filesystem::create_symlink(_at.string() + ".gone", _at); },
+         true},
+        {"a folder", [](const path& _at) { std::filesystem::create_directory(_at); }, true},
     };
     for (const sOddPlace& place : places) {
         SCOPED_TRACE(place.what);
@@ -336,14 +340,22 @@ void readBesideAnOddPlace()
     TestSupport::ScopedEnvironment environment;
     environment.set("HOME", home.c_str());
     environment.set("XDG_CONFIG_HOME", nullptr);
+    environment.set("ALSOFT_CONF", nullptr);
+    environment.set("ALSOFT_DRIVERS", "null");
     auto settings = std::make_shared<std::map<std::string, std::string>>();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread([settings, done] {
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    std::thread([settings, done, opened] {
         *settings = Platform::installedGeneralAudioSettings();
+        auto device = Platform::createSoundOutput();
+        *opened = device->open();
+        if (*opened)
+            device->close();
         *done = true;
     }).detach();
     ASSERT_TRUE(TestSupport::cameTrue([&] { return done->load(); })) << "the settings files' reading did not end";
     EXPECT_EQ((*settings)["periods"], "3");
+    EXPECT_EQ(opened->load(), oddPlace->libraryOpens);
 }
 
 // The file the library reads as the system's settings, wherever it runs.
