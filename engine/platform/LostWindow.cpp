@@ -1,5 +1,6 @@
 #include "engine/platform/LostWindow.h"
 
+#include "engine/platform/LostDisplay.h"
 #include "engine/platform/X11Window.h"
 
 #include <SDL_syswm.h>
@@ -33,19 +34,14 @@ Display* volatile watchedConnection = nullptr;
 // and once the watched one is destroyed its display may be closed with it.
 SDL_Window* watchedWindow = nullptr;
 XErrorHandler previousHandler = nullptr;
-void (*lastCall)() = nullptr;
-bool displayLost = false;
 
 // Xlib's handler of a broken connection ends the process when this returns.
 int onDisplayLost(Display*)
 {
-    if (!displayLost) {
-        displayLost = true;
-        if (lastCall)
-            lastCall();
-    }
+    makeLostDisplayCall();
     return 0;
 }
+
 unsigned long questions = 0;
 // The shared-memory extension's request code on the watched connection (0: none).
 volatile int shmRequest = 0;
@@ -305,15 +301,6 @@ bool lossWaiting()
     return lost && !reported;
 #else
     return false;
-#endif
-}
-
-void onLostDisplay(void (*_last)())
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    lastCall = _last;
-#else
-    (void)_last;
 #endif
 }
 

@@ -42,12 +42,6 @@ bool takeLoss(const SDL_Event& _event);
 // Whether a loss is known and not taken yet: the message pump's next look
 // turns it into a quit. Asks nothing and takes nothing.
 bool lossWaiting();
-// The last call made when the connection to the display breaks (the X server
-// ended, the connection cut): Xlib then ends the process at once, with no
-// quit and no end callback. It is made once, from inside the call to Xlib
-// that found the break: it may write files, but must not draw, touch the
-// window nor let a failure out. Null makes none. Set before a window is watched.
-void onLostDisplay(void (*_last)());
 
 } // namespace Platform
 } // namespace Engine

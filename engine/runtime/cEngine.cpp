@@ -14,7 +14,7 @@
 #include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/input/cInput.h"
 #include "engine/platform/GlDriverPreload.h"
-#include "engine/platform/LostWindow.h"
+#include "engine/platform/LostDisplay.h"
 #include "engine/platform/StartEnvironment.h"
 #include "engine/platform/cSdlMessagePump.h"
 #include "engine/platform/cSdlWindow.h"
