@@ -28,6 +28,10 @@ public:
     // Characters above U+00FF are written as '?'.
     void printf(const wchar_t* format, ...) override;
 
+    // The file the entries go to, as it was opened ("./error.log" in the log
+    // folder); empty while no folder takes it.
+    WString getPath() const { return file ? path : WString(); }
+
 private:
     // Opens the file and writes the header line; false when no folder takes it.
     Bool open();

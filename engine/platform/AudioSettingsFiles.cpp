@@ -1,13 +1,13 @@
 #include "engine/platform/AudioSettingsFiles.h"
 
 #include "engine/platform/ExecutablePath.h"
+#include "engine/platform/PosixFile.h"
 #include "engine/platform/Utf8.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace Engine {
 namespace Platform {
@@ -82,10 +82,25 @@ struct sCaselessLess {
     }
 };
 
+// The library's settings files hold a few dozen lines; one over this size is
+// no settings file anybody wrote.
+constexpr std::size_t kLargestSettingsFile = 1 << 20;
+
+// The file's text; empty where no regular file of a settings file's size can
+// be read there (nothing, a folder, a pipe, a device, a link to none of these
+// or one that goes round): the game starts whatever stands in those places.
 std::string settingsTextOf(const std::string& _path)
 {
-    std::ifstream in(_path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Int file = openFile(_path, eFileAccess::READ, false);
+    if (file < 0)
+        return {};
+    std::string text(kLargestSettingsFile + 1, '\0');
+    Int error = 0;
+    text.resize(readFile(file, &text[0], text.size(), &error));
+    closeFile(file);
+    if (error != 0 || text.size() > kLargestSettingsFile)
+        return {};
+    return text;
 }
 
 std::string executableFolderOf(const std::string& _path)
@@ -158,6 +173,20 @@ std::map<std::string, std::string> generalAudioSettings(const std::vector<std::s
     for (const auto& entry : kept)
         settings[entry.second.first] = entry.second.second;
     return settings;
+}
+
+bool audioSettingsHoldTheLibrary()
+{
+    std::vector<std::string> files = audioSettingsFiles(getenv, executableFolderOf(encodeUtf8(getExecutablePath())));
+    if (const char* named = getenv("ALSOFT_CONF"))
+        files.push_back(named);
+    for (const std::string& file : files) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0
+            && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)))
+            return true;
+    }
+    return false;
 }
 
 std::map<std::string, std::string> installedGeneralAudioSettings()

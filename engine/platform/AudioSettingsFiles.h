@@ -28,8 +28,16 @@ std::vector<std::string> audioSettingsFiles(const EnvironmentLookup& _environmen
 // section line leaves the section as it was.
 std::map<std::string, std::string> generalAudioSettings(const std::vector<std::string>& _texts);
 
-// What the files the library reads here leave set in the general section.
+// What the files the library reads here leave set in the general section. A
+// place where no regular file stands (a folder, a pipe, a device), or whose
+// file is far larger than any settings file, reads as an empty file.
 std::map<std::string, std::string> installedGeneralAudioSettings();
+
+// Whether a place the library reads its settings from (ALSOFT_CONF's too)
+// holds a pipe or a device: the library's own reading would wait there for
+// ever, or read a device without end until memory runs out, so it is not
+// opened and the game plays without sound.
+bool audioSettingsHoldTheLibrary();
 
 } // namespace Platform
 } // namespace Engine

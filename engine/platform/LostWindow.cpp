@@ -1,5 +1,6 @@
 #include "engine/platform/LostWindow.h"
 
+#include "engine/platform/LostDisplay.h"
 #include "engine/platform/X11Window.h"
 
 #include <SDL_syswm.h>
@@ -33,6 +34,14 @@ Display* volatile watchedConnection = nullptr;
 // and once the watched one is destroyed its display may be closed with it.
 SDL_Window* watchedWindow = nullptr;
 XErrorHandler previousHandler = nullptr;
+
+// Xlib's handler of a broken connection ends the process when this returns.
+int onDisplayLost(Display*)
+{
+    makeLostDisplayCall();
+    return 0;
+}
+
 unsigned long questions = 0;
 // The shared-memory extension's request code on the watched connection (0: none).
 volatile int shmRequest = 0;
@@ -169,6 +178,9 @@ void watchForLoss(SDL_Window* _window)
     shmRequest = XQueryExtension(watchedDisplay, "MIT-SHM", &request, &firstEvent, &firstError) ? request : 0;
     glxFirstError = XQueryExtension(watchedDisplay, "GLX", &request, &firstEvent, &firstError) ? firstError : 0;
     installHandler();
+    // SDL leaves the broken connection to Xlib's own handler, which ends the
+    // process unsaved.
+    XSetIOErrorHandler(&onDisplayLost);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else
     (void)_window;

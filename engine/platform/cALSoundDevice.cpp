@@ -1,5 +1,6 @@
 #include "engine/platform/cALSoundDevice.h"
 
+#include "engine/platform/AudioSettingsFiles.h"
 #include "engine/platform/SoundOutput.h"
 #include "engine/platform/StartEnvironment.h"
 #include "engine/platform/cALObjectList.h"
@@ -26,6 +27,9 @@ void closeLateOutput(ALCdevice* _device)
 
 ALCdevice* cALSoundDevice::openDefault()
 {
+    // The library reads its settings files at its first call, on whatever stands there.
+    if (audioSettingsHoldTheLibrary())
+        return nullptr;
     ALCdevice* device = alcOpenDevice(nullptr);
     alcGetError(device);
     return device;

@@ -8,7 +8,10 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <unistd.h>
 
 namespace Engine {
 namespace Platform {
@@ -29,6 +32,49 @@ Uint32 wakeEventType()
     return type;
 }
 
+// A closed terminal hangs its programs up. SDL turns only an interrupt and a
+// termination into its quit; a hang-up is made a termination, so that it
+// ends the game as they do, saving the player and the level, where it used
+// to end the process at once.
+void hangUpAsTermination(int)
+{
+    const int saved = errno;
+    ::kill(::getpid(), SIGTERM);
+    errno = saved;
+}
+
+int pumpsHearingHangUp = 0;
+
+// As SDL does with its own signals: a hang-up the program was started to
+// ignore (nohup) or that someone else handles stays theirs.
+void hearHangUp()
+{
+    if (pumpsHearingHangUp++ > 0)
+        return;
+    struct sigaction current {};
+    if (::sigaction(SIGHUP, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction hearing {};
+    hearing.sa_handler = &hangUpAsTermination;
+    sigemptyset(&hearing.sa_mask);
+    hearing.sa_flags = SA_RESTART;
+    ::sigaction(SIGHUP, &hearing, nullptr);
+}
+
+void stopHearingHangUp()
+{
+    if (--pumpsHearingHangUp > 0)
+        return;
+    struct sigaction current {};
+    if (::sigaction(SIGHUP, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO)
+        || current.sa_handler != &hangUpAsTermination)
+        return;
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(SIGHUP, &standard, nullptr);
+}
+
 } // namespace
 
 cSdlMessagePump::cSdlMessagePump()
@@ -39,10 +85,12 @@ cSdlMessagePump::cSdlMessagePump()
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         throw String("No SDL event type left for the quit message");
     }
+    hearHangUp();
 }
 
 cSdlMessagePump::~cSdlMessagePump()
 {
+    stopHearingHangUp();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
@@ -134,8 +182,9 @@ void cSdlMessagePump::translate(const SDL_Event& _event)
     }
     switch (_event.type) {
     case SDL_QUIT:
-        // A termination signal ends the program at once: the game's close
-        // request asks a question that nobody may be there to answer.
+        // A termination signal (or a hang-up, made one) ends the program at
+        // once: the game's close request asks a question that nobody may be
+        // there to answer.
         queue(eWindowMessage::QUIT, 0);
         break;
     case SDL_WINDOWEVENT:

@@ -14,6 +14,7 @@
 #include "engine/graphics/decoders/CommonImageDecoder.h"
 #include "engine/input/cInput.h"
 #include "engine/platform/GlDriverPreload.h"
+#include "engine/platform/LostDisplay.h"
 #include "engine/platform/StartEnvironment.h"
 #include "engine/platform/cSdlMessagePump.h"
 #include "engine/platform/cSdlWindow.h"
@@ -111,6 +112,7 @@ iWindow* cEngine::createWindow()
         cConstants* constants = cConstants::getInstance();
         WString title;
         constants->getPropertyT("game", "window_title", title);
+        Platform::onLostDisplay(&cEngine::saveAfterLostDisplay);
         ownWindow = std::make_unique<Platform::cSdlWindow>(title, kInitialWidth, kInitialHeight);
         giveIcon(*ownWindow);
         Bool showCursor = true;
@@ -141,6 +143,7 @@ cEngine::~cEngine()
     setProfileNamesFit(nullptr);
     PictureDecodeAhead::forget();
     ownWindow.reset();
+    Platform::onLostDisplay(nullptr);
     if (fatalErrorQuitHook == &cEngine::quitAfterFatalError)
         fatalErrorQuitHook = nullptr;
 }
@@ -217,6 +220,16 @@ void cEngine::peekMessageOut()
             return;
         WndProc(windowHandle, pump.get(), message);
     }
+}
+
+void cEngine::saveAfterLostDisplay()
+{
+    sysLogFailuresOf([] {
+        sysLog("The connection to the display is lost: the game saves what it can and ends.");
+        cEngine* engine = dynamic_cast<cEngine*>(cSingleton<iEngine>::getInstance());
+        if (engine && engine->lastSaveHook)
+            engine->lastSaveHook();
+    });
 }
 
 void cEngine::quitAfterFatalError()

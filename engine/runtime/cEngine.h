@@ -59,6 +59,8 @@ private:
     iWindow* createWindow();
     void handleRaiseRequest();
     static void quitAfterFatalError();
+    // The last call when the display is lost: the game's last save, whatever fails.
+    static void saveAfterLostDisplay();
 
     void* instanceHandle = nullptr;
     iWindow* windowHandle = nullptr;

@@ -32,6 +32,11 @@ public:
     // A hook that tells the logic when its work is next due (`cLogic::restWithin`):
     // while it is the frame hook, a frame where nothing moves may wait for input.
     fFrameHook restingFrameHook = nullptr;
+    // Saves what a player would lose, writing files only (no drawing, no
+    // window): called when the display is lost and the process ends at once,
+    // without the end callback. Written by the game's start callback.
+    using fLastSave = void (*)();
+    fLastSave lastSaveHook = nullptr;
 
 protected:
     fCallback startCallback = nullptr;

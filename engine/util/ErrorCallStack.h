@@ -23,7 +23,13 @@ namespace Engine {
 // that no clause names, the text keeps what an earlier failure left in it.
 String& getErrorCallStack();
 
+// The message of the failure the stack ends with, without the lines of the
+// methods it went through: what a player can be told. Empty when that failure
+// carried no text of its own.
+const String& getErrorCause();
+
 namespace detail {
+[[noreturn]] void rethrowWithStack(const char* signature, const cString& stack);
 [[noreturn]] void rethrowWithMessage(const char* signature, const String& message);
 [[noreturn]] void rethrowWithCharMessage(const char* signature, const char* message);
 [[noreturn]] void rethrowWithWideMessage(const char* signature, const WString& message);
@@ -37,7 +43,7 @@ namespace detail {
 #define ENGINE_CATCH(signature)                                                        \
     }                                                                                  \
     catch (const ::Engine::cString& engine_catch_e) {                                  \
-        ::Engine::detail::rethrowWithMessage((signature), engine_catch_e);             \
+        ::Engine::detail::rethrowWithStack((signature), engine_catch_e);               \
     }                                                                                  \
     catch (const ::Engine::String& engine_catch_e) {                                   \
         ::Engine::detail::rethrowWithMessage((signature), engine_catch_e);             \

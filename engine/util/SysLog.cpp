@@ -1,5 +1,6 @@
 #include "engine/util/SysLog.h"
 
+#include "engine/files/cLog.h"
 #include "engine/files/cLogManager.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/PosixFile.h"
@@ -58,12 +59,29 @@ void sysLogFailuresOf(const std::function<void()>& _action) noexcept
     }
 }
 
+String fatalErrorBoxText(const String& _cause, const WString& _logPath)
+{
+    String text = _cause;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    if (text.empty())
+        text = "The game met a failure it has no words for.";
+    text += "\n\nThe game ends here.";
+    const String path = wideToNarrow(_logPath);
+    if (path.compare(0, 2, "./") == 0)
+        text += " The details are written in " + path.substr(2) + ", in the folder the game was started from.";
+    else if (!path.empty())
+        text += " The details are written in " + path + ".";
+    return text;
+}
+
 void showFatalError(const String& text)
 {
     const fFatalErrorHook callback = fatalErrorCallback;
 
     // The log comes first: it must hold the text even if the box is never closed.
-    cLogManager::getInstance()->getLog(L"error")->printf("%s", text.c_str());
+    cLog* log = cLogManager::getInstance()->getLog(L"error");
+    log->printf("%s", text.c_str());
 
     std::fputs(text.c_str(), stderr);
     if (text.empty() || text.back() != '\n')
@@ -71,7 +89,7 @@ void showFatalError(const String& text)
     std::fflush(stderr);
 
     if (Platform::canShowMessageBox())
-        Platform::showWarningMessageBox("Error", getErrorCallStack());
+        Platform::showWarningMessageBox("Error", fatalErrorBoxText(getErrorCause(), log->getPath()));
 
     if (callback)
         callback();

@@ -33,9 +33,15 @@ void sysLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // it, not even a "syslog" that cannot be opened: destructors that save use it.
 void sysLogFailuresOf(const std::function<void()>& _action) noexcept;
 
-// Writes the text to the "error" log and to stderr, shows the error call stack in
-// a warning box titled "Error" where a box cannot hold up an automated run, then
-// calls fatalErrorCallback and fatalErrorQuitHook when they are set.
+// Writes the text (the error call stack) to the "error" log and to stderr, shows
+// a player what happened in a warning box titled "Error" where a box cannot hold
+// up an automated run, then calls fatalErrorCallback and fatalErrorQuitHook when
+// they are set.
 void showFatalError(const String& text);
+
+// The fatal box's text: the failure's own message (getErrorCause; the methods
+// it went through are for the log, not for a player), then where the log that
+// keeps them is (`_logPath` as the log opened it, empty when none took it).
+String fatalErrorBoxText(const String& _cause, const WString& _logPath);
 
 } // namespace Engine

@@ -73,6 +73,21 @@ void collectPictures(iXML* _node, std::vector<String>& _paths)
             collectPictures(child, _paths);
 }
 
+// The level in play and the player, as the game's end saves them; whatever
+// becomes of the saves, the game ends.
+void saveBeforeTheEnd()
+{
+    cGame* game = cGame::getInstance();
+    if (game && game->isVisible()) {
+        step("saveGame");
+        sysLogFailuresOf([game] { game->saveGame(); });
+    }
+    if (cPlayer::getInstance()) {
+        step("savePlayer");
+        saveUserFiles(SAVE_PLAYER, "bool releaseAll(void*)");
+    }
+}
+
 } // namespace
 
 void picturesBeforeFirstFrame(std::vector<String>& _paths)
@@ -105,6 +120,7 @@ Bool initializeAll(void*)
             engine->frameHook = &cApplication::postProcess;
             engine->frameHookData = nullptr;
             engine->restingFrameHook = &cApplication::postProcess;
+            engine->lastSaveHook = &saveBeforeTheEnd;
         }
         step("postProcess");
         // Sound never ends the game: without the sounds document it plays silently.
@@ -133,16 +149,10 @@ Bool initializeAll(void*)
 Bool releaseAll(void*)
 {
     ENGINE_TRY
-        cGame* game = cGame::getInstance();
-        if (game && game->isVisible()) {
-            step("saveGame");
-            // The game ends as asked whatever becomes of the save.
-            sysLogFailuresOf([game] { game->saveGame(); });
-        }
+        if (iEngine* engine = cSingleton<iEngine>::getInstance())
+            engine->lastSaveHook = nullptr;
+        saveBeforeTheEnd();
         if (cPlayer* player = cPlayer::getInstance()) {
-            step("savePlayer");
-            // The game ends as asked whatever becomes of the save.
-            saveUserFiles(SAVE_PLAYER, "bool releaseAll(void*)");
             step("cPlayer");
             delete player;
         }

@@ -172,6 +172,32 @@ TEST_F(GameCallbacksTest, TheEndSavesTheLevelAndThePlayerAndDeletesEverythingInO
     EXPECT_EQ(callbackSteps, (std::vector<std::string>{"saveGame"})) << "only the level view, which the test owns";
 }
 
+// A lost display ends the process at once, without the end callback: the
+// engine's last-save hook saves the level and the player first, deleting
+// nothing, and the end callback takes the hook back.
+TEST_F(GameCallbacksTest, TheLastSaveOfALostDisplaySavesTheLevelAndThePlayerOnly)
+{
+    startEngine();
+    initializeAll(nullptr);
+    for (int i = 0; i < 6; ++i)
+        frame();
+    ASSERT_NE(engine->lastSaveHook, nullptr);
+    openPlayer(L"Ann").setCoins(77);
+    (new cGame())->show();
+    callbackSteps.clear();
+
+    engine->lastSaveHook();
+    EXPECT_EQ(callbackSteps, (std::vector<std::string>{"saveGame", "savePlayer"}));
+    EXPECT_TRUE(cPlayer::exists());
+    EXPECT_TRUE(cApplication::exists());
+
+    EXPECT_TRUE(releaseAll(nullptr));
+    EXPECT_EQ(engine->lastSaveHook, nullptr) << "nothing is left to save once the end callback ran";
+    frame();
+    EXPECT_EQ(openPlayer(L"Ann").getCoins(), 77u) << "the player was saved";
+    closePlayer();
+}
+
 TEST_F(GameCallbacksTest, APlayerSaveThatFailsAtTheEndIsLoggedAndEverythingIsStillDeleted)
 {
     startEngine();

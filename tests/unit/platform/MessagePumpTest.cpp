@@ -2,9 +2,12 @@
 #include "engine/platform/DesktopWatch.h"
 #include "engine/platform/WindowManagerFullscreen.h"
 
+#include "unit/support/OwnProcess.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,4 +210,46 @@ TEST_F(MessagePump, QuitMessageComesBehindWhatIsWaitingWithItsCode)
 
     sWindowMessage message;
     EXPECT_FALSE(pump.peekMessage(message)) << "an empty queue never blocks";
+}
+
+namespace {
+
+// The signals that end a program from outside, a closed terminal's hang-up
+// among them, each become the quit message: the game then ends as a quit
+// does, saving the player and the level. A hang-up once ended the process at
+// once. Run in a process of its own: the signals' handling is the process's.
+void quitOnEndingSignals()
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        cSdlMessagePump pump;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_EQ(raise(signal), 0);
+        sWindowMessage message;
+        ASSERT_TRUE(pump.peekMessage(message)) << "no message after the signal";
+        EXPECT_EQ(describeEvent(message), "QUIT 0");
+    }
+    // The last pump gives the hang-up back as it found it.
+    struct sigaction hangUp {};
+    sigaction(SIGHUP, nullptr, &hangUp);
+    EXPECT_EQ(hangUp.sa_handler, SIG_DFL);
+}
+
+// A program started to outlive its terminal (nohup) keeps ignoring it.
+void keepAnIgnoredHangUp()
+{
+    signal(SIGHUP, SIG_IGN);
+    cSdlMessagePump pump;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_EQ(raise(SIGHUP), 0);
+    sWindowMessage message;
+    EXPECT_FALSE(pump.peekMessage(message)) << describeEvent(message);
+}
+
+} // namespace
+
+TEST(MessagePumpSignals, EndingSignalsBecomeTheQuitMessage)
+{
+    TestSupport::inItsOwnProcess(&quitOnEndingSignals);
+    TestSupport::inItsOwnProcess(&keepAnIgnoredHangUp);
 }

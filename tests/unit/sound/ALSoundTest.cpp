@@ -1,6 +1,7 @@
 // OpenAL Soft through its wave-writer backend: the mix goes to a file instead of a
 // sound card, so the test can see that the samples were played.
 
+#include "engine/platform/AudioSettingsFiles.h"
 #include "engine/platform/SoundOutput.h"
 #include "engine/platform/cALSoundBuffer.h"
 #include "engine/platform/cALSoundDevice.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -23,12 +25,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sched.h>
 #include <set>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -228,6 +233,11 @@ struct sPaceCase {
 };
 const sPaceCase* paceCase = nullptr;
 
+// In place of a file's text: a folder stands there, or a file of far more
+// than any settings file (whose first lines set a period).
+const char kFolder[] = "(a folder)";
+const char kHugeFile[] = "(a huge file)";
+
 void openUnderPaceCase();
 
 TEST(ALSound, APeriodTheSystemOrThePlayerSetsWinsOverTheGamesPace)
@@ -269,6 +279,12 @@ TEST(ALSound, APeriodTheSystemOrThePlayerSetsWinsOverTheGamesPace)
         {"lines ended by carriage returns", {{"home/.alsoftrc", "[pulse]\r[general]\rperiod_size = 512\r"}}, false, 80,
          95},
         {"a section after a page break", {{"home/.alsoftrc", "\f[pulse]\nperiod_size = 512\n"}}, false, 15, 25},
+        // The library skips a folder; the game reads it as empty and starts.
+        {"a folder as ~/.alsoftrc, the next file still read",
+         {{"home/.alsoftrc", kFolder}, {"home/.config/alsoft.conf", "period_size = 512\n"}}, false, 80, 95},
+        {"a folder as ~/.config/alsoft.conf", {{"home/.config/alsoft.conf", kFolder}}, false, 15, 25},
+        {"a folder as $XDG_CONFIG_HOME/alsoft.conf", {{"config/alsoft.conf", kFolder}}, true, 15, 25},
+        {"a file far larger than any settings file is not read", {{"home/.alsoftrc", kHugeFile}}, false, 15, 25},
     };
     for (const sPaceCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,6 +292,70 @@ TEST(ALSound, APeriodTheSystemOrThePlayerSetsWinsOverTheGamesPace)
         inItsOwnProcess(&openUnderPaceCase);
     }
     paceCase = nullptr;
+}
+
+// Where no regular file stands in a settings file's place, the game's reading
+// ends, takes nothing from that place and reads the files after it: a pipe
+// once blocked the start in its opening, a device was read until memory ran
+// out. The library's own reading waits at a pipe for ever and reads a device
+// without end: with one there the library is not opened, and the game plays
+// without sound; what the library skips leaves it to open.
+struct sOddPlace {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    bool libraryOpens;
+};
+const sOddPlace* oddPlace = nullptr;
+
+void readBesideAnOddPlace();
+
+TEST(ALSound, ASettingsPlaceWithNoFileThereReadsAsEmpty)
+{
+    using std::filesystem::path;
+    const sOddPlace places[] = {
+        {"a pipe", [](const path& _at) { ASSERT_EQ(mkfifo(_at.c_str(), 0600), 0); }, false},
+        {"a link to an endless device", [](const path& _at) { std::filesystem::create_symlink("/dev/zero", _at); },
+         false},
+        {"a link that goes round", [](const path& _at) { std::filesystem::create_symlink(_at, _at); }, true},
+        {"a link to nothing", [](const path& _at) { std::filesystem::create_symlink(_at.string() + ".gone", _at); },
+         true},
+        {"a folder", [](const path& _at) { std::filesystem::create_directory(_at); }, true},
+    };
+    for (const sOddPlace& place : places) {
+        SCOPED_TRACE(place.what);
+        oddPlace = &place;
+        // A reading that blocks ends with its process.
+        inItsOwnProcess(&readBesideAnOddPlace);
+    }
+    oddPlace = nullptr;
+}
+
+void readBesideAnOddPlace()
+{
+    TestSupport::TempFolder folder;
+    const std::filesystem::path home = folder.path() / "home";
+    std::filesystem::create_directories(home / ".config");
+    oddPlace->make(home / ".alsoftrc");
+    std::ofstream(home / ".config" / "alsoft.conf") << "[general]\nperiods = 3\n";
+    TestSupport::ScopedEnvironment environment;
+    environment.set("HOME", home.c_str());
+    environment.set("XDG_CONFIG_HOME", nullptr);
+    environment.set("ALSOFT_CONF", nullptr);
+    environment.set("ALSOFT_DRIVERS", "null");
+    auto settings = std::make_shared<std::map<std::string, std::string>>();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    std::thread([settings, done, opened] {
+        *settings = Platform::installedGeneralAudioSettings();
+        auto device = Platform::createSoundOutput();
+        *opened = device->open();
+        if (*opened)
+            device->close();
+        *done = true;
+    }).detach();
+    ASSERT_TRUE(TestSupport::cameTrue([&] { return done->load(); })) << "the settings files' reading did not end";
+    EXPECT_EQ((*settings)["periods"], "3");
+    EXPECT_EQ(opened->load(), oddPlace->libraryOpens);
 }
 
 // The file the library reads as the system's settings, wherever it runs.
@@ -307,7 +387,16 @@ void openUnderPaceCase()
     for (const auto& file : paceCase->files) {
         const std::filesystem::path path = folder.path() / file.first;
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << file.second;
+        if (file.second == kFolder) {
+            std::filesystem::create_directories(path);
+            continue;
+        }
+        std::ofstream out(path);
+        out << (file.second == kHugeFile ? "[general]\nperiod_size = 512\n" : file.second);
+        if (file.second == kHugeFile)
+            for (int line = 0; line < 40000; ++line)
+                out << "# a comment line that goes on and on, as none in a real settings file does\n";
+        out.close();
         if (file.first == std::string("system") && !systemSettingsFileIs(path.string()))
             return;
     }

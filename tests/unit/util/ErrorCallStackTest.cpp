@@ -76,6 +76,8 @@ TEST(ErrorCallStack, NestedFailuresListMethodsOutermostFirstThenTheMessage)
         SCOPED_TRACE(c.message);
         getErrorCallStack() = "older\n";
         EXPECT_EQ(failureAfter(c.kind), String("void A(int kind)\nvoid B()\nvoid C()\n") + c.message);
+        // What a player is told: the message without the methods.
+        EXPECT_EQ(getErrorCause(), c.message);
     }
 }
 
@@ -83,6 +85,8 @@ TEST(ErrorCallStack, TypesWithoutTextAppendTheSignatureToTheStaleStack)
 {
     getErrorCallStack() = "older\n";
     EXPECT_EQ(failureAfter(7), "void A(int kind)\nvoid B()\nolder\nvoid C()\n");
+    // The older failure's message is not this one's.
+    EXPECT_EQ(getErrorCause(), "");
 }
 
 TEST(ErrorCallStack, LabelledInnerBlockStandsBelowTheMethod)

@@ -98,6 +98,40 @@ TEST_F(SysLogTest, FatalReportWhoseLogCannotOpenIsStillPrintedAndEndsTheGame)
     EXPECT_EQ(calls, 1);
 }
 
+// The fatal box tells a player what happened and where the details are; the
+// methods the failure went through stay in the log.
+TEST(FatalErrorBox, SaysTheCauseAndWhereTheLogIs)
+{
+    const String cause = "The game can't open the files it needs. Raise the limit and start again.";
+    EXPECT_EQ(fatalErrorBoxText(cause + "\n", L"./error.log"),
+              cause + "\n\nThe game ends here. The details are written in error.log, in the folder the game was "
+                      "started from.");
+    EXPECT_EQ(fatalErrorBoxText(cause, L"/home/ada/.local/share/Vesperquarry/error.log"),
+              cause + "\n\nThe game ends here. The details are written in "
+                      "/home/ada/.local/share/Vesperquarry/error.log.");
+    EXPECT_EQ(fatalErrorBoxText("", L""), "The game met a failure it has no words for.\n\nThe game ends here.");
+}
+
+TEST(FatalErrorBox, LinesAreWrappedAtSpacesToTheColumns)
+{
+    struct Case {
+        const char* text;
+        std::size_t columns;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"short", 10, "short"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"one two\n\nthree four", 7, "one two\n\nthree\nfour"},
+        {"exactly10c next", 10, "exactly10c\nnext"},
+        {"/a/path/longer/than/the/line", 10, "/a/path/lo\nnger/than/\nthe/line"},
+        {"", 5, ""},
+        {"trailing\n", 20, "trailing\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::wrappedToColumns(c.text, c.columns), c.wrapped) << c.text;
+}
+
 TEST(MessageBoxPolicy, BoxOnlyWithADisplayAndOutsideCi)
 {
     struct Case {
