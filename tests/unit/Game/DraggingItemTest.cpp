@@ -1,5 +1,5 @@
 // The piece the player drags: its threshold, the neighbour a drag picks, what
-// a press is refused on, the hold and the release, the swap by two clicks,
+// a press is refused on or waits for, the hold and the release, the swap by two clicks,
 // drags that end on nothing, and the class each prototype is built with.
 
 #include "unit/Game/SpecialItemFixture.h"
@@ -254,6 +254,100 @@ TEST_F(DraggingItemTest, APressNextToTheSelectedPieceSwapsTheTwoAndStartsNoDrag)
     EXPECT_EQ(board->selected, nullptr);
     EXPECT_EQ(board->steps, 1) << "both rows match: one move";
     releaseButton();
+}
+
+// A piece still settling looks in place to the player: a press on it waits
+// for it and is taken once it is free, as a click (released meanwhile) or as
+// the start of a drag (still held).
+TEST_F(DraggingItemTest, APressOnASettlingPieceIsTakenOnceItSettles)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(cDraggingItem*)> prepare;
+    } settling[] = {
+        {"bouncing after a move", [](cDraggingItem* _piece) { _piece->startInertionMove(Vector2(0.0f, 1.0f)); }},
+        {"rolling back to its front",
+         [](cDraggingItem* _piece) {
+             _piece->makeHorizontal();
+             _piece->setAnimFrame(3);
+             _piece->restoreFront();
+         }},
+        {"moving into its cell", [](cDraggingItem* _piece) { _piece->move(_piece->getPosition() + Vector2(0.0f, -8.0f)); }},
+    };
+    for (const Case& c : settling) {
+        // The second click of a swap by two clicks.
+        build({"010", "101"});
+        cDraggingItem* first = dragging(1, 0);
+        cDraggingItem* second = dragging(1, 1);
+        pressAt(1, 0);
+        releaseButton();
+        ASSERT_TRUE(first->isSelected()) << c.name;
+        c.prepare(second);
+        ASSERT_FALSE(second->isIdle() && second->isRestored()) << c.name;
+        pressAt(1, 1);
+        releaseButton();
+        EXPECT_EQ(board->steps, 0) << c.name << ": nothing yet while it settles";
+        EXPECT_TRUE(second->keepsPress()) << c.name;
+        settle();
+        EXPECT_EQ(board->steps, 1) << c.name << ": the two swapped once the second piece settled";
+        EXPECT_EQ(board->selected, nullptr) << c.name;
+        EXPECT_FALSE(second->keepsPress()) << c.name;
+
+        // The first click, released before the piece settles: selected, never held.
+        build({"012", "345"});
+        cDraggingItem* piece = dragging(1, 0);
+        c.prepare(piece);
+        pressAt(1, 0);
+        releaseButton();
+        settle();
+        EXPECT_TRUE(piece->isSelected()) << c.name;
+        EXPECT_FALSE(piece->isDragging()) << c.name;
+        pointAt(centre(1, 0) + Vector2(0.0f, 30.0f));
+        EXPECT_EQ(at(1, 0), piece) << c.name << ": a released piece does not follow the cursor";
+
+        // Still held when it settles: the drag begins then.
+        build({"012", "345"});
+        piece = dragging(1, 0);
+        c.prepare(piece);
+        pressAt(1, 0);
+        settle();
+        EXPECT_TRUE(piece->isDragging()) << c.name;
+        pointAt(centre(1, 0) + Vector2(0.0f, 30.0f));
+        EXPECT_EQ(at(1, 1), piece) << c.name << ": the held piece is dragged onto the one below";
+        releaseButton();
+    }
+}
+
+TEST_F(DraggingItemTest, AKeptPressGoesWithALaterPressOrWithThePiece)
+{
+    // A later press on another piece is the one the player meant.
+    build({"012", "345"});
+    cDraggingItem* settling = dragging(1, 0);
+    settling->startInertionMove(Vector2(0.0f, 1.0f));
+    pressAt(1, 0);
+    releaseButton();
+    pressAt(2, 1);
+    releaseButton();
+    settle();
+    EXPECT_FALSE(settling->isSelected());
+    EXPECT_TRUE(at(2, 1)->isSelected());
+
+    // A piece that matches, or that the level's end frees, never takes it.
+    for (Bool matched : {true, false}) {
+        build({"012", "345"});
+        cDraggingItem* piece = dragging(1, 0);
+        piece->startInertionMove(Vector2(0.0f, 1.0f));
+        pressAt(1, 0);
+        releaseButton();
+        ASSERT_TRUE(piece->keepsPress());
+        if (matched)
+            piece->setMatched(true);
+        else
+            piece->forceFree();
+        settle();
+        EXPECT_FALSE(piece->keepsPress()) << matched;
+        EXPECT_FALSE(piece->isSelected()) << matched;
+    }
 }
 
 TEST_F(DraggingItemTest, ADragOntoAnEmptyOrBusyCellEndsWithNothingElse)
