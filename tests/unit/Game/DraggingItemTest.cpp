@@ -44,6 +44,21 @@ struct Cell {
     UInt row;
 };
 
+// Ways a piece is still settling, not yet free for a press.
+void bounce(cDraggingItem* _piece) { _piece->startInertionMove(Vector2(0.0f, 1.0f)); }
+void rollToFront(cDraggingItem* _piece)
+{
+    _piece->makeHorizontal();
+    _piece->setAnimFrame(3);
+    _piece->restoreFront();
+}
+// Pushed off its cell, it moves back into it.
+void comeBack(cDraggingItem* _piece)
+{
+    _piece->setPositionBase(_piece->getPosition() + Vector2(0.0f, -30.0f));
+    _piece->move(_piece->getCell());
+}
+
 } // namespace
 
 TEST_F(DraggingItemTest, ThresholdIsTheRatioOfHalfTheCellDiagonal)
@@ -154,13 +169,8 @@ TEST_F(DraggingItemTest, APressStartsNoDragOnAPieceThatCannotMove)
     } cases[] = {
         {"locked after the level ended", [](cDraggingItem* _piece) { _piece->forceFree(); }},
         {"in a swap", [](cDraggingItem* _piece) { _piece->setInterchanged(1); }},
-        {"bouncing after a move", [](cDraggingItem* _piece) { _piece->startInertionMove(Vector2(0.0f, 1.0f)); }},
-        {"rolling back to its front",
-         [](cDraggingItem* _piece) {
-             _piece->makeHorizontal();
-             _piece->setAnimFrame(3);
-             _piece->restoreFront();
-         }},
+        {"bouncing after a move", bounce},
+        {"rolling back to its front", rollToFront},
         {"matched", [](cDraggingItem* _piece) { _piece->setMatched(true); }},
         {"busy", [](cDraggingItem* _piece) { _piece->setBusy(true); }},
     };
@@ -265,14 +275,20 @@ TEST_F(DraggingItemTest, APressOnASettlingPieceIsTakenOnceItSettles)
         const char* name;
         std::function<void(cDraggingItem*)> prepare;
     } settling[] = {
-        {"bouncing after a move", [](cDraggingItem* _piece) { _piece->startInertionMove(Vector2(0.0f, 1.0f)); }},
-        {"rolling back to its front",
-         [](cDraggingItem* _piece) {
-             _piece->makeHorizontal();
-             _piece->setAnimFrame(3);
-             _piece->restoreFront();
-         }},
-        {"moving into its cell", [](cDraggingItem* _piece) { _piece->move(_piece->getPosition() + Vector2(0.0f, -8.0f)); }},
+        {"bouncing after a move", bounce},
+        {"rolling back to its front", rollToFront},
+        {"moving into its cell", comeBack},
+    };
+    // The pointer on the piece, the piece set settling, the button down.
+    const auto pressSettling = [this](UInt _col, UInt _row, const Case& _case) {
+        pointAt(centre(_col, _row));
+        cDraggingItem* piece = dragging(_col, _row);
+        _case.prepare(piece);
+        // A move begins with the next frame.
+        if (piece->isIdle() && piece->isRestored())
+            step(0.01f);
+        ASSERT_FALSE(piece->isIdle() && piece->isRestored()) << _case.name;
+        cButtonPrototype::click(nullptr);
     };
     for (const Case& c : settling) {
         // The second click of a swap by two clicks.
@@ -282,22 +298,20 @@ TEST_F(DraggingItemTest, APressOnASettlingPieceIsTakenOnceItSettles)
         pressAt(1, 0);
         releaseButton();
         ASSERT_TRUE(first->isSelected()) << c.name;
-        c.prepare(second);
-        ASSERT_FALSE(second->isIdle() && second->isRestored()) << c.name;
-        pressAt(1, 1);
+        const Int steps = board->steps;
+        pressSettling(1, 1, c);
         releaseButton();
-        EXPECT_EQ(board->steps, 0) << c.name << ": nothing yet while it settles";
+        EXPECT_EQ(board->steps, steps) << c.name << ": nothing yet while it settles";
         EXPECT_TRUE(second->keepsPress()) << c.name;
         settle();
-        EXPECT_EQ(board->steps, 1) << c.name << ": the two swapped once the second piece settled";
+        EXPECT_EQ(board->steps, steps + 1) << c.name << ": the two swapped once the second piece settled";
         EXPECT_EQ(board->selected, nullptr) << c.name;
         EXPECT_FALSE(second->keepsPress()) << c.name;
 
         // The first click, released before the piece settles: selected, never held.
         build({"012", "345"});
         cDraggingItem* piece = dragging(1, 0);
-        c.prepare(piece);
-        pressAt(1, 0);
+        pressSettling(1, 0, c);
         releaseButton();
         settle();
         EXPECT_TRUE(piece->isSelected()) << c.name;
@@ -308,8 +322,7 @@ TEST_F(DraggingItemTest, APressOnASettlingPieceIsTakenOnceItSettles)
         // Still held when it settles: the drag begins then.
         build({"012", "345"});
         piece = dragging(1, 0);
-        c.prepare(piece);
-        pressAt(1, 0);
+        pressSettling(1, 0, c);
         settle();
         EXPECT_TRUE(piece->isDragging()) << c.name;
         pointAt(centre(1, 0) + Vector2(0.0f, 30.0f));
@@ -323,7 +336,7 @@ TEST_F(DraggingItemTest, AKeptPressGoesWithALaterPressOrWithThePiece)
     // A later press on another piece is the one the player meant.
     build({"012", "345"});
     cDraggingItem* settling = dragging(1, 0);
-    settling->startInertionMove(Vector2(0.0f, 1.0f));
+    bounce(settling);
     pressAt(1, 0);
     releaseButton();
     pressAt(2, 1);
@@ -336,7 +349,7 @@ TEST_F(DraggingItemTest, AKeptPressGoesWithALaterPressOrWithThePiece)
     for (Bool matched : {true, false}) {
         build({"012", "345"});
         cDraggingItem* piece = dragging(1, 0);
-        piece->startInertionMove(Vector2(0.0f, 1.0f));
+        bounce(piece);
         pressAt(1, 0);
         releaseButton();
         ASSERT_TRUE(piece->keepsPress());
