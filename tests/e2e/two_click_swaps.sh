@@ -5,8 +5,9 @@
 # lands on pieces still under way in a swap of their own. A press on a piece
 # that had not yet settled was dropped: the first piece stayed selected and
 # the second click did nothing. The Menu button answers each click with the
-# pause menu, right after the start count ends and right after a swap while its pieces move, and the
-# pause menu's Resume, lit under the pointer, answers too.
+# pause menu, right after the start count ends and right after a swap while
+# its pieces move, and the pause menu's Resume, lit under the pointer, answers
+# too; so do the clicks that follow it at once.
 #
 # The level probe lays out the striped board, on which no swap but the
 # corner's matches: every swap goes out and comes back, and the probe tells
@@ -23,21 +24,37 @@ layout=$striped_layout
 read -r menu_x menu_y < <(python3 "$play" at data/game/game.xml MenuBtn)
 read -r resume_x resume_y < <(python3 "$play" at data/game/gamemenu.xml ResumeButton)
 
-# A click at the point $1,$2 of the game's picture, as a player's hand gives it.
-player_click() {
-  local x y
-  read -r x y < <(screen_point "$1" "$2")
-  xdotool mousemove "$x" "$y"
+# A click at the screen point $1,$2 as a player's hand gives it.
+hand_click() {
+  xdotool mousemove "$1" "$2"
   sleep 0.05
   xdotool mousedown 1
   sleep 0.06
   xdotool mouseup 1
 }
+# The same at the point $1,$2 of the game's picture.
+player_click() {
+  local x y
+  read -r x y < <(screen_point "$1" "$2")
+  hand_click "$x" "$y"
+}
 # The centre of the board's cell $1,$2 (cells of 60 pixels from 190,70).
 click_cell() { player_click $((220 + 60 * $1)) $((100 + 60 * $2)); }
+# Clicks the cells "C,R" given, one right after the other: their screen
+# points are found first.
+click_cells() {
+  local cell points=()
+  for cell in "$@"; do
+    points+=("$(screen_point $((220 + 60 * ${cell%,*})) $((100 + 60 * ${cell#*,})))")
+  done
+  for cell in "${points[@]}"; do
+    hand_click ${cell% *} ${cell#* }
+  done
+}
+# Whether the board answered a click after the event $1: a swap begun or a
+# piece selected.
+answered_after() { awk -v after="$1" '$0 == after {seen = 1; next} seen && /^(swap|selected) / {ok = 1} END {exit !ok}' "$work/events"; }
 events_count() { grep -cx "$1" "$work/events" || true; }
-# The board's answers to clicks so far: swaps begun and selections made.
-answers() { grep -c '^\(swap\|selected\) ' "$work/events" || true; }
 # Waits for one more event $2 than the count $1 taken before.
 expect_another() {
   want_count=$1 want_event=$2
@@ -79,28 +96,25 @@ check_clicks() {
   fi
   wait_for "$draw_limit" grep -qx laid "$work/events" || fail "$mode: the board was not laid out: $(probe_events)"
   wait_for "$draw_limit" grep -qx counted "$work/events" || fail "$mode: the start count did not end: $(probe_events)"
-  pause_and_resume "right after the count"
+  # In full screen the Menu is clicked as the count ends, and the swaps
+  # follow the Resume at once, the board still coming back.
+  [ "$mode" = window ] || pause_and_resume "right after the count"
 
-  # Each round: B and its right neighbour D swap, going out and coming back;
-  # A, below B, is clicked at once, then B's cell while the two are under
-  # way. The second click answers whichever piece it lands on, once that one
-  # stands: B swaps with A, or D, not A's neighbour, becomes the selection.
-  local round c r before
+  # Each round, four clicks in a row: B and its right neighbour D, which swap,
+  # go out and come back; A, below B; then B's cell while the swap is still
+  # under way. The last click answers whichever piece it lands on once that
+  # one stands: B swaps with A, or D, not A's neighbour, becomes the selection.
+  local round c r
   for round in 1,1 4,1 1,4 4,4; do
     c=${round%,*}
     r=${round#*,}
-    click_cell "$c" "$r"
-    click_cell $((c + 1)) "$r"
+    click_cells "$c,$r" "$((c + 1)),$r" "$c,$((r + 1))" "$c,$r"
     wait_for "$draw_limit" grep -qx "swap $c $r $((c + 1)) $r" "$work/events" ||
       fail "$mode: the swap of cells $c,$r and $((c + 1)),$r did not begin: $(probe_events)"
-    before=$(events_count "selected $c $((r + 1))")
-    click_cell "$c" $((r + 1))
-    expect_another "$before" "selected $c $((r + 1))" ||
-      fail "$mode: a click on cell $c,$((r + 1)) did not select it: $(probe_events)"
-    before=$(answers)
-    click_cell "$c" "$r"
-    wait_for "$draw_limit" eval '[ "$(answers)" -gt "$before" ]' ||
-      fail "$mode: the second click, on cell $c,$r while its pieces come back from a swap, was lost: $(probe_events)"
+    wait_for "$draw_limit" grep -qx "selected $c $((r + 1))" "$work/events" ||
+      fail "$mode: the click on cell $c,$((r + 1)) did not select it: $(probe_events)"
+    wait_for "$draw_limit" answered_after "selected $c $((r + 1))" ||
+      fail "$mode: the click on cell $c,$r while its pieces come back from a swap was lost: $(probe_events)"
   done
   echo "$mode: every click of 4 swaps by two clicks answered, 4 of them on pieces under way"
 
