@@ -16,6 +16,7 @@
 # round-start tip, and the possible-move tip still follows.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
+source "$(dirname "$0")/support/points.bash"
 e2e_setup "$@"
 play_setup
 start_window_manager
@@ -35,13 +36,6 @@ beside=190,70,130,130
 # The arrows' gold (tutorial/rect_arrow_*.png runs from #F5C44E to #D4971F).
 gold="#ECB22D"
 
-# "x y": the point $1,$2 of the game's picture in the window's own pixels.
-window_point() {
-  xwininfo -id "$window" | awk -v x="$1" -v y="$2" '
-    /^ *Width:/ {W = $NF} /^ *Height:/ {H = $NF}
-    END { s = W / 800 < H / 600 ? W / 800 : H / 600
-          printf "%d %d\n", (W - 800 * s) / 2 + x * s, (H - 600 * s) / 2 + y * s }'
-}
 # Whether the colour $1 (#RRGGBB) is the frame's gold: red high, green below it, little blue.
 is_gold() {
   (( 16#${1:1:2} > 200 && 16#${1:3:2} > 140 && 16#${1:3:2} < 16#${1:1:2} && 16#${1:5:2} < 130 ))

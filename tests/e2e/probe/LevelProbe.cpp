@@ -8,7 +8,9 @@
 // a save game. It prints "counting" when the start counter shows, "selected C R"
 // whenever the board's selection moves to the piece in column C, row R,
 // "scoring" when a won level's moves start turning into score and "panel" when
-// the finish panel opens. "clicked" follows each release of the left mouse
+// the finish panel opens. "swap C R C2 R2" tells that the piece of column C,
+// row R began a swap with the one of C2, R2; "paused" and "playing" that the
+// pause menu opened and closed. "clicked" follows each release of the left mouse
 // button once the board has had two frames to take it. With "-back N" the level screen changes to background N once it
 // runs and prints "back N". "label WORDS" tells each change of the words over
 // the moves box, from the level screen's making on.
@@ -27,6 +29,7 @@
 #include "Game/Board/cBoard.h"
 #include "Game/Board/cBasicCell.h"
 #include "Game/cFinishLevelPanel.h"
+#include "Game/cGameMenu.h"
 #include "Game/cGame.h"
 #include "Game/cGameModule.h"
 #include "Game/cStartLevelCounter.h"
@@ -45,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace Engine;
@@ -171,6 +175,14 @@ public:
             say("panel");
         }
         reportTip();
+        if (board)
+            reportSwaps(board);
+        const cGameMenu* menu = cGameMenu::exists() ? cGameMenu::getInstance() : nullptr;
+        const Bool pausedNow = menu && menu->isVisible();
+        if (pausedNow != paused) {
+            paused = pausedNow;
+            say(paused ? "paused" : "playing");
+        }
         if (clickFrames > 0 && --clickFrames == 0)
             say("clicked");
         if (!counted && game->getTimeBar()->isEnabled() && !game->getStartCounter()->isVisible()) {
@@ -187,6 +199,27 @@ public:
     }
 
 private:
+    // Each swap once, by the piece that began it, from where the two stood.
+    void reportSwaps(cBoard* _board)
+    {
+        std::set<const cItem*> now;
+        for (UInt r = 0; r < _board->getRows(); ++r)
+            for (UInt c = 0; c < _board->getCols(); ++c) {
+                const cItem* item = dynamic_cast<const cItem*>(_board->getCell(c, r)->getItem());
+                if (!item || item->getInterchanged() != 1 || !item->getInterchangeCell() || !item->getInterchangeItem())
+                    continue;
+                now.insert(item);
+                const cBasicCell* other = item->getInterchangeItem()->getInterchangeCell();
+                if (swapping.count(item) || !other)
+                    continue;
+                const cBasicCell* from = item->getInterchangeCell();
+                say(("swap " + std::to_string(from->getCol()) + " " + std::to_string(from->getRow()) + " "
+                     + std::to_string(other->getCol()) + " " + std::to_string(other->getRow()))
+                        .c_str());
+            }
+        swapping.swap(now);
+    }
+
     void reportTip()
     {
         cTutorials* tutorials = cTutorials::exists() ? cTutorials::getInstance() : nullptr;
@@ -210,6 +243,8 @@ private:
     Bool scoring = false;
     Bool panel = false;
     const cItem* lastSelected = nullptr;
+    std::set<const cItem*> swapping;
+    Bool paused = false;
     Bool signed_ = false;
     Float lastTime = -1.0f;
 };

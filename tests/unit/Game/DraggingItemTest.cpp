@@ -1,5 +1,5 @@
 // The piece the player drags: its threshold, the neighbour a drag picks, what
-// a press is refused on, the hold and the release, the swap by two clicks,
+// a press is refused on or waits for, the hold and the release, the swap by two clicks,
 // drags that end on nothing, and the class each prototype is built with.
 
 #include "unit/Game/SpecialItemFixture.h"
@@ -43,6 +43,21 @@ struct Cell {
     UInt col;
     UInt row;
 };
+
+// Ways a piece is still settling, not yet free for a press.
+void bounce(cDraggingItem* _piece) { _piece->startInertionMove(Vector2(0.0f, 1.0f)); }
+void rollToFront(cDraggingItem* _piece)
+{
+    _piece->makeHorizontal();
+    _piece->setAnimFrame(3);
+    _piece->restoreFront();
+}
+// Pushed off its cell, it moves back into it.
+void comeBack(cDraggingItem* _piece)
+{
+    _piece->setPositionBase(_piece->getPosition() + Vector2(0.0f, -30.0f));
+    _piece->move(_piece->getCell());
+}
 
 } // namespace
 
@@ -154,13 +169,8 @@ TEST_F(DraggingItemTest, APressStartsNoDragOnAPieceThatCannotMove)
     } cases[] = {
         {"locked after the level ended", [](cDraggingItem* _piece) { _piece->forceFree(); }},
         {"in a swap", [](cDraggingItem* _piece) { _piece->setInterchanged(1); }},
-        {"bouncing after a move", [](cDraggingItem* _piece) { _piece->startInertionMove(Vector2(0.0f, 1.0f)); }},
-        {"rolling back to its front",
-         [](cDraggingItem* _piece) {
-             _piece->makeHorizontal();
-             _piece->setAnimFrame(3);
-             _piece->restoreFront();
-         }},
+        {"bouncing after a move", bounce},
+        {"rolling back to its front", rollToFront},
         {"matched", [](cDraggingItem* _piece) { _piece->setMatched(true); }},
         {"busy", [](cDraggingItem* _piece) { _piece->setBusy(true); }},
     };
@@ -254,6 +264,103 @@ TEST_F(DraggingItemTest, APressNextToTheSelectedPieceSwapsTheTwoAndStartsNoDrag)
     EXPECT_EQ(board->selected, nullptr);
     EXPECT_EQ(board->steps, 1) << "both rows match: one move";
     releaseButton();
+}
+
+// A piece still settling looks in place to the player: a press on it waits
+// for it and is taken once it is free, as a click (released meanwhile) or as
+// the start of a drag (still held).
+TEST_F(DraggingItemTest, APressOnASettlingPieceIsTakenOnceItSettles)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(cDraggingItem*)> prepare;
+    } settling[] = {
+        {"bouncing after a move", bounce},
+        {"rolling back to its front", rollToFront},
+        {"moving into its cell", comeBack},
+    };
+    // The pointer on the piece, the piece set settling, the button down.
+    const auto pressSettling = [this](UInt _col, UInt _row, const Case& _case) {
+        pointAt(centre(_col, _row));
+        cDraggingItem* piece = dragging(_col, _row);
+        _case.prepare(piece);
+        // A move begins with the next frame.
+        if (piece->isIdle() && piece->isRestored())
+            step(0.01f);
+        ASSERT_FALSE(piece->isIdle() && piece->isRestored()) << _case.name;
+        cButtonPrototype::click(nullptr);
+    };
+    for (const Case& c : settling) {
+        // The second click of a swap by two clicks.
+        build({"010", "101"});
+        cDraggingItem* first = dragging(1, 0);
+        cDraggingItem* second = dragging(1, 1);
+        pressAt(1, 0);
+        releaseButton();
+        ASSERT_TRUE(first->isSelected()) << c.name;
+        const Int steps = board->steps;
+        pressSettling(1, 1, c);
+        releaseButton();
+        EXPECT_EQ(board->steps, steps) << c.name << ": nothing yet while it settles";
+        EXPECT_TRUE(second->keepsPress()) << c.name;
+        settle();
+        EXPECT_EQ(board->steps, steps + 1) << c.name << ": the two swapped once the second piece settled";
+        EXPECT_EQ(board->selected, nullptr) << c.name;
+        EXPECT_FALSE(second->keepsPress()) << c.name;
+
+        // The first click, released before the piece settles: selected, never held.
+        build({"012", "345"});
+        cDraggingItem* piece = dragging(1, 0);
+        pressSettling(1, 0, c);
+        releaseButton();
+        settle();
+        EXPECT_TRUE(piece->isSelected()) << c.name;
+        EXPECT_FALSE(piece->isDragging()) << c.name;
+        pointAt(centre(1, 0) + Vector2(0.0f, 30.0f));
+        EXPECT_EQ(at(1, 0), piece) << c.name << ": a released piece does not follow the cursor";
+
+        // Still held when it settles: the drag begins then.
+        build({"012", "345"});
+        piece = dragging(1, 0);
+        pressSettling(1, 0, c);
+        settle();
+        EXPECT_TRUE(piece->isDragging()) << c.name;
+        pointAt(centre(1, 0) + Vector2(0.0f, 30.0f));
+        EXPECT_EQ(at(1, 1), piece) << c.name << ": the held piece is dragged onto the one below";
+        releaseButton();
+    }
+}
+
+TEST_F(DraggingItemTest, AKeptPressGoesWithALaterPressOrWithThePiece)
+{
+    // A later press on another piece is the one the player meant.
+    build({"012", "345"});
+    cDraggingItem* settling = dragging(1, 0);
+    bounce(settling);
+    pressAt(1, 0);
+    releaseButton();
+    pressAt(2, 1);
+    releaseButton();
+    settle();
+    EXPECT_FALSE(settling->isSelected());
+    EXPECT_TRUE(at(2, 1)->isSelected());
+
+    // A piece that matches, or that the level's end frees, never takes it.
+    for (Bool matched : {true, false}) {
+        build({"012", "345"});
+        cDraggingItem* piece = dragging(1, 0);
+        bounce(piece);
+        pressAt(1, 0);
+        releaseButton();
+        ASSERT_TRUE(piece->keepsPress());
+        if (matched)
+            piece->setMatched(true);
+        else
+            piece->forceFree();
+        settle();
+        EXPECT_FALSE(piece->keepsPress()) << matched;
+        EXPECT_FALSE(piece->isSelected()) << matched;
+    }
 }
 
 TEST_F(DraggingItemTest, ADragOntoAnEmptyOrBusyCellEndsWithNothingElse)

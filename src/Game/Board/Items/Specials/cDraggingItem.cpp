@@ -78,11 +78,29 @@ void cDraggingItem::clicked()
 {
     ENGINE_TRY
         cRollingItem::clicked();
-        if (!isValid() || !isIdle() || !isRestored() || getInterchanged() != 0 || isLocked())
-            return;
+        // A newer press takes the place of any kept one.
+        keptPress = nullptr;
+        if (takesPress())
+            takePress(true);
+        else if (isValid() && !isLocked() && !dragging)
+            keptPress = this;
+    ENGINE_CATCH("void cDraggingItem::clicked()")
+}
+
+Bool cDraggingItem::takesPress() const
+{
+    return isValid() && isIdle() && isRestored() && getInterchanged() == 0 && !isLocked();
+}
+
+void cDraggingItem::takePress(Bool _held)
+{
+    ENGINE_TRY
         hideHelp();
         lastFreedItem = nullptr;
         select();
+        // Released already (a press kept while the piece settled): a click, no drag.
+        if (!_held)
+            return;
         if (!isIdle()) {
             // The press swapped this piece with the selected one. The button's own
             // release: a piece's `unclicked` may set off what it carries.
@@ -100,13 +118,30 @@ void cDraggingItem::clicked()
         }
         stirBoard();
         dragging = true;
-    ENGINE_CATCH("void cDraggingItem::clicked()")
+    ENGINE_CATCH("void cDraggingItem::takePress()")
+}
+
+void cDraggingItem::settleKeptPress()
+{
+    ENGINE_TRY
+        if (!keepsPress())
+            return;
+        if (!isValid() || isLocked() || isLeaving()) {
+            keptPress = nullptr;
+            return;
+        }
+        if (!takesPress())
+            return;
+        keptPress = nullptr;
+        takePress(pressLatch);
+    ENGINE_CATCH("void cDraggingItem::settleKeptPress()")
 }
 
 void cDraggingItem::process()
 {
     ENGINE_TRY
         cRollingItem::process();
+        settleKeptPress();
         if (!dragging)
             return;
         dragVector = cursorPos() - pressPosition;
@@ -186,6 +221,8 @@ void cDraggingItem::release()
 {
     ENGINE_TRY
         dragging = false;
+        if (keepsPress())
+            keptPress = nullptr;
         cRollingItem::release();
     ENGINE_CATCH("void cDraggingItem::release()")
 }
@@ -194,13 +231,15 @@ void cDraggingItem::forceFree()
 {
     ENGINE_TRY
         dragging = false;
+        if (keepsPress())
+            keptPress = nullptr;
         cRollingItem::forceFree();
     ENGINE_CATCH("void cDraggingItem::forceFree()")
 }
 
 Bool cDraggingItem::isIdle() const { return cRollingItem::isIdle() && !dragging; }
 
-Bool cDraggingItem::isStill() const { return cRollingItem::isStill() && !dragging; }
+Bool cDraggingItem::isStill() const { return cRollingItem::isStill() && !dragging && !keepsPress(); }
 
 const Bool& cDraggingItem::isDragging() const { return dragging; }
 
