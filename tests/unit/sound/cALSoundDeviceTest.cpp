@@ -264,66 +264,73 @@ void pileUpPastFullScale()
 // and at least the latency the library tells: an output of many short periods
 // holds far more than four, one of a few long periods more than the library
 // tells.
+// An output's periods, and the least latency its library tells.
+struct sClockCase {
+    const char* what;
+    int periodSize, periods;
+    std::int64_t toldAtLeast; // ns
+};
+const sClockCase* clockCase = nullptr;
+
 TEST(ALSound, TheOutputsClockCountsWhatItMixedAndWhatItHolds)
 {
-    inItsOwnProcess(&readTheOutputsClock);
-}
-
-void readTheOutputsClock()
-{
-    const struct {
-        const char* what;
-        int periodSize, periods;
-        std::int64_t toldAtLeast; // ns of latency the library tells
-    } outputs[] = {
+    const sClockCase cases[] = {
         // Fifteen periods of 256 frames wait behind the one being mixed: 174 ms.
         {"many short periods", 256, 16, 150000000},
         {"a few long periods", 2048, 2, 0},
     };
-    for (const auto& output : outputs) {
-        SCOPED_TRACE(output.what);
-        TestSupport::TempFolder folder;
-        const std::string mix = (folder.path() / "mix.wav").string();
-        TestSupport::ScopedEnvironment environment;
-        writeToWave(folder, mix, environment,
-                    "period_size=" + std::to_string(output.periodSize) + "\nperiods=" + std::to_string(output.periods) + "\n");
-
-        auto device = Platform::createSoundOutput();
-        if (!device->open())
-            return; // OpenAL has no output here
-        auto buffer = device->createBuffer();
-        const std::vector<short> samples = tone(2205); // 0.1 s
-        ASSERT_TRUE(buffer->create(22050, 16, 1));
-        ASSERT_TRUE(buffer->setData(samples.data(), UInt(samples.size() * sizeof(short))));
-        auto source = device->createSource();
-        source->attach(buffer.get());
-        source->play();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (source->isPlaying() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_FALSE(source->isPlaying()) << "the tone was not mixed within 10 s";
-
-        iSoundDevice::sOutputClock clock;
-        ASSERT_TRUE(device->readOutputClock(clock));
-        ALCint64SOFT told = 0;
-        ALCdevice* opened = alcGetContextsDevice(alcGetCurrentContext());
-        auto latency = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(opened, "alcGetInteger64vSOFT"));
-        ASSERT_NE(latency, nullptr);
-        latency(opened, ALC_DEVICE_LATENCY_SOFT, 1, &told);
-        source.reset();
-        buffer.reset();
-        device->close();
-
-        using std::chrono::milliseconds;
-        EXPECT_GE(clock.mixed, milliseconds(100)) << "the whole tone was mixed";
-        const std::size_t written = mixedSamples(mix).size();
-        EXPECT_LE(clock.mixed.count(), std::int64_t(written) * 1000000000LL / 22050) << written << " samples written";
-        EXPECT_GE(told, output.toldAtLeast);
-        EXPECT_GE(clock.held.count(), told);
-        EXPECT_GE(clock.held.count(), 4LL * output.periodSize * 1000000000LL / 22050 - 1000000)
-            << "less than four periods held";
-        EXPECT_LT(clock.held, milliseconds(1000));
+    // Each in a process of its own: the library reads its settings once.
+    for (const sClockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        clockCase = &c;
+        inItsOwnProcess(&readTheOutputsClock);
     }
+    clockCase = nullptr;
+}
+
+void readTheOutputsClock()
+{
+    const sClockCase& output = *clockCase;
+    TestSupport::TempFolder folder;
+    const std::string mix = (folder.path() / "mix.wav").string();
+    TestSupport::ScopedEnvironment environment;
+    writeToWave(folder, mix, environment,
+                "period_size=" + std::to_string(output.periodSize) + "\nperiods=" + std::to_string(output.periods) + "\n");
+
+    auto device = Platform::createSoundOutput();
+    ASSERT_TRUE(device->open()) << "the wave writer did not open";
+    auto buffer = device->createBuffer();
+    const std::vector<short> samples = tone(2205); // 0.1 s
+    ASSERT_TRUE(buffer->create(22050, 16, 1));
+    ASSERT_TRUE(buffer->setData(samples.data(), UInt(samples.size() * sizeof(short))));
+    auto source = device->createSource();
+    source->attach(buffer.get());
+    source->play();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source->isPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(source->isPlaying()) << "the tone was not mixed within 10 s";
+
+    iSoundDevice::sOutputClock clock;
+    ASSERT_TRUE(device->readOutputClock(clock));
+    ALCint64SOFT told = 0;
+    ALCdevice* opened = alcGetContextsDevice(alcGetCurrentContext());
+    auto latency = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(opened, "alcGetInteger64vSOFT"));
+    ASSERT_NE(latency, nullptr);
+    latency(opened, ALC_DEVICE_LATENCY_SOFT, 1, &told);
+    source.reset();
+    buffer.reset();
+    device->close();
+
+    using std::chrono::milliseconds;
+    EXPECT_GE(clock.mixed, milliseconds(100)) << "the whole tone was mixed";
+    const std::size_t written = mixedSamples(mix).size();
+    EXPECT_LE(clock.mixed.count(), std::int64_t(written) * 1000000000LL / 22050) << written << " samples written";
+    EXPECT_GE(told, output.toldAtLeast);
+    EXPECT_GE(clock.held.count(), told);
+    EXPECT_GE(clock.held.count(), 4LL * output.periodSize * 1000000000LL / 22050 - 1000000)
+        << "less than four periods held";
+    EXPECT_LT(clock.held, milliseconds(1000));
 }
 
 // An output that went away is not paused: a paused output is not looked at,

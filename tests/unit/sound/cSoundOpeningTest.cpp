@@ -156,7 +156,7 @@ TEST_F(SoundOpening, WhatItOpenedIsHandedOverOrClosedOnce)
 
 // Whoever waits for an opening is told as soon as it ends: a start that waited
 // its whole give-up on every opening would take ten seconds each time.
-TEST_F(SoundOpening, AWaitEndsWhenTheOpeningDoesNotWhenItRunsOut)
+TEST_F(SoundOpening, AWaiterIsToldAsSoonAsTheOpeningEnds)
 {
     for (int output : {7, 0}) {
         SCOPED_TRACE(output != 0 ? "opens" : "fails");
