@@ -7,11 +7,11 @@
 # break; no click may go unheard, and no sound may come away from a click.
 # A swap late or broken is the game's fault unless the machine stood still
 # under that very swap: stall_watch.cpp saw a processor the game may run on
-# run nothing for longer than the swap was late (or its break lasted), and
-# that stall began after the click and before the sound began (or broke). Such
-# a swap is explained and named; the check fails on any other first, and is
-# skipped (77) only where a quarter of the swaps were explained, or where no
-# server can be started.
+# run nothing, from before the sound began (or broke) and counted from the
+# click on, for at least as long as the swap was late (or its break lasted).
+# Such a swap is explained and named; the check fails on any other first, and
+# is skipped (77) only where a quarter of the swaps were explained, naming
+# them, or where no server can be started.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
