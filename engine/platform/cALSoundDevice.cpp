@@ -17,14 +17,6 @@ namespace Platform {
 
 constexpr std::chrono::seconds cALSoundDevice::kReopenGiveUp;
 
-namespace {
-void closeLateOutput(ALCdevice* _device)
-{
-    alcCloseDevice(_device);
-    alcGetError(nullptr);
-}
-} // namespace
-
 ALCdevice* cALSoundDevice::openDefault()
 {
     // The library reads its settings files at its first call, on whatever stands there.
@@ -35,8 +27,14 @@ ALCdevice* cALSoundDevice::openDefault()
     return device;
 }
 
-cALSoundDevice::cALSoundDevice(ALCdevice* (*_openOutput)())
-    : m_objects(std::make_shared<cALObjectList>()), m_openOutput(_openOutput)
+void cALSoundDevice::closeUnused(ALCdevice* _device)
+{
+    alcCloseDevice(_device);
+    alcGetError(nullptr);
+}
+
+cALSoundDevice::cALSoundDevice(ALCdevice* (*_openOutput)(), void (*_closeLate)(ALCdevice*))
+    : m_objects(std::make_shared<cALObjectList>()), m_openOutput(_openOutput), m_closeLate(_closeLate)
 {
 }
 
@@ -145,7 +143,7 @@ Bool cALSoundDevice::reopen(cOutputWatch::Clock::time_point _now)
     }
     ALCdevice* fresh = m_reopening.take();
     if (!fresh) {
-        m_reopening = cSoundOpening<ALCdevice*>(m_openOutput, &closeLateOutput);
+        m_reopening = cSoundOpening<ALCdevice*>(m_openOutput, m_closeLate);
         m_reopeningSince = _now;
         return false;
     }

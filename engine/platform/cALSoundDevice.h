@@ -25,8 +25,12 @@ class cALSoundDevice : public iSoundDevice {
 public:
     // Opens the system's default output.
     static ALCdevice* openDefault();
-    // `_openOutput` opens the output, at the start and again after a loss.
-    explicit cALSoundDevice(ALCdevice* (*_openOutput)() = &openDefault);
+    // Closes an output that nobody plays on.
+    static void closeUnused(ALCdevice* _device);
+    // `_openOutput` opens the output, at the start and again after a loss;
+    // `_closeLate` closes what a reopening given up on opened late.
+    explicit cALSoundDevice(ALCdevice* (*_openOutput)() = &openDefault,
+                            void (*_closeLate)(ALCdevice*) = &closeUnused);
     cALSoundDevice(const cALSoundDevice&) = delete;
     cALSoundDevice& operator=(const cALSoundDevice&) = delete;
 
@@ -74,6 +78,7 @@ private:
     Bool m_outputPaused = false;
     cOutputWatch m_watch;
     ALCdevice* (*m_openOutput)();
+    void (*m_closeLate)(ALCdevice*);
     cSoundOpening<ALCdevice*> m_reopening;
     cOutputWatch::Clock::time_point m_reopeningSince{};
     // The last reopening given up on: while it still hangs, the one after it

@@ -397,6 +397,9 @@ void cSoundManager::watchOutput()
         break;
     case iSoundDevice::eOutputChange::BACK:
         tellLog("The audio output is back.");
+        // The output back is a new one, its clock started again at nought: a
+        // wait for the pause measured on the old clock would outlast the quiet.
+        pauseWaits = false;
         break;
     case iSoundDevice::eOutputChange::NONE:
         break;

@@ -19,8 +19,10 @@
 
 namespace Engine {
 
-// `Device` is what the opening hands over: null when it failed.
-template <class Device>
+// `Device` is what the opening hands over: null when it failed. `Signal` is
+// how the opening's end is told to whoever waits (a test counts the waits that
+// ran out with one of its own).
+template <class Device, class Signal = std::condition_variable>
 class cSoundOpening {
 public:
     using Close = void (*)(Device);
@@ -35,10 +37,10 @@ public:
         std::thread(
             [state = m_state](Open open) {
                 Device device = open();
-                std::unique_lock<std::mutex> held(state->lock);
+                std::unique_lock<std::mutex> guard(state->lock);
                 state->ended = true;
                 if (state->givenUp) {
-                    held.unlock();
+                    guard.unlock();
                     if (device)
                         state->close(std::move(device));
                     return;
@@ -50,7 +52,7 @@ public:
             .detach();
     }
     cSoundOpening(cSoundOpening&& _other) noexcept : m_state(std::move(_other.m_state)) {}
-    // The opening held before is given up.
+    // The opening it had before is given up.
     cSoundOpening& operator=(cSoundOpening&& _other) noexcept
     {
         if (this != &_other) {
@@ -62,16 +64,16 @@ public:
     ~cSoundOpening() { giveUp(); }
 
     // Started, and neither taken nor given up.
-    Bool isPending() const { return m_state && !locked().givenUp; }
+    Bool isPending() const { return m_state && !flags().givenUp; }
     // Whether its thread still opens, given up or not.
-    Bool isRunning() const { return m_state && !locked().ended; }
+    Bool isRunning() const { return m_state && !flags().ended; }
     // Waits at most `_wait` for a pending opening to end; whether it has.
     Bool waitFor(std::chrono::duration<Float> _wait) const
     {
         if (!isPending())
             return false;
-        std::unique_lock<std::mutex> held(m_state->lock);
-        return m_state->changed.wait_for(held, _wait, [this] { return m_state->ended; });
+        std::unique_lock<std::mutex> guard(m_state->lock);
+        return m_state->changed.wait_for(guard, _wait, [this] { return m_state->ended; });
     }
     // What a pending opening that has ended opened (null when it failed).
     // One that still runs is given up instead, and null is returned. Either
@@ -84,7 +86,7 @@ public:
             // Kept until its lock is let go: the opening's thread may have
             // let go of it already.
             const std::shared_ptr<sState> state = m_state;
-            std::lock_guard<std::mutex> held(state->lock);
+            std::lock_guard<std::mutex> guard(state->lock);
             if (state->ended) {
                 m_state.reset();
                 return std::move(state->device);
@@ -101,7 +103,7 @@ public:
             return;
         Device left{};
         {
-            std::lock_guard<std::mutex> held(m_state->lock);
+            std::lock_guard<std::mutex> guard(m_state->lock);
             if (m_state->givenUp)
                 return;
             m_state->givenUp = true;
@@ -115,19 +117,20 @@ private:
     struct sState {
         explicit sState(Close _close) : close(_close) {}
         mutable std::mutex lock;
-        std::condition_variable changed;
+        Signal changed;
         Bool ended = false;
         Bool givenUp = false;
         Device device{};
         const Close close;
     };
 
-    struct sSnapshot {
+    struct sFlags {
         Bool ended, givenUp;
     };
-    sSnapshot locked() const
+    // Both flags as they are now, read together.
+    sFlags flags() const
     {
-        std::lock_guard<std::mutex> held(m_state->lock);
+        std::lock_guard<std::mutex> guard(m_state->lock);
         return {m_state->ended, m_state->givenUp};
     }
 

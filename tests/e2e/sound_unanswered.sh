@@ -39,11 +39,7 @@ silenced_under_game() {
   kill -KILL "$pulse_pid"
   wait "$pulse_pid" 2>/dev/null || true
   wait_for "$draw_limit" logged "The audio output went away" || fail "$1: the game did not notice its output went away"
-  : >"$events"
-  # The interpreter itself, so that its pid is the one killed.
-  "$python" "$src/tests/e2e/support/silent_server.py" "$XDG_RUNTIME_DIR/pulse/native" "$events" &
-  silent_pid=$!
-  pids+=($silent_pid)
+  start_silent "$1"
   next_try "$1"
 }
 # Waits for the game's next try at the silent server: its number in $waiting.
@@ -52,6 +48,16 @@ next_try() {
   before=$(taken)
   wait_for "$draw_limit" eval '[ "$(taken)" -gt "$before" ]' || fail "$1: the game did not try the silent server"
   waiting=$(taken)
+}
+# Starts the silent server in place of the game's and returns once it listens:
+# a game started before would find no server at all. $1 names the run.
+start_silent() {
+  : >"$events"
+  # The interpreter itself, so that its pid is the one killed.
+  "$python" "$src/tests/e2e/support/silent_server.py" "$XDG_RUNTIME_DIR/pulse/native" "$events" &
+  silent_pid=$!
+  pids+=($silent_pid)
+  wait_for 30 grep -qx listening "$events" || fail "$1: the silent server did not listen"
 }
 stop_silent() {
   kill "$silent_pid" 2>/dev/null || true
@@ -82,10 +88,7 @@ asked() { [ "$(centre_colour)" = "$frame" ]; }
 # after its 10 s, the game goes on silently, and the syslog tells the output
 # given up, not missing.
 mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
-: >"$events"
-"$python" "$src/tests/e2e/support/silent_server.py" "$XDG_RUNTIME_DIR/pulse/native" "$events" &
-silent_pid=$!
-pids+=($silent_pid)
+start_silent "a start on the silent server"
 start_game_window
 wait_for "$draw_limit" logged "The audio output did not answer within 10 s" ||
   fail "the start on the silent server did not tell a given-up output: $(cat "$work/syslog.log" 2>/dev/null)"

@@ -12,8 +12,12 @@ export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
 printf 'autospawn = no\n' >"$work/client.conf"
 export PULSE_CLIENTCONFIG="$work/client.conf"
 pulse_pid=
+# Without a real-time or raised priority: a server started as root would run
+# its sink threads at a real-time priority, holding processors against the
+# game's threads and the stall watch's alike.
 start_pulse() {
   HOME="$work" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    --realtime=no --high-priority=no \
     -L module-null-sink -L "module-native-protocol-unix auth-anonymous=1" >>"$work/pulse.out" 2>&1 &
   pulse_pid=$!
   pids+=($pulse_pid)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A sound server that accepts and never answers: listens on the Unix socket
 PATH (replacing what is there), takes every connection and keeps it without a
-word. Each connection is numbered from 1; the file EVENTS gets "open N" as it
-is taken and "closed N" once its client let it go, a line each as it happens.
+word. The file EVENTS gets "listening" once a client can connect; each
+connection is numbered from 1, and EVENTS gets "open N" as it is taken and
+"closed N" once its client let it go, a line each as it happens.
 Usage: silent_server.py PATH EVENTS"""
 import os
 import selectors
@@ -18,6 +19,7 @@ server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 server.bind(path)
 server.listen(64)
 log = open(events, "a", buffering=1)
+log.write("listening\n")
 watched = selectors.DefaultSelector()
 watched.register(server, selectors.EVENT_READ, 0)
 taken = 0

@@ -1,8 +1,11 @@
 // Tells when a processor of this machine stood still: one thread on each
-// processor this program may use, at the lowest real-time priority, sleeps
-// 5 ms again and again; a sleep that ends more than 40 ms late means nothing
-// ran on that processor meanwhile (no ordinary thread can hold a real-time one
-// back), as when a virtual machine's processor is not given its host's time.
+// processor this program may use, at a real-time priority just under the
+// highest, sleeps 5 ms again and again; a sleep that ends more than 40 ms late
+// means nothing ran on that processor meanwhile, as when a virtual machine's
+// processor is not given its host's time. No ordinary thread can hold such a
+// thread back, nor a sound server's real-time one (PulseAudio's runs at 5,
+// PipeWire's and JACK's at up to 95): what it sees is the machine, not another
+// program. The highest priority is left to the kernel's own threads.
 // Each such stretch is a line on standard output, "START END CPU", in seconds
 // of the wall clock (Python's time.time()), until the program is ended.
 //
@@ -68,7 +71,7 @@ int main()
     // Asked once, before any watcher starts: the watchers inherit it, and a
     // refusal ends the program before it has said anything.
     sched_param priority = {};
-    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    priority.sched_priority = sched_get_priority_max(SCHED_FIFO) - 1;
     if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0) {
         std::fprintf(stderr, "stall_watch: no real-time priority here\n");
         return 3;

@@ -52,7 +52,7 @@ struct sGate {
 
     void release()
     {
-        std::lock_guard<std::mutex> held(lock);
+        std::lock_guard<std::mutex> guard(lock);
         released = true;
         changed.notify_all();
     }
@@ -67,8 +67,8 @@ public:
     }
     Bool open() override
     {
-        std::unique_lock<std::mutex> held(gate->lock);
-        gate->changed.wait(held, [this] { return gate->released; });
+        std::unique_lock<std::mutex> guard(gate->lock);
+        gate->changed.wait(guard, [this] { return gate->released; });
         return FakeDevice::open();
     }
 

@@ -481,6 +481,7 @@ TEST_F(SoundManagerTest, TheOutputPausesOnlyOnceItHasPlayedWhatItHeld)
         // while it stands still (a lost output never moves).
         for (double later : {2.0, 4.0}) {
             now += std::chrono::seconds(3);
+            EXPECT_EQ(manager->untilOutputPause(), 0.0f) << "a pause overdue is due now, not in the past";
             manager->process();
             EXPECT_FALSE(audio.outputPaused) << "paused on time passing while the output played nothing";
             EXPECT_NEAR(manager->untilOutputPause(), later * holdSeconds, 1e-3);
@@ -550,6 +551,37 @@ TEST_F(SoundManagerTest, TheOutputPausesOnlyOnceItHasPlayedWhatItHeld)
     now += std::chrono::seconds(60);
     manager->process();
     EXPECT_FALSE(audio.outputPaused);
+    EXPECT_LT(manager->untilOutputPause(), 0.0f);
+}
+
+// An output opened again after a loss is a new one, its clock started again at
+// nought: after a quiet it rests as the first one does, whatever the old clock
+// had counted (an hour of play).
+TEST_F(SoundManagerTest, AReopenedOutputRestsAfterAQuietAsTheFirstOneDoes)
+{
+    using eChange = iSoundDevice::eOutputChange;
+    using std::chrono::milliseconds;
+    FakeAudio output;
+    output.held = milliseconds(85);
+    startManager(output);
+    const double holdSeconds = std::chrono::duration<double>(output.held + cSoundManager::kPauseMargin).count();
+    audio.outputChanges = {eChange::NONE, eChange::LOST, eChange::BACK};
+    audio.mixed = std::chrono::hours(1);
+    manager->play(make());
+    voice(0).finish();
+    manager->process(); // the quiet begins; the pause waits
+    now += std::chrono::seconds(1);
+    manager->process(); // the output goes away: its clock stands still
+    now += std::chrono::seconds(1);
+    audio.mixed = {};
+    manager->process(); // a new output is back
+    EXPECT_FALSE(audio.outputPaused);
+    EXPECT_NEAR(manager->untilOutputPause(), holdSeconds, 1e-3) << "the pause waits on the old output's clock";
+    for (int second = 0; second < 10; ++second) {
+        outputPlays(std::chrono::seconds(1));
+        manager->process();
+    }
+    EXPECT_TRUE(audio.outputPaused) << "the new output mixes on through ten seconds of quiet";
     EXPECT_LT(manager->untilOutputPause(), 0.0f);
 }
 
