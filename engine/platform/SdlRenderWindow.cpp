@@ -15,15 +15,6 @@ namespace Platform {
 
 namespace {
 
-// How many times a window just back from full screen is put back in its place
-// when the window manager moves it: a manager may put back the place it kept
-// for the window after the game's move, and a user's own move, later, stays.
-constexpr int kPlaceChecks = 3;
-// How many times a full screen just taken or back from minimised is mapped anew.
-constexpr int kMostFullscreenRemaps = 3;
-// How long a watch of the window's place lasts after its start or its last map.
-constexpr Uint32 kPlaceCheckMs = 3000;
-
 void pushDesktopChanged()
 {
     SDL_Event event{};
@@ -57,13 +48,14 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
 {
     SdlRenderWindow* self = static_cast<SdlRenderWindow*>(data);
     if (windowStateChanged(*event, self->window)) {
-        self->followWindowManager();
-        self->placePending();
-        self->keepFullscreenPlace();
+        self->answer(self->state.stateChanged(self->seen()));
         return 0;
     }
     if (frameExtentsChanged(*event, self->window)) {
-        self->frameTold();
+        const bool changed = self->measureFrame();
+        sWindowSeen seen = self->seen();
+        seen.frameChanged = changed;
+        self->answer(self->state.frameTold(seen));
         return 0;
     }
     if (desktopChanged(*event, self->window)) {
@@ -71,24 +63,96 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
         return 0;
     }
     if (windowConfigured(*event, self->window)) {
-        self->keepPlace();
-        self->keepFullscreenPlace();
+        self->answer(self->state.configured(self->seen()));
         return 0;
     }
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_RESTORED
-        && event->window.windowID == SDL_GetWindowID(self->window) && self->placedFullscreen)
-        self->fullscreenWatch.start(kMostFullscreenRemaps);
+        && event->window.windowID == SDL_GetWindowID(self->window))
+        self->state.restored(self->seen());
     return 0;
 }
 
 void SdlRenderWindow::frameBegins()
 {
-    // A manager may tell a drag of the frame only once it is over: a move
-    // seen while the player drags is the player's.
+    // Nothing is asked of the window system while no place is watched.
+    if (state.watchingPlace(SDL_GetTicks()))
+        state.frameBegins(seen());
+}
+
+sWindowSeen SdlRenderWindow::seen()
+{
+    sWindowSeen now;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    now.now = SDL_GetTicks();
+    now.managerRuns = windowManagerRuns(window);
+    now.marked = flags & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    now.maximised = flags & SDL_WINDOW_MAXIMIZED;
+    now.shown = shownFullscreen(window);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    now.askedSize = width == placedWidth && height == placedHeight;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    now.frameTold = frameExtents(window, left, top, right, bottom) && (left || top || right || bottom);
+    // The pointer and the place are asked of the window system only while
+    // the state looks at them.
+    if (state.placeWaiting() || state.watchingPlace(now.now)) {
+        now.placeKnown = clientPlace(window, now.x, now.y);
+        now.moved = now.placeKnown && (now.x != clientLeft || now.y != clientTop);
+        now.playerMoved = now.moved && state.watchingPlace(now.now) && playerMoved();
+    }
+    if (state.placedFullscreen() && now.shown)
+        now.atCorner = atDisplayCorner();
+    return now;
+}
+
+bool SdlRenderWindow::atDisplayCorner()
+{
+    SDL_Rect bounds{0, 0, 0, 0};
     int x = 0, y = 0;
-    if (placeWatch.watching() && clientPlace(window, x, y) && (x != clientLeft || y != clientTop)
-        && playerMoved())
-        placeWatch = {};
+    return SDL_GetDisplayBounds(displayIndex(), &bounds) != 0 || !clientPlace(window, x, y)
+           || (x == bounds.x && y == bounds.y);
+}
+
+void SdlRenderWindow::answer(unsigned _answers)
+{
+    if (_answers & kAskManagerLeave)
+        askToLeaveFullscreen(window);
+    if (_answers & kLeaveOwn)
+        SDL_SetWindowFullscreen(window, 0);
+    if (_answers & kSizeFirst)
+        SDL_SetWindowSize(window, placedWidth, placedHeight + 1);
+    if (_answers & kAskFullscreen) {
+        // Refused, the window covers the display without the manager.
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            _answers |= kCover;
+    }
+    if (_answers & kCover) {
+        // A plain borderless window over the whole display: the display mode stays.
+        SDL_Rect bounds{0, 0, 0, 0};
+        SDL_GetDisplayBounds(displayIndex(), &bounds);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, placedWidth, placedHeight);
+    }
+    if (_answers & kSize)
+        SDL_SetWindowSize(window, placedWidth, placedHeight);
+    if (_answers & kMove) {
+        measureFrame();
+        moveClient();
+    }
+    if (_answers & kRemap) {
+        SDL_HideWindow(window);
+        SDL_ShowWindow(window);
+    }
+    if (_answers & (kNoticeFullscreen | kNoticeWindow)) {
+        SDL_Event event{};
+        event.type = windowManagerFullscreenEventType();
+        event.user.code = (_answers & kNoticeFullscreen) ? 1 : 0;
+        SDL_PushEvent(&event);
+    }
+    if (_answers & kRefit)
+        pushDesktopChanged();
 }
 
 bool SdlRenderWindow::playerMoved()
@@ -105,30 +169,6 @@ bool SdlRenderWindow::playerMoved()
     return movedByPlayer(pointer, framed);
 }
 
-void SdlRenderWindow::followWindowManager()
-{
-    const bool shown = shownFullscreen(window);
-    // Back in its full screen, the manager has ended the game's own passage
-    // through a window (the state may be read only once it is over).
-    if (shown)
-        refitWatch = {};
-    if (shown == shownByWindowManager)
-        return;
-    shownByWindowManager = shown;
-    // The state the game asked for itself comes back as it asked. A window
-    // the manager gave back before the game acted on its notice of full
-    // screen is news again: the game would go on into a full screen nobody
-    // wants.
-    const bool leftBeforePlaced = !shown && toldFullscreen && !placedFullscreen;
-    if ((shown == placedFullscreen && !leftBeforePlaced) || refitWatch.watching())
-        return;
-    toldFullscreen = shown;
-    SDL_Event event{};
-    event.type = windowManagerFullscreenEventType();
-    event.user.code = shown ? 1 : 0;
-    SDL_PushEvent(&event);
-}
-
 int SdlRenderWindow::displayIndex() const
 {
     const int index = SDL_GetWindowDisplayIndex(window);
@@ -137,7 +177,9 @@ int SdlRenderWindow::displayIndex() const
 
 bool SdlRenderWindow::inFullscreen() const
 {
-    return takenFromManager || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sWindowSeen now;
+    now.marked = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return state.inFullscreen(now);
 }
 
 bool SdlRenderWindow::measureFrame()
@@ -164,90 +206,6 @@ bool SdlRenderWindow::measureFrame()
     frameBottom = bottom;
     frameKnown = true;
     return changed;
-}
-
-void SdlRenderWindow::frameTold()
-{
-    const bool changed = measureFrame();
-    placePending();
-    // The window was placed and fitted with another frame: the game fits it again.
-    if (changed && placedWidth > 0 && !placedFullscreen)
-        pushDesktopChanged();
-}
-
-void SdlRenderWindow::placePending()
-{
-    if (!placeWaiting || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || shownFullscreen(window))
-        return;
-    // Out of its full screen, the manager tells the frame of a window again.
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (!frameExtents(window, left, top, right, bottom) || (left == 0 && top == 0 && right == 0 && bottom == 0))
-        return;
-    placeWaiting = false;
-    measureFrame();
-    moveClient();
-    placeWatch.start(kPlaceChecks);
-}
-
-void SdlRenderWindow::keepPlace()
-{
-    if (placeWaiting || placedFullscreen || !placeWatch.watching())
-        return;
-    // The manager took its full screen before the game heard of it: the window
-    // stays where the manager put it.
-    if (shownFullscreen(window)) {
-        placeWatch = {};
-        return;
-    }
-    int x = 0, y = 0;
-    if (!clientPlace(window, x, y) || (x == clientLeft && y == clientTop))
-        return;
-    // The player moved the window: it stays there, and so does a later move.
-    if (playerMoved()) {
-        placeWatch = {};
-        return;
-    }
-    --placeWatch.left;
-    moveClient();
-}
-
-void SdlRenderWindow::keepFullscreenPlace()
-{
-    if (!placedFullscreen) {
-        fullscreenWatch = {};
-        return;
-    }
-    // Until the manager shows its full screen again, the window is on its way.
-    if (!fullscreenWatch.watching() || !shownFullscreen(window))
-        return;
-    SDL_Rect bounds{0, 0, 0, 0};
-    int x = 0, y = 0;
-    if (SDL_GetDisplayBounds(displayIndex(), &bounds) != 0 || !clientPlace(window, x, y)
-        || (x == bounds.x && y == bounds.y))
-        return;
-    // The new map may come out wrong as well, and late on a busy machine: it
-    // is watched as the first was, a few times at the most.
-    fullscreenWatch.start(fullscreenWatch.left - 1);
-    // Mapped anew, the window is in full screen only if it asks for it.
-    if (takenFromManager) {
-        takenFromManager = false;
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
-    SDL_HideWindow(window);
-    SDL_ShowWindow(window);
-}
-
-void SdlRenderWindow::sPlaceWatch::start(int _corrections)
-{
-    left = _corrections;
-    end = SDL_GetTicks() + kPlaceCheckMs;
-}
-
-bool SdlRenderWindow::sPlaceWatch::watching()
-{
-    if (left > 0 && SDL_TICKS_PASSED(SDL_GetTicks(), end))
-        left = 0;
-    return left > 0;
 }
 
 void SdlRenderWindow::moveClient()
@@ -314,122 +272,51 @@ void SdlRenderWindow::enterFullscreen(Int width, Int height)
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
         SDL_RestoreWindow(window);
     measureFrame();
-    // The game acts on the manager's notice only as its next frame begins.
-    const bool managersNotice = toldFullscreen && !placedFullscreen;
     placedWidth = width;
     placedHeight = height;
-    placedFullscreen = true;
-    toldFullscreen = true;
-    // A window manager places the windows itself: a borderless window asked to
-    // the display's corner keeps its frame's offset, a panel stays above it,
-    // and the user can move it. Its own full-screen state covers the display,
-    // panels included, and holds the window there.
-    if (windowManagerRuns(window)) {
-        const bool marked = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        const bool shown = shownFullscreen(window);
-        const bool covers = !shown || coversScreen(window);
-        // The manager's own full screen over the whole screen is what the
-        // game would ask for: it is taken as it is. So is the one the game
-        // acts on a notice of, which the manager may still be sizing, or may
-        // have left again already: asked for now, it would come back after a
-        // way out the player took meanwhile (which is told next).
-        if (!marked && (managersNotice || (shown && covers))) {
-            takenFromManager = true;
-            return;
-        }
-        const bool asked = marked || takenFromManager;
-        takenFromManager = false;
-        // The manager may have left its full screen by itself meanwhile, which
-        // SDL does not notice: asked again, SDL would think it is there already.
-        // A manager may also keep its full screen at the size the screen had
-        // before a change of resolution (icewm does): left and asked again, it
-        // covers the screen as it is now. That passage through a window is the
-        // game's own, not a way out the manager took.
-        if (asked && (!shown || !covers)) {
-            if (shown)
-                refitWatch.start(1);
-            if (marked)
-                SDL_SetWindowFullscreen(window, 0);
-            else
-                askToLeaveFullscreen(window);
-        }
-        // A window that goes into full screen may be shown by the manager
-        // under its title bar, off the display's corner, while marked full
-        // screen (fluxbox, when the screen shrank under a window): it is
-        // watched as one back from minimised.
-        if (!marked)
-            fullscreenWatch.start(kMostFullscreenRemaps);
-        // A manager may leave a window that has the screen's size already
-        // where it sat in its frame, under the title bar's place (fluxbox): a
-        // size of its own first makes it lay the window out anew. Mapped anew
-        // instead, the window would take the focus from the program the
-        // player uses.
-        int shownWidth = 0, shownHeight = 0;
-        SDL_GetWindowSize(window, &shownWidth, &shownHeight);
-        if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) && shownWidth == width
-            && shownHeight == height)
-            SDL_SetWindowSize(window, width, height + 1);
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
-            return;
-    }
-    // Without one, a plain borderless window over the whole display: the
-    // display mode stays.
-    SDL_Rect bounds{0, 0, 0, 0};
-    SDL_GetDisplayBounds(displayIndex(), &bounds);
-    SDL_SetWindowBordered(window, SDL_FALSE);
-    SDL_SetWindowAlwaysOnTop(window, SDL_TRUE);
-    SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    SDL_SetWindowSize(window, width, height);
+    sWindowSeen now = seen();
+    now.covers = now.shown && coversScreen(window);
+    answer(state.enterFullscreen(now));
 }
 
 void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, Int height)
 {
-    const bool shown = shownFullscreen(window);
-    const bool leavingFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || shown;
-    // What the window is placed as holds before it is asked of the manager:
-    // the sizes it reports on the way there are its own, not a user's drag.
+    sWindowSeen now = seen();
+    now.newSize = width != placedWidth || height != placedHeight;
+    // Out of a full screen the manager left by itself, the window shows at
+    // the manager's place already.
+    now.placeKnown = clientPlace(window, now.x, now.y);
     placedWidth = width;
     placedHeight = height;
-    placedFullscreen = false;
-    toldFullscreen = false;
-    clientLeft = _clientLeft;
-    clientTop = _clientTop;
-    placeWatch = {};
-    // A window manager leaves its full screen when it gets to the request, and
-    // a move it handles before, or with the frame of the full screen, puts
-    // the title bar off the screen: the window is moved once the manager told
-    // its frame as a window again.
-    placeWaiting = leavingFullscreen && windowManagerRuns(window);
-    if (takenFromManager && shown)
-        askToLeaveFullscreen(window);
-    takenFromManager = false;
-    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
-        SDL_SetWindowFullscreen(window, 0);
+    const unsigned answers = state.placeWindowed(now);
+    // The place is the game's from now on, also for a window that keeps the
+    // one the manager gave it: a move the manager makes later is no player's.
+    if (answers & kSize) {
+        clientLeft = _clientLeft;
+        clientTop = _clientTop;
+    }
+    answer(answers & (kAskManagerLeave | kLeaveOwn));
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED)
         SDL_RestoreWindow(window);
     SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowAlwaysOnTop(window, SDL_FALSE);
-    // The window is no smaller than the logical area it shows, unless the work
-    // area is smaller: a window manager then refuses to maximise it at all.
-    // SDL raises the window whenever it sets a minimum (X11): set again
-    // unchanged, it would bring the game above the window the player uses
-    // each time the desktop changes.
-    Int usableWidth = width, usableHeight = height;
-    getWorkArea(usableWidth, usableHeight);
-    const int minimumWidth = std::max(1, std::min(width, usableWidth - frameLeft - frameRight));
-    const int minimumHeight = std::max(1, std::min(height, usableHeight - frameTop - frameBottom));
-    int oldWidth = 0, oldHeight = 0;
-    SDL_GetWindowMinimumSize(window, &oldWidth, &oldHeight);
-    if (oldWidth != minimumWidth || oldHeight != minimumHeight)
-        SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
-    SDL_SetWindowSize(window, width, height);
+    if (answers & kSize) {
+        // The window is no smaller than the logical area it shows, unless the
+        // work area is smaller: a window manager then refuses to maximise it
+        // at all. SDL raises the window whenever it sets a minimum (X11): set
+        // again unchanged, it would bring the game above the window the
+        // player uses each time the desktop changes.
+        Int usableWidth = width, usableHeight = height;
+        getWorkArea(usableWidth, usableHeight);
+        const int minimumWidth = std::max(1, std::min(width, usableWidth - frameLeft - frameRight));
+        const int minimumHeight = std::max(1, std::min(height, usableHeight - frameTop - frameBottom));
+        int oldWidth = 0, oldHeight = 0;
+        SDL_GetWindowMinimumSize(window, &oldWidth, &oldHeight);
+        if (oldWidth != minimumWidth || oldHeight != minimumHeight)
+            SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
+    }
     measureFrame();
-    if (!placeWaiting)
-        moveClient();
-    // A manager that left its full screen by itself has told its frame as a
-    // window already, and tells nothing more: the window is moved now.
-    if (placeWaiting && !shown)
-        placePending();
+    answer(answers & ~(kAskManagerLeave | kLeaveOwn));
 }
 
 Bool SdlRenderWindow::getClientRect(Float (&rect)[4])

@@ -4,6 +4,7 @@
 // window manager's full-screen state where one runs, else a borderless window
 // covering the display; the display mode never changes.
 
+#include "engine/platform/WindowPlaceState.h"
 #include "engine/platform/iRenderWindow.h"
 
 struct SDL_Window;
@@ -43,66 +44,26 @@ private:
     // Reads the frame the window manager tells; true when it differs from the
     // one known before.
     bool measureFrame();
-    // The window manager told a frame: a move waiting for it is made, and a
-    // window fitted with another frame is fitted again.
-    void frameTold();
-    // The move that waits for the window manager to leave its full screen.
-    void placePending();
+    // What the window system shows now, for the place state.
+    sWindowSeen seen();
+    // Carries out the place state's answers.
+    void answer(unsigned _answers);
     // Puts the client area at clientLeft, clientTop with the frame known.
     void moveClient();
-    // Back from full screen, the window manager's own restored place gives
-    // way to the game's.
-    void keepPlace();
     // The window's raw events: the window manager's state and frame, and the
     // desktop's changes, are followed. A size the manager gives the window is
     // its own: the device shows the picture fitted into it.
     static int watchWindow(void* data, SDL_Event* event);
-    // A full-screen state that the window manager took or left by itself is
-    // told to the game, which then places the window for it.
-    void followWindowManager();
-    // Back from minimised, or just gone into full screen, a window in full
-    // screen may be shown by the window manager decorated and off the
-    // display's corner while it is marked full screen (fluxbox at times: SDL
-    // leaves full screen while the window is unmapped and asks for it again
-    // once it shows; and when the screen shrank under the window). Unmapped and mapped
-    // again, a few times at the most, the window is managed anew, in full screen.
-    void keepFullscreenPlace();
     // Whether the window's place, other than the game's, is the player's doing.
     bool playerMoved();
+    // Whether the window in full screen stands at its display's corner.
+    bool atDisplayCorner();
 
-    // A few corrections of the window's place, made while the watch lasts:
-    // its time run out ends it.
-    struct sPlaceWatch {
-        int left = 0;
-        unsigned end = 0;
-        void start(int _corrections);
-        // Whether a correction may still be made now.
-        bool watching();
-    };
-
+    WindowPlaceState state;
     int placedWidth = 0;
     int placedHeight = 0;
-    bool placedFullscreen = false;
-    // What the game last placed or was told of the manager's full screen:
-    // the game acts on a notice only a frame later, and the manager may have
-    // changed its mind meanwhile.
-    bool toldFullscreen = false;
-    // In the manager's own full screen, taken as it was without asking for
-    // it: a request made later reaches the manager after whatever the player
-    // did meanwhile, and would undo a way out the player took.
-    bool takenFromManager = false;
-    bool shownByWindowManager = false;
     int clientLeft = 0;
     int clientTop = 0;
-    bool placeWaiting = false;
-    // Back from full screen: the window manager's own restored place.
-    sPlaceWatch placeWatch;
-    // Back from minimised in full screen, or just in it: the place the
-    // manager shows it at.
-    sPlaceWatch fullscreenWatch;
-    // Full screen left and asked again to cover a screen of another size: the
-    // window the manager shows meanwhile is no way out of full screen.
-    sPlaceWatch refitWatch;
 
     // The decorated frame, measured while the window has one.
     bool frameKnown = false;

@@ -7,8 +7,8 @@
 # size is drawn from that size's bottom, shifted down under a black band.
 #
 # Read on the screen: the main menu's Play button shows its teal (beside its caption) at the place
-# the window's size gives it (one to one in a window, scaled into the centred
-# 4:3 rectangle in full screen), and the sky above the logo is not black.
+# the window's size gives it (the picture scaled into the largest centred 4:3
+# rectangle of the window or the screen), and the sky above the logo is not black.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -79,8 +79,14 @@ expect_menu "Alt+Enter" "$screen"
 xdotool windowfocus --sync "$window" key alt+Return
 expect_menu "Alt+Enter again" 800x600
 
+# The manager's own full screen is left for a window by Alt+Enter as well:
+# the manager is asked to leave it, not to keep it.
 python3 "$src/tests/e2e/support/xmessage.py" fullscreen "$window"
 expect_menu "the window manager's full screen" "$screen"
+xdotool windowfocus --sync "$window" key alt+Return
+expect_menu "the window manager's full screen, then Alt+Enter" 800x600
+python3 "$src/tests/e2e/support/xmessage.py" fullscreen "$window"
+expect_menu "the window manager's full screen again" "$screen"
 python3 "$src/tests/e2e/support/xmessage.py" windowed "$window"
 expect_menu "the window manager's full screen left" 800x600
 
@@ -98,4 +104,4 @@ kill -TERM "$game"
 wait_exit "$game" 15
 [ "$status" -eq 0 ] || fail "exit code $status"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "maximise, the options, Alt+Enter, the window manager's full screen and a minimised full screen all end with the picture in place"
+echo "maximise, the options, Alt+Enter, the window manager's full screen (left by itself or by Alt+Enter) and a minimised full screen all end with the picture in place"

@@ -7,7 +7,7 @@
 # goes full screen at the screen's corner, the focus kept where the manager
 # keeps it for any program; full screen is fitted again to each
 # new size, larger or smaller or of another height alone, the picture where
-# the clicks go. (icewm leaves a full-screen window at the size it had;
+# the clicks go, and so is icewm's own full screen, taken as it is. (icewm leaves a full-screen window at the size it had;
 # fluxbox showed a window pushed into full screen under its title bar when it
 # had the screen's size already.)
 set -euo pipefail
@@ -58,6 +58,18 @@ for manager in openbox icewm fluxbox xfwm4; do
   expect_fullscreen 1024x768 "$manager: full screen at 1280x1024, the screen changed to 1024x768"
   screen_to 1024x600
   expect_fullscreen 1024x600 "$manager: full screen at 1024x768, the screen's height alone changed to 1024x600"
+  # The manager's own full screen, taken as it is, is fitted again too
+  # (icewm keeps it at the size the screen had).
+  if [ "$manager" = icewm ]; then
+    screen_to 1280x1024
+    expect_fullscreen 1280x1024 "$manager: full screen, the screen changed back to 1280x1024"
+    xdotool windowfocus --sync "$window" key alt+Return
+    wait_for "$draw_limit" size_is 800x600 || fail "$manager: Alt+Enter out of full screen left the window at $(size)"
+    python3 "$src/tests/e2e/support/xmessage.py" fullscreen "$window"
+    expect_fullscreen 1280x1024 "$manager: the manager's own full screen"
+    screen_to 1024x768
+    expect_fullscreen 1024x768 "$manager: the manager's own full screen, the screen changed to 1024x768"
+  fi
 
   kill -TERM "$game"
   wait_exit "$game" 15

@@ -10,7 +10,8 @@
 # after the first way back, while the game still puts back a manager's own
 # place, the window stays where the player put it; well after the second, it
 # stays where another program moved it: the game puts its window back for a
-# moment only. Its frame's corner dragged, the window keeps its new size and
+# moment only. Under fluxbox beside one busy process per core, drags begun
+# 0.2, 1 and 2 s after the way back stay as well. Its frame's corner dragged, the window keeps its new size and
 # shows the picture fitted where the clicks go. The window carries the game's own
 # icon for the taskbars, in its colours. Closed while minimised (wmctrl -c),
 # it comes back to ask its exit question.
@@ -103,6 +104,32 @@ for manager in openbox openbox+picom icewm fluxbox xfwm4; do
       fail "$manager: the window moved aside ($way) after Alt+Enter back $round to $moved went back to $(client)"
     wait_for "$draw_limit" menu_in_place || fail "$manager: moved aside ($way), the picture is not where the clicks go"
   done
+  # fluxbox on a busy machine: a drag begun 0.2, 1 or 2 s after the way back,
+  # while the game still watches its place, stays too (fluxbox's frame trails
+  # the pointer, which ends the drag on the client area, not the title bar).
+  if [ "$manager" = fluxbox ]; then
+    busy=()
+    for _ in $(seq "$(nproc)"); do
+      (while :; do :; done) &
+      busy+=($!)
+      pids+=($!)
+    done
+    for delay in 0.2 1 2; do
+      xdotool mousemove 0 0
+      xdotool windowfocus --sync "$window" key alt+Return
+      wait_for "$draw_limit" fullscreen_shown || fail "fluxbox, busy: full screen at $(client)"
+      xdotool windowfocus --sync "$window" key alt+Return
+      wait_for "$draw_limit" placed_right || fail "fluxbox, busy: back from full screen at $(client)"
+      sleep "$delay"
+      read -r x y _ < <(client)
+      move_window drag
+      wait_for 10 eval '[ "$(client)" != "$x $y 800 600" ]' ||
+        fail "fluxbox, busy: the window dragged $delay s after the way back is at $x $y still, or back there"
+      moved=$(client)
+      still_at "$moved" || fail "fluxbox, busy: the window dragged $delay s after the way back to $moved went back to $(client)"
+    done
+    kill "${busy[@]}"
+  fi
   # Its corner dragged, the window keeps the size it was given, and the
   # picture shows fitted where the clicks go.
   drag_corner_by 80 64

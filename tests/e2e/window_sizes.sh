@@ -6,6 +6,9 @@
 # - xfwm4 with its own compositor: three corner drags in a row;
 # - openbox: maximised vertically only (what a middle click on its maximise
 #   button does), a window as high as the work area;
+# - openbox: maximised horizontally only, which drops the window's side
+#   borders: the game, told of the new frame, asks no size back (openbox
+#   would refuse it, and the clicks would then be read for the size refused);
 # - i3, a tiling manager: the window fills its tile, whatever size it asked,
 #   and the menu still rests there between its flares' sweeps;
 # - openbox: a size set from outside (wmctrl -e).
@@ -108,6 +111,22 @@ openbox_vertical() {
   wait_for 10 sized_not 800x600 || fail "openbox: maximised vertically, the window is still $(size)"
   expect_fitted "openbox, maximised vertically"
 }
+# The voluntary context switches of the game's main thread so far: each pass of
+# its main loop gives up the processor at least once.
+switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/task/$game/status"; }
+openbox_horizontal() {
+  local before
+  expect_placed "openbox: at the start"
+  wmctrl -i -r "$window" -b add,maximized_horz
+  wait_for 10 sized_not 800x600 || fail "openbox: maximised horizontally, the window is still $(size)"
+  # The frame told without side borders reaches the game, which then passes
+  # its main loop a few times: whatever it asks, it has asked by then.
+  wait_for 10 eval '[ "$(extents | cut -d" " -f1-2)" = "0 0" ]' ||
+    fail "openbox: maximised horizontally, the frame is still $(extents)"
+  before=$(switches)
+  wait_for 20 eval '[ $(($(switches) - before)) -ge 20 ]' || fail "openbox: the game ran no frames after the frame changed"
+  expect_fitted "openbox, maximised horizontally"
+}
 i3_tiled() {
   local passes
   wait_for 10 sized_not 800x600 || fail "i3: the window was not tiled ($(size))"
@@ -126,6 +145,7 @@ outside_size() {
 }
 
 for row in "xfwm4+compositor 1280x1024 xfwm4_drags" "openbox 1024x768 openbox_vertical" \
+  "openbox 1920x1080 openbox_horizontal" \
   "i3 1024x768 i3_tiled" "openbox 1280x1024 outside_size"; do
   read -r manager screen action <<<"$row"
   start_under "$manager" "$screen"
@@ -153,4 +173,4 @@ other_active || fail "fluxbox: the game took the focus when the screen changed"
 end_game fluxbox
 
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-echo "dragged thrice under xfwm4 with its compositor, maximised vertically under openbox, tiled by i3 and sized from outside, the window shows the menu fitted and centred and a click on Play where it shows starts the game; under fluxbox a raised resolution centres it again behind the player's window"
+echo "dragged thrice under xfwm4 with its compositor, maximised vertically or horizontally under openbox, tiled by i3 and sized from outside, the window shows the menu fitted and centred and a click on Play where it shows starts the game; under fluxbox a raised resolution centres it again behind the player's window"

@@ -389,8 +389,9 @@ make_player() {
 }
 
 # The screen point where the window $window shows the point $1,$2 of the game's
-# 800 x 600 area: one to one in a window, scaled into the largest centred 4:3
-# rectangle in full screen.
+# 800 x 600 area: the picture is scaled into the largest centred 4:3 rectangle
+# of the client area, in a window as in full screen (one to one in a window of
+# the game's own size).
 screen_point() {
   # xwininfo tells the client area's place; xdotool's is off by the frame under a window manager.
   xwininfo -id "$window" | awk -v x="$1" -v y="$2" '
