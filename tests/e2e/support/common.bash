@@ -48,7 +48,9 @@ own_display() {
   # -noreset: when the last client leaves (a program closed before the next one
   # starts) the server would reset, and a program connecting meanwhile finds no display.
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+  # It ends with the script even when the script is killed (a timeout), which
+  # gives its trap no turn.
+  setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   wait_for "$draw_limit" test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
