@@ -386,6 +386,14 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
 {
     const bool shown = shownFullscreen(window);
     const bool leavingFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || shown;
+    // A window placed as a window before keeps a size given to it from
+    // outside since (a drag, a tile, a size given before the game took in its
+    // frame) when it is placed again for a frame or a desktop that changed; a
+    // first placing and the way back from full screen take the game's own.
+    int givenWidth = width, givenHeight = height;
+    if (placedWidth == width && placedHeight == height && !placedFullscreen && !leavingFullscreen
+        && !(SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED))
+        SDL_GetWindowSize(window, &givenWidth, &givenHeight);
     // What the window is placed as holds before it is asked of the manager:
     // the sizes it reports on the way there are its own, not a user's drag.
     placedWidth = width;
@@ -422,7 +430,13 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
     SDL_GetWindowMinimumSize(window, &oldWidth, &oldHeight);
     if (oldWidth != minimumWidth || oldHeight != minimumHeight)
         SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
-    SDL_SetWindowSize(window, width, height);
+    // A given size that the work area no longer holds gives way to the game's.
+    const bool keepsGivenSize = (givenWidth != width || givenHeight != height) && givenWidth >= minimumWidth
+                                && givenHeight >= minimumHeight
+                                && givenWidth + frameLeft + frameRight <= usableWidth
+                                && givenHeight + frameTop + frameBottom <= usableHeight;
+    if (!keepsGivenSize)
+        SDL_SetWindowSize(window, width, height);
     measureFrame();
     if (!placeWaiting)
         moveClient();
