@@ -27,6 +27,31 @@ void pushEvent(Uint32 _type)
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
+// A piece of a test, and what the check reports it left (nullptr: nothing).
+struct Piece {
+    const char* what;
+    std::function<void()> run;
+    const char* reported;
+};
+
+// Runs each piece between the check's start and end of the running test;
+// `_after` tidies up after each.
+void checkEach(const std::vector<Piece>& _pieces, const std::function<void()>& _after)
+{
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    for (const Piece& piece : _pieces) {
+        SCOPED_TRACE(piece.what);
+        TestSupport::LeftoverCheck check;
+        check.OnTestStart(test);
+        piece.run();
+        if (piece.reported)
+            EXPECT_NONFATAL_FAILURE(check.OnTestEnd(test), piece.reported);
+        else
+            check.OnTestEnd(test);
+        _after();
+    }
+}
+
 } // namespace
 
 TEST(LeftoverCheck, EventsLeftInTheMessagePumpsQueueFailTheTestThatLeftThem)
@@ -35,14 +60,7 @@ TEST(LeftoverCheck, EventsLeftInTheMessagePumpsQueueFailTheTestThatLeftThem)
     environment.set("UNIT_LEFTOVER_CHECK", "fail");
     Engine::Platform::cSdlMessagePump pump;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
-
-    struct Case {
-        const char* what;
-        std::function<void()> piece;
-        const char* reported; // nullptr: nothing left
-    };
-    const Case cases[] = {
+    const std::vector<Piece> pieces = {
         {"a quit left", [] { pushEvent(SDL_QUIT); }, "the event QUIT in the message pump's queue"},
         {"a key left beside one taken",
          [] {
@@ -57,24 +75,13 @@ TEST(LeftoverCheck, EventsLeftInTheMessagePumpsQueueFailTheTestThatLeftThem)
          },
          nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TestSupport::LeftoverCheck check;
-        check.OnTestStart(test);
-        c.piece();
-        if (c.reported)
-            EXPECT_NONFATAL_FAILURE(check.OnTestEnd(test), c.reported);
-        else
-            check.OnTestEnd(test);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    checkEach(pieces, [] { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); });
 }
 
 TEST(LeftoverCheck, ProcessesAPieceStartedAndLeftFailIt)
 {
     TestSupport::ScopedEnvironment environment;
     environment.set("UNIT_LEFTOVER_CHECK", "fail");
-    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
     // The children wait until the pipe's writing end closes, then end.
     int held[2];
     ASSERT_EQ(::pipe2(held, O_CLOEXEC), 0);
@@ -107,12 +114,7 @@ TEST(LeftoverCheck, ProcessesAPieceStartedAndLeftFailIt)
         started.push_back(child);
     };
 
-    struct Case {
-        const char* what;
-        std::function<void()> piece;
-        const char* reported; // nullptr: nothing left
-    };
-    const Case cases[] = {
+    const std::vector<Piece> pieces = {
         {"a child still running", [&] { waitingChild(false); }, "the process "},
         {"a child's own child", [&] { waitingChild(true); }, "(cat)"},
         {"a child that ended unseen",
@@ -134,16 +136,7 @@ TEST(LeftoverCheck, ProcessesAPieceStartedAndLeftFailIt)
          },
          nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TestSupport::LeftoverCheck check;
-        check.OnTestStart(test);
-        c.piece();
-        if (c.reported)
-            EXPECT_NONFATAL_FAILURE(check.OnTestEnd(test), c.reported);
-        else
-            check.OnTestEnd(test);
-    }
+    checkEach(pieces, [] {});
     ::close(held[0]);
     ::close(held[1]);
     for (const pid_t child : started)
