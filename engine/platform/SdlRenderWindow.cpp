@@ -386,13 +386,16 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
 {
     const bool shown = shownFullscreen(window);
     const bool leavingFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) || shown;
-    // A window placed as a window before keeps a size given to it from
-    // outside since (a drag, a tile, a size given before the game took in its
-    // frame) when it is placed again for a frame or a desktop that changed; a
-    // first placing and the way back from full screen take the game's own.
+    // Placed again as a window of the same size (for a frame told late, or a
+    // desktop that changed), the window keeps the size it has: one given from
+    // outside meanwhile stays, also one the game has not heard of yet, which
+    // asking for the game's own size again would undo. A first placing, the
+    // way back from full screen, and a size the work area no longer holds take
+    // the game's own.
+    const bool placedAgain = placedWidth == width && placedHeight == height && !placedFullscreen
+                             && !leavingFullscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED);
     int givenWidth = width, givenHeight = height;
-    if (placedWidth == width && placedHeight == height && !placedFullscreen && !leavingFullscreen
-        && !(SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED))
+    if (placedAgain)
         SDL_GetWindowSize(window, &givenWidth, &givenHeight);
     // What the window is placed as holds before it is asked of the manager:
     // the sizes it reports on the way there are its own, not a user's drag.
@@ -430,12 +433,10 @@ void SdlRenderWindow::placeWindowed(Int _clientLeft, Int _clientTop, Int width, 
     SDL_GetWindowMinimumSize(window, &oldWidth, &oldHeight);
     if (oldWidth != minimumWidth || oldHeight != minimumHeight)
         SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
-    // A given size that the work area no longer holds gives way to the game's.
-    const bool keepsGivenSize = (givenWidth != width || givenHeight != height) && givenWidth >= minimumWidth
-                                && givenHeight >= minimumHeight
-                                && givenWidth + frameLeft + frameRight <= usableWidth
-                                && givenHeight + frameTop + frameBottom <= usableHeight;
-    if (!keepsGivenSize)
+    const bool keepsSize = placedAgain && givenWidth >= minimumWidth && givenHeight >= minimumHeight
+                           && givenWidth + frameLeft + frameRight <= usableWidth
+                           && givenHeight + frameTop + frameBottom <= usableHeight;
+    if (!keepsSize)
         SDL_SetWindowSize(window, width, height);
     measureFrame();
     if (!placeWaiting)

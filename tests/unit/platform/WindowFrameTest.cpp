@@ -137,6 +137,13 @@ TEST_F(WindowFrame, ASizeGivenFromOutsideStays)
         XResizeWindow(display, id, unsigned(size.given.first), unsigned(size.given.second));
         EXPECT_EQ(settledSize(), size.given);
     }
+    // So does a size given just before, which the game has not heard of yet.
+    XResizeWindow(display, id, 330, 250);
+    EXPECT_EQ(settledSize(), std::make_pair(330, 250));
+    XResizeWindow(display, id, 350, 260);
+    XSync(display, False);
+    window->placeWindowed(10, 20, 320, 240);
+    EXPECT_EQ(settledSize(), std::make_pair(350, 260));
     // The manager's full screen: its size first, then its state.
     XResizeWindow(display, id, 400, 300);
     const long state[] = {long(atom("_NET_WM_STATE_FULLSCREEN"))};
