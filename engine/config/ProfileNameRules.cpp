@@ -18,37 +18,37 @@ namespace {
 
 fProfileNamesFit namesFit = nullptr;
 
-WString heldToCharacters(const WString& _name)
+WString keptToAllowedCharacters(const WString& _name)
 {
-    WString held;
+    WString kept;
     for (const wchar_t c : _name) {
-        if (held.size() == kMaxProfileNameLength)
+        if (kept.size() == kMaxProfileNameLength)
             break;
         // Control characters come from no keyboard (the boxes are given
         // Backspace as one, and take it as a deletion).
         const Bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
         if (!control && !isRefusedInProfileName(c))
-            held += c;
+            kept += c;
     }
-    return held;
+    return kept;
 }
 
 } // namespace
 
 void setProfileNamesFit(fProfileNamesFit _fit) { namesFit = _fit; }
 
-void holdProfileNames(std::vector<WString>& _names)
+void cleanProfileNames(std::vector<WString>& _names)
 {
     for (WString& name : _names)
-        name = heldToCharacters(name);
+        name = keptToAllowedCharacters(name);
     if (namesFit)
         namesFit(_names);
 }
 
-WString heldProfileName(const WString& _name)
+WString cleanedProfileName(const WString& _name)
 {
     std::vector<WString> names{_name};
-    holdProfileNames(names);
+    cleanProfileNames(names);
     return names.front();
 }
 

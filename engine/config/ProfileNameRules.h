@@ -1,7 +1,7 @@
 #pragma once
 // What a player's name may be: the characters the name boxes take and how many
 // of them fit. The boxes refuse the rest as they are typed; a name read from a
-// file is held to the same rules, so a file can't name a player in a way no
+// file is cleaned by the same rules, so a file can't name a player in a way no
 // player could have typed.
 
 #include "engine/util/Types.h"
@@ -27,14 +27,14 @@ Bool isBlankProfileName(const WString& _name);
 // How wide a name may be is a matter of the name box's font, which only the UI
 // knows: the hook cuts each name where the box would stop taking keys. The
 // engine sets it to its new-profile dialog's box for its whole life; unset (no
-// engine), names are held to the characters and the length cap alone.
+// engine), names are cleaned by the characters and the length cap alone.
 using fProfileNamesFit = void (*)(std::vector<WString>& _names);
 void setProfileNamesFit(fProfileNamesFit _fit);
 
-// Names read from a file, held to what a name box takes: refused and control
+// Names read from a file, cleaned to what a name box takes: refused and control
 // characters are left out, the rest is cut at kMaxProfileNameLength and then
 // where the box's width ends. May come out blank.
-void holdProfileNames(std::vector<WString>& _names);
-WString heldProfileName(const WString& _name);
+void cleanProfileNames(std::vector<WString>& _names);
+WString cleanedProfileName(const WString& _name);
 
 } // namespace Engine

@@ -84,7 +84,7 @@ WString standInPlayerName(UInt _id)
 void listUnderOwnNames(std::vector<sNamedPlayer>& _players, PROFILE_MAP& _profiles)
 {
     ENGINE_TRY
-        // The stand-in a name ends with is set apart before the name is held:
+        // The stand-in a name ends with is set apart before the name is cleaned:
         // its parentheses can't be typed, which is what keeps it from a
         // player's own name.
         std::vector<WString> names;
@@ -101,7 +101,7 @@ void listUnderOwnNames(std::vector<sNamedPlayer>& _players, PROFILE_MAP& _profil
             standing.push_back(alone || after);
             names.push_back(alone ? WString() : after ? name.substr(0, base - 1) : name);
         }
-        holdProfileNames(names);
+        cleanProfileNames(names);
         for (std::size_t i = 0; i < _players.size(); ++i) {
             const WString standIn = standInPlayerName(_players[i].id);
             WString name = names[i];

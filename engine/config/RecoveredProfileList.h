@@ -39,8 +39,8 @@ struct sNamedPlayer {
     WString name;
 };
 
-// Lists the players, in the order given, each under its name held to what a
-// name box takes (see holdProfileNames). A stand-in that carries the player's
+// Lists the players, in the order given, each under its name cleaned to what a
+// name box takes (see cleanProfileNames). A stand-in that carries the player's
 // own ID is the game's own and is kept as it is. A blank name becomes the
 // player's stand-in, and a name listed already takes the stand-in after it, so
 // no player is lost to another's name. Each `name` becomes the listed one.

@@ -203,9 +203,9 @@ WString cProfile::getCurrentUserName()
         name = recovered.current;
         // The player the list makes current plays on, found by the name her
         // file holds, else by her listed ID; only else the one saved last.
-        const WString held = heldProfileName(current);
-        if (!isBlankProfileName(held) && recovered.profiles.count(held)) {
-            name = held;
+        const WString cleaned = cleanedProfileName(current);
+        if (!isBlankProfileName(cleaned) && recovered.profiles.count(cleaned)) {
+            name = cleaned;
             return;
         }
         for (const auto& player : recovered.profiles)
@@ -346,11 +346,11 @@ void cProfile::load()
         if (!(listed && readList()))
             rebuildList(listed || files().isFoundDamaged(headersPath()) ? "can't be read" : "is missing");
         // A name not listed comes from elsewhere (a file, the command line):
-        // it is held as the list's names are.
+        // it is cleaned as the list's names are.
         if (!profiles.count(currentUser)) {
-            const WString held = heldProfileName(currentUser);
-            if (!isBlankProfileName(held))
-                currentUser = held;
+            const WString cleaned = cleanedProfileName(currentUser);
+            if (!isBlankProfileName(cleaned))
+                currentUser = cleaned;
         }
         if (currentUser != recordedUser) {
             recordedUser = currentUser;
@@ -512,7 +512,7 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
             if (id >= nextID && id != kNoFreeProfileID)
                 nextID = id + 1;
         }
-        // A name is held to what a player could have typed however it came
+        // A name is cleaned to what a player could have typed however it came
         // into the list, and the current user stays the same player.
         PROFILE_MAP listed = _profiles;
         listUnderOwnNames(entries, listed);
@@ -521,7 +521,7 @@ WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _ne
             damaged(misplaced);
         _profiles = std::move(listed);
         _nextID = nextID;
-        return currentEntry < entries.size() ? entries[currentEntry].name : heldProfileName(current);
+        return currentEntry < entries.size() ? entries[currentEntry].name : cleanedProfileName(current);
     ENGINE_CATCH("WString cProfile::listEntries(iXML* _document, PROFILE_MAP& _profiles, UInt& _nextID, Bool _report)")
 }
 
@@ -536,16 +536,16 @@ String cProfile::misplacedPlayer(const std::vector<sNamedPlayer>& _listed, const
         // player's progress under the listed name: both players are lost. A
         // stand-in shows nothing either way: a file that can't be read, or a
         // name the list had to tell apart from another's.
-        std::map<UInt, WString> held;
+        std::map<UInt, WString> nameInFile;
         for (const auto& player : inFiles.profiles)
             if (player.first.find(standInPlayerName(player.second)) == WString::npos)
-                held.emplace(player.second, player.first);
+                nameInFile.emplace(player.second, player.first);
         for (const sNamedPlayer& player : _listed) {
-            const auto holder = held.find(player.id);
-            if (holder != held.end() && holder->second != player.name
+            const auto inFile = nameInFile.find(player.id);
+            if (inFile != nameInFile.end() && inFile->second != player.name
                 && player.name.find(standInPlayerName(player.id)) == WString::npos)
                 return "\"" + wideToNarrow(player.name).substr(0, 48) + "\" is listed under the ID " + std::to_string(player.id)
-                     + ", whose file holds \"" + wideToNarrow(holder->second).substr(0, 48) + "\"";
+                     + ", whose file holds \"" + wideToNarrow(inFile->second).substr(0, 48) + "\"";
         }
         std::vector<const sNamedPlayer*> fileless;
         for (const sNamedPlayer& player : _listed)

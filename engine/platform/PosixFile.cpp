@@ -3,6 +3,7 @@
 #include "engine/platform/FolderFault.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -121,7 +122,14 @@ int notAFileError(const String& utf8_path)
     return refusalOf(info);
 }
 
+std::atomic<OpenWindowHook> betweenLookAndOpen{nullptr};
+
 } // namespace
+
+void setBetweenLookAndOpen(OpenWindowHook hook)
+{
+    betweenLookAndOpen = hook;
+}
 
 const Int kNotAFileError = 0x10000;
 const Int kFileTooLargeError = EFBIG;
@@ -149,6 +157,8 @@ Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, In
         report(error, refused);
         return -1;
     }
+    if (const OpenWindowHook hook = betweenLookAndOpen)
+        hook(utf8_path);
     for (;;) {
         // Without O_NONBLOCK a pipe put there since would still block the
         // open; a regular file, the only thing kept open, ignores the flag.

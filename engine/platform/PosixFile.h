@@ -25,6 +25,12 @@ extern const Int kFileTooLargeError;
 // opened, so a pipe never blocks and a device never reads without end.
 Int openFile(const String& utf8_path, eFileAccess access, Bool create_always, Int* error = nullptr);
 
+// For tests: called with the path after the look at what stands there and
+// before the open, the moment another process may put something else in the
+// file's place. Nothing in the program sets it; nullptr takes it away.
+using OpenWindowHook = void (*)(const String& utf8_path);
+void setBetweenLookAndOpen(OpenWindowHook hook);
+
 // Move up to `length` bytes, repeating interrupted calls; stop at the end of the
 // file or on any other failure (its error number goes to `error`). Return the
 // number of bytes moved.

@@ -25,7 +25,10 @@ size_is() { [ "$(size)" = "$1" ]; }
 # A size given from outside stays; the picture shows fitted into it: black
 # bands left and right of the centred 933 x 700 picture.
 xdotool windowsize "$window" 1000 700
-wait_for 5 size_is 1000x700 || fail "a size given from outside gave $(size)"
+# Every wait here has the drawing's limit: with the machine loaded (a load of
+# 47 on 8 cores) one look at the window's size took up to 1.7 s, and a wait of
+# 5 s had room for two or three looks only.
+wait_for "$draw_limit" size_is 1000x700 || fail "a size given from outside gave $(size)"
 fitted() {
   [ "$(colour_in_window 2 350)" = "#000000" ] && [ "$(colour_in_window 997 350)" = "#000000" ] &&
     [ "$(colour_in_window 500 350)" != "#000000" ]
@@ -36,21 +39,21 @@ wait_for "$draw_limit" fitted ||
 wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game/status"; }
 xdotool windowminimize "$window"
 minimized() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
-wait_for 5 minimized || fail "the window was not minimised"
+wait_for "$draw_limit" minimized || fail "the window was not minimised"
 sleep 1
 before=$(wakeups)
 sleep 2
 rate=$(( ($(wakeups) - before) / 2 ))
 [ "$rate" -lt 150 ] || fail "minimised, the game still wakes up $rate times a second"
 xdotool windowactivate "$window"
-wait_for 5 has_visible_window "$title" "$game" || fail "the window did not come back"
+wait_for "$draw_limit" has_visible_window "$title" "$game" || fail "the window did not come back"
 
 screen=$(screen_size)
 python3 "$src/tests/e2e/support/xmessage.py" maximize "$window"
 wait_for "$draw_limit" size_is "$screen" || fail "maximising gave $(size), not full screen $screen"
 place() { xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([-0-9]*,[-0-9]*\).*/\1/p'; }
 # The window manager may tell the place a moment after the size.
-wait_for 5 eval '[ "$(place)" = 0,0 ]' || fail "full screen sits at $(place), not at the display's corner"
+wait_for "$draw_limit" eval '[ "$(place)" = 0,0 ]' || fail "full screen sits at $(place), not at the display's corner"
 
 # Destroyed from outside (a window manager's kill): the game cannot ask, so it
 # ends as a quit answered Yes does, saving on the way.

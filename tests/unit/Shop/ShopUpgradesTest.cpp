@@ -21,18 +21,20 @@ using namespace ShopTest;
 
 namespace {
 
-// Level 0, 1 and 2 steps per colour as "price:houses" lists.
+// Level 0, 1 and 2 steps per colour as "price:houses" lists. Steps after a
+// "|" are in the rules only: the scroll's layout ends before them.
 const char* const kSteps[6][3] = {
     {"0:0", "0:0,20:0", "5:0"},   // level 1 too dear, level 2 affordable
     {"0:0", "0:0,5:0", "5:1"},    // level 1 affordable, level 2 affordable without its house
     {"0:0,5:1", "5:0", "5:0"},    // level 1 opens for 5, as dear as level 0's step that waits for a house
-    {"0:0", "5:0", "50:0"},       // only level 1 is open and affordable
+    {"0:0", "5:0", "50:0|5:0"},   // only level 1 is open and affordable; level 2 has a step past the scroll's last
     {"0:0", "0:0", "0:0"},        // every step owned
     {"0:0", "10:2", "5:0"},       // level 1 costs exactly the stars but needs houses; level 2 closed
 };
 
-std::string levelXml(int _level, const std::string& _steps)
+std::string levelXml(int _level, std::string _steps)
 {
+    std::replace(_steps.begin(), _steps.end(), '|', ',');
     std::string xml;
     int count = 0;
     size_t from = 0;
@@ -72,7 +74,8 @@ std::string scrollXml()
         xml += "<Color" + std::to_string(c) + "><Medal position=\"400,500\" size=\"100,100\"/>";
         for (int l = 0; l < 3; ++l) {
             const std::string tag = "Level" + std::to_string(l);
-            const std::string steps = kSteps[c][l];
+            const std::string all = kSteps[c][l];
+            const std::string steps = all.substr(0, all.find('|'));
             const auto max = std::count(steps.begin(), steps.end(), ',');
             xml += "<" + tag + " MaxUpgrade=\"" + std::to_string(max) + "\">";
             for (int u = 0; u <= max; ++u)
@@ -142,6 +145,8 @@ TEST_F(ShopUpgradesTest, AnElementIsLitWhenItsDecidingLevelIsAffordableWithItsHo
         {0, {true, true, false}, {0, 0, 0}, true, "level 1 too dear, level 2 affordable and needs no houses"},
         {1, {true, true, false}, {0, 0, 0}, false, "level 2 reached the price and lacks its house"},
         {2, {false, true, true}, {0, 0, 0}, false, "the element itself is not available"},
+        {3, {true, true, true}, {0, 0, 0}, false,
+         "the rules' next step of level 2 is affordable, but past the scroll's last: the scroll has nothing to sell"},
         {3, {true, false, false}, {0, 0, 0}, true, "level 1 opens for its price; level 2 waits for level 1"},
         {4, {true, true, true}, {0, 0, 0}, false, "nothing is left to buy"},
         {5, {true, false, false}, {0, 0, 0}, false, "the exact price is affordable, the missing houses are not"},

@@ -1,13 +1,21 @@
 // Replacing a whole file: what an earlier save that was killed midway left
 // beside the file is cleared by the next save of that file, and nothing else is.
+// Opening one: what another process puts in the file's place after the look
+// and before the open is refused as the look would have refused it.
 
 #include "engine/platform/PosixFile.h"
 #include "unit/support/LogScratch.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Engine;
@@ -45,7 +53,78 @@ Platform::eWholeFileWrite replace(const fs::path& target, const std::string& byt
     return Platform::replaceWholeFile(target.string(), bytes.data(), static_cast<ULong>(bytes.size()));
 }
 
+// What the test puts in the file's place between the look and the open.
+std::function<void()>& swapping()
+{
+    static std::function<void()> swap;
+    return swap;
+}
+
+void swapNow(const String&)
+{
+    if (swapping())
+        swapping()();
+}
+
 } // namespace
+
+TEST(PosixFile, WhatIsSwappedInBetweenTheLookAndTheOpenIsRefusedWithoutAWait)
+{
+    TempFolder temp;
+    const fs::path file = temp.path() / "settings.xml";
+    fs::create_directories(temp.path() / "folder");
+    ASSERT_EQ(::mkfifo((temp.path() / "pipe").c_str(), 0600), 0);
+    using Put = std::function<void()>;
+    const Put pipe = [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); };
+    const struct {
+        const char* what;
+        Platform::eFileAccess access;
+        Put put;
+        Int error;
+    } cases[] = {
+        {"a pipe, read", Platform::eFileAccess::READ, pipe, Platform::kNotAFileError},
+        // Asked not to wait, the system refuses a pipe nobody reads.
+        {"a pipe, written", Platform::eFileAccess::WRITE, pipe, ENXIO},
+        {"a folder", Platform::eFileAccess::READ, [&] { fs::create_directory(file); }, EISDIR},
+        {"a link to a folder", Platform::eFileAccess::READ,
+         [&] { fs::create_directory_symlink(temp.path() / "folder", file); }, EISDIR},
+        {"a link to a pipe", Platform::eFileAccess::READ, [&] { fs::create_symlink(temp.path() / "pipe", file); },
+         Platform::kNotAFileError},
+        {"a link to a device", Platform::eFileAccess::READ, [&] { fs::create_symlink("/dev/zero", file); },
+         Platform::kNotAFileError},
+    };
+    struct Hooked {
+        Hooked() { Platform::setBetweenLookAndOpen(&swapNow); }
+        ~Hooked()
+        {
+            Platform::setBetweenLookAndOpen(nullptr);
+            swapping() = nullptr;
+        }
+    } hooked;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(file, "the player's settings");
+        swapping() = [&] {
+            fs::remove(file);
+            c.put();
+        };
+        Int error = 0;
+        auto opening = std::async(std::launch::async,
+                                  [&] { return Platform::openFile(file.string(), c.access, false, &error); });
+        if (opening.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the open waited 30 s for the other end of the pipe put in the file's place";
+            const int otherEnd = ::open(file.c_str(), O_RDWR | O_NONBLOCK);
+            opening.wait();
+            ::close(otherEnd);
+        }
+        const Int descriptor = opening.get();
+        EXPECT_EQ(descriptor, -1);
+        if (descriptor >= 0)
+            Platform::closeFile(descriptor);
+        EXPECT_EQ(error, c.error);
+        fs::remove(file);
+    }
+}
 
 TEST(PosixFile, TemporaryFilesOfKilledSavesGoAtTheNextSaveOfTheirFile)
 {

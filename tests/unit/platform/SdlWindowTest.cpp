@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,9 +47,18 @@ public:
         int fds[2];
         if (pipe(fds) != 0)
             return;
+        const pid_t test = getpid();
         server = fork();
         if (server == 0) {
             close(fds[0]);
+            // The server ends with the thread that started it, the test's,
+            // even when the test is killed before its destructor runs (a
+            // timeout, a crash): it would otherwise serve nobody for as long
+            // as the machine runs. SIGTERM lets it take its lock file along.
+            // A test ended before the request took hold sends no signal.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != test)
+                _exit(127);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));

@@ -123,17 +123,38 @@ TEST_F(WindowFrame, ASizeGivenFromOutsideStays)
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
-    const std::pair<int, int> sizes[] = {{330, 250}, {500, 260}, {300, 420}};
+    // Placed again as a desktop or a frame told late changes, the window keeps
+    // the size given, unless it is below the game's own, which no manager
+    // would have given against the window's minimum.
+    const struct {
+        std::pair<int, int> given, placedAgain;
+    } sizes[] = {{{330, 250}, {330, 250}}, {{500, 260}, {500, 260}}, {{300, 420}, {320, 240}}};
     for (const auto& size : sizes) {
-        XResizeWindow(display, id, unsigned(size.first), unsigned(size.second));
-        EXPECT_EQ(settledSize(), size);
+        XResizeWindow(display, id, unsigned(size.given.first), unsigned(size.given.second));
+        EXPECT_EQ(settledSize(), size.given);
+        window->placeWindowed(10, 20, 320, 240);
+        EXPECT_EQ(settledSize(), size.placedAgain) << size.given.first << "x" << size.given.second;
+        XResizeWindow(display, id, unsigned(size.given.first), unsigned(size.given.second));
+        EXPECT_EQ(settledSize(), size.given);
     }
+    // So does a size given just before, which the game has not heard of yet.
+    XResizeWindow(display, id, 330, 250);
+    EXPECT_EQ(settledSize(), std::make_pair(330, 250));
+    XResizeWindow(display, id, 350, 260);
+    XSync(display, False);
+    window->placeWindowed(10, 20, 320, 240);
+    EXPECT_EQ(settledSize(), std::make_pair(350, 260));
     // The manager's full screen: its size first, then its state.
     XResizeWindow(display, id, 400, 300);
     const long state[] = {long(atom("_NET_WM_STATE_FULLSCREEN"))};
     setProperty(id, "_NET_WM_STATE", XA_ATOM, state, 1);
     EXPECT_EQ(settledSize(), std::make_pair(400, 300));
     removeProperty(id, "_NET_WM_STATE");
+    // The way back from the game's own full screen takes the game's size.
+    window->enterFullscreen(1024, 768);
+    settledSize();
+    window->placeWindowed(10, 20, 320, 240);
+    EXPECT_EQ(settledSize(), std::make_pair(320, 240));
 }
 
 TEST_F(WindowFrame, AManagerThatExitedLeavesNoManagerRunning)

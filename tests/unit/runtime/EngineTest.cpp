@@ -161,18 +161,18 @@ TEST_F(EngineTest, AFailedStepLeavesWhatWasBuiltBeforeIt)
     EXPECT_EQ(cSingleton<iEngine>::getInstance(), nullptr);
 }
 
-// A program on the engine without the game's links (a tool, a bench) holds a
+// A program on the engine without the game's links (a tool, a bench) cuts a
 // name read from a file to the engine's name box as the game does, and to the
 // characters' rules alone once the engine, and its box, are gone.
-TEST_F(EngineTest, NamesFromFilesAreHeldToTheNameBoxWhileTheEngineLives)
+TEST_F(EngineTest, NamesFromFilesAreCutToTheNameBoxWhileTheEngineLives)
 {
     const WString wide(kMaxProfileNameLength, L'W');
     auto* engine = new cEngine(context);
-    const WString held = heldProfileName(wide);
-    EXPECT_FALSE(held.empty());
-    EXPECT_LT(held.size(), 20u) << "a W is wide: the box takes far fewer than the characters' cap";
+    const WString cleaned = cleanedProfileName(wide);
+    EXPECT_FALSE(cleaned.empty());
+    EXPECT_LT(cleaned.size(), 20u) << "a W is wide: the box takes far fewer than the characters' cap";
     delete engine;
-    EXPECT_EQ(heldProfileName(wide), wide);
+    EXPECT_EQ(cleanedProfileName(wide), wide);
 }
 
 namespace {

@@ -406,12 +406,20 @@ protected:
 
 TEST_F(HeldWritesTest, AHeldWriteIsTriedAgainEveryFewSecondsWhateverTheWindowsState)
 {
+    // Each state follows the write of the one before; `quietBefore` turns of
+    // the loop pass first with nothing held, which stops the clock.
     const struct {
         const char* what;
         Bool paused, minimized;
-    } states[] = {{"running", false, false}, {"paused", true, false}, {"minimised", false, true}};
+        UInt quietBefore;
+    } states[] = {{"running", false, false, 0},
+                  {"paused", true, false, 0},
+                  {"minimised", false, true, 0},
+                  {"running, a minute after the last held write was written", false, false, 60000}};
     for (const auto& state : states) {
         SCOPED_TRACE(state.what);
+        if (state.quietBefore)
+            after(state.quietBefore);
         logic->pause(state.paused);
         logic->setMinimized(state.minimized);
         {

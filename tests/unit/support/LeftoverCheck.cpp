@@ -12,7 +12,12 @@
 #include <SDL.h>
 #include <cxxabi.h>
 
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -140,6 +145,50 @@ std::multiset<std::string> pumpMessages()
     return found;
 }
 
+// The processes this one started and theirs, each as "pid (name)", and
+// " waiting to be reaped" for one that ended unseen. A test's server or helper
+// left running outlives the run, often by far.
+std::set<std::string> startedProcesses()
+{
+    std::set<std::string> found;
+    siginfo_t info{};
+    // One call tells whether there is any child at all; only then is /proc read.
+    if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return found;
+    std::map<pid_t, std::pair<pid_t, std::string>> table;
+    std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
+    if (!proc)
+        return found;
+    while (const dirent* entry = ::readdir(proc.get())) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        const auto open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size())
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        table[pid] = {parent, line.substr(open, close - open + 1) + (state == 'Z' ? " waiting to be reaped" : "")};
+    }
+    std::set<pid_t> ours{::getpid()};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, parentAndName] : table)
+            if (ours.count(parentAndName.first) && ours.insert(pid).second) {
+                found.insert(std::to_string(pid) + " " + parentAndName.second);
+                grew = true;
+            }
+    }
+    return found;
+}
+
 // What is in `_now` and was not in `_before`, each as often as it is more.
 std::multiset<std::string> addedEntries(const std::multiset<std::string>& _before,
                                         std::multiset<std::string> _now)
@@ -165,6 +214,7 @@ LeftoverCheck::State LeftoverCheck::take()
     state.sleepingTasks = addresses(Engine::cSleepingTask::getRegistry());
     state.tasks = Engine::getLiveTaskCount();
     state.events = pumpMessages();
+    state.processes = startedProcesses();
     for (const char* name : Engine::liveSingletons())
         state.singletons.insert(readable(name));
     for (char** entry = environ; entry && *entry; ++entry) {
@@ -214,6 +264,9 @@ void LeftoverCheck::OnTestEnd(const ::testing::TestInfo& _test)
     for (const auto& [name, value] : before.environment)
         if (!after.environment.count(name))
             left << "\n  the environment variable " << name << " removed";
+    for (const std::string& process : after.processes)
+        if (!before.processes.count(process))
+            left << "\n  the process " << process;
     if (left.str().empty())
         return;
     const char* mode = std::getenv("UNIT_LEFTOVER_CHECK");

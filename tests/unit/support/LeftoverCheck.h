@@ -2,7 +2,8 @@
 // Fails a test loudly when it leaves something behind for the next test in the
 // same process: views alive or in the frame's view sets or draw list, running
 // tasks and timed calls, single instances, events queued for the message pump,
-// or changed environment variables. The unit tests run many to a process
+// changed environment variables, or processes it started that still run or
+// were never waited for (and theirs). The unit tests run many to a process
 // (sharded, and in any order), so a leftover would make some later, unrelated
 // test fail or pass by chance.
 //
@@ -34,6 +35,7 @@ private:
         std::multiset<std::string> singletons;
         std::multiset<std::string> events;
         std::map<std::string, std::string> environment;
+        std::set<std::string> processes;
     };
     static State take();
 

@@ -10,8 +10,9 @@ if [ -z "${DISPLAY:-}" ] || ! command -v Xvfb >/dev/null; then
 fi
 dir=$(mktemp -d)
 # -noreset: a program connecting while the server resets after its last
-# client left would find no display.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" >/dev/null 2>&1 &
+# client left would find no display. The server ends with this script even when
+# the script is killed (ctest's timeout), which gives its trap no turn.
+setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 # Under load a server names its display before it takes connections.
