@@ -124,11 +124,11 @@ TEST_F(WindowFrame, ASizeGivenFromOutsideStays)
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
     // Placed again as a desktop or a frame told late changes, the window keeps
-    // the size given, unless it is below the game's own, which no manager
-    // would have given against the window's minimum.
+    // the size given, also one below the game's own: a tiling manager gives
+    // such a size against the window's minimum, and the picture fits into it.
     const struct {
         std::pair<int, int> given, placedAgain;
-    } sizes[] = {{{330, 250}, {330, 250}}, {{500, 260}, {500, 260}}, {{300, 420}, {320, 240}}};
+    } sizes[] = {{{330, 250}, {330, 250}}, {{500, 260}, {500, 260}}, {{300, 420}, {300, 420}}};
     for (const auto& size : sizes) {
         XResizeWindow(display, id, unsigned(size.given.first), unsigned(size.given.second));
         EXPECT_EQ(settledSize(), size.given);
