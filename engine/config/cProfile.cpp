@@ -443,9 +443,13 @@ Bool cProfile::setAsideOversized(const String& _record)
         if (!files().isCommonExist(_record))
             return false;
         ULong size = 0;
-        {
+        try {
             std::unique_ptr<iFile> file(files().open(_record));
             size = file->getSize();
+        } catch (const cString&) {
+            // One that can't be opened (made a folder while the game runs) is
+            // the reader's to keep aside, with the reason.
+            return false;
         }
         if (size <= kMostRecordBytes)
             return false;

@@ -105,8 +105,7 @@ public:
     // a device, a socket, a link that leads nowhere) is left out of the index,
     // so the path reads as missing while a write would fail on it for good or
     // replace it: it is set aside as a damaged copy is, with the reason an
-    // open gives. True when such a thing stands there (or stood and was left
-    // untouched).
+    // open gives. True when it was found so now.
     Bool setAsideWhatIsNoFile(const String& path);
     // Whether this manager found the user folder's copy of the path damaged.
     Bool isFoundDamaged(const String& path) const;

@@ -323,11 +323,10 @@ void cFileManager::setDamagedUserCopyAside(const String& path, const String& rea
 Bool cFileManager::setAsideWhatIsNoFile(const String& path)
 {
     ENGINE_TRY
-        if (climbsOut(path) || isCommonExist(path))
+        // One that could not be moved is left untouched already: writes keep
+        // it aside first, as for a damaged file.
+        if (climbsOut(path) || isCommonExist(path) || isLeftUntouched(path))
             return false;
-        // Logged once: one that could not be moved stays where it is.
-        if (isLeftUntouched(path))
-            return true;
         const WString full = commonPath + narrowToWide(path);
         if (Platform::pathKind(utf16ToUtf8(full)) != Platform::ePathKind::OTHER)
             return false;

@@ -665,18 +665,20 @@ TEST_F(ProfileTest, ARecordFarLargerThanAnyIsKeptAsideUnread)
     // Read, a gigabyte of zeros held Change player for seconds and took gigabytes.
     twoPlayers(10, 20);
     const std::string record = userFile("profiles/00000001.xml");
-    const std::string padded = record + std::string(cProfile::kMostRecordBytes - record.size(), ' ');
+    std::string padded = record;
+    while (padded.size() < cProfile::kMostRecordBytes)
+        padded += std::string(" \0", 2);
     putUser("profiles/00000001.xml", padded);
     EXPECT_TRUE(open(L"Ann").isLoaded()) << "a record of the most bytes is read";
     EXPECT_EQ(profileProperties().intProps["score"], 10);
     close();
 
-    putUser("profiles/00000001.xml", padded + ' ');
+    putUser("profiles/00000001.xml", padded + std::string(" \0", 2));
     EXPECT_FALSE(open(L"Ann").isLoaded());
     close();
-    EXPECT_EQ(fs::file_size(user / "profiles/00000001.xml.damaged"), cProfile::kMostRecordBytes + 1);
+    EXPECT_EQ(fs::file_size(user / "profiles/00000001.xml.damaged"), cProfile::kMostRecordBytes + 2);
     const std::string log = syslog();
-    EXPECT_NE(log.find("\"profiles/00000001.xml\" can't be read (it is 1048577 bytes, far more than a player's "
+    EXPECT_NE(log.find("\"profiles/00000001.xml\" can't be read (it is 1048578 bytes, far more than a player's "
                        "record can be)"),
               std::string::npos)
         << log;
