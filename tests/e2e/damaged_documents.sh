@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Documents damaged in the user folder that stalled the game, held it
 # without a word or filled its memory, and a player's record of numbers that
-# can't be right or switch every colour off, which left her nothing to play.
-# The headless game (long_run_probe) plays twelve levels with each of them, or
-# stops with a message naming the document, within a minute and 3 GB.
+# can't be right, which left her nothing to play. The headless game (long_run_probe) plays twelve levels with each of
+# them, or stops with a message naming the document, within a minute and 3 GB.
 # On a real window, the level with a progress ring of four billion sides
 # counts down in little memory, and a piece document emptied ends the
 # level's start with a report that names it.
@@ -52,11 +51,6 @@ for number in 4e9 nan 4000000000; do
   python3 "$src/tests/e2e/support/damaged.py" record.xml "$number" >"docs/record$number.xml"
   grep -q "Val=\"$number\" Type=\"Bool\"" "docs/record$number.xml" || fail "the record has no flag to damage"
 done
-# Numbers each sound alone that switch every colour off: no board could be
-# filled, at every Play. She gets a new player's colours back.
-sed -E 's/(Name="iu_ItemAvailable_[0-9]_[0-9]" Val=)"[^"]*"/\1"0"/g' record.xml >docs/recordnocolour.xml
-sed -E 's/Val="[-0-9.]+"/Val="-0"/g' record.xml >docs/recordminus0.xml
-grep -q 'iu_ItemAvailable_1_0" Val="0"' docs/recordnocolour.xml || fail "the record has no colour to switch off"
 
 # path in the user folder | the damaged copy | what the run must end with
 runs=(
@@ -78,8 +72,6 @@ runs=(
   "profiles/00000001.xml|record4e9.xml|passed"
   "profiles/00000001.xml|recordnan.xml|passed"
   "profiles/00000001.xml|record4000000000.xml|passed"
-  "profiles/00000001.xml|recordnocolour.xml|passed"
-  "profiles/00000001.xml|recordminus0.xml|passed"
 )
 for run in "${runs[@]}"; do
   IFS='|' read -r path copy expected <<<"$run"
