@@ -42,6 +42,16 @@ std::vector<std::string> propertiesOf(const std::string& utf16File)
     return found;
 }
 
+// A saved record (UTF-16 of ASCII text) as narrow text, without its declaration,
+// as a damaged copy written by hand would be.
+std::string recordText(const std::string& utf16File)
+{
+    std::string narrow;
+    for (std::size_t i = 2; i + 1 < utf16File.size(); i += 2)
+        narrow.push_back(utf16File[i]);
+    return std::regex_replace(narrow, std::regex("<\\?xml[^>]*>"), "");
+}
+
 bool has(const std::vector<std::string>& properties, const std::string& property)
 {
     return std::find(properties.begin(), properties.end(), property) != properties.end();
@@ -59,11 +69,7 @@ TEST_F(PlayerLifeTest, ARecordOfNumbersThatCannotBeRightLeavesEachItsDefault)
     player.setItemAvailable(0, 0, true);
     cPlayer::save();
     closePlayer();
-    std::string narrow;
-    const std::string saved = propertyFile();
-    for (std::size_t i = 2; i + 1 < saved.size(); i += 2)
-        narrow.push_back(saved[i]);
-    narrow = std::regex_replace(narrow, std::regex("<\\?xml[^>]*>"), "");
+    const std::string narrow = recordText(propertyFile());
     for (const char* number : {"4e9", "nan", "4000000000", "-1", "1e39"}) {
         SCOPED_TRACE(number);
         // Every number of the record, the flags too, as a damaged file holds them.
@@ -104,11 +110,7 @@ TEST_F(PlayerLifeTest, ARecordWithNoColourToPlayGetsANewPlayersColoursBack)
     player.setItemUpgrade(1, 0, 2);
     cPlayer::save();
     closePlayer();
-    std::string narrow;
-    const std::string saved = propertyFile();
-    for (std::size_t i = 2; i + 1 < saved.size(); i += 2)
-        narrow.push_back(saved[i]);
-    narrow = std::regex_replace(narrow, std::regex("<\\?xml[^>]*>"), "");
+    const std::string narrow = recordText(propertyFile());
     // what is switched off | with what | whether a colour is left to play |
     // whether colour 3's second level stays open
     const struct {
