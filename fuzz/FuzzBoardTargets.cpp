@@ -17,6 +17,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,12 @@ constexpr Float kFrame = 0.05f;
 // Enough game time for the fill to pour in and settle (10 s).
 constexpr int kSettleFrames = 200;
 constexpr int kSwapFrames = 3;
+// The swaps one input plays, spread over the board whatever its size: a frame
+// costs in proportion to the cells, so a swap from every cell made a board of
+// 16 x 16 take half a minute an input, and the target ran a few inputs a minute.
+constexpr UInt kMostSwaps = 24;
+// The shipped board has 8 x 8 cells.
+constexpr ULong kMostPlayedCells = 12 * 12;
 
 // The documents an input may stand for, chosen by its first byte.
 const char* const kDocuments[] = {
@@ -92,26 +99,33 @@ void settle(cBoard& _board)
         Fuzz::runFrames(1, kFrame);
 }
 
-// A swap of every cell's piece with its right-hand and lower neighbours.
-void swapEverywhere(cBoard& _board)
+// Swaps of pieces with their right-hand and lower neighbours, at most
+// kMostSwaps, evenly spaced over the board's pairs in column order; an odd
+// step takes both kinds.
+void swapAcross(cBoard& _board)
 {
     const UInt cols = _board.getCols();
     const UInt rows = _board.getRows();
-    for (UInt c = 0; c < cols; ++c)
-        for (UInt r = 0; r < rows; ++r)
-            for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, std::pair<UInt, UInt>{0, 1}}) {
-                if (c + dc >= cols || r + dr >= rows)
-                    continue;
-                auto* first = dynamic_cast<cItem*>(_board.getCell(c, r)->getItem());
-                auto* second = dynamic_cast<cItem*>(_board.getCell(c + dc, r + dr)->getItem());
-                if (!first || !second)
-                    continue;
-                expectAnyOutcome([&] {
-                    _board.selectFirst(*first);
-                    _board.selectSecond(*second);
-                });
-                Fuzz::runFrames(kSwapFrames, kFrame);
-            }
+    const ULong pairs = 2ull * cols * rows;
+    ULong step = std::max<ULong>(1, (pairs + kMostSwaps - 1) / kMostSwaps);
+    step += 1 - step % 2;
+    for (ULong pair = 0; pair < pairs; pair += step) {
+        const UInt c = UInt(pair / 2 / rows);
+        const UInt r = UInt(pair / 2 % rows);
+        const UInt dc = pair % 2 == 0 ? 1 : 0;
+        const UInt dr = 1 - dc;
+        if (c + dc >= cols || r + dr >= rows)
+            continue;
+        auto* first = dynamic_cast<cItem*>(_board.getCell(c, r)->getItem());
+        auto* second = dynamic_cast<cItem*>(_board.getCell(c + dc, r + dr)->getItem());
+        if (!first || !second)
+            continue;
+        expectAnyOutcome([&] {
+            _board.selectFirst(*first);
+            _board.selectSecond(*second);
+        });
+        Fuzz::runFrames(kSwapFrames, kFrame);
+    }
 }
 
 // A board made, filled by its plan, settled and played; `_record`, when given,
@@ -123,6 +137,11 @@ void playBoard(const std::string* _record)
         cBoard* board = new cBoard(scope.screen());
         board->show();
         board->enable();
+        // A board is played only up to a size a level may have: the code
+        // that plays it is the same at any size, and a larger one held the
+        // target for tens of seconds an input.
+        if (ULong(board->getCols()) * board->getRows() > kMostPlayedCells)
+            return;
         if (_record) {
             FuzzWorld::get().putUser("profiles/fuzz.save", *_record);
             // The order of the save game: the progress bar's record, the time bar's, the board's.
@@ -147,7 +166,7 @@ void playBoard(const std::string* _record)
         board->starting();
         settle(*board);
         board->playing();
-        swapEverywhere(*board);
+        swapAcross(*board);
         settle(*board);
     });
     cScavenger::freeAll();

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -342,6 +343,9 @@ void cProfile::load()
         const String dir = getProfilesDir();
         // Without a readable list the players' own files make it again: no
         // player is dropped, and a known name opens its own progress.
+        // A folder or a pipe where the list goes reads as no list: it is set
+        // aside before the rebuild writes one there.
+        files().setAsideWhatIsNoFile(headersPath());
         const Bool listed = files().isExist(headersPath());
         if (!(listed && readList()))
             rebuildList(listed || files().isFoundDamaged(headersPath()) ? "can't be read" : "is missing");
@@ -363,6 +367,10 @@ void cProfile::load()
             createProfile();
 
         const String propertiesPath = dir + getProfileID() + ".xml";
+        if (!created && (files().setAsideWhatIsNoFile(propertiesPath) || setAsideOversized(propertiesPath))) {
+            setAsideWithRecord(propertiesPath);
+            throw String("The record \"" + propertiesPath + "\" can't be read.");
+        }
         if (!created && files().isExist(propertiesPath)) {
             try {
                 cReadOnce document(propertiesPath);
@@ -427,6 +435,28 @@ void cProfile::rebuildList(const String& _why)
             sysLog("The profile list \"" + headersPath() + "\" " + _why + ": it is rebuilt from the players' files: "
                    + std::to_string(profiles.size()) + " players.");
     ENGINE_CATCH("void cProfile::rebuildList(const String& _why)")
+}
+
+Bool cProfile::setAsideOversized(const String& _record)
+{
+    ENGINE_TRY
+        if (!files().isCommonExist(_record))
+            return false;
+        ULong size = 0;
+        try {
+            std::unique_ptr<iFile> file(files().open(_record));
+            size = file->getSize();
+        } catch (const cString&) {
+            // One that can't be opened (made a folder while the game runs) is
+            // the reader's to keep aside, with the reason.
+            return false;
+        }
+        if (size <= kMostRecordBytes)
+            return false;
+        files().setDamagedUserCopyAside(_record, "it is " + std::to_string(size)
+                                                      + " bytes, far more than a player's record can be");
+        return true;
+    ENGINE_CATCH("Bool cProfile::setAsideOversized(const String& _record)")
 }
 
 void cProfile::setAsideWithRecord(const String& _record)

@@ -30,6 +30,13 @@ constexpr UInt kNoFreeProfileID = 0xFFFFFFFFu;
 
 class cProfile : public cSingleton<cProfile> {
 public:
+    // The most bytes a player's record may hold to be read. The longest the
+    // game writes (every property the player has, each at its longest value)
+    // is about 50 KB; this leaves a margin of twenty times that for
+    // properties yet to come. A larger one is no record: read, one of a
+    // gigabyte held the game for seconds and took gigabytes.
+    static constexpr ULong kMostRecordBytes = 1024 * 1024;
+
     // Opens the profile of the name, registering it when it is new. A property
     // file that cannot be read does not make this fail: it only leaves
     // `isLoaded` false (the reader sets such a file aside). Without a readable
@@ -98,6 +105,9 @@ private:
     // The open profile's record can't be read and was set aside: its other
     // files (a level in progress) go with it, never judged by a fresh record.
     void setAsideWithRecord(const String& _record);
+    // A user record past kMostRecordBytes is kept aside as damaged before it
+    // is read; true when it was.
+    Bool setAsideOversized(const String& _record);
     // An ID neither listed nor naming a file of the profiles folder; false
     // when none is left.
     Bool findFreeID(UInt& _id);

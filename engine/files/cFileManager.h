@@ -101,6 +101,12 @@ public:
     // later (see leaveUntouched). "syslog" says which, and
     // whether a data copy serves the path now.
     void setDamagedUserCopyAside(const String& path, const String& reason);
+    // What stands at the user folder's path and is no file (a folder, a pipe,
+    // a device, a socket, a link that leads nowhere) is left out of the index,
+    // so the path reads as missing while a write would fail on it for good or
+    // replace it: it is set aside as a damaged copy is, with the reason an
+    // open gives. True when it was found so now.
+    Bool setAsideWhatIsNoFile(const String& path);
     // Whether this manager found the user folder's copy of the path damaged.
     Bool isFoundDamaged(const String& path) const;
     // A user file that can't be read and can't be kept aside (a read-only disk,

@@ -243,9 +243,11 @@ String cFileManager::keepAside(const String& path, const String& mark)
         const String key = toLowerAscii(path);
         const auto found = index.find(key);
         const auto full = [this](const String& relative) { return utf16ToUtf8(commonPath + narrowToWide(relative)); };
-        // A file written beside the program in this session is not indexed yet.
-        const Bool unindexed = found == index.end() && Platform::pathKind(full(path)) == Platform::ePathKind::FILE;
-        if (!unindexed && (found == index.end() || found->second.source != kCommon))
+        const Bool servedByUser = found != index.end() && found->second.source == kCommon;
+        // A file written beside the program in this session is not indexed
+        // yet, and what is no file (a folder, a pipe) never is.
+        const Bool unindexed = !servedByUser && Platform::pathKind(full(path)) != Platform::ePathKind::NONE;
+        if (!servedByUser && !unindexed)
             throw String("File \"" + path + "\" is no file of the user folder.");
         const String onDisk = unindexed ? path : found->second.path;
         Int error = 0;
@@ -316,6 +318,29 @@ void cFileManager::setDamagedUserCopyAside(const String& path, const String& rea
         sysLog("The user folder's copy of \"" + path + "\" can't be read (" + reason + "): " + kept
                + (isExist(path) ? "the data copy is used." : "there is no data copy."));
     ENGINE_CATCH("cFileManager::setDamagedUserCopyAside")
+}
+
+Bool cFileManager::setAsideWhatIsNoFile(const String& path)
+{
+    ENGINE_TRY
+        // One that could not be moved is left untouched already: writes keep
+        // it aside first, as for a damaged file.
+        if (climbsOut(path) || isCommonExist(path) || isLeftUntouched(path))
+            return false;
+        const WString full = commonPath + narrowToWide(path);
+        if (Platform::pathKind(utf16ToUtf8(full)) != Platform::ePathKind::OTHER)
+            return false;
+        // The reason an open gives, as for one put there while the program runs;
+        // the open looks at what stands there before it waits on it.
+        String reason = "it is no file";
+        try {
+            std::unique_ptr<iFile> probe(new cRealFile(full, GENERIC_READ, OPEN_EXISTING));
+        } catch (const cString& failure) {
+            reason = String(failure).substr(String(failure).rfind('\n') + 1);
+        }
+        setDamagedUserCopyAside(path, reason);
+        return true;
+    ENGINE_CATCH("cFileManager::setAsideWhatIsNoFile")
 }
 
 void cFileManager::leaveUntouched(const String& path)

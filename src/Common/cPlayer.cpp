@@ -44,6 +44,7 @@ cPlayer::cPlayer(const WString& _name)
         profileProperties().bounds = &cPlayer::propertyBounds;
         // The profile calls the hook, which writes through this player.
         new cProfile(choosePlayerProfileName(_name));
+        giveColorsToPlayWith();
         if (updateAchievementsHook)
             updateAchievementsHook();
         if (updateTutorialsHook)
@@ -125,12 +126,7 @@ void cPlayer::reset()
                 setItemUpgraded(color, level, false);
             }
         }
-        for (UInt color : kStartColors)
-            setItemAvailable(color, 0, true);
-        for (UInt color : kStartColors)
-            setItemUpgrade(color, 0, 0);
-        for (UInt color : kStartColors)
-            setItemUpgraded(color, 0, true);
+        giveStartColors();
         setAllItemsUpgraded(false);
         setUnlockedItemsCount(0);
         setGoldGamesCount(0);
@@ -147,6 +143,35 @@ void cPlayer::reset()
         for (UInt tip = 0; tip < kTips; ++tip)
             setTutorialShowed(tip, false);
     ENGINE_CATCH("void cPlayer::reset()")
+}
+
+void cPlayer::giveStartColors()
+{
+    ENGINE_TRY
+        for (UInt color : kStartColors)
+            setItemAvailable(color, 0, true);
+        for (UInt color : kStartColors)
+            setItemUpgrade(color, 0, 0);
+        for (UInt color : kStartColors)
+            setItemUpgraded(color, 0, true);
+    ENGINE_CATCH("void cPlayer::giveStartColors()")
+}
+
+void cPlayer::giveColorsToPlayWith()
+{
+    ENGINE_TRY
+        // A board is filled with the colours whose first level the player
+        // has: a record in which each number is sound but none of them is on
+        // (every flag 0, a record edited by hand) leaves no level playable,
+        // at every start, as it is saved back.
+        for (UInt color = 0; color < kColors; ++color)
+            if (isItemAvailable(color, 0))
+                return;
+        giveStartColors();
+        const cProfile* profile = cProfile::getInstance();
+        sysLog("The record \"" + cProfile::getProfilesDir() + profile->getProfileID()
+               + ".xml\" gives no colour to play with: it gets a new player's colours back.");
+    ENGINE_CATCH("void cPlayer::giveColorsToPlayWith()")
 }
 
 void cPlayer::save()

@@ -108,6 +108,11 @@ public:
     // the levels completed, the longest combo and the shop character's clicks
     // are kept.
     void reset();
+    // Colours 1, 2 and 4 at their first level, as a new player has them.
+    void giveStartColors();
+    // Gives the start colours back to a record that has no colour to fill a
+    // board with, and says so in "syslog".
+    void giveColorsToPlayWith();
     // Writes the profile and, while a level is played, its save game, each
     // whatever becomes of the other; a write that fails throws. The game saves through saveUserFiles (Common/UserFiles.h),
     // which keeps such a failure from ending the session.

@@ -3,7 +3,8 @@
 # program still starts, closes on request with exit code 0 and no error.log,
 # never writes through a planted link, saves only values it can use, never
 # replaces a settings file it could not read, and sets aside at once what
-# stands where a player's file goes but is no file.
+# stands where a player's file or the list goes but is no file, in play and at
+# the start.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -88,6 +89,28 @@ quit_cleanly "players' files that are no files"
   fail "the things in the players' files' places were not kept aside: $(ls -l "$profiles")"
 cmp -s ann "$profiles/00000001.xml" || grep -q "Miner" <<<"$(iconv -f UTF-16 -t UTF-8 "$profiles/00000001.xml")" ||
   fail "Ann's progress was lost"
+
+# The same at the start, where such a thing read as a file never written: Eve
+# (the last one chosen) played from a fresh record and none of her saves ever
+# worked. It is kept aside and logged.
+rm -f "$profiles/00000005.xml" syslog.log
+mkdir "$profiles/00000005.xml"
+start_game_window
+xdotool mousemove --window "$window" 400 300 click 1
+logged() { grep -qF "The user folder's copy of \"profiles/00000005.xml\" can't be read (Is a directory): it is kept as \"profiles/00000005.xml.damaged.2\"" syslog.log; }
+wait_for "$draw_limit" logged || fail "a folder for Eve's record: not logged: $(tail -n 5 syslog.log)"
+[ -d "$profiles/00000005.xml.damaged.2" ] || fail "a folder for Eve's record was not kept aside"
+quit_cleanly "a folder for Eve's record at the start"
+
+# The list of players as a folder: kept aside, and the list rebuilt and saved.
+rm -f "$profiles/profiles.xml" syslog.log
+mkdir "$profiles/profiles.xml"
+start_to_usable_menu "the list as a folder"
+quit_cleanly "the list as a folder"
+[ -d "$profiles/profiles.xml.damaged" ] && [ -f "$profiles/profiles.xml" ] ||
+  fail "the list as a folder was not kept aside and the list saved: $(ls -l "$profiles")"
+grep -qF "The user folder's copy of \"profiles/profiles.xml\" can't be read (Is a directory)" syslog.log ||
+  fail "the list as a folder: not logged: $(tail -n 5 syslog.log)"
 
 # A cap of a tenth of a frame a second would make each frame sleep for ten seconds.
 cp -r "$src/data" slow

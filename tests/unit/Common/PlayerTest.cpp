@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <limits>
+#include <type_traits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -39,6 +42,16 @@ std::vector<std::string> propertiesOf(const std::string& utf16File)
     return found;
 }
 
+// A saved record (UTF-16 of ASCII text) as narrow text, without its declaration,
+// as a damaged copy written by hand would be.
+std::string recordText(const std::string& utf16File)
+{
+    std::string narrow;
+    for (std::size_t i = 2; i + 1 < utf16File.size(); i += 2)
+        narrow.push_back(utf16File[i]);
+    return std::regex_replace(narrow, std::regex("<\\?xml[^>]*>"), "");
+}
+
 bool has(const std::vector<std::string>& properties, const std::string& property)
 {
     return std::find(properties.begin(), properties.end(), property) != properties.end();
@@ -56,11 +69,7 @@ TEST_F(PlayerLifeTest, ARecordOfNumbersThatCannotBeRightLeavesEachItsDefault)
     player.setItemAvailable(0, 0, true);
     cPlayer::save();
     closePlayer();
-    std::string narrow;
-    const std::string saved = propertyFile();
-    for (std::size_t i = 2; i + 1 < saved.size(); i += 2)
-        narrow.push_back(saved[i]);
-    narrow = std::regex_replace(narrow, std::regex("<\\?xml[^>]*>"), "");
+    const std::string narrow = recordText(propertyFile());
     for (const char* number : {"4e9", "nan", "4000000000", "-1", "1e39"}) {
         SCOPED_TRACE(number);
         // Every number of the record, the flags too, as a damaged file holds them.
@@ -88,6 +97,96 @@ TEST_F(PlayerLifeTest, ARecordOfNumbersThatCannotBeRightLeavesEachItsDefault)
     EXPECT_EQ(kept.getCurrentAct(), 1u);
     EXPECT_EQ(kept.getComicsState(), 1u);
     EXPECT_TRUE(kept.isItemAvailable(0, 0));
+}
+
+TEST_F(PlayerLifeTest, ARecordWithNoColourToPlayGetsANewPlayersColoursBack)
+{
+    // Each number was sound alone, yet no board could be filled: "Board has
+    // no colour to play!" at every Play, as the record was saved back.
+    startWith();
+    cPlayer& player = openPlayer(L"Ann");
+    player.setStars(5);
+    player.setItemAvailable(3, 1, true);
+    player.setItemUpgrade(1, 0, 2);
+    cPlayer::save();
+    closePlayer();
+    const std::string narrow = recordText(propertyFile());
+    // what is switched off | with what | whether a colour is left to play |
+    // whether colour 3's second level stays open
+    const struct {
+        const char* keys;
+        const char* value;
+        bool playable;
+        bool levelOneStays;
+    } cases[] = {
+        {"iu_ItemAvailable_[0-9]_[0-9]", "0", false, false},
+        {"iu_ItemAvailable_[0-9]_0", "-0", false, true},
+        {"[A-Za-z_0-9]+", "0", false, false},
+        {"[A-Za-z_0-9]+", "-0", false, false},
+        {"iu_ItemAvailable_[124]_0", "0", false, true},
+        {"iu_ItemAvailable_[12]_0", "0", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " = " + c.value);
+        const std::string damaged = std::regex_replace(
+            narrow, std::regex("Name=\"(" + std::string(c.keys) + ")\" Val=\"[-0-9.]+\""),
+            "Name=\"$1\" Val=\"" + std::string(c.value) + "\"");
+        putUser("profiles/00000001.xml", damaged);
+        const std::size_t logged = syslog().size();
+        cPlayer& again = openPlayer(L"Ann");
+        EXPECT_TRUE(cProfile::getInstance()->isLoaded());
+        const bool mended = syslog().find("\"profiles/00000001.xml\" gives no colour to play with: it gets a new "
+                                          "player's colours back.",
+                                          logged)
+                         != std::string::npos;
+        EXPECT_EQ(mended, !c.playable) << syslog().substr(logged);
+        for (UInt color = 0; color < 6; ++color)
+            EXPECT_EQ(again.isItemAvailable(color, 0), color == 4 || (!c.playable && (color == 1 || color == 2)))
+                << "colour " << color;
+        if (!c.playable) {
+            EXPECT_EQ(again.getItemUpgrade(1, 0), 0u) << "as a new player's";
+            EXPECT_TRUE(again.isItemUpgraded(1, 0));
+        }
+        EXPECT_EQ(again.isItemAvailable(3, 1), c.levelOneStays) << "the other items stay";
+        closePlayer();
+        cPlayer& saved_back = openPlayer(L"Ann");
+        EXPECT_TRUE(saved_back.isItemAvailable(4, 0)) << "the colours are saved";
+        closePlayer();
+    }
+}
+
+TEST_F(PlayerLifeTest, TheLongestRecordIsReadWellWithinTheLimit)
+{
+    // Every property the player has, at its longest text, at every index any
+    // indexed one takes: the most a record the game writes can hold.
+    startWith();
+    cPlayer& player = openPlayer(L"Ann");
+    const auto longest = [](auto _value) {
+        using T = decltype(_value);
+        if constexpr (std::is_same_v<T, bool>)
+            return true;
+        else
+            return std::is_signed_v<T> ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+    };
+#define LONGEST_PLAIN(T, map, getter, setter, key) player.setter(longest(T()));
+#define LONGEST_INDEXED(T, map, getter, setter, key) \
+    for (UInt i = 0; i < 50; ++i)                    \
+        player.setter(i, longest(T()));
+#define LONGEST_PAIRED(T, map, getter, setter, key) \
+    for (UInt c = 0; c < 6; ++c)                    \
+        for (UInt l = 0; l < 3; ++l)                \
+            player.setter(c, l, longest(T()));
+    PLAYER_PROPERTIES(LONGEST_PLAIN, LONGEST_INDEXED, LONGEST_PAIRED)
+#undef LONGEST_PLAIN
+#undef LONGEST_INDEXED
+#undef LONGEST_PAIRED
+    cPlayer::save();
+    closePlayer();
+    const std::size_t size = propertyFile().size();
+    EXPECT_LT(size * 10, cProfile::kMostRecordBytes) << size << " bytes";
+    openPlayer(L"Ann");
+    EXPECT_TRUE(cProfile::getInstance()->isLoaded());
+    std::cout << "the longest record: " << size << " bytes\n";
 }
 
 TEST_F(PlayerLifeTest, NewPlayerStartsWithTheInitialRecord)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -583,6 +585,103 @@ TEST_F(ProfileTest, ADamagedRecordTakesItsLevelInProgressAsideWithIt)
         fs::remove_all(user);
         SetUp();
     }
+}
+
+TEST_F(ProfileTest, WhatIsNoFileWhereTheRecordGoesIsKeptAsideAtTheStart)
+{
+    // Left out of the index, such a thing read as a record never written: she
+    // played from a fresh one, and every save failed on a folder or replaced a pipe.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        const char* reason;
+        fs::file_type kept;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "Is a directory",
+         fs::file_type::directory},
+        {"a pipe", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, "Not a regular file",
+         fs::file_type::fifo},
+        {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, "Not a regular file",
+         fs::file_type::symlink},
+        {"a link that leads nowhere", [](const fs::path& at) { fs::create_symlink("/nonexistent-drive/x", at); },
+         "No such file or directory", fs::file_type::symlink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        twoPlayers(10, 20);
+        putUser("profiles/00000001.save", "Ann's level");
+        constants.reset();
+        resources.reset();
+        files.reset();
+        fs::remove(user / "profiles/00000001.xml");
+        c.plant(user / "profiles/00000001.xml");
+        startWith();
+
+        EXPECT_FALSE(open(L"Ann").isLoaded()) << "she is told her record can't be read";
+        EXPECT_EQ(fs::symlink_status(user / "profiles/00000001.xml.damaged").type(), c.kept);
+        EXPECT_EQ(userFile("profiles/00000001.save.damaged"), "Ann's level") << "her level goes with it";
+        const std::string log = syslog();
+        EXPECT_NE(log.find("The user folder's copy of \"profiles/00000001.xml\" can't be read (" + std::string(c.reason)
+                           + "): it is kept as \"profiles/00000001.xml.damaged\""),
+                  std::string::npos)
+            << log;
+        close();
+        cProfile& fresh = open(L"Ann");
+        EXPECT_TRUE(fresh.isLoaded());
+        EXPECT_NO_THROW(fresh.save()) << "saves work again";
+        close();
+        EXPECT_TRUE(fs::is_regular_file(user / "profiles/00000001.xml"));
+        TearDown();
+        fs::remove_all(user);
+        SetUp();
+    }
+}
+
+TEST_F(ProfileTest, AFolderWhereTheListGoesIsKeptAsideAndTheListRebuilt)
+{
+    twoPlayers(10, 20);
+    constants.reset();
+    resources.reset();
+    files.reset();
+    fs::remove(user / "profiles/profiles.xml");
+    fs::create_directory(user / "profiles/profiles.xml");
+    startWith();
+
+    cProfile& bob = open(L"Bob");
+    EXPECT_TRUE(bob.isLoaded());
+    EXPECT_EQ(profileProperties().intProps["score"], 20);
+    EXPECT_EQ(bob.getProfiles().size(), 2u);
+    close();
+    EXPECT_TRUE(fs::is_directory(user / "profiles/profiles.xml.damaged"));
+    EXPECT_TRUE(fs::is_regular_file(user / "profiles/profiles.xml")) << "the rebuilt list is written";
+    const std::string log = syslog();
+    EXPECT_NE(log.find("\"profiles/profiles.xml\" can't be read (Is a directory)"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"profiles/profiles.xml\" can't be read: it is rebuilt"), std::string::npos) << log;
+}
+
+TEST_F(ProfileTest, ARecordFarLargerThanAnyIsKeptAsideUnread)
+{
+    // Read, a gigabyte of zeros held Change player for seconds and took gigabytes.
+    twoPlayers(10, 20);
+    const std::string record = userFile("profiles/00000001.xml");
+    std::string padded = record;
+    while (padded.size() < cProfile::kMostRecordBytes)
+        padded += std::string(" \0", 2);
+    putUser("profiles/00000001.xml", padded);
+    EXPECT_TRUE(open(L"Ann").isLoaded()) << "a record of the most bytes is read";
+    EXPECT_EQ(profileProperties().intProps["score"], 10);
+    close();
+
+    putUser("profiles/00000001.xml", padded + std::string(" \0", 2));
+    EXPECT_FALSE(open(L"Ann").isLoaded());
+    close();
+    EXPECT_EQ(fs::file_size(user / "profiles/00000001.xml.damaged"), cProfile::kMostRecordBytes + 2);
+    const std::string log = syslog();
+    EXPECT_NE(log.find("\"profiles/00000001.xml\" can't be read (it is 1048578 bytes, far more than a player's "
+                       "record can be)"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ProfileTest, DeletingTheOnlyProfileOnAReadOnlyFolderFailsAndKeepsIt)
