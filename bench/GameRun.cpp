@@ -3,7 +3,7 @@
 #include "BenchTools.h"
 
 #include "engine/graphics/cGraphics.h"
-#include "engine/platform/GlDevice.h"
+#include "engine/platform/gl/GlDevice.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/util/ErrorCallStack.h"
 

@@ -1,6 +1,6 @@
 #include "GlCallCounter.h"
 
-#include "engine/platform/GlHeaders.h"
+#include "engine/platform/gl/GlHeaders.h"
 
 #include <dlfcn.h>
 

@@ -4,7 +4,7 @@
 // one static index buffer, a texture bind or blend change only where a draw
 // needs another, then the present and glFinish.
 
-#include "engine/platform/GlHeaders.h"
+#include "engine/platform/gl/GlHeaders.h"
 
 #include <SDL.h>
 

@@ -52,7 +52,7 @@
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cView.h"
 #include "engine/graphics/cGraphics.h"
-#include "engine/platform/RasterizerThreads.h"
+#include "engine/platform/gl/RasterizerThreads.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/cLogic.h"
 #include "engine/runtime/cTimer.h"

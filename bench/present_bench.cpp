@@ -12,7 +12,7 @@
 
 #include "BenchTools.h"
 
-#include "engine/platform/GlDevice.h"
+#include "engine/platform/gl/GlDevice.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

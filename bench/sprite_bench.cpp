@@ -14,9 +14,9 @@
 #include "unit/support/ImageWriters.h"
 
 #include "engine/files/cFileManager.h"
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/GlHeaders.h"
-#include "engine/platform/SdlRenderWindow.h"
+#include "engine/platform/gl/GlDevice.h"
+#include "engine/platform/gl/GlHeaders.h"
+#include "engine/platform/window/SdlRenderWindow.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/cTexture.h"
 #include "engine/util/Conversions.h"

@@ -1,6 +1,6 @@
 #include "fuzz/FakeSocket.h"
 
-#include "engine/platform/TcpSocket.h"
+#include "engine/platform/system/TcpSocket.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "engine/Ui/cLetter.h"
 #include "engine/config/ValueText.h"
 #include "engine/input/cInput.h"
-#include "engine/platform/KeyboardLayout.h"
+#include "engine/platform/input/KeyboardLayout.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/MathUtils.h"

@@ -3,7 +3,7 @@
 #include "engine/config/ValueText.h"
 #include "engine/files/cFileManager.h"
 #include "engine/files/cRealFile.h"
-#include "engine/platform/PosixFile.h"
+#include "engine/platform/system/PosixFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"

@@ -3,9 +3,9 @@
 #include "engine/files/cFileManager.h"
 
 #include "engine/files/cRealFile.h"
-#include "engine/platform/PosixDirectory.h"
-#include "engine/platform/PosixFile.h"
-#include "engine/platform/UserFolders.h"
+#include "engine/platform/system/PosixDirectory.h"
+#include "engine/platform/system/PosixFile.h"
+#include "engine/platform/system/UserFolders.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"

@@ -1,8 +1,8 @@
 #include "engine/files/cLog.h"
 
 #include "engine/files/cLogManager.h"
-#include "engine/platform/LocalTime.h"
-#include "engine/platform/LogStream.h"
+#include "engine/platform/system/LocalTime.h"
+#include "engine/platform/system/LogStream.h"
 #include "engine/runtime/PlatformUtils.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"

@@ -1,7 +1,7 @@
 #include "engine/files/cZipFile.h"
 
 #include "engine/xml/TextEncoding.h"
-#include "engine/platform/PosixFile.h"
+#include "engine/platform/system/PosixFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"

@@ -3,7 +3,7 @@
 // 4:3 rectangle of full screen, the centred window, the window-or-full-screen
 // decision, the projection, and the light directions of the 3D pass.
 
-#include "engine/platform/DeviceTypes.h"
+#include "engine/platform/gl/DeviceTypes.h"
 #include "engine/util/MathUtils.h"
 #include "engine/util/Types.h"
 #include "engine/util/Vector.h"

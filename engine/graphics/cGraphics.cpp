@@ -1,8 +1,8 @@
 #include "engine/graphics/cGraphics.h"
 
 #include "engine/graphics/cSysFont.h"
-#include "engine/platform/PictureFit.h"
-#include "engine/platform/Sleep.h"
+#include "engine/platform/gl/PictureFit.h"
+#include "engine/platform/system/Sleep.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <algorithm>

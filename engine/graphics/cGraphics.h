@@ -19,7 +19,7 @@
 #include "engine/graphics/iDeviceResources.h"
 #include "engine/graphics/iGraphics.h"
 #include "engine/graphics/sTextureBinding.h"
-#include "engine/platform/iRenderWindow.h"
+#include "engine/platform/window/iRenderWindow.h"
 #include "engine/util/DXColor.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 #include "engine/graphics/cGraphics.h"
 #include "engine/graphics/kept/cAlignedVertices.h"
 
-#include "engine/platform/Sleep.h"
+#include "engine/platform/system/Sleep.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cTexture.h"
 #include "engine/util/ErrorCallStack.h"

@@ -4,7 +4,7 @@
 // device. Text is laid out as two textured triangles per glyph, left and top
 // aligned, one line per line break, clipped to a rectangle.
 
-#include "engine/platform/iGraphicsDevice.h"
+#include "engine/platform/gl/iGraphicsDevice.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // from the bytes of an image file, index and vertex buffers, vertex shaders.
 // The renderer implements it; the kinds never talk to the device themselves.
 
-#include "engine/platform/iGraphicsDevice.h"
+#include "engine/platform/gl/iGraphicsDevice.h"
 #include "engine/util/cSingleton.h"
 
 namespace Engine {

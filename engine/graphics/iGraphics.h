@@ -5,7 +5,7 @@
 
 #include "engine/graphics/cMask.h"
 #include "engine/graphics/sPyroData.h"
-#include "engine/platform/DeviceTypes.h"
+#include "engine/platform/gl/DeviceTypes.h"
 #include "engine/util/DXColor.h"
 #include "engine/util/MathUtils.h"
 #include "engine/util/Types.h"

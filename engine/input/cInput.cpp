@@ -1,7 +1,7 @@
 #include "engine/input/cInput.h"
 
 #include "engine/input/KeyNames.h"
-#include "engine/platform/InputSystem.h"
+#include "engine/platform/input/InputSystem.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <cstring>

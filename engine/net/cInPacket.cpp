@@ -1,6 +1,6 @@
 #include "engine/net/cInPacket.h"
 
-#include "engine/platform/TcpSocket.h"
+#include "engine/platform/system/TcpSocket.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/net/cNetAddrIn.h"
 
-#include "engine/platform/TcpSocket.h"
+#include "engine/platform/system/TcpSocket.h"
 #include "engine/util/ErrorCallStack.h"
 
 namespace Engine {

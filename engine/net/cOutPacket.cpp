@@ -1,7 +1,7 @@
 #include "engine/net/cOutPacket.h"
 
 #include "engine/net/cSocket.h"
-#include "engine/platform/TcpSocket.h"
+#include "engine/platform/system/TcpSocket.h"
 #include "engine/util/ErrorCallStack.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/net/cSockTransition.h"
 
-#include "engine/platform/LocalTime.h"
-#include "engine/platform/TcpSocket.h"
+#include "engine/platform/system/LocalTime.h"
+#include "engine/platform/system/TcpSocket.h"
 #include "engine/runtime/cTimer.h"
 #include "engine/util/ErrorCallStack.h"
 

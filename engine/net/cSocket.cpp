@@ -1,7 +1,7 @@
 #include "engine/net/cSocket.h"
 
 #include "engine/net/cNetAddrIn.h"
-#include "engine/platform/TcpSocket.h"
+#include "engine/platform/system/TcpSocket.h"
 
 namespace Engine {
 

@@ -4,7 +4,7 @@
 // draw, and the textures made from the particle files' images.
 
 #include "engine/particles/ParticleKit.h"
-#include "engine/platform/iGraphicsDevice.h"
+#include "engine/platform/gl/iGraphicsDevice.h"
 
 #include <vector>
 

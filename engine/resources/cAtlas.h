@@ -5,7 +5,7 @@
 // image path; the last two have no frames.
 
 #include "engine/graphics/culling/cAlphaCoverage.h"
-#include "engine/platform/iGraphicsDevice.h"
+#include "engine/platform/gl/iGraphicsDevice.h"
 #include "engine/resources/ResourceReport.h"
 #include "engine/resources/cResource.h"
 

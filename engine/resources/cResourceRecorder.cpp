@@ -1,7 +1,7 @@
 #include "engine/resources/cResourceRecorder.h"
 
-#include "engine/platform/PosixDirectory.h"
-#include "engine/platform/PosixFile.h"
+#include "engine/platform/system/PosixDirectory.h"
+#include "engine/platform/system/PosixFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/xml/TextEncoding.h"
 

@@ -3,7 +3,7 @@
 // engine's four vertex formats. `create` reads a mesh file and picks the class by
 // the format code stored in it.
 
-#include "engine/platform/iGraphicsDevice.h"
+#include "engine/platform/gl/iGraphicsDevice.h"
 #include "engine/resources/cResource.h"
 #include "engine/util/MathUtils.h"
 

@@ -1,9 +1,9 @@
 #include "engine/runtime/PlatformUtils.h"
 
-#include "engine/platform/Cursor.h"
-#include "engine/platform/ExecutablePath.h"
-#include "engine/platform/Sleep.h"
-#include "engine/platform/UserFolders.h"
+#include "engine/platform/input/Cursor.h"
+#include "engine/platform/system/ExecutablePath.h"
+#include "engine/platform/system/Sleep.h"
+#include "engine/platform/system/UserFolders.h"
 #include "engine/util/Conversions.h"
 
 #include <cstring>

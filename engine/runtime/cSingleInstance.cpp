@@ -1,7 +1,7 @@
 #include "engine/runtime/cSingleInstance.h"
 
-#include "engine/platform/Utf8.h"
-#include "engine/platform/cInstanceLock.h"
+#include "engine/platform/system/Utf8.h"
+#include "engine/platform/system/cInstanceLock.h"
 
 namespace Engine {
 

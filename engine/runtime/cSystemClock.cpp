@@ -1,7 +1,7 @@
 #include "engine/runtime/cSystemClock.h"
 
-#include "engine/platform/Clock.h"
-#include "engine/platform/Sleep.h"
+#include "engine/platform/system/Clock.h"
+#include "engine/platform/system/Sleep.h"
 
 namespace Engine {
 

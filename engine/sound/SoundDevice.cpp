@@ -1,7 +1,7 @@
 #include "engine/sound/SoundDevice.h"
 
 #include "engine/files/cLogManager.h"
-#include "engine/platform/SoundOutput.h"
+#include "engine/platform/sound/SoundOutput.h"
 #include "engine/sound/cSoundOpening.h"
 #include "engine/util/SysLog.h"
 

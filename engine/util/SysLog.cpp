@@ -2,8 +2,8 @@
 
 #include "engine/files/cLog.h"
 #include "engine/files/cLogManager.h"
-#include "engine/platform/MessageBox.h"
-#include "engine/platform/PosixFile.h"
+#include "engine/platform/window/MessageBox.h"
+#include "engine/platform/system/PosixFile.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 

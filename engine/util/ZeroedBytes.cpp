@@ -1,6 +1,6 @@
 #include "engine/util/ZeroedBytes.h"
 
-#include "engine/platform/ZeroPages.h"
+#include "engine/platform/system/ZeroPages.h"
 
 #include <cstdlib>
 #include <new>

@@ -3,7 +3,7 @@
 
 #include "engine/files/cFileManager.h"
 #include "engine/files/iFile.h"
-#include "engine/platform/Utf8.h"
+#include "engine/platform/system/Utf8.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/ErrorCallStack.h"
 

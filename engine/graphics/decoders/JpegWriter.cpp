@@ -1,8 +1,8 @@
 #include "engine/graphics/decoders/JpegWriter.h"
 
-#include "engine/platform/PosixDirectory.h"
-#include "engine/platform/PosixFile.h"
-#include "engine/platform/Utf8.h"
+#include "engine/platform/system/PosixDirectory.h"
+#include "engine/platform/system/PosixFile.h"
+#include "engine/platform/system/Utf8.h"
 
 #include <cstdio>
 #include <csetjmp>

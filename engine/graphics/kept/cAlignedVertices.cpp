@@ -4,7 +4,7 @@
 #include "engine/graphics/kept/cAlignedVertices.h"
 
 #include "engine/graphics/culling/cQuadLook.h"
-#include "engine/platform/iGraphicsDevice.h"
+#include "engine/platform/gl/iGraphicsDevice.h"
 
 #include <algorithm>
 #include <cstring>

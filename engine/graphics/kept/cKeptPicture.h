@@ -9,7 +9,7 @@
 #include "engine/graphics/kept/cAlignedVertices.h"
 #include "engine/graphics/kept/cDirtyRects.h"
 #include "engine/graphics/kept/cFrameDiff.h"
-#include "engine/platform/DeviceTypes.h"
+#include "engine/platform/gl/DeviceTypes.h"
 
 #include <functional>
 #include <vector>

@@ -4,7 +4,7 @@
 // game's box with it picture for picture: the same text in the same place.
 // Usage: fatal_box MESSAGE LOG_PATH
 
-#include "engine/platform/MessageBox.h"
+#include "engine/platform/window/MessageBox.h"
 #include "engine/util/Conversions.h"
 #include "engine/util/SysLog.h"
 

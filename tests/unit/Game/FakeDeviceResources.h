@@ -4,7 +4,7 @@
 // for, a PNG keeps its own size, so that texts measure as on the screen.
 
 #include "engine/graphics/iDeviceResources.h"
-#include "engine/platform/iGraphicsDevice.h"
+#include "engine/platform/gl/iGraphicsDevice.h"
 
 namespace HudTest {
 

@@ -6,7 +6,7 @@
 
 #include "engine/Ui/cLetter.h"
 #include "engine/Ui/cTextBox.h"
-#include "engine/platform/KeyboardLayout.h"
+#include "engine/platform/input/KeyboardLayout.h"
 #include "engine/util/Conversions.h"
 
 using namespace Engine;

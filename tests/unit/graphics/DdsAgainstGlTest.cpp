@@ -4,7 +4,7 @@
 
 #include "engine/graphics/decoders/DdsDecoder.h"
 #include "unit/support/LittleEndian.h"
-#include "engine/platform/GlHeaders.h"
+#include "engine/platform/gl/GlHeaders.h"
 #include "engine/util/Random.h"
 
 #include "unit/support/HiddenGlWindow.h"

@@ -3,7 +3,7 @@
 
 #include "unit/support/WindowPixelTest.h"
 
-#include "engine/platform/GlDevice.h"
+#include "engine/platform/gl/GlDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "unit/support/DisplayOffers.h"
 #include "unit/support/WindowPixelTest.h"
 
-#include "engine/platform/GlDevice.h"
+#include "engine/platform/gl/GlDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "engine/net/cNetAddrIn.h"
 #include "engine/net/cSocket.h"
-#include "engine/platform/TcpSocket.h"
+#include "engine/platform/system/TcpSocket.h"
 
 #include "unit/net/LoopbackPeer.h"
 

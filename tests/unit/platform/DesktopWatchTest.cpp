@@ -4,13 +4,13 @@
 // screen's size along one side only covers nothing. Skipped where there is no
 // X display.
 
-#include "engine/platform/DesktopWatch.h"
+#include "engine/platform/desktop/DesktopWatch.h"
 #include "unit/support/X11VideoTest.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 // Xlib's macros (None, Bool) come after every header that uses those names.
-#include "engine/platform/X11Window.h"
+#include "engine/platform/desktop/X11Window.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 // a window whose size changed before anyone told it. Skipped where there is no
 // X display or it cannot copy part of a back buffer.
 
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/LostWindow.h"
+#include "engine/platform/gl/GlDevice.h"
+#include "engine/platform/desktop/LostWindow.h"
 #include "unit/support/DisplayOffers.h"
 #include "unit/support/X11VideoTest.h"
 

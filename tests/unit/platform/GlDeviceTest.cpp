@@ -1,7 +1,7 @@
 // Pixel tests of the OpenGL drawing device: draws into a hidden 800×600 window
 // and reads the back buffer. Skipped where there is no display.
 
-#include "engine/platform/GlDevice.h"
+#include "engine/platform/gl/GlDevice.h"
 #include "unit/support/HiddenGlWindow.h"
 #include "unit/support/MatrixChecks.h"
 #include "unit/support/WindowGraphics.h"

@@ -4,9 +4,9 @@
 // thread reads the environment can move the array it walks, and the process
 // ends).
 
-#include "engine/platform/GlDriverPreload.h"
-#include "engine/platform/RasterizerThreads.h"
-#include "engine/platform/StartEnvironment.h"
+#include "engine/platform/start/GlDriverPreload.h"
+#include "engine/platform/gl/RasterizerThreads.h"
+#include "engine/platform/start/StartEnvironment.h"
 
 #include "unit/support/ScopedEnvironment.h"
 

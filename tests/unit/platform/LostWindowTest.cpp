@@ -5,9 +5,9 @@
 // is watched as the first start was, and the device releases nothing through
 // a context it no longer holds. Skipped where there is no X display.
 
-#include "engine/platform/GlDevice.h"
-#include "engine/platform/GlHeaders.h"
-#include "engine/platform/LostWindow.h"
+#include "engine/platform/gl/GlDevice.h"
+#include "engine/platform/gl/GlHeaders.h"
+#include "engine/platform/desktop/LostWindow.h"
 #include "unit/support/X11VideoTest.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
-#include "engine/platform/cSdlMessagePump.h"
-#include "engine/platform/DesktopWatch.h"
-#include "engine/platform/WindowManagerFullscreen.h"
+#include "engine/platform/window/cSdlMessagePump.h"
+#include "engine/platform/desktop/DesktopWatch.h"
+#include "engine/platform/desktop/WindowManagerFullscreen.h"
 
 #include "unit/support/OwnProcess.h"
 

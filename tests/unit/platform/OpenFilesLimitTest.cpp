@@ -2,7 +2,7 @@
 // the limit, and a start short of what it takes is refused with a report that
 // names the limit.
 
-#include "engine/platform/OpenFilesLimit.h"
+#include "engine/platform/system/OpenFilesLimit.h"
 #include "unit/platform/FewFreeFiles.h"
 
 #include <gtest/gtest.h>

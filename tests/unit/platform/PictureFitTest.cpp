@@ -3,7 +3,7 @@
 // point in the window maps back to the picture: through the same rectangle,
 // so a click lands on what it shows.
 
-#include "engine/platform/PictureFit.h"
+#include "engine/platform/gl/PictureFit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Telling the player's drag of the window from the window manager's own move,
 // by the pointer when the move is seen.
 
-#include "engine/platform/PlayerMove.h"
+#include "engine/platform/input/PlayerMove.h"
 
 #include <gtest/gtest.h>
 

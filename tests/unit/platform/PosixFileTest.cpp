@@ -3,7 +3,7 @@
 // Opening one: what another process puts in the file's place after the look
 // and before the open is refused as the look would have refused it.
 
-#include "engine/platform/PosixFile.h"
+#include "engine/platform/system/PosixFile.h"
 #include "unit/support/LogScratch.h"
 
 #include <gtest/gtest.h>

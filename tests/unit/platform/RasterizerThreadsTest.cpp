@@ -3,9 +3,9 @@
 // environment is left as the user had it. Skipped without a display, and on
 // any other driver (which never reads the count).
 
-#include "engine/platform/GlHeaders.h"
-#include "engine/platform/RasterizerThreads.h"
-#include "engine/platform/cSdlWindow.h"
+#include "engine/platform/gl/GlHeaders.h"
+#include "engine/platform/gl/RasterizerThreads.h"
+#include "engine/platform/window/cSdlWindow.h"
 
 #include "unit/support/ScopedEnvironment.h"
 

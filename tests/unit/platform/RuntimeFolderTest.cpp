@@ -1,4 +1,4 @@
-#include "engine/platform/RuntimeFolder.h"
+#include "engine/platform/system/RuntimeFolder.h"
 #include "unit/support/LogScratch.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // point into the devices and reach the bound handlers at the next frame.
 
 #include "engine/input/cInput.h"
-#include "engine/platform/SdlInput.h"
-#include "engine/platform/cSdlMessagePump.h"
+#include "engine/platform/input/SdlInput.h"
+#include "engine/platform/window/cSdlMessagePump.h"
 #include "unit/support/LogScratch.h"
 
 #include <SDL.h>

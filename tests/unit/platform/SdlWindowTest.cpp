@@ -1,5 +1,5 @@
-#include "engine/platform/LostWindow.h"
-#include "engine/platform/cSdlWindow.h"
+#include "engine/platform/desktop/LostWindow.h"
+#include "engine/platform/window/cSdlWindow.h"
 #include "unit/platform/FewFreeFiles.h"
 
 #include <SDL.h>
@@ -17,7 +17,7 @@
 #include <string>
 
 // Xlib's macros (Bool, None) come after every header that uses those names.
-#include "engine/platform/X11Window.h"
+#include "engine/platform/desktop/X11Window.h"
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #endif

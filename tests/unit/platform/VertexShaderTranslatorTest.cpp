@@ -2,7 +2,7 @@
 
 #include "unit/graphics/ShaderFixtures.h"
 
-#include "engine/platform/VertexShaderTranslator.h"
+#include "engine/platform/gl/VertexShaderTranslator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // window manager runs here: each test sets the properties as one would, and
 // skips where a real manager owns them.
 
-#include "engine/platform/DesktopWatch.h"
-#include "engine/platform/WindowManagerFrame.h"
+#include "engine/platform/desktop/DesktopWatch.h"
+#include "engine/platform/desktop/WindowManagerFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // is told to the game; the state the game asked for itself is not. No window
 // manager runs here, so the test sets the window's state list as one would.
 
-#include "engine/platform/WindowManagerFullscreen.h"
+#include "engine/platform/desktop/WindowManagerFullscreen.h"
 
 #include <gtest/gtest.h>
 

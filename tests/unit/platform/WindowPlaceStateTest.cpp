@@ -3,7 +3,7 @@
 // events as the window system would show them and checks what the last one
 // asks of it and where the window then stands.
 
-#include "engine/platform/WindowPlaceState.h"
+#include "engine/platform/window/WindowPlaceState.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/config/cConstants.h"
 #include "engine/config/cSettings.h"
 #include "engine/config/cStringManager.h"
-#include "engine/platform/RasterizerThreads.h"
+#include "engine/platform/gl/RasterizerThreads.h"
 #include "engine/resources/cResourceRecorder.h"
 #include "engine/runtime/cEngine.h"
 #include "engine/runtime/cGestureManager.h"

@@ -1,5 +1,5 @@
 #include "engine/runtime/PlatformUtils.h"
-#include "engine/platform/Utf8.h"
+#include "engine/platform/system/Utf8.h"
 #include "engine/xml/TextEncoding.h"
 #include "unit/support/LogScratch.h"
 

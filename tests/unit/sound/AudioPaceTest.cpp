@@ -1,8 +1,8 @@
 // The audio libraries' mixing pace that the start sets: the game's long
 // periods where nobody set one, the system's or the player's where they did.
 
-#include "engine/platform/AudioSettingsFiles.h"
-#include "engine/platform/SoundOutput.h"
+#include "engine/platform/sound/AudioSettingsFiles.h"
+#include "engine/platform/sound/SoundOutput.h"
 
 #include "unit/support/BoundedWait.h"
 #include "unit/support/LogScratch.h"

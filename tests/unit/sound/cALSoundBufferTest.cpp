@@ -1,6 +1,6 @@
 // The sample formats OpenAL takes, by the layout of a sound's samples.
 
-#include "engine/platform/cALSoundBuffer.h"
+#include "engine/platform/sound/cALSoundBuffer.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // buffers and voices play reaches the mix whole, the output's pause and clock,
 // and its limiter.
 
-#include "engine/platform/SoundOutput.h"
-#include "engine/platform/cALSoundDevice.h"
+#include "engine/platform/sound/SoundOutput.h"
+#include "engine/platform/sound/cALSoundDevice.h"
 
 #include "unit/sound/WaveOutput.h"
 #include "unit/support/LogScratch.h"

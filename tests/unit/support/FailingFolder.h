@@ -3,7 +3,7 @@
 // read-only one (the platform layer's fault for tests); reading goes on. What
 // the folder holds, to show that nothing in it changed.
 
-#include "engine/platform/FolderFault.h"
+#include "engine/platform/system/FolderFault.h"
 
 #include <filesystem>
 #include <fstream>

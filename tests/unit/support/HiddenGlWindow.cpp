@@ -1,6 +1,6 @@
 #include "unit/support/HiddenGlWindow.h"
 
-#include "engine/platform/GlDevice.h"
+#include "engine/platform/gl/GlDevice.h"
 
 #include <gtest/gtest.h>
 

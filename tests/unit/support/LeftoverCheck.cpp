@@ -5,7 +5,7 @@
 #include "engine/Ui/ViewSets.h"
 #include "engine/Ui/cControl.h"
 #include "engine/Ui/cView.h"
-#include "engine/platform/LostWindow.h"
+#include "engine/platform/desktop/LostWindow.h"
 #include "engine/runtime/cSleepingTask.h"
 #include "engine/util/cSingleton.h"
 

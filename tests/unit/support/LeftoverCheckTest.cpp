@@ -5,7 +5,7 @@
 #include "unit/support/LeftoverCheck.h"
 #include "unit/support/ScopedEnvironment.h"
 
-#include "engine/platform/cSdlMessagePump.h"
+#include "engine/platform/window/cSdlMessagePump.h"
 
 #include <SDL.h>
 #include <gtest/gtest-spi.h>

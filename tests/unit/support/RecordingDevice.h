@@ -3,7 +3,7 @@
 // the same defaults), hands out buffers and textures in plain memory, and records
 // every call with its arguments, so tests can check what the renderer sent.
 
-#include "engine/platform/DeviceState.h"
+#include "engine/platform/gl/DeviceState.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "unit/graphics/GraphicsFakes.h"
 
-#include "engine/platform/SdlRenderWindow.h"
+#include "engine/platform/window/SdlRenderWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the window is not an X11 one. Includes Xlib: include it after every header
 // that uses the names of Xlib's macros (Bool, None).
 
-#include "engine/platform/cSdlWindow.h"
+#include "engine/platform/window/cSdlWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/platform/X11Window.h"
+#include "engine/platform/desktop/X11Window.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace TestSupport {

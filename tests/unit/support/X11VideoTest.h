@@ -2,7 +2,7 @@
 // A test of windows on the X display through SDL's video, which it starts and
 // ends; skipped where there is no X display or SDL does not run on X11.
 
-#include "engine/platform/DeviceTypes.h"
+#include "engine/platform/gl/DeviceTypes.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/MessageBox.h"
+#include "engine/platform/window/MessageBox.h"
 #include "engine/util/ErrorCallStack.h"
 #include "engine/util/SysLog.h"
 #include "unit/support/LogScratch.h"

@@ -1,9 +1,0 @@
-#include "engine/platform/KeyboardLayout.h"
-
-namespace Engine {
-namespace Platform {
-
-UInt16 keyboardLayoutLanguage() { return 0; }
-
-} // namespace Platform
-} // namespace Engine
