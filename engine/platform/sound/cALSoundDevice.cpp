@@ -1,8 +1,8 @@
 #include "engine/platform/sound/cALSoundDevice.h"
 
+#include "engine/platform/sound/AudioEnvironment.h"
 #include "engine/platform/sound/AudioSettingsFiles.h"
 #include "engine/platform/sound/SoundOutput.h"
-#include "engine/platform/start/StartEnvironment.h"
 #include "engine/platform/sound/cALObjectList.h"
 #include "engine/platform/sound/cALSoundBuffer.h"
 #include "engine/platform/sound/cALSoundSource.h"

@@ -1,16 +1,9 @@
 #include "engine/platform/start/StartEnvironment.h"
 
-#include "engine/platform/sound/AudioLibraryLog.h"
-#include "engine/platform/sound/AudioMixingPace.h"
+#include "engine/platform/sound/AudioEnvironment.h"
 
 namespace Engine {
 namespace Platform {
-
-void setAudioEnvironment()
-{
-    quietAudioLibraries();
-    paceAudioMixing();
-}
 
 StartEnvironment::StartEnvironment(bool _sound)
 {

@@ -11,11 +11,6 @@
 namespace Engine {
 namespace Platform {
 
-// What the audio libraries read from the environment: their quiet and their
-// mixing pace. The start sets it with the rest; a sound output made without
-// the start (a test's, a tool's) sets it as it is made.
-void setAudioEnvironment();
-
 class StartEnvironment {
 public:
     explicit StartEnvironment(bool _sound);
