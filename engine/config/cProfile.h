@@ -32,10 +32,11 @@ class cProfile : public cSingleton<cProfile> {
 public:
     // The most bytes a player's record may hold to be read. The longest the
     // game writes (every property the player has, each at its longest value)
-    // is about 50 KB; this leaves a margin of twenty times that for
-    // properties yet to come. A larger one is no record: read, one of a
+    // is about 50 KB; the margin keeps properties yet to come and a record
+    // whose name an older build let grow to a megabyte (read, and the name cut
+    // to what the name box takes). A larger one is no record: read, one of a
     // gigabyte held the game for seconds and took gigabytes.
-    static constexpr ULong kMostRecordBytes = 1024 * 1024;
+    static constexpr ULong kMostRecordBytes = 4 * 1024 * 1024;
 
     // Opens the profile of the name, registering it when it is new. A property
     // file that cannot be read does not make this fail: it only leaves

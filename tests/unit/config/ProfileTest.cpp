@@ -678,7 +678,7 @@ TEST_F(ProfileTest, ARecordFarLargerThanAnyIsKeptAsideUnread)
     close();
     EXPECT_EQ(fs::file_size(user / "profiles/00000001.xml.damaged"), cProfile::kMostRecordBytes + 2);
     const std::string log = syslog();
-    EXPECT_NE(log.find("\"profiles/00000001.xml\" can't be read (it is 1048578 bytes, far more than a player's "
+    EXPECT_NE(log.find("\"profiles/00000001.xml\" can't be read (it is 4194306 bytes, far more than a player's "
                        "record can be)"),
               std::string::npos)
         << log;
