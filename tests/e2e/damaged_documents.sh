@@ -51,6 +51,12 @@ for number in 4e9 nan 4000000000; do
   python3 "$src/tests/e2e/support/damaged.py" record.xml "$number" >"docs/record$number.xml"
   grep -q "Val=\"$number\" Type=\"Bool\"" "docs/record$number.xml" || fail "the record has no flag to damage"
 done
+# The record with no colour switched on, every value sound: a board to play
+# wants one. With every value -0 it has none either.
+sed -E 's/(iu_ItemAvailable_[0-9_]+" Val=)"1"/\1"0"/g' record.xml >docs/recordnocolour.xml
+grep -q 'iu_ItemAvailable_1_0" Val="0"' docs/recordnocolour.xml || fail "the record has no colour to switch off"
+python3 "$src/tests/e2e/support/damaged.py" record.xml -0 >docs/record-0.xml
+grep -q 'iu_ItemAvailable_1_0" Val="-0"' docs/record-0.xml || fail "the record has no colour to damage"
 
 # path in the user folder | the damaged copy | what the run must end with
 runs=(
@@ -72,6 +78,8 @@ runs=(
   "profiles/00000001.xml|record4e9.xml|passed"
   "profiles/00000001.xml|recordnan.xml|passed"
   "profiles/00000001.xml|record4000000000.xml|passed"
+  "profiles/00000001.xml|recordnocolour.xml|passed"
+  "profiles/00000001.xml|record-0.xml|passed"
 )
 for run in "${runs[@]}"; do
   IFS='|' read -r path copy expected <<<"$run"

@@ -450,8 +450,14 @@ void cDriver::frame()
     if (running(cMenuModule::getInstance()) && cMainMenu::getInstance() && cMainMenu::getInstance()->isEnabled()) {
         if (phase == ePhase::NEW_PLAYER) {
             if (pressable(cMainMenu::getInstance()->getPlayButton())) {
+                // A player who has played before goes on in the shop, as a
+                // record put in the user folder may say; a new one starts a level.
+                const Bool played = cPlayer::getInstance()->getComicsState() != 0;
                 press(cMainMenu::getInstance()->getPlayButton());
-                startLevel();
+                if (played)
+                    enterPhase(ePhase::SHOP_ENTER);
+                else
+                    startLevel();
             }
             return;
         }
