@@ -361,6 +361,17 @@ void cApplication::holdCurrentView()
     ENGINE_CATCH("void cApplication::holdCurrentView()")
 }
 
+void cApplication::holdArrivedView()
+{
+    ENGINE_TRY
+        cView* view = getCurrentView();
+        if (!exitConfirming || !view || !view->isEnabled())
+            return;
+        viewWasEnabled = true;
+        view->disable();
+    ENGINE_CATCH("void cApplication::holdArrivedView()")
+}
+
 void cApplication::onExitOk(cView* _panel)
 {
     ENGINE_TRY

@@ -61,6 +61,10 @@ public:
     // remembering them, so that `onExitCancel` gives them back. A question
     // left enabled would take the same keys and clicks as the exit question.
     void holdCurrentView();
+    // A screen that came in front while the exit question is open (a close
+    // during the logo, the menu after it) waits for the answer as the screen
+    // it replaced does: disabled, and given back by No.
+    void holdArrivedView();
     // The exit question over the held screen; a text not empty stands before
     // its own words, and Yes answers with `_on_yes`.
     void askToQuit(const Engine::WString& _before, void (*_on_yes)(Engine::cView*));

@@ -24,7 +24,6 @@
 #include "engine/config/cProfile.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/iResource.h"
-#include "engine/runtime/cLogic.h"
 #include "engine/sound/cSoundManager.h"
 #include "engine/util/ErrorCallStack.h"
 
@@ -122,9 +121,10 @@ void cMainMenu::process()
     ENGINE_TRY
         cBack::process();
         cApplication* application = cApplication::getInstance();
+        // A menu that came while the exit question is open (the window closed
+        // during the logo) waits for the player's answer under it.
         if (application && application->isExitPending()) {
-            if (cLogic* logic = cLogic::getInstance())
-                logic->exit();
+            application->holdArrivedView();
             return;
         }
         if (ambientSound && !ambientStarted) {

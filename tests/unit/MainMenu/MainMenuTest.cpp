@@ -1,8 +1,9 @@
 // The main menu over the shipped layout: where Play leads (a saved level, a
 // player who has seen the opening comics, a new player with and without comics
 // scenes) and the continue question's answers; the exit question over the menu,
-// which never quits while it is open; the profiles button; the ambient
-// sound, started once and stopped with the menu; and the buttons' own sounds.
+// or asked before the menu came, which never quits while it is open; the
+// profiles button; the ambient sound, started once and stopped with the menu;
+// and the buttons' own sounds.
 
 #include "unit/MainMenu/MenuFixture.h"
 
@@ -264,15 +265,41 @@ TEST_F(MainMenuTest, TheExitQuestionOverTheMenuDoesNotQuitWhileItIsOpen)
     EXPECT_EQ(exitLogic->exits, 0);
 }
 
-TEST_F(MainMenuTest, AMenuProcessedWhileAnExitIsPendingEndsTheGame)
+// The window closed during the logo: the menu comes under the open question
+// and waits for its answer, silent; Escape gives the menu back, Enter quits.
+TEST_F(MainMenuTest, AMenuThatComesUnderTheExitQuestionWaitsForItsAnswer)
 {
-    menuFor(1);
-    cApplication::getInstance()->holdCurrentView();
-    frame();
-    EXPECT_EQ(exitLogic->exits, 0);
-    cMenuModule::getInstance()->enable();
-    frame();
-    EXPECT_EQ(exitLogic->exits, 1);
+    const struct {
+        const char* answer;
+        int key;
+        int exits;
+    } answers[] = {{"no", KEY_ESCAPE, 0}, {"yes", KEY_RETURN, 1}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        begin();
+        makePlayer(L"Ann", 1);
+        cApplication::onAppFinish();
+        enterMenu();
+        for (int i = 0; i < 10; ++i)
+            frame(0.2f);
+        EXPECT_EQ(exitLogic->exits, 0) << "the game ended without an answer";
+        EXPECT_EQ(questionText(), L"Do you really want to quit the game?");
+        EXPECT_FALSE(cMenuModule::getInstance()->isEnabled()) << "the menu took input under the question";
+        EXPECT_EQ(playingVoices(), 0) << "the menu's ambient sound started under the question";
+
+        key(a.key);
+        settle();
+        EXPECT_EQ(exitLogic->exits, a.exits);
+        EXPECT_EQ(cApplication::getInstance()->isExitPending(), a.exits == 1);
+        if (a.exits == 0) {
+            EXPECT_TRUE(cMenuModule::getInstance()->isEnabled());
+            EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+            EXPECT_EQ(playingVoices(), 1) << "the menu's ambient sound after No";
+        }
+        TearDown();
+        std::filesystem::remove_all(user);
+        SetUp();
+    }
 }
 
 TEST_F(MainMenuTest, TheProfilesButtonOpensOneSelectionWhoseAnswerNamesThePlayer)
