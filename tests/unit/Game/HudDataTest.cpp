@@ -16,6 +16,7 @@
 #include "engine/Ui/cTextLine.h"
 #include "engine/config/cStringManager.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -288,7 +289,13 @@ TEST_F(HudDataTest, TheBoardsScoreTextsKeepClearOfTheBoxesBesideTheBoard)
                 text->startEffect(start, words.words);
                 text->keepOver(*board);
                 ASSERT_TRUE(text->isVisible()) << "the text shows";
-                for (int step = 0; step < 100 && text->isVisible(); ++step) {
+                // An ended text is freed with the frame: it is looked at only
+                // while the board still holds it.
+                const auto held = [&] {
+                    const auto& children = board->getChildren();
+                    return std::find(children.begin(), children.end(), text) != children.end();
+                };
+                for (int step = 0; step < 100 && held() && text->isVisible(); ++step) {
                     const cRect letters = textBox(text);
                     EXPECT_GT(letters.right - letters.left, 0) << "drawn in a font of the data";
                     for (const auto& box : boxes)
@@ -301,7 +308,7 @@ TEST_F(HudDataTest, TheBoardsScoreTextsKeepClearOfTheBoxesBesideTheBoard)
                         return;
                     frame(0.05f);
                 }
-                EXPECT_FALSE(text->isVisible()) << "it ends";
+                EXPECT_FALSE(held() && text->isVisible()) << "it ends";
                 cScavenger::freeAll();
             }
 }
