@@ -109,6 +109,12 @@ std::string executableFolderOf(const std::string& _path)
     return slash == std::string::npos ? std::string() : _path.substr(0, slash);
 }
 
+// The settings files the library reads in this process, in its order.
+std::vector<std::string> installedSettingsFiles()
+{
+    return audioSettingsFiles(getenv, executableFolderOf(encodeUtf8(getExecutablePath())));
+}
+
 } // namespace
 
 std::vector<std::string> audioSettingsFiles(const EnvironmentLookup& _environment,
@@ -177,7 +183,7 @@ std::map<std::string, std::string> generalAudioSettings(const std::vector<std::s
 
 bool audioSettingsHoldTheLibrary()
 {
-    std::vector<std::string> files = audioSettingsFiles(getenv, executableFolderOf(encodeUtf8(getExecutablePath())));
+    std::vector<std::string> files = installedSettingsFiles();
     if (const char* named = getenv("ALSOFT_CONF"))
         files.push_back(named);
     for (const std::string& file : files) {
@@ -191,9 +197,8 @@ bool audioSettingsHoldTheLibrary()
 
 std::map<std::string, std::string> installedGeneralAudioSettings()
 {
-    const std::string executable = encodeUtf8(getExecutablePath());
     std::vector<std::string> texts;
-    for (const std::string& file : audioSettingsFiles(getenv, executableFolderOf(executable)))
+    for (const std::string& file : installedSettingsFiles())
         texts.push_back(settingsTextOf(file));
     return generalAudioSettings(texts);
 }
