@@ -232,8 +232,9 @@ void cALSoundDevice::pauseOutput()
     m_pause(m_device);
     m_outputPaused = alcGetError(m_device) == ALC_NO_ERROR;
     // A sound server's stream keeps what was last sent to it (a whole buffer
-    // of the quiet that was mixed before the pause), and plays all of it
-    // before the first sound after the resume: as late as that buffer is long.
+    // of the quiet mixed before the pause) and plays all of it before the
+    // first sound after the resume, which the library mixes only once a
+    // period of it was played: that sound came as late as the buffer is long.
     ALCint64SOFT told[2] = {0, 0};
     if (m_outputPaused) {
         m_clock(m_device, ALC_DEVICE_CLOCK_LATENCY_SOFT, 2, told);
@@ -246,8 +247,11 @@ void cALSoundDevice::resumeOutput()
 {
     if (!m_device || !m_outputPaused)
         return;
-    // An output that still holds the old quiet starts again on a fresh
-    // stream, empty, and the sound that resumes it is the first it plays.
+    // Such an output starts again on fresh buffers (a new stream, empty),
+    // and the first thing it plays is the sound that resumes it (played
+    // before the resume). Started again at the pause instead, leaving a new
+    // stream corked through the quiet, sounds were heard away from their
+    // clicks on a busy machine.
     if (m_heldWhilePaused && m_restart) {
         m_restart(m_device, attributes());
         alcGetError(m_device);

@@ -5,8 +5,8 @@
 // Opening it again runs on a thread of its own: a server that accepts and never
 // answers holds the library half a minute, and no frame waits on it.
 // Its mixing is paused while nothing is heard where the library can pause it
-// and tells its clock; an output that held on to what it was sent while paused
-// resumes empty.
+// and tells its clock; an output that held on to what it was sent while
+// paused resumes empty.
 
 #include "engine/sound/cOutputWatch.h"
 #include "engine/sound/cSoundOpening.h"
