@@ -312,9 +312,12 @@ void cSoundManager::freeFinished()
 
 void cSoundManager::playVoice(iSoundSource& source)
 {
+    // The voice plays before the output resumes: a resumed output may mix
+    // its first buffer at once, and a voice started after that waits for
+    // the next.
+    source.play();
     if (iSoundDevice* device = getSoundDevice())
         device->resumeOutput();
-    source.play();
     // A short sound may be mixed whole before the next look at the voices.
     outputFed = true;
     pauseWaits = false;

@@ -5,6 +5,7 @@
 # PulseAudio server of the check's own. Each click's recording must hold a
 # sound begun within 150 ms of the press, as loud as the others and without a
 # break; no click may go unheard, and no sound may come away from a click.
+# In the middle (the median swap) the sound begins within 80 ms of its press.
 # A swap late or broken is the game's fault unless the machine stood still
 # under that very swap: stall_watch.cpp saw a processor the game may run on
 # run nothing, from before the sound began (or broke) and counted from the
@@ -154,20 +155,26 @@ for i, s in enumerate(samples):
             before = [t for t in times if t <= last]
             print("a sound at %.3f s, after no click%s" % (last, " (%.3f s after click %d)" % (
                 last - before[-1], len(before)) if before else ""), file=sys.stderr)
-print(whole, silent, late, broken, stray, explained, ",".join(names) or "-")
+onsets = sorted(onset for onset, energy, gap in found if onset is not None)
+middle = onsets[len(onsets) // 2] if onsets else 0
+print(whole, silent, late, broken, stray, explained, ",".join(names) or "-", "%.0f" % (1000 * middle))
 PY
 )
-read -r whole silent late broken stray explained which <<<"$heard"
+read -r whole silent late broken stray explained which middle <<<"$heard"
 # The game's faults first: a stall elsewhere excuses none of them.
 [ "$stray" -eq 0 ] || fail "$stray sounds came away from any click"
 [ "$silent" -eq 0 ] || fail "$silent of $swaps swaps were not heard at all"
 [ $((whole + explained)) -eq "$swaps" ] ||
   fail "only $whole of $swaps swaps were heard whole at their own click ($late late, $broken broken;" \
     "$explained explained by the machine standing still)"
+# Resumed, the output plays the swap's sound first: one that played the
+# quiet it held from before its pause first would put every sound a whole
+# buffer (about 90 ms) later, still within the bound above.
+[ "$middle" -le 80 ] || fail "the swaps' sounds began $middle ms after their clicks in the middle, more than 80 ms"
 [ $((4 * explained)) -le "$swaps" ] ||
   skip "the game's sound cannot be judged here: swaps $which (of $swaps) were late or broken under a stall" \
     "long enough to explain them, the others whole"
 [ ! -e error.log ] || fail "error.log was written: $(cat error.log)"
-summary="$whole of $swaps swaps heard whole within 150 ms of their click"
+summary="$whole of $swaps swaps heard whole within 150 ms of their click, $middle ms after it in the middle"
 [ "$explained" -eq 0 ] || summary+="; $explained late or broken, explained by the machine standing still"
 echo "$summary"

@@ -55,9 +55,8 @@ Bool cALSoundDevice::openOn(ALCdevice* _device)
     // For a sound server OpenAL Soft mixes in floating point and leaves the clamping to the
     // server: sounds piled up in a cascade would clip there. Its limiter brings such a peak
     // under full scale instead.
-    const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
-    const Bool limiter = alcIsExtensionPresent(_device, "ALC_SOFT_output_limiter") == ALC_TRUE;
-    m_context = alcCreateContext(_device, limiter ? limited : nullptr);
+    m_limited = alcIsExtensionPresent(_device, "ALC_SOFT_output_limiter") == ALC_TRUE;
+    m_context = alcCreateContext(_device, attributes());
     alcGetError(_device);
     if (!m_context) {
         alcCloseDevice(_device);
@@ -76,9 +75,20 @@ Bool cALSoundDevice::openOn(ALCdevice* _device)
     return true;
 }
 
+const ALCint* cALSoundDevice::attributes() const
+{
+    static const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    return m_limited ? limited : nullptr;
+}
+
 void cALSoundDevice::findPause()
 {
     m_outputPaused = false;
+    m_heldWhilePaused = false;
+    m_restart = nullptr;
+    if (alcIsExtensionPresent(m_device, "ALC_SOFT_HRTF"))
+        m_restart = reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(m_device, "alcResetDeviceSOFT"));
+    alcGetError(m_device);
     m_pause = nullptr;
     m_resume = nullptr;
     m_clock = nullptr;
@@ -110,7 +120,9 @@ void cALSoundDevice::closeContext()
     m_pause = nullptr;
     m_resume = nullptr;
     m_clock = nullptr;
+    m_restart = nullptr;
     m_outputPaused = false;
+    m_heldWhilePaused = false;
 }
 
 void cALSoundDevice::close()
@@ -219,12 +231,32 @@ void cALSoundDevice::pauseOutput()
         return;
     m_pause(m_device);
     m_outputPaused = alcGetError(m_device) == ALC_NO_ERROR;
+    // A sound server's stream keeps what was last sent to it (a whole buffer
+    // of the quiet mixed before the pause) and plays all of it before the
+    // first sound after the resume, which the library mixes only once a
+    // period of it was played: that sound came as late as the buffer is long.
+    ALCint64SOFT told[2] = {0, 0};
+    if (m_outputPaused) {
+        m_clock(m_device, ALC_DEVICE_CLOCK_LATENCY_SOFT, 2, told);
+        alcGetError(m_device);
+    }
+    m_heldWhilePaused = told[1] > 0;
 }
 
 void cALSoundDevice::resumeOutput()
 {
     if (!m_device || !m_outputPaused)
         return;
+    // Such an output starts again on fresh buffers (a new stream, empty),
+    // and the first thing it plays is the sound that resumes it (played
+    // before the resume). Started again at the pause instead, leaving a new
+    // stream corked through the quiet, sounds were heard away from their
+    // clicks on a busy machine.
+    if (m_heldWhilePaused && m_restart) {
+        m_restart(m_device, attributes());
+        alcGetError(m_device);
+    }
+    m_heldWhilePaused = false;
     m_resume(m_device);
     alcGetError(m_device);
     m_outputPaused = false;

@@ -5,7 +5,8 @@
 // Opening it again runs on a thread of its own: a server that accepts and never
 // answers holds the library half a minute, and no frame waits on it.
 // Its mixing is paused while nothing is heard where the library can pause it
-// and tells its clock.
+// and tells its clock; an output that held on to what it was sent while
+// paused resumes empty.
 
 #include "engine/sound/cOutputWatch.h"
 #include "engine/sound/cSoundOpening.h"
@@ -64,6 +65,8 @@ private:
     void closeContext();
     // Asks the library for the pause of the output just opened.
     void findPause();
+    // What the output is opened and started again with.
+    const ALCint* attributes() const;
 
     std::shared_ptr<cALObjectList> m_objects;
     ALCdevice* m_device = nullptr;
@@ -76,6 +79,12 @@ private:
     void (*m_resume)(ALCdevice*) = nullptr;
     void (*m_clock)(ALCdevice*, ALCenum, ALCsizei, ALCint64SOFT*) = nullptr;
     Bool m_outputPaused = false;
+    // Null where the library cannot start the output again on fresh buffers.
+    LPALCRESETDEVICESOFT m_restart = nullptr;
+    // The output was paused with mixed samples still held, unheard.
+    Bool m_heldWhilePaused = false;
+    // Opened with the library's limiter.
+    Bool m_limited = false;
     cOutputWatch m_watch;
     ALCdevice* (*m_openOutput)();
     void (*m_closeLate)(ALCdevice*);

@@ -45,7 +45,7 @@ struct FakeSource : iSoundSource {
     {
         ++plays;
         if (outputPaused && *outputPaused)
-            ++playsOnPausedOutput;
+            ++playsUnresumed;
         state = PLAYING;
         return 0;
     }
@@ -77,7 +77,9 @@ struct FakeSource : iSoundSource {
     // The output's pause, as its device tells; a voice played while it holds
     // would not advance.
     const bool* outputPaused = nullptr;
-    int playsOnPausedOutput = 0;
+    // Plays on a paused output that no resume of the output followed: such
+    // a voice would be heard only at some later resume.
+    int playsUnresumed = 0;
 };
 
 struct FakeAudio {
@@ -176,7 +178,12 @@ public:
         audio.outputPauses += audio.outputPaused ? 0 : 1;
         audio.outputPaused = true;
     }
-    void resumeOutput() override { audio.outputPaused = false; }
+    void resumeOutput() override
+    {
+        audio.outputPaused = false;
+        for (const auto& source : audio.sources)
+            source->playsUnresumed = 0;
+    }
     Bool needsWatch() const override { return audio.watchNeeded; }
     Bool readOutputClock(sOutputClock& clock) override
     {

@@ -395,8 +395,9 @@ TEST_F(SoundManagerTest, MusicLoopsOnItsOwnVoiceAtItsOwnVolume)
 
 // A still screen mixes nothing: the output's mixing pauses while no voice is
 // heard, also when the loop then rests without a frame (the pause menu), and
-// it is resumed before any voice plays again, whichever way it plays.
-TEST_F(SoundManagerTest, TheOutputPausesWhileNothingIsHeardAndResumesBeforeAnyVoicePlays)
+// it is resumed with any voice that plays again, whichever way it plays (the
+// voice first, so that the output's first mix after the resume holds it).
+TEST_F(SoundManagerTest, TheOutputPausesWhileNothingIsHeardAndResumesWithAnyVoiceThatPlays)
 {
     startManager();
     sSound* looped = make(true);
@@ -431,9 +432,9 @@ TEST_F(SoundManagerTest, TheOutputPausesWhileNothingIsHeardAndResumesBeforeAnyVo
         if (step.paused && !audio.outputPaused)
             frameAfterTheHeldSound();
         EXPECT_EQ(audio.outputPaused, step.paused) << step.step;
+        for (const auto& source : audio.sources)
+            EXPECT_EQ(source->playsUnresumed, 0) << step.step;
     }
-    for (const auto& source : audio.sources)
-        EXPECT_EQ(source->playsOnPausedOutput, 0);
     EXPECT_EQ(audio.outputPauses, 7) << "each silence pauses the output once";
 }
 
@@ -644,7 +645,7 @@ TEST_F(SoundManagerTest, VoicesAtNoVolumeLetTheOutputPause)
     EXPECT_FALSE(audio.outputPaused) << "sounds switched on";
     EXPECT_EQ(voice(1).plays, 1) << "the ended sound does not come back";
     for (const auto& source : audio.sources)
-        EXPECT_EQ(source->playsOnPausedOutput, 0);
+        EXPECT_EQ(source->playsUnresumed, 0);
 }
 
 TEST_F(SoundManagerTest, AMissingFileIsLoggedAndSilentAndTheGameGoesOn)
