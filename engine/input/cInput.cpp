@@ -158,6 +158,15 @@ void cInput::appendCalls(std::vector<ControlHandler>& calls, UInt control) const
     calls.insert(calls.end(), m_controls[control].begin(), m_controls[control].end());
 }
 
+Bool cInput::buttonPoint(Int& x, Int& y) const
+{
+    if (!m_button || !m_button->placed)
+        return false;
+    x = m_button->x;
+    y = m_button->y;
+    return true;
+}
+
 void cInput::process()
 {
 ENGINE_TRY
@@ -179,8 +188,10 @@ ENGINE_TRY
     }
     m_key_count = 0;
 
-    // The calls of the frame are listed first, so a handler may rebind while the list runs.
+    // The calls of the frame are listed first, so a handler may rebind while the
+    // list runs; beside each, the mouse button's record it answers, if any.
     std::vector<ControlHandler> calls;
+    std::vector<const sInputRecord*> buttons;
     UInt count = 0;
     if (readRecords(*m_keyboard, m_keyboard_buffer, count)) {
         for (UInt i = 0; i < count; ++i) {
@@ -211,9 +222,11 @@ ENGINE_TRY
             const Bool pressed = (record.data & kInputPressedBit) != 0;
             const UInt bit = 1u << (record.offset - kMouseButtonOffset);
             m_mouse_held = pressed ? (m_mouse_held | bit) : (m_mouse_held & ~bit);
+            buttons.resize(calls.size(), nullptr);
             appendCalls(calls, record.offset - kMouseButtonOffset
                                    + (pressed ? CONTROL_MOUSE_PRESSED : CONTROL_MOUSE_RELEASED));
             appendCalls(calls, CONTROL_ANY);
+            buttons.resize(calls.size(), &record);
         }
     }
     if (m_joystick && readRecords(*m_joystick, m_joystick_buffer, count)) {
@@ -234,7 +247,14 @@ ENGINE_TRY
         appendCalls(calls, CONTROL_MOUSE_RELEASED);
     }
 
-    for (const ControlHandler& handler : calls) {
+    buttons.resize(calls.size(), nullptr);
+    struct ButtonEnd {
+        const sInputRecord*& button;
+        ~ButtonEnd() { button = nullptr; }
+    } buttonEnd{m_button};
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const ControlHandler& handler = calls[i];
+        m_button = buttons[i];
     ENGINE_TRY
         handler.m_handler(handler.m_instance);
     ENGINE_CATCH("handler.m_handler(handler.m_instance) \"input\\\\InputWin\" 519")

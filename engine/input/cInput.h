@@ -53,6 +53,10 @@ public:
 
     // A mouse button is down: a click the player began is still to end.
     Bool isMouseHeld() const { return m_mouse_held != 0; }
+    // While the handlers of a mouse button's press or release run: where on
+    // the screen the pointer was as the button went, when the device told it.
+    // False at any other time.
+    Bool buttonPoint(Int& x, Int& y) const;
 
     virtual Bool isMouseExclusive();
     virtual void exclusiveMouse(Bool _val);
@@ -115,6 +119,8 @@ private:
     // Bit b: mouse button b is down / owes its handlers a release.
     UInt m_mouse_held = 0;
     UInt m_release_pending = 0;
+    // The record whose handlers run now, while `process` calls them.
+    const sInputRecord* m_button = nullptr;
     // Bit 0 Enter, bit 1 the keypad's: pressed with Alt, their release still to come.
     UInt m_switch_keys = 0;
 };

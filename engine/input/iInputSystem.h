@@ -29,6 +29,11 @@ constexpr UInt kJoystickPovCentred = 0xFFFFFFFFu;
 struct sInputRecord {
     UInt offset = 0;
     UInt data = 0; // kInputPressedBit set: pressed; kInputSwitchBit: see there
+    // A mouse button's record: where on the screen the pointer was as the
+    // button went down or up, when the device tells it.
+    Bool placed = false;
+    Int x = 0;
+    Int y = 0;
 };
 
 enum eInputResult : Int {

@@ -89,7 +89,18 @@ void cLogic::pause(Bool _pause)
 }
 
 Bool cLogic::isPaused() const { return paused; }
-const Vector2& cLogic::getCursorPos() const { return cursorPos; }
+const Vector2& cLogic::getCursorPos() const
+{
+    // A busy machine reads a press a frame late, when the pointer may have
+    // moved on to another piece: the press goes where it was made.
+    const cInput* input = cInput::getInstance();
+    Int x = 0;
+    Int y = 0;
+    if (!input || !input->buttonPoint(x, y))
+        return cursorPos;
+    buttonCursor = gamePoint(x, y);
+    return buttonCursor;
+}
 
 void cLogic::exit()
 {
@@ -442,20 +453,25 @@ void cLogic::draw(cControl* _control)
     ENGINE_CATCH("void cLogic::draw(cControl* _control)")
 }
 
+Vector2 cLogic::gamePoint(Int _x, Int _y)
+{
+    Vector2 position{Float(_x), Float(_y)};
+    if (iGraphics* graphics = iGraphics::getInstance()) {
+        Float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        graphics->getWindowRect(rect);
+        position.x -= rect[0];
+        position.y -= rect[1];
+        graphics->screenToGame(position, position);
+    }
+    return position;
+}
+
 void cLogic::updateSysCursor()
 {
     ENGINE_TRY
         sPoint screen;
         getCursorPosition(screen);
-        Vector2 position(Float(screen.x), Float(screen.y));
-        if (iGraphics* graphics = iGraphics::getInstance()) {
-            Float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            graphics->getWindowRect(rect);
-            position.x -= rect[0];
-            position.y -= rect[1];
-            graphics->screenToGame(position, position);
-        }
-        cursorPos = position;
+        cursorPos = gamePoint(screen.x, screen.y);
     ENGINE_CATCH("void cLogic::updateSysCursor()")
 }
 

@@ -30,7 +30,9 @@ public:
     virtual Bool isPaused() const;
     virtual void process();
     virtual void drawProcess();
-    // In logical screen coordinates, renewed every frame.
+    // In logical screen coordinates, renewed every frame; while the handlers
+    // of a mouse button's press or release run, where the pointer was as the
+    // button went.
     virtual const Vector2& getCursorPos() const;
     // Posts the quit message with exit code 0.
     virtual void exit();
@@ -76,6 +78,8 @@ public:
 
 private:
     static void onPrintScreen(cView* _view);
+    // The screen point in logical screen coordinates.
+    static Vector2 gamePoint(Int _x, Int _y);
 
     // The steps of `process`, in their order; how they decide the frame's
     // rest is told at the head of `process` (cLogic.cpp).
@@ -121,6 +125,8 @@ private:
     // The frame being drawn is shown as it ends.
     Bool showAtOnce = false;
     cFrameRest rest;
+    // Where the button whose handlers run now went.
+    mutable Vector2 buttonCursor;
 
     iWindow* window;
     iMessagePump* pump;

@@ -48,14 +48,11 @@ wait_for "$draw_limit" seen counted || fail "the count does not end: $(probe_eve
 wait_for "$draw_limit" tip_shows || fail "no round-start tip: $(probe_events)"
 read -r tx ty < <(tip_ok)
 close_tip_at "$tx" "$ty"
-# The count's last frame may still hold a click made as it leaves: one the
-# board refused is made again. A piece once selected is reported within the
-# two frames, so no click undoes another.
-for attempt in 1 2 3; do
-  click_piece
-  grep -qx "selected 1 6" "$work/events" && break
-done
-grep -qx "selected 1 6" "$work/events" || fail "a click after the count did not select the piece at $px,$py: $(probe_events)"
+# Once the count has ended and the tip has gone, one click selects the piece:
+# it is not made again.
+click_piece
+wait_for 10 grep -qx "selected 1 6" "$work/events" ||
+  fail "a click after the count did not select the piece at $px,$py: $(probe_events)"
 
 close_and_confirm "$window" "$probe_pid"
 wait_exit "$probe_pid" 10

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A window of whatever size the window manager gives shows the 800 x 600
-# picture fitted: its proportions kept, centred, black around it, and a click
-# on Play where it shows starts the game. One case a row, each on the real
-# game:
+# picture fitted: its proportions kept, centred, black around it, and Play,
+# clicked where it shows, starts the game (clicked again while the menu's
+# fade-in may not hear it: this is a check of where clicks go, not that each
+# one is answered). One case a row, each on the real game:
 # - xfwm4 with its own compositor: three corner drags in a row;
 # - openbox: maximised vertically only (what a middle click on its maximise
 #   button does), a window as high as the work area;

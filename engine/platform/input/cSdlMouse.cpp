@@ -73,8 +73,19 @@ eInputResult cSdlMouse::getState(sMouseState& state)
 
 sInputRecord cSdlMouse::buttonRecord(const SDL_Event& event, Int button)
 {
-    return sInputRecord{kMouseButtonOffset + UInt(button),
+    sInputRecord record{kMouseButtonOffset + UInt(button),
                         event.type == SDL_MOUSEBUTTONDOWN ? UInt(kInputPressedBit) : 0u};
+    // The press is answered where it was made: by the frame that reads it, the
+    // pointer may be over another piece (a busy machine runs its frames late).
+    if (SDL_Window* window = SDL_GetWindowFromID(event.button.windowID)) {
+        int windowX = 0;
+        int windowY = 0;
+        SDL_GetWindowPosition(window, &windowX, &windowY);
+        record.placed = true;
+        record.x = windowX + event.button.x;
+        record.y = windowY + event.button.y;
+    }
+    return record;
 }
 
 void cSdlMouse::keepFocusingClick(const SDL_Event& event)

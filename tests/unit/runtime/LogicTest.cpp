@@ -321,6 +321,42 @@ TEST_F(LogicTest, CursorIsTheScreenPointInTheLogicalArea)
     EXPECT_EQ(logic->getCursorPos().y, (Float(screen.y) - 50.0f) * 0.5f);
 }
 
+// Where each mouse button handler found the pointer.
+std::vector<Vector2> pointerSeen;
+void seePointer(cView*) { pointerSeen.push_back(cLogic::getInstance()->getCursorPos()); }
+
+// A press and its release read a frame late, when the pointer has gone on to
+// another piece: their handlers find the pointer where each button went, and
+// the frame's pointer again once they ran. A device that tells no place, and
+// the window's own click, leave the frame's pointer.
+TEST_F(LogicTest, AButtonsHandlersFindThePointerWhereTheButtonWent)
+{
+    graphics->windowRect[0] = 100.0f;
+    graphics->windowRect[1] = 50.0f;
+    logic->updateSysCursor();
+    const Vector2 frame = logic->getCursorPos();
+    InputTest::FakeMouse& mouse = *input->system->mouse;
+    mouse.records.push_back({kMouseButtonOffset, kInputPressedBit, true, 300, 250});
+    mouse.records.push_back({kMouseButtonOffset, 0, true, 340, 260});
+    mouse.records.push_back({kMouseButtonOffset + 1, kInputPressedBit});
+    input->clickCursor();
+    pointerSeen.clear();
+    for (eControl control : {CONTROL_MOUSE_PRESSED, CONTROL_MOUSE_RELEASED, eControl(CONTROL_MOUSE_PRESSED + 1)})
+        input->bind(control, &seePointer, nullptr);
+    input->cInput::process();
+    for (eControl control : {CONTROL_MOUSE_PRESSED, CONTROL_MOUSE_RELEASED, eControl(CONTROL_MOUSE_PRESSED + 1)})
+        input->unbind(control, ControlHandler{&seePointer});
+
+    const std::vector<Vector2> want = {Vector2(100.0f, 100.0f), Vector2(120.0f, 105.0f), frame, frame, frame};
+    ASSERT_EQ(pointerSeen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_FLOAT_EQ(pointerSeen[i].x, want[i].x) << "call " << i;
+        EXPECT_FLOAT_EQ(pointerSeen[i].y, want[i].y) << "call " << i;
+    }
+    EXPECT_FLOAT_EQ(logic->getCursorPos().x, frame.x);
+    EXPECT_FLOAT_EQ(logic->getCursorPos().y, frame.y);
+}
+
 TEST_F(LogicTest, FailuresNameTheFrameAndTheStep)
 {
     struct Thrower : RecordingView {
