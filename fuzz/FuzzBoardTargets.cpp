@@ -132,7 +132,7 @@ void swapAcross(cBoard& _board)
 // is read as the board's part of a save game first.
 void playBoard(const std::string* _record)
 {
-    Fuzz::readWithManagers([_record] {
+    Fuzz::readWithKeptResources([_record] {
         sBoardScope scope;
         cBoard* board = new cBoard(scope.screen());
         board->show();

@@ -197,7 +197,7 @@ int screenDocument(const std::string& bytes)
     FuzzWorld::get().putData(kDocuments[kind], bytes.substr(1));
     static const std::function<void(sScreenScope&)> runs[kKinds] = {runShop,  runScroll,       runTutorial,
                                                                      runComics, runAchievements, runSounds};
-    Fuzz::readWithManagers([kind] {
+    Fuzz::readWithKeptResources([kind] {
         sScreenScope scope;
         runs[kind](scope);
     });
