@@ -67,6 +67,7 @@ void putBoardData()
                                  "fonts/body.png"})
             FuzzWorld::get().putShipped(file);
         FuzzWorld::get().renderer();
+        FuzzWorld::get().drawOneFrameIn(4);
         return true;
     }();
     (void)done;

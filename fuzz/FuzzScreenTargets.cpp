@@ -60,6 +60,7 @@ void putScreenData()
                 FuzzWorld::get().putShipped(relative);
         }
         FuzzWorld::get().renderer();
+        FuzzWorld::get().drawOneFrameIn(4);
         return true;
     }();
     (void)done;

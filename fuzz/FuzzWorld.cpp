@@ -155,7 +155,7 @@ TestSupport::SnapshotDevice& FuzzWorld::device()
 
 bool FuzzWorld::nextFrameDrawn()
 {
-    return framesOfInput++ % 4 == 0;
+    return framesOfInput++ % framesPerDrawing == 0;
 }
 
 void FuzzWorld::forgetDrawing()

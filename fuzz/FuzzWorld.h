@@ -52,10 +52,13 @@ public:
     TestSupport::SnapshotDevice& device();
     // Drops what the recording device kept of the input's calls.
     void forgetDrawing();
-    // Whether runFrames' next frame of this input is drawn: the first of every
-    // four. The drawing runs the same code each frame and took two fifths of
-    // an input's frames; counted per input, so an input alone draws the same.
+    // Whether runFrames' next frame of this input is drawn: every frame, or
+    // the first of every `_frames` after drawOneFrameIn. Counted per input, so
+    // an input run alone draws the same frames.
     bool nextFrameDrawn();
+    // For targets that run many frames of one screen: the drawing runs the
+    // same code each frame, and took two fifths of a board input's frames.
+    void drawOneFrameIn(std::size_t _frames) { framesPerDrawing = _frames; }
 
     // The resource manager kept from input to input (see readWithKeptResources).
     Engine::cResourceManager& keptResources();
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<Engine::cResourceManager> resources;
     std::size_t inputs = 0;
     std::size_t framesOfInput = 0;
+    std::size_t framesPerDrawing = 1;
 };
 
 // The input as bytes.
