@@ -8,6 +8,8 @@
 #include "fuzz/FuzzReaders.h"
 #include "fuzz/FuzzWorld.h"
 
+#include "Common/cBalance.h"
+#include "Common/cPlayer.h"
 #include "Game/Board/Items/cItem.h"
 #include "Game/Board/cBoard.h"
 #include "Game/cProgressBar.h"
@@ -65,6 +67,7 @@ void putBoardData()
                                  "fonts/body.png"})
             FuzzWorld::get().putShipped(file);
         FuzzWorld::get().renderer();
+        FuzzWorld::get().drawOneFrameIn(4);
         return true;
     }();
     (void)done;
@@ -132,7 +135,7 @@ void swapAcross(cBoard& _board)
 // is read as the board's part of a save game first.
 void playBoard(const std::string* _record)
 {
-    Fuzz::readWithManagers([_record] {
+    Fuzz::readWithKeptResources([_record] {
         sBoardScope scope;
         cBoard* board = new cBoard(scope.screen());
         board->show();
@@ -150,6 +153,16 @@ void playBoard(const std::string* _record)
             cProgressBar* progress = new cProgressBar(scope.screen());
             if (level->get("ProgressBar", node))
                 progress->loadXML(node);
+            // The level's crystals, put as the game puts them before it reads a
+            // save: the record says how many are open, and a bar without them
+            // refused every record before the board's part was reached. The
+            // level is one of two crystals (the first act's has none).
+            cPlayer::getInstance()->setCurrentAct(1);
+            cPlayer::getInstance()->setCurrentStage(2);
+            cBalance* balance = cBalance::getInstance();
+            progress->setMaxProgress(Float(balance->getCurrentWinScores()));
+            for (Float fraction : balance->getCrystals())
+                progress->putCrystal(fraction * progress->getMaxProgress());
             cTimeBar* time = new cTimeBar(scope.screen());
             if (level->get("TimeBar", node))
                 time->loadXML(node);

@@ -60,6 +60,7 @@ void putScreenData()
                 FuzzWorld::get().putShipped(relative);
         }
         FuzzWorld::get().renderer();
+        FuzzWorld::get().drawOneFrameIn(4);
         return true;
     }();
     (void)done;
@@ -197,7 +198,7 @@ int screenDocument(const std::string& bytes)
     FuzzWorld::get().putData(kDocuments[kind], bytes.substr(1));
     static const std::function<void(sScreenScope&)> runs[kKinds] = {runShop,  runScroll,       runTutorial,
                                                                      runComics, runAchievements, runSounds};
-    Fuzz::readWithManagers([kind] {
+    Fuzz::readWithKeptResources([kind] {
         sScreenScope scope;
         runs[kind](scope);
     });

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <iterator>
 #include <system_error>
 #include <vector>
@@ -119,6 +120,7 @@ void FuzzWorld::endInput()
         manager.reset();
     for (const auto& entry : fs::directory_iterator(user, ignored))
         fs::remove_all(entry.path(), ignored);
+    framesOfInput = 0;
     if (++inputs % 4096 == 0)
         trimLogs();
 }
@@ -151,12 +153,43 @@ TestSupport::SnapshotDevice& FuzzWorld::device()
     return *graphics->window.device;
 }
 
+bool FuzzWorld::nextFrameDrawn()
+{
+    return framesOfInput++ % framesPerDrawing == 0;
+}
+
 void FuzzWorld::forgetDrawing()
 {
     if (graphics && graphics->window.device) {
         graphics->window.device->calls.clear();
         graphics->window.device->draws.clear();
     }
+}
+
+Engine::cResourceManager& FuzzWorld::keptResources()
+{
+    // Textures are made on the renderer, which must be there first.
+    renderer();
+    if (!resources)
+        resources = std::make_unique<Engine::cResourceManager>();
+    return *resources;
+}
+
+void FuzzWorld::dropDocuments()
+{
+    if (!resources)
+        return;
+    std::set<std::string> keys;
+    resources->getResourceList(keys);
+    for (const std::string& key : keys) {
+        Engine::iResource* resource = resources->getLoadedResource(key);
+        if (!resource || resource->getType() != Engine::RESOURCE_XML)
+            continue;
+        resources->removeResourceFromList(key);
+        resource->destroy();
+    }
+    resources->holdLoaded();
+    resources->clearResources();
 }
 
 namespace {
@@ -176,17 +209,19 @@ FuzzTimer::FuzzTimer() : cTimer(15.0f, 200.0f, [] {
 {
 }
 
-void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds)
+void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds, bool _draw)
 {
     using namespace Engine;
     _timer.step(_seconds);
     UI::absoluteProcessPass();
     UI::processPass();
     UI::transparencyPass();
-    iGraphics& graphics = FuzzWorld::get().renderer();
-    graphics.beginRender();
-    UI::drawControls();
-    graphics.endRender();
+    if (_draw) {
+        iGraphics& graphics = FuzzWorld::get().renderer();
+        graphics.beginRender();
+        UI::drawControls();
+        graphics.endRender();
+    }
     cScavenger::freeAll();
     FuzzWorld::get().forgetDrawing();
 }
@@ -195,7 +230,7 @@ void runFrames(int _count, Engine::Float _seconds)
 {
     static FuzzTimer clock;
     for (int i = 0; i < _count; ++i)
-        runViewFrame(clock, _seconds);
+        runViewFrame(clock, _seconds, FuzzWorld::get().nextFrameDrawn());
 }
 
 std::string shippedBytes(const std::string& _relative)
@@ -212,6 +247,16 @@ void readWithManagers(const std::function<void()>& read)
         expectAnyOutcome(read);
     }
     FuzzWorld::get().endInput();
+}
+
+void readWithKeptResources(const std::function<void()>& read)
+{
+    FuzzWorld& world = FuzzWorld::get();
+    world.files();
+    world.keptResources();
+    expectAnyOutcome(read);
+    world.dropDocuments();
+    world.endInput();
 }
 
 void FuzzWorld::trimLogs()

@@ -52,6 +52,19 @@ public:
     TestSupport::SnapshotDevice& device();
     // Drops what the recording device kept of the input's calls.
     void forgetDrawing();
+    // Whether runFrames' next frame of this input is drawn: every frame, or
+    // the first of every `_frames` after drawOneFrameIn. Counted per input, so
+    // an input run alone draws the same frames.
+    bool nextFrameDrawn();
+    // For targets that run many frames of one screen: the drawing runs the
+    // same code each frame, and took two fifths of a board input's frames.
+    void drawOneFrameIn(std::size_t _frames) { framesPerDrawing = _frames; }
+
+    // The resource manager kept from input to input (see readWithKeptResources).
+    Engine::cResourceManager& keptResources();
+    // Ends an input on the kept manager: its documents go, so that the next
+    // input reads each anew; everything else it loaded is held for the next.
+    void dropDocuments();
 
     const std::filesystem::path& dataFolder() const { return data; }
     const std::filesystem::path& userFolder() const { return user; }
@@ -66,7 +79,11 @@ private:
     std::unique_ptr<Engine::cFileManager> manager;
     struct sRenderer;
     std::unique_ptr<sRenderer> graphics;
+    // After the renderer: its textures go first.
+    std::unique_ptr<Engine::cResourceManager> resources;
     std::size_t inputs = 0;
+    std::size_t framesOfInput = 0;
+    std::size_t framesPerDrawing = 1;
 };
 
 // The input as bytes.
@@ -82,9 +99,11 @@ public:
 };
 
 // One frame of the views as the game runs it: the process passes, the drawing
-// of the controls on the renderer, then the deferred deletions.
-void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds);
-// `_count` such frames of `_seconds` each, on one clock the process keeps.
+// of the controls on the renderer (unless `_draw` is false), then the deferred
+// deletions.
+void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds, bool _draw = true);
+// `_count` such frames of `_seconds` each, on one clock the process keeps,
+// drawn as FuzzWorld::nextFrameDrawn says.
 void runFrames(int _count, Engine::Float _seconds);
 
 // A file of the project's data folder as bytes (empty when it cannot be read).
@@ -110,5 +129,11 @@ void expectAnyOutcome(F&& run)
 // Reads with the file manager over the files put for this input and a fresh
 // resource manager, then takes back what the input left in the user folder.
 void readWithManagers(const std::function<void()>& read);
+
+// As readWithManagers, for targets whose inputs replace documents only, never
+// a picture, font or sound: one resource manager serves the whole process.
+// The documents are read anew for every input, while what they name is
+// decoded once; decoding every picture again took most of an input's time.
+void readWithKeptResources(const std::function<void()>& read);
 
 } // namespace Fuzz

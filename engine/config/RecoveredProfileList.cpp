@@ -23,6 +23,10 @@ WString playerNameIn(const String& _path, Bool& _read)
     try {
         cFileManager* files = cFileManager::getInstance();
         std::unique_ptr<iFile> file(files->open(_path));
+        // One far larger than a record can be is no player's to read whole:
+        // it is listed under a stand-in, and the player's load keeps it aside.
+        if (file->getSize() > cProfile::kMostRecordBytes)
+            return WString();
         std::unique_ptr<cXML, void (*)(cXML*)> document(new cXML(static_cast<cXML::PARSER>(nullptr)),
                                                        [](cXML* _document) { _document->destroy(); });
         String error;

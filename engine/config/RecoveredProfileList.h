@@ -23,7 +23,8 @@ struct sRecoveredProfileList {
 
 // Every "<ID>.xml" in the profiles folder `_dir` of the user folder, under the
 // name its player key holds. A file without one (written before the key was,
-// or too damaged to read) is listed under a stand-in name the player can tell
+// too damaged to read, or far larger than a record can be, which is not read)
+// is listed under a stand-in name the player can tell
 // from a typed one, as is a second file of a name already listed. The files are
 // only read: a damaged one is left for the player's load to deal with.
 sRecoveredProfileList recoverProfileList(const String& _dir);

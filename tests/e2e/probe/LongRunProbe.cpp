@@ -47,6 +47,7 @@
 #include "Game/cTimeBar.h"
 #include "MainMenu/cAchievementManager.h"
 #include "MainMenu/cMainMenu.h"
+#include "MainMenu/cMenuLinks.h"
 #include "MainMenu/cMenuModule.h"
 #include "Shop/cHeartsButton.h"
 #include "Shop/cHouse.h"
@@ -450,6 +451,13 @@ void cDriver::frame()
     if (running(cMenuModule::getInstance()) && cMainMenu::getInstance() && cMainMenu::getInstance()->isEnabled()) {
         if (phase == ePhase::NEW_PLAYER) {
             if (pressable(cMainMenu::getInstance()->getPlayButton())) {
+                // A level left in the user folder (a run ended mid-level) is
+                // continued, as Yes to the menu's question does.
+                if (cMenuLinks::isSaveGameExist && cMenuLinks::isSaveGameExist()) {
+                    cApplication::getInstance()->startModule(cGameModule::getInstance());
+                    startLevel();
+                    return;
+                }
                 // A player who has played before goes on in the shop, as a
                 // record put in the user folder may say; a new one starts a level.
                 const Bool played = cPlayer::getInstance()->getComicsState() != 0;

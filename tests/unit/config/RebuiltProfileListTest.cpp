@@ -285,6 +285,43 @@ TEST_F(RebuiltListTest, ThePlayerSavedLastPlaysOnAndTheRebuildIsOneLineInSyslog)
     EXPECT_NE(log.find("rebuilt from the players' files: 4 players"), std::string::npos) << log;
 }
 
+TEST_F(RebuiltListTest, AFileFarLargerThanARecordIsListedUnreadAndKeptAsideByTheLoad)
+{
+    // Read whole, a gigabyte there held the start for seconds and took gigabytes.
+    struct Case {
+        std::size_t bytes;
+        WString listed;
+        NAME_LIST all;
+    };
+    const std::vector<Case> cases = {
+        {cProfile::kMostRecordBytes, L"Dan", {L"Ann", L"Dan"}},
+        {cProfile::kMostRecordBytes + 2, L"(player 2)", {L"(player 2)", L"Ann"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        putPlayer("00000001.xml", "Ann", 1);
+        putPlayer("00000002.xml", "Dan", 2);
+        std::string padded = userFile("profiles/00000002.xml");
+        padded.resize(c.bytes, ' ');
+        putUser("profiles/00000002.xml", padded);
+        savedAgo("00000001.xml", 1);
+        start();
+        const Bool read = c.bytes <= cProfile::kMostRecordBytes;
+        EXPECT_EQ(cProfile::getCurrentUserName(), read ? c.listed : L"Ann") << "the last saved one that reads";
+        cProfile& second = open(c.listed);
+        EXPECT_EQ(names(), c.all) << "no player was made";
+        EXPECT_EQ(second.isLoaded(), read);
+        close();
+        EXPECT_EQ(fs::exists(user / "profiles/00000002.xml.damaged"), !read);
+        open(L"Ann");
+        EXPECT_EQ(score(), 1);
+        close();
+        TearDown();
+        fs::remove_all(user);
+        SetUp();
+    }
+}
+
 TEST_F(RebuiltListTest, ADamagedListIsKeptAsideRebuiltAndTheLogSaysWhyInPlainLines)
 {
     // Ann's file is 00000001.xml; Bob's, where a row has him, 00000002.xml.
