@@ -123,8 +123,9 @@ TEST_F(SoundOpening, WhatItOpenedIsHandedOverOrClosedOnce)
             Opening opening = startOpening(c.output, !runs);
             ++started;
             EXPECT_TRUE(opening.isPending());
-            if (!runs)
+            if (!runs) {
                 ASSERT_TRUE(opening.waitFor(std::chrono::seconds(60))) << "the opening did not end";
+            }
             int handed = 0;
             switch (c.end) {
             case eEnd::TAKEN:
