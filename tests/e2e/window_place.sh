@@ -97,10 +97,12 @@ for manager in openbox openbox+picom icewm fluxbox xfwm4; do
     if [ "$round" = 1 ]; then way=drag; else expect_placed "$manager, Alt+Enter back $round"; sleep 5; way=program; fi
     read -r x y _ < <(client)
     move_window "$way"
-    wait_for 10 eval '[ "$(client)" != "$x $y 800 600" ]' ||
+    wait_for "$draw_limit" eval '[ "$(client)" != "$x $y 800 600" ]' ||
       fail "$manager: the window moved aside ($way) after Alt+Enter back $round is at $x $y still, or back there"
+    wait_for "$draw_limit" stands_still ||
+      fail "$manager: the window moved aside ($way) after Alt+Enter back $round never stood still: at $(client)"
     moved=$(client)
-    still_at "$moved" ||
+    [ "$moved" != "$x $y 800 600" ] && still_at "$moved" ||
       fail "$manager: the window moved aside ($way) after Alt+Enter back $round to $moved went back to $(client)"
     wait_for "$draw_limit" menu_in_place || fail "$manager: moved aside ($way), the picture is not where the clicks go"
   done
@@ -123,10 +125,13 @@ for manager in openbox openbox+picom icewm fluxbox xfwm4; do
       sleep "$delay"
       read -r x y _ < <(client)
       move_window drag
-      wait_for 10 eval '[ "$(client)" != "$x $y 800 600" ]' ||
+      wait_for "$draw_limit" eval '[ "$(client)" != "$x $y 800 600" ]' ||
         fail "fluxbox, busy: the window dragged $delay s after the way back is at $x $y still, or back there"
+      wait_for "$draw_limit" stands_still ||
+        fail "fluxbox, busy: the window dragged $delay s after the way back never stood still: at $(client)"
       moved=$(client)
-      still_at "$moved" || fail "fluxbox, busy: the window dragged $delay s after the way back to $moved went back to $(client)"
+      [ "$moved" != "$x $y 800 600" ] && still_at "$moved" ||
+        fail "fluxbox, busy: the window dragged $delay s after the way back to $moved went back to $(client)"
     done
     kill "${busy[@]}"
   fi

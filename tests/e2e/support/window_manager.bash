@@ -121,6 +121,11 @@ still_at() {
     sleep 0.1
   done
 }
+# Whether $window's client area stands still for two seconds where it is now.
+# A busy window manager goes through a drag's steps well after the pointer, and
+# may end it short of the pointer's last step (fluxbox): a place read before the
+# window stands still is one on the way, not the one the drag left it at.
+stands_still() { still_at "$(client)"; }
 # "left right top bottom" of the frame the window manager tells for $window;
 # nothing before it tells.
 extents() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ','; }
@@ -185,7 +190,7 @@ other_above() {
 }
 # Drags the window's lower right corner by +$1,+$2 the way a player does, in
 # steps; again while the window keeps its size (a manager that was busy may
-# have taken the press for a click).
+# have taken the press for a click). Returns once the window stands still.
 drag_corner_by() {
   local x y w h r b step before attempt
   before=$(client)
@@ -200,7 +205,10 @@ drag_corner_by() {
       sleep 0.05
     done
     xdotool mouseup 1
-    wait_for 10 eval '[ "$(client)" != "$before" ]' && return 0
+    if wait_for 10 eval '[ "$(client)" != "$before" ]'; then
+      wait_for "$draw_limit" stands_still || fail "the corner dragged, the window never stood still: at $(client)"
+      return 0
+    fi
   done
   fail "three corner drags left the window at $(client)"
 }

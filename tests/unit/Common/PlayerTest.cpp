@@ -155,6 +155,27 @@ TEST_F(PlayerLifeTest, ARecordWithNoColourToPlayGetsANewPlayersColoursBack)
     }
 }
 
+// A record that leaves any one colour to play, the last as well as the first,
+// keeps its colours as they are.
+TEST_F(PlayerLifeTest, ARecordWithAnyOneColourToPlayKeepsItsColours)
+{
+    startWith();
+    for (UInt only = 0; only < 6; ++only) {
+        SCOPED_TRACE("only colour " + std::to_string(only));
+        cPlayer& player = openPlayer(L"Ann");
+        for (UInt color = 0; color < 6; ++color)
+            player.setItemAvailable(color, 0, color == only);
+        cPlayer::save();
+        closePlayer();
+        const std::size_t logged = syslog().size();
+        cPlayer& again = openPlayer(L"Ann");
+        EXPECT_EQ(syslog().find("gives no colour to play with", logged), std::string::npos) << syslog().substr(logged);
+        for (UInt color = 0; color < 6; ++color)
+            EXPECT_EQ(again.isItemAvailable(color, 0), color == only) << "colour " << color;
+        closePlayer();
+    }
+}
+
 TEST_F(PlayerLifeTest, TheLongestRecordIsReadWellWithinTheLimit)
 {
     // Every property the player has, at its longest text, at every index any

@@ -1,6 +1,7 @@
 // The board item as a piece on a headless board: its prototype file, the depth
-// of its layers, what a clone copies, the timed states of its per-frame step,
-// destroy with its score and level-up, release and the debug text.
+// of its layers, what a clone copies, the timed states of its per-frame step and
+// the rest they leave the loop, destroy with its score and level-up, release and
+// the debug text.
 
 #include "unit/Game/ItemFixture.h"
 
@@ -194,6 +195,56 @@ TEST_F(BoardItemTest, TimedStatesFireOnceTheirTimeHasRun)
     EXPECT_FLOAT_EQ(item->getMatchDelay(), 0.0f) << "the next hit starts from nothing";
     EXPECT_TRUE(item->isMatched());
     EXPECT_TRUE(item->isDestroyed());
+}
+
+// A loop that sleeps as long as a still piece lets it wakes for each of its timed
+// states on time: the rest the piece tells ends by the next one due.
+TEST_F(BoardItemTest, ALoopSleepingAsLongAsThePieceLetsItWakesForEachTimedState)
+{
+    host = std::make_unique<RecordingHost>();
+    table->build(1, 1);
+    cItem* proto = prototype("Blue");
+    host->prototypes[{cBasicItem::COLOR_4, cBasicItem::LEVEL_1}] = prototype("Red");
+    constexpr Float kFrame = 1.0f / 60.0f;
+    const struct {
+        const char* name;
+        void (*arm)(cItem*);
+        // Whether the state has fired, and when it falls due.
+        bool (*fired)(cItem*, cCell*);
+        Float due;
+    } cases[] = {
+        {"a delayed destroy, 0.2 beyond the destroy delay of 0.3", [](cItem* _item) { _item->scheduleDestroy(0.2f); },
+         [](cItem* _item, cCell* _cell) { return _cell->getItem() != _item; }, 0.5f},
+        {"a pending match of 0.5", [](cItem* _item) { _item->match(0.5f); },
+         [](cItem* _item, cCell*) { return !_item->isMatchPending(); }, 0.5f},
+        {"a delayed replacement of 0.4",
+         [](cItem* _item) {
+             _item->scheduleReplace(cBasicItem::COLOR_4, cBasicItem::LEVEL_1, cBasicItem::PRIZE_NONE,
+                                    cBasicItem::BLOCK_FREE, 0.4f);
+         },
+         [](cItem* _item, cCell* _cell) { return _cell->getItem() != _item; }, 0.4f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cItem* item = place(proto, 0, 0);
+        frames(2, kFrame);
+        ASSERT_GT(item->restFor(), 2.0f) << "left alone, the piece lets the loop sleep";
+        c.arm(item);
+        Float slept = 0.0f;
+        for (int f = 0; f < 100 && !c.fired(item, cell(0, 0)); ++f) {
+            const Float rest = item->restFor();
+            // The loop looks round at least once a second, whatever the views say.
+            const Float step = rest > 0.0f ? std::min(rest, 1.0f) : kFrame;
+            frame(step);
+            slept += step;
+        }
+        ASSERT_TRUE(c.fired(item, cell(0, 0)));
+        EXPECT_LE(slept, c.due + kFrame + 1e-4f) << "the loop slept past the state";
+        // The next case's piece stands on a cell of its own.
+        if (cItem* left = dynamic_cast<cItem*>(cell(0, 0)->getItem()))
+            left->release();
+        frame(kFrame);
+    }
 }
 
 TEST_F(BoardItemTest, DelayedReplacementFiresNextFrameAndIgnoresASecondArming)
