@@ -27,9 +27,16 @@ record_monitor "$work/menu.raw" 14
 read -r px py < <("$python" "$src/tests/e2e/support/play.py" at data/mainmenu/mainmenu.xml PlayButton)
 click_at "$px" "$py"
 wait_for "$draw_limit" eval 'grab && story_in "$work/now.png"' || fail "no story after Play"
+seen=$SECONDS
 sleep 2
 record_monitor "$work/story.raw" 14
-grab && story_in "$work/now.png" || fail "the story ended before its recording did"
+# The story shows about 25 s: it must still show as the recording ends. A
+# screenshot the X server refused on a loaded machine is taken again; what it
+# shows is looked at once.
+wait_for 10 grab || fail "no screenshot of the story's end could be taken"
+story_in "$work/now.png" ||
+  fail "the story ended before its recording did ($((SECONDS - seen)) s after it showed; the corners" \
+    "$(colour_in "$work/now.png" 40 100) and $(colour_in "$work/now.png" 760 100), Skip $(colour_in "$work/now.png" 60 552))"
 
 level() {
   "$python" - "$1" <<'PY'
