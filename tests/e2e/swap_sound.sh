@@ -53,9 +53,9 @@ raw="$work/monitor.raw"
 
 # The processors the game's threads (its mixing among them) may run on.
 cpus=$(awk '/^Cpus_allowed_list:/ {print $2}' "/proc/$probe_pid/status")
-heard=$("$python" - "$raw" "$work/reads" "$work/clicks" "$work/stalls" "$cpus" <<'PY'
+heard=$("$python" - "$raw" "$work/reads" "$work/clicks" "$work/stalls" "$cpus" "$work/quiet" <<'PY'
 import struct, sys
-raw, reads, clicks, stalls, cpus = sys.argv[1:6]
+raw, reads, clicks, stalls, cpus, quiet = sys.argv[1:7]
 rate = 22050
 data = open(raw, "rb").read()
 samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
@@ -144,10 +144,11 @@ for n, (onset, energy, gap) in enumerate(found):
             for a, b, cpu in sorted(set(sum(causes, []))))
         if causes else ""), file=sys.stderr)
 # A sound held back comes out away from its click: every sound in the
-# recording lies within a click's span.
+# recording, from the quiet before the first click on, lies within a click's
+# span. Before that quiet the level's start sounds may still play.
 stray = 0
 last = -1.0
-for i, s in enumerate(samples):
+for i, s in enumerate(samples[int(open(quiet).read()):], int(open(quiet).read())):
     if abs(s) >= 300 and i / rate - last > 0.1:
         last = i / rate
         if not any(-early <= last - t <= span for t in times):

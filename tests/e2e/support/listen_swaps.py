@@ -66,8 +66,21 @@ def record():
 reader = threading.Thread(target=record)
 reader.start()
 clicks = []
+quiet_from = None
 try:
-    time.sleep(2)
+    # The first swap comes after a quiet too: the level's start sounds, late
+    # on a busy machine, must have ended. The quiet's start is where the
+    # recording is judged from (OUT/quiet, in samples).
+    quiet = int(1.5 * rate)
+    deadline = time.time() + 60
+    while quiet_from is None:
+        if time.time() > deadline:
+            sys.exit("the game was never quiet for 1.5 s within 60 s")
+        time.sleep(0.1)
+        heard = memoryview(bytes(recorded[: len(recorded) // 2 * 2])).cast("h")
+        if len(heard) >= quiet and all(abs(v) < 300 for v in heard[len(heard) - quiet:]):
+            quiet_from = len(heard) - quiet
+    time.sleep(0.5)
     for _ in range(swaps):
         move(ax, ay)
         button(True)
@@ -91,5 +104,7 @@ with open(os.path.join(out, "monitor.raw"), "wb") as raw:
     raw.write(recorded[: len(recorded) // 2 * 2])
 with open(os.path.join(out, "clicks"), "w") as times:
     times.writelines("%.6f\n" % t for t in clicks)
+with open(os.path.join(out, "quiet"), "w") as start:
+    start.write("%d\n" % quiet_from)
 with open(os.path.join(out, "reads"), "w") as moments:
     moments.writelines("%.6f %d\n" % read for read in reads)
