@@ -160,9 +160,7 @@ void playBoard(const std::string* _record)
             cPlayer::getInstance()->setCurrentAct(1);
             cPlayer::getInstance()->setCurrentStage(2);
             cBalance* balance = cBalance::getInstance();
-            progress->setMaxProgress(Float(balance->getCurrentWinScores()));
-            for (Float fraction : balance->getCrystals())
-                progress->putCrystal(fraction * progress->getMaxProgress());
+            progress->startLevel(Float(balance->getCurrentWinScores()), balance->getCrystals());
             cTimeBar* time = new cTimeBar(scope.screen());
             if (level->get("TimeBar", node))
                 time->loadXML(node);

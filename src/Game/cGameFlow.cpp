@@ -52,12 +52,8 @@ void cGame::startGame(Bool _continue)
         menuButton->enable();
         buyStepsButton->enable();
 
-        progressBar->setProgress(0.0f);
-        progressBar->setMaxProgress(balance ? Float(balance->getCurrentWinScores()) : 0.0f);
-        progressBar->pullAllCrystals();
-        if (balance)
-            for (Float fraction : balance->getCrystals())
-                progressBar->putCrystal(fraction * progressBar->getMaxProgress());
+        progressBar->startLevel(balance ? Float(balance->getCurrentWinScores()) : 0.0f,
+                                balance ? balance->getCrystals() : std::vector<Float>());
 
         cBoard* board = cBoard::getInstance();
         if (continuing) {

@@ -236,6 +236,15 @@ void cProgressBar::pullAllCrystals()
     ENGINE_CATCH("void cProgressBar::pullAllCrystals()")
 }
 
+void cProgressBar::startLevel(Float _max, const std::vector<Float>& _crystals)
+{
+    setProgress(0.0f);
+    setMaxProgress(_max);
+    pullAllCrystals();
+    for (Float fraction : _crystals)
+        putCrystal(fraction * getMaxProgress());
+}
+
 UInt cProgressBar::getNextCrystalIndex() const { return openedCrystals; }
 
 UInt cProgressBar::getCrystalsToTake() const { return crystalsToTake; }

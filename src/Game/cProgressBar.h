@@ -76,6 +76,9 @@ public:
     virtual void decCrystalsToTake();
     virtual void putCrystal(const Engine::Float& _at_value);
     virtual void pullAllCrystals();
+    // A level's start: empty, `_max` to fill, a crystal at each of the
+    // fractions `_crystals` of it.
+    void startLevel(Engine::Float _max, const std::vector<Engine::Float>& _crystals);
     virtual Engine::UInt getNextCrystalIndex() const;
     virtual Engine::UInt getCrystalsToTake() const;
     virtual Engine::Float getNextCrystalValue() const;

@@ -148,7 +148,8 @@ for n, (onset, energy, gap) in enumerate(found):
 # span. Before that quiet the level's start sounds may still play.
 stray = 0
 last = -1.0
-for i, s in enumerate(samples[int(open(quiet).read()):], int(open(quiet).read())):
+judged_from = int(open(quiet).read())
+for i, s in enumerate(samples[judged_from:], judged_from):
     if abs(s) >= 300 and i / rate - last > 0.1:
         last = i / rate
         if not any(-early <= last - t <= span for t in times):

@@ -77,9 +77,9 @@ try:
         if time.time() > deadline:
             sys.exit("the game was never quiet for 1.5 s within 60 s")
         time.sleep(0.1)
-        heard = memoryview(bytes(recorded[: len(recorded) // 2 * 2])).cast("h")
-        if len(heard) >= quiet and all(abs(v) < 300 for v in heard[len(heard) - quiet:]):
-            quiet_from = len(heard) - quiet
+        count = len(recorded) // 2
+        if count >= quiet and all(abs(v) < 300 for v in memoryview(bytes(recorded[2 * (count - quiet): 2 * count])).cast("h")):
+            quiet_from = count - quiet
     time.sleep(0.5)
     for _ in range(swaps):
         move(ax, ay)
