@@ -81,13 +81,17 @@ fi
 ./scripts/build.sh
 echo "build: $SECONDS s"
 cd build
+# Two of ctest's slots a core: an end-to-end check keeps about half a core
+# busy and takes one, a unit share or a long run keeps a core and takes two
+# (tests/CMakeLists.txt).
+slots=$(($(nproc) * 2))
 # End-to-end tests need a display; Xvfb gives one where there is none. It must not
 # reset when its last client leaves: a test connecting during the reset dies of SIGPIPE.
 status=0
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j"$slots" "$@" || status=$?
 else
-  ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
+  ctest --output-on-failure -j"$slots" "$@" || status=$?
 fi
 # ctest shows no passing test's output: each skip is listed here, with its reason.
 ../scripts/skipped-tests.sh Testing/Temporary/LastTest.log

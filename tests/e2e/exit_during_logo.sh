@@ -16,11 +16,17 @@ asked() { [ "$(centre_colour)" = "$frame" ]; }
 gem_shows() { [ "$(colour_in_window 400 130)" = "$logo" ]; }
 runs() { process_ended "$game" && fail "the game ended by itself $1, the question unanswered" || true; }
 
-start_game_window
+# The close must land while the logo shows: on a loaded machine seeing the
+# logo, then sending the close, took longer than the logo's 3.6 s. A copy of
+# the data shows it 12 s; nothing else in it differs.
+cp -r "$src/data" "$work/data"
+sed -i 's/ShowTime="3.0"/ShowTime="12.0"/' "$work/data/logo/showlogo.xml"
+grep -q 'ShowTime="12.0"' "$work/data/logo/showlogo.xml" || fail "the logo's time is not 3.0 s in data/logo/showlogo.xml"
+start_game_window -data "$(data_arg "$work/data")"
 wait_for "$draw_limit" eval '[ "$(centre_colour)" = "$logo" ]' || fail "no logo: the centre is $(centre_colour)"
 python3 "$src/tests/e2e/support/xclose.py" "$window"
 wait_for "$draw_limit" asked || fail "no exit question: the window's centre is $(centre_colour), not $frame"
-gem_shows && fail "the logo had gone before the close could be sent (a very slow machine?)"
+gem_shows && fail "the logo had gone before the close could be sent, 12 s after it showed"
 
 menu_or_end() { process_ended "$game" || gem_shows; }
 wait_for "$draw_limit" menu_or_end || fail "no menu after the logo: 400,130 is $(colour_in_window 400 130)"
