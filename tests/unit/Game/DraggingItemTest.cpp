@@ -116,6 +116,18 @@ TEST_F(DraggingItemTest, ADragResolvesOnlyWhenLongerThanTheThreshold)
     EXPECT_FALSE(piece->isDragging());
     EXPECT_EQ(at(1, 2), piece) << "a little farther swaps it with the piece below";
     EXPECT_EQ(piece->getInterchanged(), 1) << "the dragged piece starts the swap";
+    releaseButton();
+
+    // Counted from where the button went down, not from the piece's centre: a
+    // press near a piece's edge is no drag.
+    build({"012", "345", "120"});
+    piece = dragging(1, 1);
+    pointAt(centre(1, 1) + Vector2(0.0f, 9.0f));
+    cButtonPrototype::click(nullptr);
+    pointAt(centre(1, 1) + Vector2(6.0f, 17.0f));
+    EXPECT_TRUE(piece->isDragging()) << "the threshold from the press does not resolve";
+    EXPECT_EQ(at(1, 1), piece);
+    releaseButton();
 }
 
 TEST_F(DraggingItemTest, TheFirstNeighbourWithinAQuarterTurnReceivesTheSwap)
@@ -148,6 +160,7 @@ TEST_F(DraggingItemTest, TheFirstNeighbourWithinAQuarterTurnReceivesTheSwap)
         EXPECT_FALSE(piece->isDragging()) << c.name;
         EXPECT_FALSE(piece->isSelected()) << c.name;
         EXPECT_FALSE(piece->isRollByFrames()) << c.name;
+        EXPECT_NE(piece->getState(), BS_PRESSED) << c.name << ": the press ends with the drag, the button still down";
         if (c.to.col == none.col) {
             EXPECT_EQ(at(c.from.col, c.from.row), piece) << c.name;
             EXPECT_EQ(heard(), std::vector<std::string>{"cantmove"}) << c.name;

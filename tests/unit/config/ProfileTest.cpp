@@ -673,12 +673,12 @@ TEST_F(ProfileTest, ARecordFarLargerThanAnyIsKeptAsideUnread)
     EXPECT_EQ(profileProperties().intProps["score"], 10);
     close();
 
-    putUser("profiles/00000001.xml", padded + std::string(" \0", 2));
-    EXPECT_FALSE(open(L"Ann").isLoaded());
+    putUser("profiles/00000001.xml", padded + " ");
+    EXPECT_FALSE(open(L"Ann").isLoaded()) << "one byte more is refused";
     close();
-    EXPECT_EQ(fs::file_size(user / "profiles/00000001.xml.damaged"), cProfile::kMostRecordBytes + 2);
+    EXPECT_EQ(fs::file_size(user / "profiles/00000001.xml.damaged"), cProfile::kMostRecordBytes + 1);
     const std::string log = syslog();
-    EXPECT_NE(log.find("\"profiles/00000001.xml\" can't be read (it is 4194306 bytes, far more than a player's "
+    EXPECT_NE(log.find("\"profiles/00000001.xml\" can't be read (it is 4194305 bytes, far more than a player's "
                        "record can be)"),
               std::string::npos)
         << log;

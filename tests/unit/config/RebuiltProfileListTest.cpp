@@ -295,7 +295,7 @@ TEST_F(RebuiltListTest, AFileFarLargerThanARecordIsListedUnreadAndKeptAsideByThe
     };
     const std::vector<Case> cases = {
         {cProfile::kMostRecordBytes, L"Dan", {L"Ann", L"Dan"}},
-        {cProfile::kMostRecordBytes + 2, L"(player 2)", {L"(player 2)", L"Ann"}},
+        {cProfile::kMostRecordBytes + 1, L"(player 2)", {L"(player 2)", L"Ann"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);

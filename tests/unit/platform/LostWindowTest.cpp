@@ -3,11 +3,14 @@
 // errors about the window do not end the process, errors about other windows
 // still reach the handler before ours, a restart of the video in one process
 // is watched as the first start was, and the device releases nothing through
-// a context it no longer holds. Skipped where there is no X display.
+// a context it no longer holds. Skipped where there is no X display. The last
+// call of a lost display is made once.
 
 #include "engine/platform/gl/GlDevice.h"
 #include "engine/platform/gl/GlHeaders.h"
+#include "engine/platform/desktop/LostDisplay.h"
 #include "engine/platform/desktop/LostWindow.h"
+#include "unit/support/OwnProcess.h"
 #include "unit/support/X11VideoTest.h"
 
 #include <SDL.h>
@@ -476,4 +479,20 @@ TEST_F(LostWindow, ACopyTheServerRefusedEndsNothingAndTheNextFrameIsShownWhole)
     XDestroyWindow(other, otherWindow);
     XCloseDisplay(other);
     device.reset();
+}
+
+// Xlib calls its handler of a broken connection for each connection that
+// breaks, and may meet another (the GL driver's, SDL's) as the process ends:
+// the save made from there is made once, whatever follows it.
+TEST(LostDisplay, TheLastCallIsMadeOnceHoweverManyConnectionsBreak)
+{
+    // The call is once in a process: the test makes it in one of its own.
+    TestSupport::inItsOwnProcess([] {
+        static int calls = 0;
+        onLostDisplay([] { ++calls; });
+        makeLostDisplayCall();
+        makeLostDisplayCall();
+        EXPECT_EQ(calls, 1);
+        onLostDisplay(nullptr);
+    });
 }

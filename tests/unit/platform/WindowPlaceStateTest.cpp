@@ -29,6 +29,7 @@ struct Seen {
     Seen& covers() { seen.covers = true; return *this; }
     Seen& askedSize() { seen.askedSize = true; return *this; }
     Seen& newSize() { seen.newSize = true; return *this; }
+    Seen& maximised() { seen.maximised = true; return *this; }
     // At the place x, y; away from the game's place unless it is the game's.
     Seen& place(int _x, int _y, bool _games = false)
     {
@@ -93,6 +94,16 @@ const std::vector<sWindowStep> kBack{kFirstWindow,
                                      {eEvent::Configured, Seen().place(30, 40)},
                                      {eEvent::State, Seen().place(30, 40)}};
 
+// The steps moved on to `_ms` milliseconds later on the clock, which wraps.
+std::vector<sWindowStep> later(std::vector<sWindowStep> _steps, unsigned _ms)
+{
+    for (sWindowStep& step : _steps)
+        step.seen.seen.now += _ms;
+    return _steps;
+}
+// A second before the millisecond clock wraps (SDL's, after 49 days).
+constexpr unsigned kBeforeTheWrap = 0xFFFFFFFFu - 999u;
+
 TEST(WindowPlaceState, EachEventAsksWhatItsRowSays)
 {
     const sRow rows[] = {
@@ -138,6 +149,13 @@ TEST(WindowPlaceState, EachEventAsksWhatItsRowSays)
         {"the game's passage through a window to a refitted full screen is no news",
          after(kTaken, {{eEvent::State, Seen().shown()}, {eEvent::Enter, Seen().shown()}, {eEvent::State, Seen()}}),
          0, eWindowMode::Own},
+        {"once the manager is back in the refitted full screen, its leaving it is news again",
+         after(kTaken, {{eEvent::State, Seen().shown()},
+                        {eEvent::Enter, Seen().shown()},
+                        {eEvent::State, Seen()},
+                        {eEvent::State, Seen().shown()},
+                        {eEvent::State, Seen()}}),
+         kNoticeWindow, eWindowMode::Own},
         {"a taken full screen shown off the corner is mapped again in the game's own",
          after(kTaken, {{eEvent::Restored, Seen()}, {eEvent::Configured, Seen().shown().offCorner()}}),
          kRemap | kAskFullscreen,
@@ -181,12 +199,20 @@ TEST(WindowPlaceState, EachEventAsksWhatItsRowSays)
          0, eWindowMode::Window},
         {"the watch ends after 3 s", after(kBack, {{eEvent::Configured, Seen().moved().at(3000)}}), 0,
          eWindowMode::Window},
+        {"a watch begun a second before the clock wraps lasts its 3 s",
+         later(after(kBack, {{eEvent::Configured, Seen().moved().at(500)}}), kBeforeTheWrap), kMove,
+         eWindowMode::Window},
+        {"a watch begun a second before the clock wraps ends after 3 s",
+         later(after(kBack, {{eEvent::Configured, Seen().moved().at(3000)}}), kBeforeTheWrap), 0,
+         eWindowMode::Window},
         {"a frame changed round a window of the game's size fits it again",
          {kFirstWindow, {eEvent::Frame, Seen().askedSize().frameChanged()}}, kRefit, eWindowMode::Window},
         {"a frame changed round a window the manager sized asks nothing",
          {kFirstWindow, {eEvent::Frame, Seen().frameChanged()}}, 0, eWindowMode::Window},
         {"a window the manager or the player sized keeps its size and place at a refit",
          {kFirstWindow, {eEvent::Place, Seen()}}, 0, eWindowMode::Window},
+        {"a maximised window is sized and placed at a refit",
+         {kFirstWindow, {eEvent::Place, Seen().maximised()}}, kSize | kMove, eWindowMode::Window},
         {"a window at the game's size is placed again at a refit",
          {kFirstWindow, {eEvent::Place, Seen().askedSize()}}, kSize | kMove, eWindowMode::Window},
         {"a window of another size the game asks for is sized and placed",

@@ -118,6 +118,9 @@ TEST(ALSound, APeriodTheSystemOrThePlayerSetsWinsOverTheGamesPace)
         {"~/.config, unread once $XDG_CONFIG_HOME is set", {{"home/.config/alsoft.conf", "period_size=512\n"}}, true,
          15, 25},
         {"a system folder of XDG_CONFIG_DIRS", {{"dirs/2/alsoft.conf", "[general]\nperiod_size = 512\n"}}, false, 80, 95},
+        {"a system folder of XDG_CONFIG_DIRS wins over the system's file",
+         {{"system", "[general]\nperiod_size = 512\n"}, {"dirs/2/alsoft.conf", "[general]\nperiod_size =\n"}}, false, 15,
+         25},
         {"the first system folder wins over the next",
          {{"dirs/1/alsoft.conf", "[general]\nperiod_size = 512\n"}, {"dirs/2/alsoft.conf", "[general]\nperiod_size = \n"}},
          false, 80, 95},
@@ -143,6 +146,8 @@ TEST(ALSound, APeriodTheSystemOrThePlayerSetsWinsOverTheGamesPace)
          {{"home/.alsoftrc", "[general # mine]\nperiod_size = 512\n"}}, false, 15, 25},
         {"lines ended by carriage returns", {{"home/.alsoftrc", "[pulse]\r[general]\rperiod_size = 512\r"}}, false, 80,
          95},
+        {"each file begins in the general section, whatever the one before ended in",
+         {{"home/.alsoftrc", "[pulse]\n"}, {"home/.config/alsoft.conf", "period_size = 512\n"}}, false, 80, 95},
         {"a section after a page break", {{"home/.alsoftrc", "\f[pulse]\nperiod_size = 512\n"}}, false, 15, 25},
         // The library skips a folder; the game reads it as empty and starts.
         {"a folder as ~/.alsoftrc, the next file still read",

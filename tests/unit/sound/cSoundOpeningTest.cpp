@@ -144,6 +144,10 @@ TEST_F(SoundOpening, WhatItOpenedIsHandedOverOrClosedOnce)
                 EXPECT_FALSE(opening.isPending());
                 EXPECT_EQ(opening.isRunning(), runs);
                 EXPECT_EQ(counts.closes, runs ? 0 : c.closes) << "closed before it was given up";
+                // Nobody will take it: a wait on it ends at once, having begun none.
+                const int waits = counts.waits;
+                EXPECT_FALSE(opening.waitFor(std::chrono::milliseconds(1)));
+                EXPECT_EQ(counts.waits, waits) << "a wait begun on an opening nobody will take";
             }
             if (runs) {
                 counts.release();
