@@ -181,7 +181,6 @@ void playBoard(const std::string* _record)
         settle(*board);
     });
     cScavenger::freeAll();
-    FuzzWorld::get().forgetDrawing();
 }
 
 // The first byte chooses the document (matches, board, an item, a blocker),

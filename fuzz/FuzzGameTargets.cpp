@@ -232,7 +232,6 @@ int effects(const std::string& bytes)
         cScavenger::freeAll();
     });
     cScavenger::freeAll();
-    FuzzWorld::get().forgetDrawing();
     return 0;
 }
 
@@ -355,7 +354,6 @@ int layout(const std::string& bytes)
         cScavenger::freeAll();
     });
     cScavenger::freeAll();
-    FuzzWorld::get().forgetDrawing();
     return 0;
 }
 

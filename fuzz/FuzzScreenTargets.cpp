@@ -203,7 +203,6 @@ int screenDocument(const std::string& bytes)
         runs[kind](scope);
     });
     cScavenger::freeAll();
-    FuzzWorld::get().forgetDrawing();
     return 0;
 }
 

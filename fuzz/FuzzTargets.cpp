@@ -218,7 +218,6 @@ int pyro(const std::string& bytes)
             graphics.endRender();
         }
     });
-    FuzzWorld::get().forgetDrawing();
     return 0;
 }
 
@@ -257,7 +256,6 @@ int frame_image(const std::string& bytes)
         if (texture.texture)
             texture.texture->release();
     });
-    FuzzWorld::get().forgetDrawing();
     return 0;
 }
 
@@ -346,7 +344,6 @@ int throughResources(const std::string& name, const std::string& bytes, Load loa
         cResourceManager resources;
         expectAnyOutcome([&] { load(resources, name); });
     });
-    world.forgetDrawing();
     world.endInput();
     return 0;
 }

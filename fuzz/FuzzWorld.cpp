@@ -138,6 +138,9 @@ TestSupport::TestGraphics& FuzzWorld::renderer()
         static PyroParticles::cPyroKit kit;
         Engine::installParticleKit(&kit);
         graphics = std::make_unique<sRenderer>();
+        // The targets look at no call: the device keeps none, so that drawing
+        // costs what the renderer does and no log of it.
+        graphics->window.devicesRecord = false;
         Engine::sGraphicsContext context;
         context.window = &graphics->window;
         context.settings = &graphics->settings;
@@ -156,14 +159,6 @@ TestSupport::SnapshotDevice& FuzzWorld::device()
 bool FuzzWorld::nextFrameDrawn()
 {
     return framesOfInput++ % framesPerDrawing == 0;
-}
-
-void FuzzWorld::forgetDrawing()
-{
-    if (graphics && graphics->window.device) {
-        graphics->window.device->calls.clear();
-        graphics->window.device->draws.clear();
-    }
 }
 
 Engine::cResourceManager& FuzzWorld::keptResources()
@@ -223,7 +218,6 @@ void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds, bool _draw)
         graphics.endRender();
     }
     cScavenger::freeAll();
-    FuzzWorld::get().forgetDrawing();
 }
 
 void runFrames(int _count, Engine::Float _seconds)

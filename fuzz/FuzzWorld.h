@@ -50,8 +50,6 @@ public:
     // project's particle kit installed; it serves every later input.
     TestSupport::TestGraphics& renderer();
     TestSupport::SnapshotDevice& device();
-    // Drops what the recording device kept of the input's calls.
-    void forgetDrawing();
     // Whether runFrames' next frame of this input is drawn: every frame, or
     // the first of every `_frames` after drawOneFrameIn. Counted per input, so
     // an input run alone draws the same frames.

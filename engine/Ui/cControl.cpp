@@ -31,12 +31,12 @@ void noteHitChange(cControl* _control)
 namespace {
 
 // The child controls, taken first so that a handler may change the children.
-std::vector<cControl*> childControls(const cView::CHILDREN& _children)
+cChildSnapshot<cControl> childControls(const cView::CHILDREN& _children)
 {
-    std::vector<cControl*> controls;
+    cChildSnapshot<cControl> controls;
     for (cView* child : _children)
         if (cControl* control = dynamic_cast<cControl*>(child))
-            controls.push_back(control);
+            controls.push(control);
     return controls;
 }
 

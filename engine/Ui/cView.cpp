@@ -84,9 +84,12 @@ void cView::attachTo(cView* _parent)
     parentAbsoluteFlag = _parent->absoluteFlag && _parent->parentAbsoluteFlag;
 }
 
-std::vector<cView*> cView::childSnapshot() const
+cChildSnapshot<cView> cView::childSnapshot() const
 {
-    return std::vector<cView*>(children.begin(), children.end());
+    cChildSnapshot<cView> snapshot;
+    for (cView* child : children)
+        snapshot.push(child);
+    return snapshot;
 }
 
 UInt cView::getType() const { return 0; }

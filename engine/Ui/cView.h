@@ -8,6 +8,7 @@
 // change can deliver the same event several times, so every override calls the
 // base version and is safe to repeat.
 
+#include "engine/Ui/cChildSnapshot.h"
 #include "engine/util/Types.h"
 
 #include <set>
@@ -152,7 +153,7 @@ private:
 
     friend class cScavenger;
 
-    std::vector<cView*> childSnapshot() const;
+    cChildSnapshot<cView> childSnapshot() const;
     void attachTo(cView* _parent);
     void setLockRecursive(Bool _lock);
     // Leaves the parent without any walk or event; only for views about to be deleted.

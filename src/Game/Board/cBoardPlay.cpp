@@ -244,21 +244,16 @@ Bool cBoard::processMatches()
     ENGINE_TRY
         const cBasicItem::cLengthScope length;
         const cAutoMatchPass pass;
-        cMatcher* matcher = cMatcher::exists() ? cMatcher::getInstance() : nullptr;
+        if (!cMatcher::exists())
+            return false;
+        cMatcher* matcher = cMatcher::getInstance();
         Bool found = false;
         for (cBasicCell* cell : cells) {
             cBasicItem* item = cell->getItem();
-            if (!item)
-                continue;
-            cBasicMatch* match = item->createMatch();
-            if (!match)
-                continue;
-            if (matcher && item->checkMatch(match)) {
+            if (cBasicMatch* match = item ? item->findMatch() : nullptr) {
                 found = true;
                 match->setAutoMatch(true);
                 matcher->addMatch(match);
-            } else {
-                match->realise();
             }
         }
         return found;

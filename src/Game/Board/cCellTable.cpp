@@ -107,10 +107,10 @@ Bool cCellTable::processMatches()
             cBasicItem* item = cell->getItem();
             if (!item)
                 continue;
-            cBasicMatch* match = item->createMatch();
+            cBasicMatch* match = item->findMatch();
             if (!match)
                 continue;
-            if (item->checkMatch(match) && cMatcher::exists()) {
+            if (cMatcher::exists()) {
                 match->setAutoMatch(autoMatchPass);
                 cMatcher::getInstance()->addTestMatch(match);
                 handed = true;

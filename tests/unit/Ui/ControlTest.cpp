@@ -9,6 +9,7 @@
 #include "engine/Ui/cControl.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace Engine;
 using namespace UiTest;
@@ -154,6 +155,32 @@ TEST_F(Controls, MovingAndShiftingCarryTheWholeSubtree)
     EXPECT_EQ(child->getPosition(), Vector2(15, 10));
     EXPECT_EQ(child->getDeep(), 2.0f);
     EXPECT_EQ(grandchild->getDeep(), 3.0f);
+}
+
+// The walks take the children first, a few in place and the rest on the heap:
+// each reaches every child on either side of that count.
+TEST_F(Controls, MovingShiftingLockingAndHidingReachEveryChildHoweverMany)
+{
+    for (size_t count : {size_t(1), size_t(8), size_t(9), size_t(20)}) {
+        cControl parent(nullptr);
+        parent.show();
+        std::vector<cControl*> children;
+        for (size_t i = 0; i < count; ++i) {
+            children.push_back(new cControl(&parent));
+            children.back()->show();
+            ASSERT_TRUE(children.back()->isVisible());
+        }
+        parent.setPosition(Vector2(10, 5));
+        parent.setDeep(2.0f);
+        parent.lock();
+        parent.hide();
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(children[i]->getPosition(), Vector2(10, 5)) << count << " children, child " << i;
+            EXPECT_EQ(children[i]->getDeep(), 2.0f) << count << " children, child " << i;
+            EXPECT_TRUE(children[i]->isLocked()) << count << " children, child " << i;
+            EXPECT_FALSE(children[i]->isVisible()) << count << " children, child " << i;
+        }
+    }
 }
 
 TEST_F(Controls, RenderTypeAndAlphaReachEveryDescendant)

@@ -40,10 +40,11 @@ public:
     Long drawIndexedPrimitive(ULong type, UInt minIndex, UInt vertexCount, UInt startIndex,
                               UInt primitiveCount) override
     {
-        draws.push_back({type, minIndex, vertexCount, startIndex, primitiveCount, state.baseVertexIndex,
-                         state.renderStates, state.stageStates, state.texture,
-                         {state.world[0], state.world[1], state.world[2], state.world[3]}, state.vertexShader,
-                         state.stride, drawnVertices(minIndex, vertexCount)});
+        if (recordCalls)
+            draws.push_back({type, minIndex, vertexCount, startIndex, primitiveCount, state.baseVertexIndex,
+                             state.renderStates, state.stageStates, state.texture,
+                             {state.world[0], state.world[1], state.world[2], state.world[3]},
+                             state.vertexShader, state.stride, drawnVertices(minIndex, vertexCount)});
         return RecordingDevice::drawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
     }
     std::vector<Byte> drawnVertices(UInt minIndex, UInt vertexCount) const
@@ -201,10 +202,13 @@ public:
     Int activations = 0;
     void activate() override { ++activations; }
     void restore() override { ++restores; }
+    // Whether the devices it makes keep their calls and draws (`recordCalls`).
+    Bool devicesRecord = true;
     std::unique_ptr<Platform::iGraphicsDevice> createDevice(const Platform::sPresentParameters& p) override
     {
         device = new SnapshotDevice(p.backBufferWidth, p.backBufferHeight);
         device->parameters = p;
+        device->recordCalls = devicesRecord;
         return std::unique_ptr<Platform::iGraphicsDevice>(device);
     }
 };

@@ -150,10 +150,10 @@ RecordingDevice::~RecordingDevice()
     state.releaseObjects();
 }
 
-void RecordingDevice::record(const char* name, std::vector<ULong> args)
+void RecordingDevice::record(const char* name, std::initializer_list<ULong> args)
 {
     if (recordCalls)
-        calls.push_back({name, std::move(args)});
+        calls.push_back({name, std::vector<ULong>(args)});
 }
 
 std::vector<sDeviceCall> RecordingDevice::named(const std::string& name) const
@@ -264,11 +264,13 @@ Long RecordingDevice::setTexture(UInt stage, iDeviceTexture* texture)
 
 Long RecordingDevice::setTransform(ULong ts, const Matrix4x4& m)
 {
-    std::vector<ULong> args{ts};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            args.push_back(floatBits(m.m[r][c]));
-    record("setTransform", args);
+    if (recordCalls) {
+        std::vector<ULong> args{ts};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                args.push_back(floatBits(m.m[r][c]));
+        calls.push_back({"setTransform", args});
+    }
     Matrix4x4* target = state.transform(ts);
     if (!target)
         return DR_INVALIDCALL;

@@ -5,6 +5,7 @@
 
 #include "engine/platform/gl/DeviceState.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
     Long nextCreateResult = DR_OK;
     // Objects created and not yet released.
     static int liveObjects;
-    // Cleared: calls are not kept (a long run would keep every frame's calls).
+    // Cleared: calls are not kept (a long run would keep every frame's calls),
+    // nor a snapshot device's draws, and making a call costs no allocation.
     Bool recordCalls = true;
     // What shownPicture tells, where `tellsShown` is set: a window the window
     // manager gave another size shows the picture fitted.
@@ -101,7 +103,7 @@ public:
     }
 
 private:
-    void record(const char* name, std::vector<ULong> args = {});
+    void record(const char* name, std::initializer_list<ULong> args = {});
     Long takeCreateResult();
 
     std::vector<sDeviceState> blocks;

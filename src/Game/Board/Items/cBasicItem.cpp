@@ -423,6 +423,19 @@ cBasicMatch* cBasicItem::createMatch()
     ENGINE_CATCH("cBasicMatch* cBasicItem::createMatch()")
 }
 
+cBasicMatch* cBasicItem::findMatch()
+{
+    ENGINE_TRY
+        if (!checkMatch(nullptr))
+            return nullptr;
+        cBasicMatch* match = createMatch();
+        if (!match || checkMatch(match))
+            return match;
+        match->realise();
+        return nullptr;
+    ENGINE_CATCH("cBasicMatch* cBasicItem::findMatch()")
+}
+
 cBasicItem* cBasicItem::getNeighborItem(const eCellDirection& _direction) const
 {
     if (!cell)

@@ -95,6 +95,10 @@ public:
     virtual Engine::UInt continueMatch(const eCellDirection& _direction, cBasicItem* _from, cMatchGraph& _graph);
     virtual Engine::Bool canMatchingWith(const cBasicItem* _other) const;
     virtual cBasicMatch* createMatch();
+    // A new match of the runs through the item, which the caller owns, or null
+    // when it has none. The search without a graph comes first: the board asks
+    // every piece each frame it is not at rest, and most have no match.
+    cBasicMatch* findMatch();
     virtual cBasicItem* getNeighborItem(const eCellDirection& _direction) const;
     virtual Engine::String _toString() const;
 

@@ -229,9 +229,8 @@ Bool cItem::pointInRect(const Vector2& _point)
 Bool cItem::checkMatch(cMatchGraph* _graph)
 {
     ENGINE_TRY
-        if (!boardPlaying || !isMatchable())
-            return false;
-        return cBasicItem::checkMatch(_graph);
+        // The base asks isMatchable first; asking here too walked the column twice.
+        return boardPlaying && cBasicItem::checkMatch(_graph);
     ENGINE_CATCH("Bool cItem::checkMatch( cMatchGraph* _graph )")
 }
 

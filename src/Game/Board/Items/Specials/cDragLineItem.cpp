@@ -485,8 +485,7 @@ void cDragLineItem::clearLine()
             cItem* x = entry.item;
             if (!x->isValid())
                 continue;
-            cBasicMatch* match = x->createMatch();
-            if (match && x->checkMatch(match)) {
+            if (cBasicMatch* match = x->findMatch()) {
                 match->analyze();
                 if (match->hasColor(combo)) {
                     match->setFirstNodeFixed(true);
@@ -495,8 +494,6 @@ void cDragLineItem::clearLine()
                 formed.push_back(match);
                 continue;
             }
-            if (match)
-                match->realise();
             if (cCell* own = x->getCell())
                 x->cItem::setPosition(cellPosition(own));
             x->startInertionMove(along * (offset - previousOffset));
