@@ -102,20 +102,17 @@ Bool cCellTable::processMatches()
 {
     ENGINE_TRY
         const cBasicItem::cLengthScope length;
+        // With no matcher to hand them to, a found match would only be thrown away.
+        if (!cMatcher::exists())
+            return false;
+        cMatcher* matcher = cMatcher::getInstance();
         Bool handed = false;
         for (cBasicCell* cell : cells) {
             cBasicItem* item = cell->getItem();
-            if (!item)
-                continue;
-            cBasicMatch* match = item->findMatch();
-            if (!match)
-                continue;
-            if (cMatcher::exists()) {
+            if (cBasicMatch* match = item ? item->findMatch() : nullptr) {
                 match->setAutoMatch(autoMatchPass);
-                cMatcher::getInstance()->addTestMatch(match);
+                matcher->addTestMatch(match);
                 handed = true;
-            } else {
-                match->realise();
             }
         }
         return handed;

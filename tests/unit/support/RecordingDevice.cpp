@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace TestSupport {
 
@@ -269,7 +270,7 @@ Long RecordingDevice::setTransform(ULong ts, const Matrix4x4& m)
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
                 args.push_back(floatBits(m.m[r][c]));
-        calls.push_back({"setTransform", args});
+        calls.push_back({"setTransform", std::move(args)});
     }
     Matrix4x4* target = state.transform(ts);
     if (!target)
