@@ -4,9 +4,11 @@
 # colours most lead to matches, many to cascades), recorded from the monitor
 # of a PulseAudio server of the check's own. No moment reaches full scale, and
 # the music sits under the effects by about as much as the sounds' data says:
-# the loudest 10 ms after a swap that matched against the music alone before
-# the first swap. Skipped (77) where no server can be
-# started.
+# the loudest 10 ms after each swap that matched (the game scored within its
+# window), their median, against the music alone before the first swap. On a
+# busy machine fewer clicks land on a board at rest, so fewer swaps match:
+# which ones did is the game's word, not a guess from the loudness. Skipped
+# (77) where no server can be started.
 set -euo pipefail
 source "$(dirname "$0")/support/common.bash"
 e2e_setup "$@"
@@ -40,7 +42,8 @@ PY
 
 raw="$work/monitor.raw"
 : >"$work/clicks"
-record_monitor "$raw" 80 &
+# Stopped after the last swap; the limit only bounds a run whose swaps crawl.
+record_monitor "$raw" 240 &
 recorder=$!
 pids+=($recorder)
 start=$(date +%s.%N)
@@ -58,9 +61,9 @@ kill "$recorder" 2>/dev/null || true
 wait "$recorder" 2>/dev/null || true
 [ -s "$raw" ] || fail "nothing was recorded from the server"
 
-read -r peak bed loud under < <("$python" - "$raw" "$start" "$work/clicks" <<'PY'
+read -r peak bed loud under matched judged < <("$python" - "$raw" "$start" "$work/clicks" "$work/events" <<'PY'
 import math, struct, sys
-raw, start, clicks = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+raw, start, clicks, events = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv[4]
 rate = 22050
 data = open(raw, "rb").read()
 samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
@@ -70,19 +73,26 @@ def rms(part):
     return math.sqrt(sum(float(s) * s for s in part) / max(1, len(part)))
 def loudest(part, width=rate // 100):
     return max(rms(part[i:i + width]) for i in range(0, max(1, len(part) - width), width // 2))
+window = 1.3
 times = [float(line) - start for line in open(clicks)]
+scores = [float(line.split()[3]) - start for line in open(events) if line.startswith("score ")]
 peak = max(abs(s) for s in samples)
 # The recording starts a little after "start": the bed is taken well inside
 # the quiet before the first swap.
 bed = rms(samples[int(1.0 * rate):int((times[0] - 0.5) * rate)])
-after = sorted(loudest(samples[int(t * rate):int((t + 1.3) * rate)]) for t in times if (t + 1.3) * rate <= len(samples))
-# The louder half of the swaps are those that set off matches (the others
-# only swap back, with the swap's own soft sound): their median.
-loud = after[len(after) * 3 // 4]
-print("%.2f %.1f %.1f %.1f" % (db(peak), db(bed), db(loud), db(loud) - db(bed)))
+inside = [t for t in times if (t + window) * rate <= len(samples)]
+# A swap that matched scored within its window (the others only swap back,
+# with the swap's own soft sound); a cascade running on into the next swap's
+# window scores there, and is a match's sound all the same.
+matched = [t for t in inside if any(t <= s < t + window for s in scores)]
+after = sorted(loudest(samples[int(t * rate):int((t + window) * rate)]) for t in matched)
+loud = after[len(after) // 2] if after else 0.0
+print("%.2f %.1f %.1f %.1f %d %d" % (db(peak), db(bed), db(loud), db(loud) - db(bed), len(matched), len(inside)))
 PY
 )
-echo "peak $peak dBFS; music alone $bed dBFS RMS; loudest 10 ms after a matching swap $loud dBFS: the music $under dB under"
+echo "peak $peak dBFS; music alone $bed dBFS RMS; $matched of $judged swaps matched, the loudest 10 ms after them $loud dBFS in the middle: the music $under dB under"
+# Fewer than this and the middle is one or two cascades' luck, not the mix.
+[ "$matched" -ge 8 ] || fail "only $matched of the $judged recorded swaps matched, too few to judge the mix: $(grep -c '^swap' "$work/events") swaps began"
 # Full scale is 0 dB; a sample at 0.99 of it (-0.09 dB) is where clipping starts.
 awk -v p="$peak" 'BEGIN { exit !(p < -0.09) }' || fail "the mix reached full scale: peak $peak dBFS"
 # The data puts the music 8-10 dB under a move's sounds; cascades pile more

@@ -19,7 +19,9 @@
 // so: every other piece becomes a plain one of the given colour, then "laid"
 // and the board follow. With "-tips-seen" the player has seen every tip but
 // the possible-move one. "stuck C R" tells that the possible-move tip opened on
-// the piece in column C, row R.
+// the piece in column C, row R. "score N at S" tells each change of the level's
+// score, S the wall clock's seconds (as `date +%s.%N` gives them) in the frame
+// that saw it: a match scores in the frame that starts its sound.
 // Usage: level_probe -data FOLDER [-player NAME] [-back N] [-layout CELLS] [-tips-seen]
 
 #include "Common/cApplication.h"
@@ -44,6 +46,7 @@
 
 #include "ProbeMain.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +192,14 @@ public:
             counted = true;
             say("counted");
         }
+        if (game->getScore() != lastScore) {
+            lastScore = game->getScore();
+            const Double now =
+                std::chrono::duration<Double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            char line[80];
+            std::snprintf(line, sizeof line, "score %lld at %.3f", static_cast<long long>(lastScore), now);
+            say(line);
+        }
         const Float time = game->getTimeBar()->getTime();
         if (time != lastTime) {
             lastTime = time;
@@ -247,6 +258,7 @@ private:
     Bool paused = false;
     Bool signed_ = false;
     Float lastTime = -1.0f;
+    Long lastScore = 0;
 };
 
 std::unique_ptr<cWatcher> watcher;
