@@ -33,9 +33,9 @@ namespace {
 using Fuzz::FuzzWorld;
 using Fuzz::expectAnyOutcome;
 
-constexpr Float kFrame = 0.05f;
+constexpr Float kFrame = Fuzz::kLongestFrame;
 // Enough game time for the fill to pour in and settle (10 s).
-constexpr int kSettleFrames = 200;
+constexpr int kSettleFrames = 150;
 constexpr int kSwapFrames = 3;
 // The swaps one input plays, spread over the board whatever its size: a frame
 // costs in proportion to the cells, so a swap from every cell made a board of

@@ -41,7 +41,7 @@ namespace {
 using Fuzz::FuzzWorld;
 using Fuzz::expectAnyOutcome;
 
-constexpr Float kFrame = 0.05f;
+constexpr Float kFrame = Fuzz::kLongestFrame;
 
 const char* const kDocuments[] = {
     "shop/shop.xml",          "shop/scroll.xml",           "tutorial/tutorial.xml",
@@ -104,7 +104,7 @@ void runShop(sScreenScope&)
         shop->show();
         shop->enable();
         shop->showShop();
-        Fuzz::runFrames(40, kFrame);
+        Fuzz::runFrames(30, kFrame);
     });
     deleteView(shop);
 }
@@ -115,9 +115,9 @@ void runScroll(sScreenScope&)
     for (UInt color = 0; color < 6; ++color)
         expectAnyOutcome([scroll, color] {
             scroll->showModal(color);
-            Fuzz::runFrames(30, kFrame);
+            Fuzz::runFrames(23, kFrame);
             scroll->close();
-            Fuzz::runFrames(20, kFrame);
+            Fuzz::runFrames(15, kFrame);
         });
     deleteView(scroll);
 }
@@ -144,15 +144,15 @@ void runComics(sScreenScope&)
             comics->show();
             comics->enable();
             comics->startComics();
-            for (int i = 0; i < 40; ++i) {
+            for (int i = 0; i < 30; ++i) {
                 Fuzz::runFrames(1, kFrame);
                 if (!viewLivesAt(comics))
                     return;
-                if (i % 10 == 9)
+                if (i % 7 == 6)
                     cComics::onNext(comics);
             }
             cComics::onSkip(comics);
-            Fuzz::runFrames(30, kFrame);
+            Fuzz::runFrames(23, kFrame);
         });
         deleteView(comics);
     }

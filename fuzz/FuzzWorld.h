@@ -104,6 +104,11 @@ void runViewFrame(FuzzTimer& _timer, Engine::Float _seconds, bool _draw = true);
 // drawn as FuzzWorld::nextFrameDrawn says.
 void runFrames(int _count, Engine::Float _seconds);
 
+// The longest frame the game's timer gives (the shipped MinFps of 15): targets
+// that play many frames an input take steps as long as a slow machine's, the
+// fewest frames for the same game time.
+constexpr Engine::Float kLongestFrame = 1.0f / 15.0f;
+
 // A file of the project's data folder as bytes (empty when it cannot be read).
 std::string shippedBytes(const std::string& _relative);
 

@@ -4,7 +4,13 @@
 # a bounded time. New inputs go to a scratch corpus, never into fuzz/corpus.
 #
 #   fuzz/run.sh [-t seconds per target] [-j targets at once] [-w workers per target]
+#               [-g seconds per game target] [-n inputs per game target]
 #               [-o output folder] [target ...]
+#
+# The game targets (board, board_record, screens) play the game frame by frame
+# for every input, tens of milliseconds where the others take microseconds:
+# with -g they get a time of their own, and with -n they stop once they have
+# tried that many inputs (their time still bounds them).
 #
 # With -w N a target runs as N processes at once (N cores), which share its
 # output corpus: each picks up what the others found. -j 2 -w 3 keeps 6 busy.
@@ -19,9 +25,13 @@ seconds=60
 parallel=2
 workers=1
 out=""
-while getopts "t:j:w:o:" opt; do
+game_seconds=""
+game_inputs=""
+while getopts "t:j:w:g:n:o:" opt; do
   case $opt in
     t) seconds=$OPTARG ;;
+    g) game_seconds=$OPTARG ;;
+    n) game_inputs=$OPTARG ;;
     j) parallel=$OPTARG ;;
     w) workers=$OPTARG ;;
     o) out=$OPTARG ;;
@@ -61,9 +71,19 @@ input_limit() {
   awk -v cores="$(nproc)" '{ share = $1 / cores; if (share < 1) share = 1; printf "%d\n", 10 * share + 0.999 }' /proc/loadavg
 }
 
+is_game_target() {
+  case $1 in board|board_record|screens) return 0 ;; esac
+  return 1
+}
+
 run_worker() {
   local t=$1 w=$2
-  local dict=()
+  local dict=() time=$seconds bound=()
+  if is_game_target "$t"; then
+    time=${game_seconds:-$seconds}
+    # The workers of a target share its inputs.
+    [ -z "$game_inputs" ] || bound=(-runs=$(((game_inputs + workers - 1) / workers)))
+  fi
   case $t in xml_text|settings|profile|strings|atlas|balance|player|effects|layout|board|screens) dict=(-dict="$root/fuzz/xml.dict") ;; esac
   mkdir -p "$scratch_base/$t.$w"
   # libFuzzer keeps an input slower than 10 s as a finding of its own (a slow
@@ -74,7 +94,7 @@ run_worker() {
   TMPDIR="$scratch_base/$t.$w" \
   ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  "$root/build-sanitize/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$limit" -report_slow_units="$limit" \
+  "$root/build-sanitize/fuzz/fuzz_$t" "${dict[@]}" "${bound[@]}" -max_total_time="$time" -rss_limit_mb=2048 -timeout="$limit" -report_slow_units="$limit" \
     -print_final_stats=1 -artifact_prefix="$out/artifacts/$t/" "$out/corpus/$t" "$root/fuzz/corpus/$t" \
     >"$out/$t.$w.log" 2>&1
 }
