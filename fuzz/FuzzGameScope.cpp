@@ -6,6 +6,7 @@
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
 #include "Effects/cEffectsManager.h"
+#include "Game/cProgressBar.h"
 
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
@@ -27,6 +28,11 @@ FuzzGameScope::FuzzGameScope(Float _frame_seconds, bool _sounds) : frameSeconds(
         new cGameSounds();
     new cPlayer(L"Fuzz");
     seedRandom(1);
+    // The progress bar's wave and flare timers serve the whole program and run
+    // on from one level to the next. Each input starts them as a new process
+    // does: a flare started when the input before left them draws from the
+    // generator, and the same input played another game after each input.
+    cProgressBar::resetSharedTimers();
     view = std::make_unique<cView>(nullptr);
     view->show();
     view->enable();
