@@ -14,6 +14,9 @@
 #include "engine/config/cProfile.h"
 #include "engine/util/Random.h"
 
+#include <cstdlib>
+#include <iostream>
+
 using namespace Engine;
 
 namespace Fuzz {
@@ -58,6 +61,8 @@ FuzzGameScope::~FuzzGameScope()
     cPyroEffect::freeFileCache();
     cProfile::initFunc = nullptr;
     profileProperties().clear();
+    if (std::getenv("VQ_FUZZ_REPLAY_DIGEST"))
+        std::cerr << "replay digest: " << nextRandom() << ' ' << FuzzWorld::get().framesRun() << std::endl;
 }
 
 } // namespace Fuzz
