@@ -6,12 +6,16 @@
 #include "Common/cGameSounds.h"
 #include "Common/cPlayer.h"
 #include "Effects/cEffectsManager.h"
+#include "Game/cProgressBar.h"
 
 #include "engine/Ui/cPyroEffect.h"
 #include "engine/Ui/cScavenger.h"
 #include "engine/config/ProfileProperties.h"
 #include "engine/config/cProfile.h"
 #include "engine/util/Random.h"
+
+#include <cstdlib>
+#include <iostream>
 
 using namespace Engine;
 
@@ -27,6 +31,11 @@ FuzzGameScope::FuzzGameScope(Float _frame_seconds, bool _sounds) : frameSeconds(
         new cGameSounds();
     new cPlayer(L"Fuzz");
     seedRandom(1);
+    // The progress bar's wave and flare timers serve the whole program and run
+    // on from one level to the next. Each input starts them as a new process
+    // does: a flare started when the input before left them draws from the
+    // generator, and the same input played another game after each input.
+    cProgressBar::resetSharedTimers();
     view = std::make_unique<cView>(nullptr);
     view->show();
     view->enable();
@@ -52,6 +61,8 @@ FuzzGameScope::~FuzzGameScope()
     cPyroEffect::freeFileCache();
     cProfile::initFunc = nullptr;
     profileProperties().clear();
+    if (std::getenv("VQ_FUZZ_REPLAY_DIGEST"))
+        std::cerr << "replay digest: " << nextRandom() << ' ' << FuzzWorld::get().framesRun() << std::endl;
 }
 
 } // namespace Fuzz

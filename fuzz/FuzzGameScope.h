@@ -3,6 +3,12 @@
 // balance, a player (and the game's sounds where asked) and a screen to put
 // views on. Made for the input and taken down after it, whatever the input
 // left behind, so that the next input starts from the same world.
+//
+// With VQ_FUZZ_REPLAY_DIGEST set in the environment, the end of every input
+// writes "replay digest: D F" to the standard error: D the generator's next
+// draw (the seed is the same for every input, so D tells how many draws the
+// input's play made) and F the frames it ran. The same input gives the same
+// line whatever ran before it; fuzz/replay-check.sh holds the seeds to that.
 
 #include "engine/Ui/cView.h"
 #include "engine/config/cConstants.h"

@@ -57,6 +57,8 @@ public:
     // For targets that run many frames of one screen: the drawing runs the
     // same code each frame, and took two fifths of a board input's frames.
     void drawOneFrameIn(std::size_t _frames) { framesPerDrawing = _frames; }
+    // The frames runFrames ran for this input so far.
+    std::size_t framesRun() const { return framesOfInput; }
 
     // The resource manager kept from input to input (see readWithKeptResources).
     Engine::cResourceManager& keptResources();

@@ -18,7 +18,8 @@
 # Prints executions (summed over the workers) and coverage per target; exits
 # non-zero when a target
 # crashed, leaked, timed out or ran out of memory (the input is in the output
-# folder's artifacts/).
+# folder's artifacts/), or when a seed of a target that plays the game played
+# differently after another input (fuzz/replay-check.sh, run first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=60
@@ -50,6 +51,17 @@ CHECKED_BUILD_JOBS="${FUZZ_BUILD_JOBS:-$(nproc)}" scripts/build-checked.sh fuzz_
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=($(cd build-sanitize/fuzz && ls fuzz_* | grep -v '^fuzz_make_seeds$' | sed 's/^fuzz_//'))
+fi
+
+# The targets that play the game first replay their seeds: a seed must play the
+# same whatever input ran before it, or what the fuzzer finds may not reproduce.
+replayed=()
+for t in "${targets[@]}"; do
+  case $t in board|board_record|screens) replayed+=("$t") ;; esac
+done
+replay_failed=0
+if [ ${#replayed[@]} -gt 0 ] && ! fuzz/replay-check.sh "${replayed[@]}"; then
+  replay_failed=1
 fi
 
 # The scratch worlds (files written and removed for every input, logs) go to
@@ -153,4 +165,8 @@ for t in "${targets[@]}"; do
 done
 rm -rf "$scratch_base"
 echo "Logs, corpora and artifacts: $out"
+if [ $replay_failed -ne 0 ]; then
+  echo "A seed played differently after another input: see the replay lines above."
+  failed=1
+fi
 exit $failed
