@@ -53,11 +53,16 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=($(cd build-sanitize/fuzz && ls fuzz_* | grep -v '^fuzz_make_seeds$' | sed 's/^fuzz_//'))
 fi
 
+is_game_target() {
+  case $1 in board|board_record|screens) return 0 ;; esac
+  return 1
+}
+
 # The targets that play the game first replay their seeds: a seed must play the
 # same whatever input ran before it, or what the fuzzer finds may not reproduce.
 replayed=()
 for t in "${targets[@]}"; do
-  case $t in board|board_record|screens) replayed+=("$t") ;; esac
+  if is_game_target "$t"; then replayed+=("$t"); fi
 done
 replay_failed=0
 if [ ${#replayed[@]} -gt 0 ] && ! fuzz/replay-check.sh "${replayed[@]}"; then
@@ -81,11 +86,6 @@ input_limit() {
     return
   fi
   awk -v cores="$(nproc)" '{ share = $1 / cores; if (share < 1) share = 1; printf "%d\n", 10 * share + 0.999 }' /proc/loadavg
-}
-
-is_game_target() {
-  case $1 in board|board_record|screens) return 0 ;; esac
-  return 1
 }
 
 run_worker() {
