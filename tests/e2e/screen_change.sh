@@ -7,7 +7,8 @@
 # goes full screen at the screen's corner, the focus kept where the manager
 # keeps it for any program; full screen is fitted again to each
 # new size, larger or smaller or of another height alone, the picture where
-# the clicks go, and so is icewm's own full screen, taken as it is. (icewm leaves a full-screen window at the size it had;
+# the clicks go, and so is icewm's own full screen, taken as it is, also
+# while the game was held as the manager took it. (icewm leaves a full-screen window at the size it had;
 # fluxbox showed a window pushed into full screen under its title bar when it
 # had the screen's size already.)
 set -euo pipefail
@@ -65,7 +66,15 @@ for manager in openbox icewm fluxbox xfwm4; do
     expect_fullscreen 1280x1024 "$manager: full screen, the screen changed back to 1280x1024"
     xdotool windowfocus --sync "$window" key alt+Return
     wait_for "$draw_limit" size_is 800x600 || fail "$manager: Alt+Enter out of full screen left the window at $(size)"
+    # The game held, as a busy machine holds it, while the manager's full
+    # screen is taken: it reads the manager's state only as it goes on, full
+    # screen at the manager's leaving its own (usually not handled yet) and at
+    # the new one alike. It must still hear of the new one.
+    kill -STOP "$game"
     python3 "$src/tests/e2e/support/xmessage.py" fullscreen "$window"
+    wait_for 20 eval 'xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN' ||
+      { kill -CONT "$game"; fail "$manager: the manager did not take its full screen"; }
+    kill -CONT "$game"
     expect_fullscreen 1280x1024 "$manager: the manager's own full screen"
     screen_to 1024x768
     expect_fullscreen 1024x768 "$manager: the manager's own full screen, the screen changed to 1024x768"

@@ -62,8 +62,13 @@ int SdlRenderWindow::watchWindow(void* data, SDL_Event* event)
         pushDesktopChanged();
         return 0;
     }
-    if (windowConfigured(*event, self->window)) {
-        self->answer(self->state.configured(self->seen()));
+    int width = 0, height = 0;
+    if (windowConfigured(*event, self->window, width, height)) {
+        sWindowSeen seen = self->seen();
+        int screenWidth = 0, screenHeight = 0;
+        seen.configuredAsWindow =
+            screenSize(self->window, screenWidth, screenHeight) && (width < screenWidth || height < screenHeight);
+        self->answer(self->state.configured(seen));
         return 0;
     }
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_RESTORED

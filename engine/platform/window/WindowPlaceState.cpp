@@ -168,6 +168,15 @@ unsigned WindowPlaceState::frameTold(const sWindowSeen& _seen)
 
 unsigned WindowPlaceState::configured(const sWindowSeen& _seen)
 {
+    // The manager's state is read when an event is handled, not when it was
+    // sent: a game busy while the manager left its full screen (as the game
+    // asked) and took it again (as the player asked) reads full screen at
+    // both state events, and would never hear of the second. The window shown
+    // as a window in between tells that the manager left. (A full screen told
+    // to the game and not yet taken is not left by a window's configure the
+    // manager sends on its way in.)
+    if (!placedFullscreen() && !told && _seen.configuredAsWindow)
+        shownByManager = false;
     if (waiting)
         noteManagersPlace(_seen);
     return keepPlace(_seen) | keepFullscreenPlace(_seen);

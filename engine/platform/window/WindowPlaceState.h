@@ -24,7 +24,9 @@
 //   through a window on the way to a refitted full screen.
 // - the frame told: a waiting move is made; a window placed at the game's
 //   size with another frame is fitted again.
-// - the window moved or sized: back from full screen, a move back to a
+// - the window moved or sized: a window shown smaller than the screen
+//   while the game takes the manager to show full screen means the manager
+//   left it then (so its full screen, read again, is news); back from full screen, a move back to a
 //   place the manager showed the window at on its way out, not the
 //   player's, is put right a few times within a few seconds; a full screen
 //   shown off the display's corner is mapped anew, in the game's own full
@@ -76,6 +78,10 @@ struct sWindowSeen {
     bool frameTold = false;
     // The frame told differs from the one known before.
     bool frameChanged = false;
+    // The configure event being handled shows the window smaller than the
+    // screen: as the manager had it when it sent the event, whatever the
+    // manager's state shows now.
+    bool configuredAsWindow = false;
     // The time now, in milliseconds.
     unsigned now = 0;
 };

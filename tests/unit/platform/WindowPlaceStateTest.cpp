@@ -44,6 +44,7 @@ struct Seen {
     Seen& byPlayer() { seen.playerMoved = true; return *this; }
     Seen& offCorner() { seen.atCorner = false; return *this; }
     Seen& frameChanged() { seen.frameChanged = true; return *this; }
+    Seen& configuredAsWindow() { seen.configuredAsWindow = true; return *this; }
     Seen& at(unsigned _ms) { seen.now = _ms; return *this; }
 };
 
@@ -94,6 +95,13 @@ const std::vector<sWindowStep> kBack{kFirstWindow,
                                      {eEvent::Configured, Seen().place(30, 40)},
                                      {eEvent::State, Seen().place(30, 40)}};
 
+// The game's own full screen, shown by the manager, then left by the game:
+// the manager's state event for the leaving is still to come.
+const std::vector<sWindowStep> kOwnLeft{kFirstWindow,
+                                        {eEvent::Enter, Seen()},
+                                        {eEvent::State, Seen().shown()},
+                                        {eEvent::Place, Seen().marked().shown()}};
+
 // The steps moved on to `_ms` milliseconds later on the clock, which wraps.
 std::vector<sWindowStep> later(std::vector<sWindowStep> _steps, unsigned _ms)
 {
@@ -141,6 +149,19 @@ TEST(WindowPlaceState, EachEventAsksWhatItsRowSays)
          kNoticeWindow, eWindowMode::Taken},
         {"the manager's full screen is news", {kFirstWindow, {eEvent::State, Seen().shown()}}, kNoticeFullscreen,
          eWindowMode::Window},
+        // The game busy while the manager left its full screen and took it
+        // again: both state events read full screen; the window configured as
+        // a window between them tells the second is news.
+        {"the manager's full screen taken again while the game was busy leaving it is news",
+         after(kOwnLeft, {{eEvent::Configured, Seen().shown().configuredAsWindow()}, {eEvent::State, Seen().shown()}}),
+         kNoticeFullscreen, eWindowMode::Window},
+        {"a manager slow to leave the game's full screen is no news",
+         after(kOwnLeft, {{eEvent::Configured, Seen().shown()}, {eEvent::State, Seen().shown()}}), 0,
+         eWindowMode::Window},
+        {"a window's configure on the way into a full screen told already asks no second notice",
+         {kFirstWindow, {eEvent::State, Seen().shown()}, {eEvent::Configured, Seen().shown().configuredAsWindow()},
+          {eEvent::State, Seen().shown()}},
+         0, eWindowMode::Window},
         {"a full screen left before the game placed it is news again",
          {kFirstWindow, {eEvent::State, Seen().shown()}, {eEvent::State, Seen()}}, kNoticeWindow,
          eWindowMode::Window},
