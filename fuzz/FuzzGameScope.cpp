@@ -61,7 +61,8 @@ FuzzGameScope::~FuzzGameScope()
     cPyroEffect::freeFileCache();
     cProfile::initFunc = nullptr;
     profileProperties().clear();
-    if (std::getenv("VQ_FUZZ_REPLAY_DIGEST"))
+    static const bool digest = std::getenv("VQ_FUZZ_REPLAY_DIGEST") != nullptr;
+    if (digest)
         std::cerr << "replay digest: " << nextRandom() << ' ' << FuzzWorld::get().framesRun() << std::endl;
 }
 
